@@ -103,6 +103,12 @@ void AbstractSearchDialogBase::reset()
     ++m_searches;
 }
 
+void AbstractSearchDialogBase::done(int result)
+{
+    ++m_searches;
+    QDialog::done(result);
+}
+
 std::function<bool()> AbstractSearchDialogBase::startSearch()
 {
     const int search = ++m_searches;

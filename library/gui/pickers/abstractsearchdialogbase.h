@@ -32,6 +32,9 @@ public slots:
     // on its way finds is dropped when it comes.
     virtual void reset();
     virtual void search() = 0;
+    // Closes the dialog: what a search still on its way finds is dropped when it comes, and a
+    // search that fails after the dialog closed is told to nobody.
+    void done(int result) override;
 
 protected:
     // Puts the criteria table between the all/any choice and the result table.

@@ -18,6 +18,8 @@ public:
 
 public slots:
     void init();
+    // Closes the dialog: what the picker's listings still on their way bring is dropped.
+    void done(int result) override;
 
 protected:
     using NewPicker = AbstractSelectionWidget* (*)(QWidget* parent);

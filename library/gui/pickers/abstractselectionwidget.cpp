@@ -7,6 +7,7 @@
 #include "gui/linguist.h"
 #include "gui/window/accessibility.h"
 #include "gui/window/mode.h"
+#include "gui/window/panenotice.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -79,6 +80,7 @@ AbstractSelectionWidget::AbstractSelectionWidget(const Traits& traits, QWidget* 
     , modeSelectedHighlighted(nextMode(m_mode))
     , m_traits(traits)
     , m_layout(new QHBoxLayout)
+    , m_listings(std::make_unique<listselection::SourceListings>())
 { }
 
 AbstractSelectionWidget::~AbstractSelectionWidget() = default;
@@ -211,6 +213,29 @@ void AbstractSelectionWidget::include()
     emit setMode(m_sourceList->count() > 0 ? sourceMode(SourceIncluded) : sourceMode(SourceAllIncluded));
 }
 
+void AbstractSelectionWidget::offerListed(
+    int opcode, const google::protobuf::MessageLite& request, std::function<void(const Answer&)> offer)
+{
+    listselection::sendListing(opcode, request)
+        .then(this,
+            m_listings->order().next<Answer>([this, stillAsked = m_listings->stillAsked(), announce = m_including,
+                                                 offer = std::move(offer)](const Answer& answer) {
+                if (!stillAsked())
+                    return;
+                const int offeredBefore = m_unselectedList->count();
+                if (answer.done()) {
+                    offer(answer);
+                    listselection::giveCurrentItem(m_unselectedList);
+                } else {
+                    // A listing that was not read is not taken for an empty one.
+                    panenotice::show(
+                        m_unselectedList, Linguist::tr("ListingNotReadPane").arg(answer.whyNotDone()));
+                }
+                if (announce)
+                    offersListed(offeredBefore);
+            }));
+}
+
 void AbstractSelectionWidget::offersListed(int offeredBefore)
 {
     switch (m_traits.afterInclude) {
@@ -222,6 +247,11 @@ void AbstractSelectionWidget::offersListed(int offeredBefore)
             emit setMode(modeUnselectedListed);
         break;
     }
+}
+
+void AbstractSelectionWidget::stopListing()
+{
+    m_listings->restart();
 }
 
 void AbstractSelectionWidget::includeAll()
@@ -261,6 +291,12 @@ AbstractSelectionDialog::AbstractSelectionDialog(
 }
 
 AbstractSelectionDialog::~AbstractSelectionDialog() = default;
+
+void AbstractSelectionDialog::done(int result)
+{
+    m_picker->stopListing();
+    QDialog::done(result);
+}
 
 void AbstractSelectionDialog::init()
 {

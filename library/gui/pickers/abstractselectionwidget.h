@@ -6,9 +6,11 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
+struct Answer;
 class QHBoxLayout;
 class QLabel;
 class QLayout;
@@ -16,7 +18,11 @@ class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 
+namespace google::protobuf {
+class MessageLite;
+}
 namespace listselection {
+class SourceListings;
 class TransferLists;
 }
 
@@ -122,12 +128,15 @@ protected:
     // Includes what a highlighted item of the source stands for: asks for its records, which are
     // offered once they came, and then calls offersListed.
     virtual void includeItem(const QListWidgetItem& item) = 0;
-    // The records of an included item were offered (the unselected list held offeredBefore items
-    // before): announces what the unselected list holds now, as the picker's traits say.
-    void offersListed(int offeredBefore);
-    // Whether the records asked for now are asked by Include, whose answers are announced
-    // (offersListed); an include the picker makes itself (its initial listing) is not.
-    bool including() const { return m_including; }
+    // Asks for the records of an included item; once they came, `offer` is handed the answer of
+    // a listing that was read and offers its records, and Include's answers announce what the
+    // unselected list then holds, as the picker's traits say. A listing that was not read says so
+    // over the unselected list rather than look like an empty one. The answer is applied after
+    // what was asked before it, and dropped when the source was listed anew meanwhile.
+    void offerListed(
+        int opcode, const google::protobuf::MessageLite& request, std::function<void(const Answer&)> offer);
+    // The listings of the source and of what was included from it, on their way.
+    listselection::SourceListings& listings() const { return *m_listings; }
 
     Mode* const m_mode;
 
@@ -152,6 +161,8 @@ signals:
 
 public slots:
     virtual void init() = 0;
+    // Drops what the listings still on their way bring when it comes: the picker was closed.
+    void stopListing();
     void include();
     void includeAll();
     void add();
@@ -173,5 +184,10 @@ private:
     // Include, Include All, Add, Add All, Remove, Remove All.
     std::array<QPushButton*, 6> m_buttons {};
     QHBoxLayout* const m_layout;
+    const std::unique_ptr<listselection::SourceListings> m_listings;
     bool m_including = false;
+
+    // The records of an included item were offered (the unselected list held offeredBefore items
+    // before): announces what the unselected list holds now, as the picker's traits say.
+    void offersListed(int offeredBefore);
 };

@@ -1,6 +1,7 @@
 #include "folderdocumentsearchdialog.h"
 
 #include "gui/window/directexchange.h"
+#include "listselection_p.h"
 #include "gui/itemdata.h"
 #include "gui/linguist.h"
 #include "gui/recordids.h"
@@ -54,7 +55,7 @@ void FolderDocumentSearchDialog::search()
 {
     m_resultTableWidget->setFocus();
     m_resultTableWidget->setRowCount(0);
-    directexchange::send(common::opcode::SelectDocument, getSelectDocumentRequest())
+    listselection::sendListing(common::opcode::SelectDocument, getSelectDocumentRequest())
         .then(this, [this, stillAsked = startSearch()](const Answer& answer) {
             if (!stillAsked())
                 return;

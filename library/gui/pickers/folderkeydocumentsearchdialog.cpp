@@ -1,6 +1,7 @@
 #include "folderkeydocumentsearchdialog.h"
 
 #include "gui/window/directexchange.h"
+#include "listselection_p.h"
 #include "gui/itemdata.h"
 #include "gui/recordids.h"
 #include "gui/utils.h"
@@ -53,7 +54,7 @@ qelt::data::SelectDocumentKeyRequest FolderKeyDocumentSearchDialog::getSelectDoc
 void FolderKeyDocumentSearchDialog::search()
 {
     m_resultTableWidget->setFocus();
-    directexchange::send(common::opcode::SelectDocumentKey, getSelectDocumentKeyRequest())
+    listselection::sendListing(common::opcode::SelectDocumentKey, getSelectDocumentKeyRequest())
         .then(this, [this, stillAsked = startSearch()](const Answer& answer) {
             if (!stillAsked())
                 return;

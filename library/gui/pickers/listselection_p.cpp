@@ -16,6 +16,12 @@
 
 namespace listselection {
 
+void giveCurrentItem(QListWidget* list)
+{
+    if (list->hasFocus() && !list->currentItem() && list->count() > 0)
+        list->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+}
+
 bool hasSelectedItem(const QListWidget& list)
 {
     const QItemSelectionModel* selection = list.selectionModel();

@@ -8,6 +8,8 @@
 #include "gui/window/directexchange.h"
 #include "gui/window/panenotice.h"
 
+#include "network/exchangeflight.h"
+
 #include <QList>
 #include <QListWidget>
 #include <QListWidgetItem>
@@ -35,6 +37,23 @@ class QWidget;
 // a picker, work the same in both and are written here once.
 namespace listselection {
 
+// Sends a listing of a picker or a search dialog as an action of its own, the action of the turn
+// of the event loop that asks. A picker opened from a continuation (a window that reads what it
+// must not offer before it opens its picker) lists, and lists again at the user's clicks, while
+// that continuation still runs the picker's dialog: sent in the continuation's action, its
+// answers would wait for the continuation, and so for the dialog, to end.
+inline Pending<Answer> sendListing(int opcode, const google::protobuf::MessageLite& request)
+{
+    const ExchangeFlight::ActionScope ownAction(0);
+    return directexchange::send(opcode, request);
+}
+
+// Gives a list that has the keyboard focus and no current item its first item as the current one,
+// unselected, as taking the focus does for a list that holds items: items that come once a
+// listing's answer came, into a list that took the focus while it was empty, are then reached by
+// Space and the arrow keys at once.
+void giveCurrentItem(QListWidget* list);
+
 // Lists into the pane (a picker's source list): the listing goes out at once, and once its answer
 // came, `each` is handed the records of the reply's listing kept under a valid id, in reply order,
 // and `listed` learns whether it was read. A listing that was not read says so in the pane
@@ -47,7 +66,7 @@ void listInto(QListWidget* pane, int opcode, const google::protobuf::MessageLite
     const char* what, Each each, std::function<void(bool listed)> listed)
 {
     panenotice::clear(pane);
-    directexchange::send(opcode, request)
+    sendListing(opcode, request)
         .then(pane, order.next<Answer>([=](const Answer& answer) {
             if (!stillAsked())
                 return;
@@ -57,6 +76,7 @@ void listInto(QListWidget* pane, int opcode, const google::protobuf::MessageLite
                 return;
             }
             directexchange::forEachListed<Reply>(answer, recordsOf, idOf, what, each);
+            giveCurrentItem(pane);
             listed(true);
         }));
 }

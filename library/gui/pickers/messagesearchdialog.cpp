@@ -2,6 +2,7 @@
 
 #include "gui/window/appliedinorder.h"
 #include "gui/window/directexchange.h"
+#include "listselection_p.h"
 #include "gui/itemdata.h"
 #include "gui/linguist.h"
 #include "gui/recordids.h"
@@ -85,7 +86,7 @@ void MessageSearchDialog::search()
     const std::function<bool()> stillAsked = startSearch();
     const AppliedInOrder inOrder;
     const auto failure = std::make_shared<QString>();
-    directexchange::send(common::opcode::SelectMessage, getSelectMessageRequest())
+    listselection::sendListing(common::opcode::SelectMessage, getSelectMessageRequest())
         .then(this, inOrder.next<Answer>([this, stillAsked, failure](const Answer& answer) {
             if (!stillAsked())
                 return;
@@ -94,7 +95,7 @@ void MessageSearchDialog::search()
             else
                 *failure = answer.whyNotDone();
         }));
-    directexchange::send(common::opcode::SelectMessageUser, getSelectMessageUserRequest())
+    listselection::sendListing(common::opcode::SelectMessageUser, getSelectMessageUserRequest())
         .then(this, inOrder.next<Answer>([this, stillAsked, failure](const Answer& answer) {
             if (!stillAsked())
                 return;

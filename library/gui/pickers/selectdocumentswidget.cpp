@@ -81,7 +81,6 @@ SelectDocumentsWidget::SelectDocumentsWidget(QWidget* parent)
     , modeFoldersIncluded(sourceMode(SourceIncluded))
     , modeAllFoldersIncluded(sourceMode(SourceAllIncluded))
     , m_userId(DbId::m_NullId)
-    , m_listings(std::make_unique<listselection::SourceListings>())
 {
     // The focus chain runs through the lists, the navigation buttons, then the push buttons.
     createLists();
@@ -195,7 +194,7 @@ qelt::data::Documents SelectDocumentsWidget::selectedDocuments() const
 
 void SelectDocumentsWidget::selectFolder(int folderId)
 {
-    m_listings->restart();
+    listings().restart();
     m_unselectedList->clear();
     panenotice::clear(m_unselectedList);
     m_sourceList->clear();
@@ -203,7 +202,7 @@ void SelectDocumentsWidget::selectFolder(int folderId)
     qelt::data::SelectFolderRequest request;
     request.set_folder_parent_id(folderId);
     listselection::listInto<qelt::data::SelectFolderReply>(
-        m_sourceList, common::opcode::SelectFolder, request, m_listings->order(), m_listings->stillAsked(),
+        m_sourceList, common::opcode::SelectFolder, request, listings().order(), listings().stillAsked(),
         [](const qelt::data::SelectFolderReply& reply) -> const auto& { return reply.folder(); },
         [](const qelt::data::Folder& folder) { return folder.folder_id(); }, "SelectDocumentsWidget: folders",
         [this](const qelt::data::Folder& folder) {
@@ -223,34 +222,17 @@ void SelectDocumentsWidget::includeFolder(const qelt::data::Folder& folder)
     request.set_document_folder_id(folder.folder_id());
     for (const int documentId : m_excludedDocuments)
         request.add_exclude_document_id(documentId);
-    // The documents are offered once they came, after what was asked before them, unless
-    // another folder was listed meanwhile.
-    directexchange::send(common::opcode::SelectDocument, request)
-        .then(this,
-            m_listings->order().next<Answer>(
-                [this, stillAsked = m_listings->stillAsked(), announce = including()](const Answer& answer) {
-                if (!stillAsked())
-                    return;
-                const int offeredBefore = m_unselectedList->count();
-                if (!answer.done()) {
-                    // A folder whose documents could not be read is not taken for an empty one.
-                    panenotice::show(m_unselectedList,
-                        Linguist::tr("ListingNotReadPane").arg(answer.whyNotDone()));
-                }
-                directexchange::forEachListed<qelt::data::SelectDocumentReply>(
-                    answer,
-                    [](const qelt::data::SelectDocumentReply& reply) -> const auto& { return reply.document(); },
-                    [](const qelt::data::Document& document) { return document.document_id(); },
-                    "SelectDocumentsWidget: documents",
-                    [this](const qelt::data::Document& document) {
-                        // A document offered already (one removed from the selected list) is not
-                        // offered twice.
-                        if (!isDocumentAdded(document) && !isDocumentIncluded(document))
-                            includeDocument(document);
-                    });
-                if (announce)
-                    offersListed(offeredBefore);
-            }));
+    offerListed(common::opcode::SelectDocument, request, [this](const Answer& answer) {
+        directexchange::forEachListed<qelt::data::SelectDocumentReply>(
+            answer, [](const qelt::data::SelectDocumentReply& reply) -> const auto& { return reply.document(); },
+            [](const qelt::data::Document& document) { return document.document_id(); },
+            "SelectDocumentsWidget: documents", [this](const qelt::data::Document& document) {
+                // A document offered already (one removed from the selected list) is not offered
+                // twice.
+                if (!isDocumentAdded(document) && !isDocumentIncluded(document))
+                    includeDocument(document);
+            });
+    });
 }
 
 void SelectDocumentsWidget::init()

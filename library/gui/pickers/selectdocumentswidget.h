@@ -11,13 +11,8 @@
 #include <QList>
 #include <QSet>
 
-#include <memory>
-
 class QToolButton;
 
-namespace listselection {
-class SourceListings;
-}
 
 // Picks documents of the logged-on user: walks his folders from the home folder (back, home,
 // forward), offers the documents of included folders in the unselected list and moves documents
@@ -87,5 +82,4 @@ private:
     QSet<int> m_excludedDocuments;
     QList<int> m_backHistory;
     QList<int> m_forwardHistory;
-    std::unique_ptr<listselection::SourceListings> m_listings;
 };

@@ -76,7 +76,6 @@ SelectUsersWidget::SelectUsersWidget(QWidget* parent)
     , modeAllGroupsIncluded(sourceMode(SourceAllIncluded))
     , m_homeGroupsRadioButton(new QRadioButton(Linguist::tr("HomeGroups"), this))
     , m_userGroupsRadioButton(new QRadioButton(Linguist::tr("UserGroups"), this))
-    , m_listings(std::make_unique<listselection::SourceListings>())
 {
     // The focus chain runs through the radio buttons, the lists, then the push buttons.
     createLists();
@@ -198,26 +197,9 @@ template <typename Reply, typename RecordsOf, typename UserOf>
 void SelectUsersWidget::includeMembers(int opcode, const google::protobuf::MessageLite& request,
     RecordsOf recordsOf, UserOf userOf, const char* what)
 {
-    // The members are offered once they came, after what was asked before them, unless the
-    // source was listed anew meanwhile.
-    directexchange::send(opcode, request)
-        .then(this,
-            m_listings->order().next<Answer>(
-                [this, stillAsked = m_listings->stillAsked(), announce = including(), recordsOf, userOf,
-                    what](const Answer& answer) {
-                    if (!stillAsked())
-                        return;
-                    const int offeredBefore = m_unselectedList->count();
-                    if (answer.done()) {
-                        includeUsers(listedUsers<Reply>(answer, recordsOf, userOf, what));
-                    } else {
-                        // A group whose members could not be read is not taken for an empty one.
-                        panenotice::show(m_unselectedList,
-                            Linguist::tr("ListingNotReadPane").arg(answer.whyNotDone()));
-                    }
-                    if (announce)
-                        offersListed(offeredBefore);
-                }));
+    offerListed(opcode, request, [this, recordsOf, userOf, what](const Answer& answer) {
+        includeUsers(listedUsers<Reply>(answer, recordsOf, userOf, what));
+    });
 }
 
 void SelectUsersWidget::includeGroup(const qelt::data::Group& group)
@@ -253,7 +235,7 @@ void SelectUsersWidget::init()
 
 void SelectUsersWidget::clearSource()
 {
-    m_listings->restart();
+    listings().restart();
     m_sourceList->clear();
     m_unselectedList->clear();
     panenotice::clear(m_unselectedList);
@@ -267,7 +249,7 @@ void SelectUsersWidget::selectHomeGroups(bool checked)
     qelt::data::SelectGroupKeyRequest request;
     request.set_group_key_user_id(loggedOnUserId());
     listselection::listInto<qelt::data::SelectGroupKeyReply>(
-        m_sourceList, common::opcode::SelectGroupKey, request, m_listings->order(), m_listings->stillAsked(),
+        m_sourceList, common::opcode::SelectGroupKey, request, listings().order(), listings().stillAsked(),
         [](const qelt::data::SelectGroupKeyReply& reply) -> const auto& { return reply.group_key(); },
         [](const qelt::data::GroupKey& key) { return key.group_key_group().group_id(); },
         "SelectUsersWidget: groups",
@@ -293,7 +275,7 @@ void SelectUsersWidget::selectUserGroups(bool checked)
     for (const int userGroupId : m_excludedUserGroups)
         request.add_exclude_group_id(userGroupId);
     listselection::listInto<qelt::data::SelectUserGroupReply>(
-        m_sourceList, common::opcode::SelectUserGroup, request, m_listings->order(), m_listings->stillAsked(),
+        m_sourceList, common::opcode::SelectUserGroup, request, listings().order(), listings().stillAsked(),
         [](const qelt::data::SelectUserGroupReply& reply) -> const auto& { return reply.user_group(); },
         [](const qelt::data::UserGroup& userGroup) { return userGroup.user_group_group_id(); },
         "SelectUsersWidget: user groups",

@@ -10,15 +10,10 @@
 #include <QList>
 #include <QSet>
 
-#include <memory>
-
 class QRadioButton;
 
 namespace google::protobuf {
 class MessageLite;
-}
-namespace listselection {
-class SourceListings;
 }
 
 // Picks other users: lists the logged-on user's home groups (the groups of his group keys) or
@@ -93,5 +88,4 @@ private:
     QRadioButton* m_userGroupsRadioButton;
     QSet<int> m_excludedUsers;
     QSet<int> m_excludedUserGroups;
-    std::unique_ptr<listselection::SourceListings> m_listings;
 };

@@ -15,6 +15,7 @@
 #include "network/messagedispatcher.h"
 
 #include "opcode.h"
+#include "sqlstate.h"
 #include "selectdocumentkeyreply3.pb.h"
 
 #include <QCheckBox>
@@ -213,6 +214,9 @@ TEST_F(FolderKeyDocumentSearchDialogTest, AFailingSearchKeepsTheEarlierResultsAn
                     [](const ServerRequest&) { return ServerReply::ok(std::string("\x0a\xff", 2)); });
             },
             "The server's reply could not be read."},
+        {"refused",
+            [this] { m_server.refuseNext(common::opcode::SelectDocumentKey, *common::sqlstate::pack("42501")); },
+            "You are not allowed to do this."},
         {"server gone", [] { MessageDispatcher::setServerPort(TestServer::unusedPort()); },
             "No reply was received from the server."},
     };
@@ -244,6 +248,7 @@ TEST_F(FolderKeyDocumentSearchDialogTest, OpenHandsBackExactlyTheSelectedKey)
     ModalDriver driver;
     driver.next()
         .press("Search")
+        .run([](QWidget*) { ASSERT_TRUE(settle()); }, "results came")
         .run([this](QWidget*) { clickResultRow(results(), rowOf("Two")); }, "select Two")
         .press(QDialogButtonBox::Ok);
 

@@ -7,6 +7,7 @@
 #include "gui/itemdata.h"
 #include "gui/pickers/searchtableview.h"
 #include "gui/window/accessibility.h"
+#include "gui/window/panenotice.h"
 
 #include "pickerstestsupport.h"
 #include "support/settle.h"
@@ -230,6 +231,7 @@ TEST_F(FolderDocumentSearchDialogTest, OpenHandsBackTheSelectedDocuments)
     ModalDriver driver;
     driver.next()
         .press("Search")
+        .run([](QWidget*) { ASSERT_TRUE(settle()); }, "results came")
         .run(
             [](QWidget* dialog) {
                 QTableWidget* table = dialog->findChild<QTableWidget*>("resultTableWidget");
@@ -332,6 +334,8 @@ TEST_F(FolderDocumentSearchDialogTest, AFailedExchangeOrAnUnparsableReplyLeavesN
         EXPECT_EQ(driver.seen()[0].informativeText, c.reason);
         EXPECT_EQ(driver.seen()[0].window, m_dialog.get());
         EXPECT_EQ(results()->rowCount(), 0);
+        // The empty table says that nothing could be read, not that nothing was found.
+        EXPECT_EQ(panenotice::text(results()), QStringLiteral("This could not be read from the server: ") + c.reason);
         EXPECT_FALSE(button(QDialogButtonBox::Ok)->isEnabled());
     }
 }

@@ -11,13 +11,16 @@
 #include "support/settle.h"
 #include "support/logcapture.h"
 #include "support/modaldriver.h"
+#include "support/server/replygate.h"
 
 #include "network/messagedispatcher.h"
 
 #include "opcode.h"
+#include "sqlstate.h"
 #include "selectmessagereply3.pb.h"
 #include "selectmessageuserreply3.pb.h"
 
+#include <QAbstractItemModel>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -26,8 +29,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <set>
+#include <vector>
 
 using namespace talvessa::test;
 using qelt::data::SelectMessageRequest;
@@ -97,6 +102,12 @@ protected:
         }
         return {own, receivedPayload};
     }
+    // The opcodes the server took, in whatever order the requests reached it.
+    std::multiset<int> receivedOpcodeSet() const
+    {
+        const std::vector<int> opcodes = receivedOpcodes();
+        return std::multiset<int>(opcodes.begin(), opcodes.end());
+    }
     std::set<int> resultIds() const
     {
         std::set<int> ids;
@@ -125,8 +136,9 @@ TEST_F(MessageSearchDialogTest, AnUntouchedSearchSendsTheFolderTheUserAndTheOper
     button(QDialogButtonBox::Apply)->click();
     settle();
 
-    EXPECT_EQ(receivedOpcodes(),
-        (std::vector<int> {common::opcode::SelectMessage, common::opcode::SelectMessageUser}));
+    // The two halves go together: the server takes them in whatever order they reach it.
+    EXPECT_EQ(receivedOpcodeSet(),
+        (std::multiset<int> {common::opcode::SelectMessage, common::opcode::SelectMessageUser}));
     const auto [own, receivedPayload] = sentPayloads();
     EXPECT_EQ(own, std::string("\xE0\x3F\x06\xB0\x40\x18\xF0\x42\x00", 9));
     EXPECT_EQ(receivedPayload, std::string("\x90\x3F\x06\xB0\x40\x18\x80\x41\x00", 9));
@@ -275,7 +287,7 @@ TEST_F(MessageSearchDialogTest, EachHalfStandsAloneWhenTheOtherFails)
         const char* name;
         std::function<void()> breakIt;
         std::set<int> expected;
-        std::vector<int> opcodes;
+        std::multiset<int> opcodes;
         QString logged; // a fragment of what the failed exchange logs
         QString reason; // told once, of the first half that failed
     } cases[] = {
@@ -295,6 +307,12 @@ TEST_F(MessageSearchDialogTest, EachHalfStandsAloneWhenTheOtherFails)
             },
             {1, 2}, {common::opcode::SelectMessage, common::opcode::SelectMessageUser}, QString(),
             "The server's reply could not be read."},
+        {"received messages refused",
+            [this] {
+                m_server.refuseNext(common::opcode::SelectMessageUser, *common::sqlstate::pack("42501"));
+            },
+            {1, 2}, {common::opcode::SelectMessage, common::opcode::SelectMessageUser}, QString(),
+            "You are not allowed to do this."},
         {"server gone", [] { MessageDispatcher::setServerPort(TestServer::unusedPort()); }, {}, {}, QString(),
             "No reply was received from the server."},
     };
@@ -324,8 +342,41 @@ TEST_F(MessageSearchDialogTest, EachHalfStandsAloneWhenTheOtherFails)
             EXPECT_TRUE(log.contains(c.logged)) << log.aceTexts().join('\n').toStdString();
         }
         EXPECT_EQ(resultIds(), c.expected);
-        EXPECT_EQ(receivedOpcodes(), c.opcodes);
+        EXPECT_EQ(receivedOpcodeSet(), c.opcodes);
     }
+}
+
+// The two halves are at the server together and the received messages' reply leaves first; the
+// owned messages are still put in the table first, each half in its reply's order.
+TEST_F(MessageSearchDialogTest, RepliesInTheOppositeOrderAreAppliedInTheOrderAsked)
+{
+    // The first exchange after the logon goes alone; once the server kept the session id, the
+    // exchanges go together.
+    m_dialog->search();
+    ASSERT_TRUE(settle());
+    ReplyGate receivedLeft;
+    std::atomic<bool> together {false};
+    m_server.setFrameHook([&receivedLeft, &together](ReplyFrame& frame) {
+        if (frame.header[5] == common::opcode::SelectMessage)
+            together = receivedLeft.hold();
+        else
+            receivedLeft.open();
+    });
+    std::vector<int> applied;
+    QObject::connect(results()->model(), &QAbstractItemModel::dataChanged,
+        [this, &applied](const QModelIndex& topLeft) {
+            const QVariant record = topLeft.siblingAtColumn(0).data(MessageRole);
+            if (topLeft.column() == 0 && record.isValid())
+                applied.push_back(record.value<qelt::data::Message>().message_id());
+        });
+
+    m_dialog->search();
+    ASSERT_TRUE(settle());
+    m_server.setFrameHook(nullptr);
+
+    EXPECT_TRUE(together);
+    EXPECT_EQ(applied, (std::vector<int> {1, 2, 3, 4, 5}));
+    EXPECT_EQ(resultIds(), (std::set<int> {1, 2, 3, 4, 5}));
 }
 
 TEST_F(MessageSearchDialogTest, OpenHandsBackTheMessagesOfTheSelectedRows)
@@ -334,6 +385,7 @@ TEST_F(MessageSearchDialogTest, OpenHandsBackTheMessagesOfTheSelectedRows)
     driver.next()
         .run([this](QWidget*) { EXPECT_FALSE(button(QDialogButtonBox::Ok)->isEnabled()); }, "Open disabled")
         .press("Search")
+        .run([](QWidget*) { ASSERT_TRUE(settle()); }, "results came")
         .run(
             [this](QWidget*) {
                 EXPECT_FALSE(button(QDialogButtonBox::Ok)->isEnabled());

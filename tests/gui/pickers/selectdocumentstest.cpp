@@ -7,6 +7,7 @@
 #include "gui/pickers/selectdocumentswidget.h"
 
 #include "gui/itemdata.h"
+#include "gui/window/panenotice.h"
 
 #include "pickerfixture.h"
 #include "support/settle.h"
@@ -16,6 +17,7 @@
 #include "network/messagedispatcher.h"
 
 #include "opcode.h"
+#include "sqlstate.h"
 #include "selectdocumentreply3.pb.h"
 #include "selectdocumentrequest3.pb.h"
 #include "selectfolderreply3.pb.h"
@@ -379,6 +381,39 @@ TEST_F(SelectDocumentsTest, AServerThatCannotBeReachedLeavesTheListsEmpty)
     EXPECT_EQ(unselected()->count(), 0);
     EXPECT_EQ(m_modes.back(), m_widget->modeNoFolders);
     EXPECT_EQ(enabledButtons(), std::vector<bool>(6, false));
+}
+
+// A listing the server refuses says so over the list it was for rather than look like an empty
+// folder; the other listing of the same step is shown as usual, and the next listing takes the
+// notice away.
+TEST_F(SelectDocumentsTest, ARefusedListingIsToldOverItsList)
+{
+    const struct
+    {
+        const char* name;
+        int opcode;
+        const char* refusedList;
+        const char* listedList;
+        QStringList listed;
+    } cases[] = {
+        {"folders", common::opcode::SelectFolder, "foldersListWidget", "unselectedDocumentsListWidget",
+            {"Agenda", "Budget"}},
+        {"documents", common::opcode::SelectDocument, "unselectedDocumentsListWidget", "foldersListWidget",
+            {"Alpha", "Beta"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_server.refuseNext(c.opcode, *common::sqlstate::pack("42501"));
+
+        m_dialog->init();
+        ASSERT_TRUE(settle());
+
+        EXPECT_EQ(list(c.refusedList)->count(), 0);
+        EXPECT_EQ(panenotice::text(list(c.refusedList)),
+            QStringLiteral("This could not be read from the server: You are not allowed to do this."));
+        EXPECT_EQ(listTexts(list(c.listedList)), c.listed);
+        EXPECT_EQ(panenotice::text(list(c.listedList)), QString());
+    }
 }
 
 TEST_F(SelectDocumentsTest, OkHandsBackTheChosenDocumentsInNameOrder)

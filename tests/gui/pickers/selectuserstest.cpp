@@ -8,6 +8,7 @@
 
 #include "gui/itemdata.h"
 #include "gui/window/accessibility.h"
+#include "gui/window/panenotice.h"
 
 #include "pickerfixture.h"
 #include "support/settle.h"
@@ -17,6 +18,7 @@
 #include "network/messagedispatcher.h"
 
 #include "opcode.h"
+#include "sqlstate.h"
 #include "selectgroupkeyreply3.pb.h"
 #include "selectgroupkeyrequest3.pb.h"
 #include "selectusergroupreply3.pb.h"
@@ -384,6 +386,54 @@ TEST_F(SelectUsersTest, ASourceThatFailsToListKeepsTheControlsOrMovesOn)
     EXPECT_EQ(m_modes.back(), m_widget->modeUserGroupsListed);
     EXPECT_EQ(groups()->count(), 0);
     EXPECT_TRUE(push("includeAllPushButton")->isEnabled());
+}
+
+// A listing the server refuses says so over the list it was for rather than look like a group
+// without members; the list listed before it stays as it was.
+TEST_F(SelectUsersTest, ARefusedListingIsToldOverItsList)
+{
+    const auto include = [this](const char* source, const char* group) {
+        radio(source)->click();
+        ASSERT_TRUE(settle());
+        highlight(groups(), QString::fromLatin1(group));
+        push("includePushButton")->click();
+    };
+    const struct
+    {
+        const char* name;
+        int opcode;
+        std::function<void()> act;
+        const char* refusedList;
+        const char* listedList;
+        QStringList listed;
+    } cases[] = {
+        {"home groups", common::opcode::SelectGroupKey, [this] { m_dialog->init(); }, "groupsListWidget",
+            "unselectedUsersListWidget", {}},
+        {"own groups", common::opcode::SelectUserGroup, [this] { radio("userGroupsRadioButton")->click(); },
+            "groupsListWidget", "unselectedUsersListWidget", {}},
+        {"members of a home group", common::opcode::SelectUser,
+            [&include] { include("homeGroupsRadioButton", "Engineering"); }, "unselectedUsersListWidget",
+            "groupsListWidget", {"Sales"}},
+        {"members of an own group", common::opcode::SelectUserGroupUser,
+            [&include] { include("userGroupsRadioButton", "Friends"); }, "unselectedUsersListWidget",
+            "groupsListWidget", {"Team"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case starts from the home groups listed.
+        m_dialog->init();
+        ASSERT_TRUE(settle());
+        m_server.refuseNext(c.opcode, *common::sqlstate::pack("42501"));
+
+        c.act();
+        ASSERT_TRUE(settle());
+
+        EXPECT_EQ(list(c.refusedList)->count(), 0);
+        EXPECT_EQ(panenotice::text(list(c.refusedList)),
+            QStringLiteral("This could not be read from the server: You are not allowed to do this."));
+        EXPECT_EQ(listTexts(list(c.listedList)), c.listed);
+        EXPECT_EQ(panenotice::text(list(c.listedList)), QString());
+    }
 }
 
 TEST_F(SelectUsersTest, OkIsAcceptedWithNobodyChosen)
