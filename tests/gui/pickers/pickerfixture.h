@@ -3,6 +3,8 @@
 #include "pickerstestsupport.h"
 #include "support/settle.h"
 
+#include "gui/window/panenotice.h"
+
 #include <QListWidget>
 #include <QObject>
 #include <QPushButton>
@@ -51,6 +53,17 @@ protected:
                  "addAllPushButton", "removePushButton", "removeAllPushButton"})
             states.push_back(push(name)->isEnabled());
         return states;
+    }
+
+    // The listing of the list `refused` was refused as not permitted: the list is empty and says
+    // why; the list `listed` shows its items and no notice.
+    void expectRefusalToldOver(const char* refused, const char* listed, const QStringList& items) const
+    {
+        EXPECT_EQ(list(refused)->count(), 0);
+        EXPECT_EQ(panenotice::text(list(refused)),
+            QStringLiteral("This could not be read from the server: You are not allowed to do this."));
+        EXPECT_EQ(listTexts(list(listed)), items);
+        EXPECT_EQ(panenotice::text(list(listed)), QString());
     }
 
     // The named controls of the dialog in the order Tab visits them: its focus chain, which

@@ -7,7 +7,6 @@
 #include "gui/pickers/selectdocumentswidget.h"
 
 #include "gui/itemdata.h"
-#include "gui/window/panenotice.h"
 
 #include "pickerfixture.h"
 #include "support/settle.h"
@@ -408,11 +407,7 @@ TEST_F(SelectDocumentsTest, ARefusedListingIsToldOverItsList)
         m_dialog->init();
         ASSERT_TRUE(settle());
 
-        EXPECT_EQ(list(c.refusedList)->count(), 0);
-        EXPECT_EQ(panenotice::text(list(c.refusedList)),
-            QStringLiteral("This could not be read from the server: You are not allowed to do this."));
-        EXPECT_EQ(listTexts(list(c.listedList)), c.listed);
-        EXPECT_EQ(panenotice::text(list(c.listedList)), QString());
+        expectRefusalToldOver(c.refusedList, c.listedList, c.listed);
     }
 }
 

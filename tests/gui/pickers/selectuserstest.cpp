@@ -8,7 +8,6 @@
 
 #include "gui/itemdata.h"
 #include "gui/window/accessibility.h"
-#include "gui/window/panenotice.h"
 
 #include "pickerfixture.h"
 #include "support/settle.h"
@@ -428,11 +427,7 @@ TEST_F(SelectUsersTest, ARefusedListingIsToldOverItsList)
         c.act();
         ASSERT_TRUE(settle());
 
-        EXPECT_EQ(list(c.refusedList)->count(), 0);
-        EXPECT_EQ(panenotice::text(list(c.refusedList)),
-            QStringLiteral("This could not be read from the server: You are not allowed to do this."));
-        EXPECT_EQ(listTexts(list(c.listedList)), c.listed);
-        EXPECT_EQ(panenotice::text(list(c.listedList)), QString());
+        expectRefusalToldOver(c.refusedList, c.listedList, c.listed);
     }
 }
 
