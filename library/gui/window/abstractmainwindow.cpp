@@ -54,7 +54,7 @@ private:
 
 AbstractMainWindow::AbstractMainWindow(QWidget* parent)
     : QMainWindow(parent)
-    , m_writes(new WriteGate(this))
+    , m_writes(new WriteGate(this, [this] { return whyNotWritable(); }))
 {
     // Every dialog opens over a window of the client, so the rule is in force before the first.
     utils::FitDialogsWhenShown();
