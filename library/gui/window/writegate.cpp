@@ -1,17 +1,16 @@
 #include "writegate.h"
 
-#include "abstractmainwindow.h"
-
 #include <QAction>
 #include <QEvent>
 #include <QVariant>
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
-WriteGate::WriteGate(AbstractMainWindow* window)
+WriteGate::WriteGate(QObject* window, std::function<QString()> whyNotWritable)
     : QObject(window)
-    , m_window(window)
+    , m_whyNotWritable(std::move(whyNotWritable))
 { }
 
 WriteGate::~WriteGate() = default;
@@ -70,7 +69,7 @@ bool WriteGate::eventFilter(QObject* watched, QEvent* event)
 bool WriteGate::allowed(const Control& control) const
 {
     const QVariant offered = control.object->property(OfferedProperty);
-    return m_window->whyNotWritable().isEmpty() && (!offered.isValid() || offered.toBool())
+    return m_whyNotWritable().isEmpty() && (!offered.isValid() || offered.toBool())
         && (!control.condition || control.condition());
 }
 

@@ -7,7 +7,6 @@
 #include <functional>
 #include <vector>
 
-class AbstractMainWindow;
 class QAction;
 class QEvent;
 class QWidget;
@@ -28,7 +27,9 @@ class WriteGate : public QObject
 public:
     using Condition = std::function<bool()>;
 
-    explicit WriteGate(AbstractMainWindow* window);
+    // whyNotWritable is the window's one reason to write nothing (AbstractMainWindow's), empty
+    // while it may write.
+    WriteGate(QObject* window, std::function<QString()> whyNotWritable);
     ~WriteGate() override;
 
     // The dynamic property through which a window's own table of modes offers a control that is
@@ -64,7 +65,7 @@ private:
     void apply(const Control& control, bool offOnly);
     const Control* find(const QObject* object) const;
 
-    AbstractMainWindow* m_window;
+    std::function<QString()> m_whyNotWritable;
     std::vector<Control> m_controls;
     bool m_applying = false;
 };

@@ -1,0 +1,104 @@
+#include "readbackqueue.h"
+
+#include "network/messagedispatcher.h"
+
+#include <QMetaObject>
+#include <QPointer>
+
+#include <utility>
+
+ReadBackQueue::ReadBackQueue(QObject* owner, Hooks hooks)
+    : m_owner(owner)
+    , m_hooks(std::move(hooks))
+{ }
+
+void ReadBackQueue::keep(const SentRequest& write)
+{
+    m_writes.push_back(write);
+    m_due = true;
+}
+
+bool ReadBackQueue::due() const
+{
+    return m_due;
+}
+
+bool ReadBackQueue::mayRead() const
+{
+    return !m_hooks.closed() && !m_hooks.sessionEnded();
+}
+
+void ReadBackQueue::forget()
+{
+    m_due = false;
+    m_writes.clear();
+}
+
+void ReadBackQueue::heardFromServer(common::Ercode majorErcode)
+{
+    // The client's own pairs (negative) say that the server did not answer.
+    if (!m_due || m_queued || majorErcode < 0 || m_hooks.sessionEnded())
+        return;
+    m_queued = true;
+    // Not inside the exchange whose reply this is: the read-back is an exchange of its own.
+    MessageDispatcher::whenIdle(m_owner, [this] {
+        m_queued = false;
+        if (!m_due || m_reading || !mayRead())
+            return;
+        m_due = false;
+        readBackAll({});
+    });
+}
+
+void ReadBackQueue::readBackFirst(std::function<void(bool learnt)> then)
+{
+    const QPointer<QObject> owner(m_owner);
+    const auto finish = [this, owner, then] {
+        if (owner && !m_hooks.closed())
+            then(!m_due);
+    };
+    if (!m_due || !mayRead()) {
+        QMetaObject::invokeMethod(m_owner, finish, Qt::QueuedConnection);
+        return;
+    }
+    m_due = false;
+    readBackAll([this, finish] { QMetaObject::invokeMethod(m_owner, finish, Qt::QueuedConnection); });
+}
+
+void ReadBackQueue::readBackAll(std::function<void()> finished)
+{
+    std::vector<SentRequest> writes;
+    writes.swap(m_writes);
+    readBackFrom(std::move(writes), 0, std::move(finished));
+}
+
+void ReadBackQueue::readBackFrom(
+    std::vector<SentRequest> writes, std::size_t index, std::function<void()> finished)
+{
+    if (index >= writes.size()) {
+        m_reading = false;
+        if (finished)
+            finished();
+        return;
+    }
+    m_reading = true;
+    const QPointer<QObject> owner(m_owner);
+    const SentRequest write = writes[index];
+    m_hooks.readBack(
+        write, [this, owner, writes = std::move(writes), index, finished](ReadBack read) mutable {
+            // A read-back that found the record deleted may have closed the window.
+            if (!owner)
+                return;
+            if (m_hooks.recordGone() || read == ReadBack::LearntAll) {
+                forget();
+                writes.clear();
+            } else if (read == ReadBack::Failed) {
+                // The server did not answer the read: this write and those after it are read back
+                // when it next answers, rather than each failing again now.
+                m_writes.insert(m_writes.begin(), writes.begin() + std::ptrdiff_t(index), writes.end());
+                m_due = true;
+                writes.clear();
+            }
+            readBackFrom(std::move(writes), index + 1, std::move(finished));
+        });
+}
