@@ -49,11 +49,13 @@
 #include "sqlstate.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QAction>
 #include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
@@ -732,6 +734,18 @@ const FailingAction failingActions[] = {
         Refusal::Diagnostic, false, false, afterReadBack([](FailingActionTest&, QWidget* window) {
             return window->findChild<UserGroupMainPaneListWidget*>()->count() == 0;
         })},
+    // A new message made in the message browser; done, it opens in its editor.
+    {"MessageBrowserNewMessage", op::InsertMessage, [](FailingActionTest& t) { return t.openMessageBrowser(); },
+        [](ModalDriver& d) {
+            d.next()
+                .run([](QWidget* dialog) {
+                    auto* subject = dialog->findChild<QLineEdit*>(QStringLiteral("MessageSubject"));
+                    subject->setText(QStringLiteral("Party"));
+                    emit subject->textEdited(subject->text());
+                })
+                .press(QStringLiteral("Ok"));
+        },
+        1, trigger("NewMessage"), "The message was not created.", Refusal::Diagnostic, false},
     // The create-key wizards.
     {"DocumentKeyringNewKey", op::InsertDocumentKey,
         [](FailingActionTest& t) { return t.openEmptyKeyring(true); }, createKeyFor(true), 1, trigger("New"),
@@ -968,6 +982,11 @@ TEST_P(ClosedInFlight, RunsNoContinuationTellsNothingAndLeavesNothingInFlight)
             gate->hold();
     });
     m_server.clearRequests();
+    QWidgetList shownBefore;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible())
+            shownBefore << widget;
+    }
     ModalDriver driver;
     if (a.answerFirst)
         a.answerFirst(driver);
@@ -988,6 +1007,10 @@ TEST_P(ClosedInFlight, RunsNoContinuationTellsNothingAndLeavesNothingInFlight)
     // Only the dialogs of the action itself; nothing opened from its reply.
     EXPECT_TRUE(driver.verify());
     EXPECT_EQ(driver.seen().size(), std::size_t(a.dialogsFirst)) << driver.texts().join(" | ").toStdString();
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && !shownBefore.contains(widget))
+            ADD_FAILURE() << "opened after its window closed: " << widget->metaObject()->className();
+    }
     EXPECT_EQ(ExchangeFlight::inFlight(), 0u);
 }
 
