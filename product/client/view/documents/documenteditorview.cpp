@@ -649,6 +649,17 @@ bool DocumentEditorView::saveEnded(bool saved)
 
 void DocumentEditorView::readBack(const RequestLedger::Request& write, std::function<void(ReadBack)> learnt)
 {
+    // A web page added, described or removed without a reply: the open URL dock lists the
+    // document's pages again; a closed one lists them when it opens.
+    if (write.majorOpcode == op::InsertDocumentWebpage || write.majorOpcode == op::UpdateDocumentWebpage
+        || write.majorOpcode == op::DeleteDocumentWebpage) {
+        if (!m_urlDockWidget->toggleViewAction()->isChecked()) {
+            learnt(ReadBack::Learnt);
+            return;
+        }
+        listUrls([learnt](bool read) { learnt(read ? ReadBack::Learnt : ReadBack::Failed); });
+        return;
+    }
     qelt::data::UpdateDocumentRequest update;
     if (write.majorOpcode != op::UpdateDocument || !update.ParseFromString(write.payload)
         || update.document().document_id() != m_document.document_id()) {

@@ -115,7 +115,8 @@ protected:
     void keepWithoutSession() override;
     std::optional<GoneRecord> shownRecord() const override;
     // Reads the document back after a save whose reply did not come: saved when the store holds
-    // what it sent, deleted when the store holds no such document.
+    // what it sent, deleted when the store holds no such document. After a web-page write whose
+    // reply did not come, the URL dock lists what the store holds.
     void readBack(const RequestLedger::Request& write, std::function<void(ReadBack)> learnt) override;
     // What another window changed of the document (its name, its folder).
     void recordChanged(const RecordNotice& notice) override;
@@ -146,6 +147,9 @@ private:
     // waited for it goes on. True when that close went on (the window closes, or saves again
     // what was typed meanwhile).
     bool saveEnded(bool saved);
+    // Lists the document's web pages in the URL dock, replacing what it listed; done(read) runs
+    // once the listing was shown, or could not be read, or gave way to a later one.
+    void listUrls(std::function<void(bool read)> done = nullptr);
     // Lists the document's revisions in the revision history.
     void listRevisions();
     void showRevisions(const qelt::data::SelectDocumentReply& revisions);

@@ -50,35 +50,48 @@ std::string urlHash(const QUrl& url)
 
 void DocumentEditorView::toggleUrlAttachments(bool checked)
 {
-    if (!checked)
-        return;
+    if (checked)
+        listUrls();
+}
+
+void DocumentEditorView::listUrls(std::function<void(bool read)> done)
+{
     qelt::data::SelectDocumentWebpageRequest request;
     request.set_document_webpage_document_id(m_document.document_id());
     panenotice::clear(m_urlDockWidget->urlListWidget());
     // Only the latest listing fills the list.
     const int listing = ++m_urlListing;
-    directexchange::send(op::SelectDocumentWebpage, request).then(this, [this, listing](const Answer& answer) {
-        if (listing != m_urlListing)
-            return;
-        // A list that could not be read says so, rather than look like a document without web
-        // pages.
-        if (!answer.done()) {
-            panenotice::show(
-                m_urlDockWidget->urlListWidget(), Linguist::tr("ListingNotReadPane").arg(answer.whyNotDone()));
-            return;
-        }
-        const auto* webpages = answer.reply<qelt::data::SelectDocumentWebpageReply>();
-        if (!webpages)
-            return;
-        for (const qelt::data::DocumentWebpage& webpage : webpages->document_webpage()) {
-            Url url(QString::fromStdString(webpage.document_webpage_url()));
-            if (!url.isSecure())
-                continue;
-            url.setDocumentId(webpage.document_webpage_document_id());
-            url.setDescription(QString::fromStdString(webpage.document_webpage_description()));
-            emit addUrl(url);
-        }
-    });
+    directexchange::send(op::SelectDocumentWebpage, request)
+        .then(this, [this, listing, done = std::move(done)](const Answer& answer) {
+            // A later listing shows what the store holds.
+            if (listing != m_urlListing) {
+                if (done)
+                    done(true);
+                return;
+            }
+            // A list that could not be read says so, rather than look like a document without
+            // web pages.
+            const auto* webpages = answer.reply<qelt::data::SelectDocumentWebpageReply>();
+            if (!answer.done() || !webpages) {
+                panenotice::show(m_urlDockWidget->urlListWidget(),
+                    Linguist::tr("ListingNotReadPane").arg(answer.whyNotDone()));
+                if (done)
+                    done(false);
+                return;
+            }
+            // The list shows what the store holds: a page removed elsewhere goes.
+            m_urlDockWidget->urlListWidget()->clear();
+            for (const qelt::data::DocumentWebpage& webpage : webpages->document_webpage()) {
+                Url url(QString::fromStdString(webpage.document_webpage_url()));
+                if (!url.isSecure())
+                    continue;
+                url.setDocumentId(webpage.document_webpage_document_id());
+                url.setDescription(QString::fromStdString(webpage.document_webpage_description()));
+                emit addUrl(url);
+            }
+            if (done)
+                done(true);
+        });
 }
 
 void DocumentEditorView::loadUrl(const Url& url)

@@ -10,6 +10,7 @@
 #include "client/view/documents/documenteditorview.h"
 #include "client/view/documents/url.h"
 #include "client/view/documents/urldockwidget.h"
+#include "client/view/documents/urllistwidget.h"
 #include "client/view/keys/documentkeyringpanetreewidget.h"
 #include "client/view/keys/documentkeyringview.h"
 #include "client/view/keys/folderkeyringpanetreewidget.h"
@@ -20,10 +21,14 @@
 #include "client/view/messages/messageeditorview.h"
 #include "client/view/messages/messagereaderview.h"
 #include "client/view/usergroups/usergroupbrowserview.h"
+#include "client/view/usergroups/usergroupmainpanelistwidget.h"
+#include "client/view/usergroups/usergroupsidepanetreewidget.h"
 
 #include "gui/itemdata.h"
 #include "gui/pickers/selectuserswidget.h"
+#include "network/exchangeflight.h"
 #include "network/messagedispatcher.h"
+#include "security/crypto.h"
 
 #include "support/modaldriver.h"
 #include "support/server/replygate.h"
@@ -33,6 +38,7 @@
 
 #include "document3.pb.h"
 #include "documentkey3.pb.h"
+#include "documentwebpage3.pb.h"
 #include "folderkey3.pb.h"
 #include "message3.pb.h"
 #include "opcode.h"
@@ -43,10 +49,15 @@
 #include "sqlstate.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QAction>
 #include <QCalendarWidget>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -55,6 +66,7 @@
 #include <QTimeEdit>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QWindow>
 #include <QWizard>
 
 #include <arpa/inet.h>
@@ -64,6 +76,7 @@
 
 #include <functional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -242,6 +255,55 @@ public:
         return openDocument("Plan", "<p>Steps</p>", true);
     }
 
+    // The editor of the user's document "Plan", unchanged, its URL dock showing the one web page
+    // https://example.com/plan with the first row selected.
+    QWidget* openPlanWithUrl()
+    {
+        int planId = 0;
+        DocumentEditorView* editor = openDocument("Plan", "<p>Steps</p>", false, &planId);
+        if (!editor)
+            return nullptr;
+        qelt::data::DocumentWebpage webpage;
+        webpage.set_document_webpage_document_id(planId);
+        webpage.set_document_webpage_url("https://example.com/plan");
+        webpage.set_document_webpage_url_hash(HashUrl("https://example.com/plan"));
+        webpage.set_document_webpage_description("The plan");
+        store().addWebpage(webpage);
+        editor->urlDockWidget()->show();
+        talvessa::test::settle();
+        UrlListWidget* urls = editor->urlDockWidget()->urlListWidget();
+        if (urls->count() != 1)
+            return nullptr;
+        QTest::mouseClick(urls->viewport(), Qt::LeftButton, {}, urls->visualItemRect(urls->item(0)).center());
+        return editor;
+    }
+
+    // The group browser with the other user a member of the user's group "Friends", his row
+    // clicked.
+    QWidget* openFriendsWithAMember()
+    {
+        for (const qelt::data::UserGroup& group : store().userGroups()) {
+            if (group.user_group_name() == "Friends")
+                store().addMember(group.user_group_group_id(), m_other.user_id());
+        }
+        auto* browser = static_cast<UserGroupBrowserView*>(openFromConsole("UserGroupBrowser"));
+        if (!browser)
+            return nullptr;
+        // The groups, and the members of the first, come from the event loop.
+        talvessa::test::settle();
+        auto* groups = browser->findChild<UserGroupSidePaneTreeWidget*>();
+        if (!groups || groups->topLevelItemCount() != 1)
+            return nullptr;
+        groups->setCurrentItem(groups->topLevelItem(0));
+        talvessa::test::settle();
+        auto* members = browser->findChild<UserGroupMainPaneListWidget*>();
+        if (!members || members->count() != 1)
+            return nullptr;
+        QTest::mouseClick(
+            members->viewport(), Qt::LeftButton, {}, members->visualItemRect(members->item(0)).center());
+        return browser;
+    }
+
     // The editor of the user's own message "Plans", with a change typed into it when asked.
     QWidget* openPlans(bool modified)
     {
@@ -274,7 +336,7 @@ public:
 
     static void clickButton(QWidget* window, const char* name)
     {
-        auto* button = window->findChild<QPushButton*>(QLatin1String(name));
+        auto* button = window->findChild<QAbstractButton*>(QLatin1String(name));
         ASSERT_TRUE(button);
         QTest::mouseClick(button, Qt::LeftButton);
     }
@@ -643,6 +705,47 @@ const FailingAction failingActions[] = {
     {"MoveFolder", op::UpdateFolder, [](FailingActionTest& t) { return t.openNotesBesideFolders(); }, nullptr,
         0, dropOnArchive("Reports"), "The folder 'Reports' was not changed.", Refusal::Diagnostic, false,
         false, afterListing("Archive", "Reports")},
+    {"DeleteFolder", op::DeleteFolder, [](FailingActionTest& t) { return t.openReports(); }, pressOk(), 1,
+        trigger("DeleteItem"), "The folder 'Reports' was not deleted.", Refusal::Diagnostic, false, false,
+        afterListing(nullptr, "Reports")},
+    {"MessageBrowserDeleteFolder", op::DeleteMessageFolder,
+        [](FailingActionTest& t) { return t.openPlansAndTrips(true); }, pressOk(), 1,
+        trigger("DeleteMessageFolder"), "The message folder was not deleted.", Refusal::Diagnostic, false,
+        false, afterListing(nullptr, "Trips")},
+    // A web page of the document described anew, and removed, from the editor's URL dock.
+    {"EditorDescribeUrl", op::UpdateDocumentWebpage, [](FailingActionTest& t) { return t.openPlanWithUrl(); },
+        [](ModalDriver& d) { d.next().fill(QString(), "The plan, revised").press(QDialogButtonBox::Ok); }, 1,
+        [](FailingActionTest&, QWidget* window) { FailingActionTest::clickButton(window, "editButton"); },
+        "The description of the URL https://example.com/plan was not changed.", Refusal::Diagnostic, false,
+        false, afterReadBack([](FailingActionTest&, QWidget* window) {
+            const UrlListWidget* urls = static_cast<DocumentEditorView*>(window)->urlDockWidget()->urlListWidget();
+            return urls->count() == 1
+                && urls->item(0)->data(Qt::StatusTipRole).toString() == QStringLiteral("The plan, revised");
+        })},
+    {"EditorRemoveUrl", op::DeleteDocumentWebpage, [](FailingActionTest& t) { return t.openPlanWithUrl(); },
+        pressOk(), 1,
+        [](FailingActionTest&, QWidget* window) { FailingActionTest::clickButton(window, "removeButton"); },
+        "The URL https://example.com/plan was not removed from the document 'Plan'.", Refusal::Diagnostic,
+        false, false, afterReadBack([](FailingActionTest&, QWidget* window) {
+            return static_cast<DocumentEditorView*>(window)->urlDockWidget()->urlListWidget()->count() == 0;
+        })},
+    {"RemoveGroupMember", op::DeleteUserGroupUser, [](FailingActionTest& t) { return t.openFriendsWithAMember(); },
+        pressOk(), 1, trigger("DeleteUser"), "The member was not removed from the group 'Friends'.",
+        Refusal::Diagnostic, false, false, afterReadBack([](FailingActionTest&, QWidget* window) {
+            return window->findChild<UserGroupMainPaneListWidget*>()->count() == 0;
+        })},
+    // A new message made in the message browser; done, it opens in its editor.
+    {"MessageBrowserNewMessage", op::InsertMessage, [](FailingActionTest& t) { return t.openMessageBrowser(); },
+        [](ModalDriver& d) {
+            d.next()
+                .run([](QWidget* dialog) {
+                    auto* subject = dialog->findChild<QLineEdit*>(QStringLiteral("MessageSubject"));
+                    subject->setText(QStringLiteral("Party"));
+                    emit subject->textEdited(subject->text());
+                })
+                .press(QStringLiteral("Ok"));
+        },
+        1, trigger("NewMessage"), "The message was not created.", Refusal::Diagnostic, false},
     // The create-key wizards.
     {"DocumentKeyringNewKey", op::InsertDocumentKey,
         [](FailingActionTest& t) { return t.openEmptyKeyring(true); }, createKeyFor(true), 1, trigger("New"),
@@ -855,6 +958,62 @@ TEST_P(FailingActionTest, IsToldOnceInTheWindowThatAskedWithTheReason)
     }
 }
 
+// The window closes while the request of its action is at the server: the reply, when it comes,
+// runs nothing and tells nothing, the window goes, and nothing is left in flight. (An editor whose
+// own save is out waits for its verdict before it goes, and asks about changes it holds: the
+// close-while-saving tables cover those.)
+class ClosedInFlight : public FailingActionTest
+{
+};
+
+TEST_P(ClosedInFlight, RunsNoContinuationTellsNothingAndLeavesNothingInFlight)
+{
+    const FailingAction& a = GetParam().action;
+    store().addUserGroup(m_user.user_id(), "Friends");
+    const QPointer<QWidget> window = a.open(*this);
+    ASSERT_TRUE(window);
+    talvessa::test::settle();
+    activate(window);
+
+    const auto gate = std::make_shared<ReplyGate>();
+    const int opcode = a.opcode;
+    m_server.setFrameHook([opcode, gate](ReplyFrame& frame) {
+        if (frame.header[MajorOpcodeField] == opcode)
+            gate->hold();
+    });
+    m_server.clearRequests();
+    QWidgetList shownBefore;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible())
+            shownBefore << widget;
+    }
+    ModalDriver driver;
+    if (a.answerFirst)
+        a.answerFirst(driver);
+    a.act(*this, window);
+    EXPECT_TRUE(waitUntil([&driver] { return driver.pendingAnswers() == 0; }));
+    ASSERT_TRUE(window);
+    // The user closes the window, through the window system.
+    QCloseEvent close;
+    QCoreApplication::sendEvent(window->windowHandle(), &close);
+    gate->open();
+    EXPECT_TRUE(talvessa::test::settle());
+    EXPECT_TRUE(waitUntil([&window] { return !window || !window->isVisible(); }));
+    EXPECT_TRUE(waitForPostedEvents());
+    m_server.setFrameHook({});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_TRUE(window.isNull());
+    // Only the dialogs of the action itself; nothing opened from its reply.
+    EXPECT_TRUE(driver.verify());
+    EXPECT_EQ(driver.seen().size(), std::size_t(a.dialogsFirst)) << driver.texts().join(" | ").toStdString();
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && !shownBefore.contains(widget))
+            ADD_FAILURE() << "opened after its window closed: " << widget->metaObject()->className();
+    }
+    EXPECT_EQ(ExchangeFlight::inFlight(), 0u);
+}
+
 // A browser learns its writes whose outcome is unknown by listing what it shows again: once when
 // it next hears from the server, however many such writes it holds.
 class BrowserReadBackTest : public FailingActionTest
@@ -923,5 +1082,30 @@ TEST_F(BrowserReadBackTest, ListsOnceForEveryUnknownWriteItHolds)
 }
 
 INSTANTIATE_TEST_SUITE_P(Actions, FailingActionTest, ::testing::ValuesIn(cases()), caseName);
+
+namespace {
+
+// Every action of the table but those whose close waits for, or asks about, what the user holds
+// (a save out, a change typed) and those asked from a dialog over the window.
+std::vector<Case> inFlightCases()
+{
+    const std::set<std::string> notHere {"EditorSave", "EditorAddUrl", "MessageEditorSave", "DocumentKeyringSave",
+        "Search", "ResetPassword"};
+    std::vector<Case> all;
+    for (const Case& c : cases()) {
+        if (c.failure == Failure::Held && !notHere.count(c.action.name))
+            all.push_back(c);
+    }
+    return all;
+}
+
+std::string inFlightName(const ::testing::TestParamInfo<Case>& info)
+{
+    return info.param.action.name;
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Actions, ClosedInFlight, ::testing::ValuesIn(inFlightCases()), inFlightName);
 
 } // namespace talvessa::test

@@ -8,6 +8,8 @@
 #include "client/view/documents/documentbrowserview.h"
 #include "client/view/messages/messageeditorview.h"
 #include "client/view/usergroups/usergroupbrowserview.h"
+#include "client/view/usergroups/usergroupmainpanelistwidget.h"
+#include "client/view/usergroups/usergroupsidepanetreewidget.h"
 
 #include "support/modaldriver.h"
 #include "support/records/messages.h"
@@ -31,6 +33,9 @@
 
 #include <atomic>
 #include <functional>
+#include <ostream>
+#include <set>
+#include <string>
 
 namespace talvessa::test {
 
@@ -322,5 +327,148 @@ TEST_F(OwnRequests, AHeldDiscardActsOnTheVerdictOfItsDelete)
         }
     }
 }
+
+namespace {
+
+// A window asks for one thing and, in the same turn, for another: the server holds the answer to
+// the request that reached it first until the other is on its way. The window shows what was asked last, and says nothing of the
+// first answer.
+class LaterAsk;
+
+struct LaterAskCase
+{
+    const char* name;
+    std::function<QWidget*(LaterAsk&)> open;
+    // The two asks of the user's, as the user makes them.
+    std::function<void(QWidget*)> first;
+    std::function<void(QWidget*)> second;
+    // The listing whose answers come in the opposite order.
+    int opcode;
+    // What the window shows of what it asked for.
+    std::function<QStringList(QWidget*)> shown;
+};
+
+void PrintTo(const LaterAskCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LaterAsk : public ScenarioFixture, public ::testing::WithParamInterface<LaterAskCase>
+{
+public:
+    using ScenarioFixture::item;
+    using ScenarioFixture::m_other;
+    using ScenarioFixture::m_user;
+    using ScenarioFixture::request;
+    using ScenarioFixture::store;
+    using ScenarioFixture::texts;
+};
+
+// Clicks a place of a document browser's side pane, by its row (from the end when negative).
+std::function<void(QWidget*)> place(int row)
+{
+    return [row](QWidget* window) {
+        QListWidget* side = static_cast<DocumentBrowserView*>(window)->sidePane();
+        const int at = row < 0 ? side->count() + row : row;
+        side->setCurrentItem(side->item(at));
+        emit side->itemClicked(side->item(at));
+    };
+}
+
+// Selects the group of that name in a group browser.
+std::function<void(QWidget*)> group(const char* name)
+{
+    return [name](QWidget* window) {
+        auto* groups = window->findChild<UserGroupSidePaneTreeWidget*>();
+        ASSERT_TRUE(groups);
+        for (int row = 0; row < groups->topLevelItemCount(); ++row) {
+            if (groups->topLevelItem(row)->text(0) == QLatin1String(name))
+                groups->setCurrentItem(groups->topLevelItem(row));
+        }
+    };
+}
+
+const LaterAskCase laterAskCases[] = {
+    // The home folder, and the folder "Reports" opened once, its shortcut last of the places.
+    {"DocumentBrowserPlaces",
+        [](LaterAsk& t) -> QWidget* {
+            const int home = t.m_user.user_folder_id();
+            t.store().addDocument(home, "Plan");
+            const int reports = t.store().addFolder(home, "Reports");
+            t.store().addDocument(reports, "Figures");
+            const QList<DocumentBrowserView*> opened = t.request<DocumentBrowserView>(-26, 1, std::string());
+            if (opened.size() != 1)
+                return nullptr;
+            DocumentBrowserView* browser = opened.first();
+            clickFirstPlace(browser->sidePane());
+            QListWidgetItem* folder = LaterAsk::item(browser->mainPane(), QStringLiteral("Reports"));
+            if (!folder)
+                return nullptr;
+            emit browser->mainPane()->itemActivated(folder);
+            settle();
+            return browser;
+        },
+        place(0), place(-1), common::opcode::SelectDocument,
+        [](QWidget* window) { return LaterAsk::texts(static_cast<DocumentBrowserView*>(window)->mainPane()); }},
+    // The groups "Friends", of which the other user is a member, and "Club", of which the user is.
+    {"UserGroupBrowserMembers",
+        [](LaterAsk& t) -> QWidget* {
+            const int friends = t.store().addUserGroup(t.m_user.user_id(), "Friends").user_group_group_id();
+            t.store().addMember(friends, t.m_other.user_id());
+            const int club = t.store().addUserGroup(t.m_user.user_id(), "Club").user_group_group_id();
+            t.store().addMember(club, t.m_user.user_id());
+            const QList<UserGroupBrowserView*> opened = t.request<UserGroupBrowserView>(-31, 1, std::string());
+            return opened.size() == 1 ? opened.first() : nullptr;
+        },
+        group("Friends"), group("Club"), common::opcode::SelectUserGroupUser,
+        [](QWidget* window) { return LaterAsk::texts(window->findChild<UserGroupMainPaneListWidget*>()); }},
+};
+
+} // namespace
+
+TEST_P(LaterAsk, TheAnswerToTheLaterAskIsShownWhenTheEarlierComesLast)
+{
+    const LaterAskCase& c = GetParam();
+    QWidget* window = c.open(*this);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(settle());
+    // What each ask shows, its answer in calm; the window left showing the second.
+    c.second(window);
+    ASSERT_TRUE(settle());
+    const QStringList second = c.shown(window);
+    c.first(window);
+    ASSERT_TRUE(settle());
+    ASSERT_NE(c.shown(window), second);
+    c.second(window);
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(c.shown(window), second);
+
+    // The first answer of the listing waits at the server until the second is on its way.
+    ReplyGate gate;
+    std::atomic<int> answers {0};
+    const int opcode = c.opcode;
+    m_server.setFrameHook([&gate, &answers, opcode](ReplyFrame& frame) {
+        if (frame.header[MajorOpcodeField] != opcode)
+            return;
+        if (++answers == 1)
+            gate.hold();
+        else
+            gate.open();
+    });
+    ModalDriver driver;
+    c.first(window);
+    c.second(window);
+    EXPECT_TRUE(settle());
+    EXPECT_TRUE(waitForPostedEvents());
+    m_server.setFrameHook({});
+
+    EXPECT_EQ(answers, 2);
+    EXPECT_EQ(c.shown(window), second);
+    EXPECT_TRUE(driver.verify());
+    EXPECT_TRUE(driver.seen().empty()) << driver.texts().join(" | ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryListingWindow, LaterAsk, ::testing::ValuesIn(laterAskCases),
+    [](const ::testing::TestParamInfo<LaterAskCase>& info) { return std::string(info.param.name); });
 
 } // namespace talvessa::test

@@ -17,6 +17,8 @@
 #include "client/view/messages/messagebrowserview.h"
 #include "client/view/messages/messageeditorview.h"
 #include "client/view/messages/messagereaderview.h"
+#include "client/view/usergroups/usergroupbrowserview.h"
+#include "client/view/usergroups/usergroupsidepanetreewidget.h"
 
 #include "support/modaldriver.h"
 #include "support/records/messages.h"
@@ -41,6 +43,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <functional>
@@ -74,6 +77,7 @@ enum class Shows {
 };
 
 class RecordEnd;
+class RecordWindows;
 
 struct Window
 {
@@ -113,9 +117,14 @@ const std::vector<const char*> MessageEditorWrites {"Save", "AttachDocument", "V
 const std::vector<const char*> KeyringWrites {"New", "Save", "SaveAll", "SetRevision", "SetActiveHours",
     "SetSessionDuration", "SetExpirationDate", "SetPasscode", "Delete"};
 
-class RecordEnd : public ScenarioFixture, public ::testing::WithParamInterface<RecordEndCase>
+// The user's records and the windows that show them.
+class RecordWindows : public ScenarioFixture
 {
 public:
+    using ScenarioFixture::activate;
+    using ScenarioFixture::click;
+    using ScenarioFixture::item;
+    using ScenarioFixture::messageFolderItem;
     using ScenarioFixture::action;
     using ScenarioFixture::clickTool;
     using ScenarioFixture::exchangeElsewhere;
@@ -317,11 +326,46 @@ public:
         return true;
     }
 
+    // A group browser of the user's groups, opened from the console.
+    QWidget* groupBrowser()
+    {
+        const QList<UserGroupBrowserView*> before = windows<UserGroupBrowserView>();
+        action(console(), "UserGroupBrowser")->trigger();
+        settle();
+        QWidget* opened = nullptr;
+        for (UserGroupBrowserView* window : windows<UserGroupBrowserView>()) {
+            if (!before.contains(window))
+                opened = window;
+        }
+        return opened;
+    }
+
+    // Whether the browser lists a folder or document, a message browser a message folder, or
+    // a group browser a group of that name.
+    static bool lists(QWidget* window, const char* name)
+    {
+        const QString text = QLatin1String(name);
+        if (auto* documents = qobject_cast<DocumentBrowserView*>(window))
+            return item(documents->mainPane(), text) != nullptr;
+        if (qobject_cast<MessageBrowserView*>(window))
+            return messageFolderItem(window, text) != nullptr;
+        auto* groups = window->findChild<UserGroupSidePaneTreeWidget*>();
+        for (int row = 0; groups && row < groups->topLevelItemCount(); ++row) {
+            if (groups->topLevelItem(row)->text(0) == text)
+                return true;
+        }
+        return false;
+    }
+
     int m_memo = 0;
     int m_figures = 0;
     int m_plans = 0;
     qelt::data::Message m_plansRecord;
     int m_lunch = 0;
+};
+
+class RecordEnd : public RecordWindows, public ::testing::WithParamInterface<RecordEndCase>
+{
 };
 
 using Windows = std::map<std::string, QPointer<QWidget>>;
@@ -592,5 +636,173 @@ TEST_P(RecordEnd, EveryWindowThatShowsTheRecordLearnsItsEnd)
 
 INSTANTIATE_TEST_SUITE_P(
     EveryRecordAndEveryWindowOfIt, RecordEnd, ::testing::ValuesIn(recordEndCases), caseName);
+
+namespace {
+
+// A record created or changed by one window of the client (the writer, through the user's own
+// action), with the other windows that show it, or the place it joins, open beside it.
+struct NewsCase
+{
+    const char* name;
+    std::function<std::map<std::string, QPointer<QWidget>>(RecordWindows&)> open;
+    // The user's action in the writer; the answers of its dialogs.
+    std::function<void(RecordWindows&, std::map<std::string, QPointer<QWidget>>&, ModalDriver&)> write;
+    // What each window shows once it learnt the news, by role.
+    std::map<std::string, std::function<bool(QWidget*)>> shows;
+};
+
+void PrintTo(const NewsCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RecordNews : public RecordWindows, public ::testing::WithParamInterface<NewsCase>
+{
+};
+
+// Whether the window lists the one name and not the other.
+std::function<bool(QWidget*)> listing(const char* shown, const char* gone = nullptr)
+{
+    return [shown, gone](QWidget* window) {
+        return RecordWindows::lists(window, shown) && (!gone || !RecordWindows::lists(window, gone));
+    };
+}
+
+// Two windows of a kind, side by side; the record of the row made before they open.
+std::function<Windows(RecordWindows&)> twoOf(QWidget* (RecordWindows::*open)(), std::function<void(RecordWindows&)> before = nullptr)
+{
+    return [open, before](RecordWindows& t) {
+        if (before)
+            before(t);
+        QWidget* writer = (t.*open)();
+        QWidget* other = (t.*open)();
+        return Windows {{"writer", writer}, {"other", other}};
+    };
+}
+
+// A name typed into the dialog the action opens, its Ok button pressed.
+void named(ModalDriver& driver, const char* field, const char* name, const char* ok)
+{
+    driver.next().fill(QLatin1String(field), QLatin1String(name)).press(QLatin1String(ok));
+}
+
+void selectInBrowser(QWidget* browser, const char* name)
+{
+    QListWidget* pane = static_cast<DocumentBrowserView*>(browser)->mainPane();
+    QListWidgetItem* row = RecordWindows::item(pane, QLatin1String(name));
+    ASSERT_TRUE(row);
+    QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, pane->visualItemRect(row).center());
+}
+
+const NewsCase newsCases[] = {
+    {"DocumentCreated", twoOf(&RecordWindows::documentBrowser),
+        [](RecordWindows&, Windows& w, ModalDriver& driver) {
+            named(driver, "nameLineEdit", "Minutes", "okButton");
+            RecordWindows::action(w["writer"], "NewDocument")->trigger();
+        },
+        {{"writer", listing("Minutes")}, {"other", listing("Minutes")}}},
+    // The document renamed in one browser: the other lists it under its new name, and its open
+    // editor, holding the user's changes, names it so and keeps them.
+    {"DocumentChanged",
+        [](RecordWindows& t) {
+            const int memo = t.memo();
+            Windows windows = twoOf(&RecordWindows::documentBrowser)(t);
+            windows["editor"] = t.documentEditor(memo, true);
+            return windows;
+        },
+        [](RecordWindows&, Windows& w, ModalDriver& driver) {
+            selectInBrowser(w["writer"], "Memo");
+            driver.next().fill(QString(), QStringLiteral("Agenda")).press(QDialogButtonBox::Ok);
+            RecordWindows::action(w["writer"], "RenameItem")->trigger();
+        },
+        {{"writer", listing("Agenda", "Memo")}, {"other", listing("Agenda", "Memo")},
+            {"editor",
+                [](QWidget* editor) {
+                    return editor->windowTitle().contains(QStringLiteral("Agenda"))
+                        && static_cast<DocumentEditorView*>(editor)->getEditor()->document()->isModified();
+                }}}},
+    {"FolderCreated", twoOf(&RecordWindows::documentBrowser),
+        [](RecordWindows&, Windows& w, ModalDriver& driver) {
+            named(driver, "nameLineEdit", "Projects", "okButton");
+            RecordWindows::action(w["writer"], "NewFolder")->trigger();
+        },
+        {{"writer", listing("Projects")}, {"other", listing("Projects")}}},
+    {"FolderChanged",
+        twoOf(&RecordWindows::documentBrowser,
+            [](RecordWindows& t) { t.store().addFolder(t.m_user.user_folder_id(), "Reports"); }),
+        [](RecordWindows&, Windows& w, ModalDriver& driver) {
+            selectInBrowser(w["writer"], "Reports");
+            driver.next().fill(QString(), QStringLiteral("Archive")).press(QDialogButtonBox::Ok);
+            RecordWindows::action(w["writer"], "RenameItem")->trigger();
+        },
+        {{"writer", listing("Archive", "Reports")}, {"other", listing("Archive", "Reports")}}},
+    {"MessageFolderCreated", twoOf(&RecordWindows::messageBrowser),
+        [](RecordWindows&, Windows& w, ModalDriver& driver) {
+            driver.next().fill(QString(), QStringLiteral("Trips")).press(QDialogButtonBox::Ok);
+            RecordWindows::action(w["writer"], "NewMessageFolder")->trigger();
+        },
+        {{"writer", listing("Trips")}, {"other", listing("Trips")}}},
+    {"MessageFolderChanged",
+        twoOf(&RecordWindows::messageBrowser,
+            [](RecordWindows& t) {
+                t.store().addMessageFolder(0, t.m_user.user_id(), t.m_user.user_message_folder_id(), "Trips");
+            }),
+        [](RecordWindows&, Windows& w, ModalDriver& driver) {
+            auto* folders = w["writer"]->findChild<MessageBrowserSidePaneTreeWidget*>();
+            QTreeWidgetItem* trips = RecordWindows::messageFolderItem(w["writer"], QStringLiteral("Trips"));
+            ASSERT_TRUE(folders && trips);
+            RecordWindows::click(folders, trips);
+            driver.next().fill(QString(), QStringLiteral("Journeys")).press(QDialogButtonBox::Ok);
+            RecordWindows::action(w["writer"], "EditMessageFolder")->trigger();
+        },
+        {{"writer", listing("Journeys", "Trips")}, {"other", listing("Journeys", "Trips")}}},
+    {"UserGroupCreated", twoOf(&RecordWindows::groupBrowser),
+        [](RecordWindows&, Windows& w, ModalDriver& driver) {
+            named(driver, "groupNameLineEdit", "Club", "OK");
+            RecordWindows::action(w["writer"], "NewUserGroup")->trigger();
+        },
+        {{"writer", listing("Club")}, {"other", listing("Club")}}},
+    {"UserGroupChanged",
+        twoOf(&RecordWindows::groupBrowser,
+            [](RecordWindows& t) { t.store().addUserGroup(t.m_user.user_id(), "Friends"); }),
+        [](RecordWindows&, Windows& w, ModalDriver& driver) {
+            named(driver, "groupNameLineEdit", "Club", "OK");
+            RecordWindows::action(w["writer"], "EditUserGroup")->trigger();
+        },
+        {{"writer", listing("Club", "Friends")}, {"other", listing("Club", "Friends")}}},
+};
+
+std::string newsName(const ::testing::TestParamInfo<NewsCase>& info)
+{
+    return info.param.name;
+}
+
+} // namespace
+
+// What one window of the client created or changed, every window that shows the record (or the
+// place it joins) learns: as news, once, with nothing read again and nothing told.
+TEST_P(RecordNews, EveryWindowThatShowsTheRecordLearnsItsCreationOrChange)
+{
+    const NewsCase& c = GetParam();
+    Windows windows = c.open(*this);
+    for (const auto& [role, shows] : c.shows) {
+        ASSERT_TRUE(windows[role]) << role;
+        EXPECT_FALSE(shows(windows[role])) << role;
+    }
+    activate(windows["writer"]);
+    ModalDriver driver;
+    c.write(*this, windows, driver);
+    EXPECT_TRUE(settle());
+    EXPECT_TRUE(driver.verify()) << driver.texts().join(" | ").toStdString();
+    // The action's own dialog only: nothing was told.
+    EXPECT_EQ(driver.seen().size(), 1u) << driver.texts().join(" | ").toStdString();
+    for (const auto& [role, shows] : c.shows) {
+        SCOPED_TRACE(role);
+        ASSERT_TRUE(windows[role]);
+        EXPECT_TRUE(waitUntil([&] { return shows(windows[role]); }));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKindOfRecordItsWindowsShow, RecordNews, ::testing::ValuesIn(newsCases), newsName);
 
 } // namespace talvessa::test
