@@ -150,11 +150,12 @@ private:
 
 struct DelayingProxy::Link
 {
-    Link(int client, int server, std::chrono::milliseconds oneWay)
+    // `accepted`: when the client's connection was taken, before the proxy's own work on it.
+    Link(int client, int server, std::chrono::milliseconds oneWay, Clock::time_point accepted)
         : clientFd(client)
         , serverFd(server)
         // Nothing reaches the server before the handshake's round trip and the request's way.
-        , toServer(client, server, oneWay, Clock::now() + 3 * oneWay)
+        , toServer(client, server, oneWay, accepted + 3 * oneWay)
         , toClient(server, client, oneWay, Clock::time_point())
     {
         toServer.start();
@@ -200,6 +201,7 @@ DelayingProxy::DelayingProxy(unsigned short upstreamPort, std::chrono::milliseco
     }
     m_port = ntohs(address.sin_port);
     m_acceptor = std::thread([this] { accept(); });
+    m_linker = std::thread([this] { link(); });
 }
 
 DelayingProxy::~DelayingProxy()
@@ -208,9 +210,13 @@ DelayingProxy::~DelayingProxy()
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stopping = true;
     }
+    m_acceptedWake.notify_all();
     ::shutdown(m_listenFd, SHUT_RDWR);
     m_acceptor.join();
+    m_linker.join();
     ::close(m_listenFd);
+    for (const Accepted& left : m_accepted)
+        ::close(left.fd);
     reap(true);
 }
 
@@ -224,6 +230,10 @@ void DelayingProxy::accept()
 {
     for (;;) {
         const int client = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        // The handshake's round trip counts from here. Accepting does nothing else, so that
+        // connections made together are taken together: the connection to the server and the
+        // link's threads, which take a while on a loaded machine, are made on the linker.
+        const Clock::time_point accepted = Clock::now();
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             if (m_stopping) {
@@ -231,23 +241,42 @@ void DelayingProxy::accept()
                     ::close(client);
                 return;
             }
+            if (client >= 0)
+                m_accepted.push_back({client, accepted});
         }
-        if (client < 0) {
-            if (errno == EINTR || errno == ECONNABORTED)
-                continue;
-            return;
-        }
-        const int one = 1;
-        ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        const int server = connectTo(m_upstreamPort);
-        if (server < 0) {
-            ::close(client);
+        if (client >= 0) {
+            m_acceptedWake.notify_all();
             continue;
         }
-        reap(false);
-        std::lock_guard<std::mutex> lock(m_mutex);
-        ++m_connections;
-        m_links.push_back(std::make_unique<Link>(client, server, m_oneWay));
+        if (errno == EINTR || errno == ECONNABORTED)
+            continue;
+        return;
+    }
+}
+
+void DelayingProxy::link()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        m_acceptedWake.wait(lock, [this] { return m_stopping || !m_accepted.empty(); });
+        if (m_stopping)
+            return;
+        const Accepted next = m_accepted.front();
+        m_accepted.pop_front();
+        lock.unlock();
+        const int one = 1;
+        ::setsockopt(next.fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        const int server = connectTo(m_upstreamPort);
+        if (server < 0) {
+            ::close(next.fd);
+        } else {
+            reap(false);
+            auto made = std::make_unique<Link>(next.fd, server, m_oneWay, next.when);
+            std::lock_guard<std::mutex> linked(m_mutex);
+            ++m_connections;
+            m_links.push_back(std::move(made));
+        }
+        lock.lock();
     }
 }
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -15,7 +16,8 @@
 // connection of its own takes two round trips, as it does over the distant network.
 //
 // The constructor returns once the proxy listens; the destructor ends every connection and joins
-// its threads. Each connection has two threads, one for each direction.
+// its threads. One thread accepts the connections, another links each to the server, and each
+// connection has two threads, one for each direction.
 class DelayingProxy
 {
 public:
@@ -30,8 +32,16 @@ public:
 
 private:
     struct Link;
+    // A connection accepted and not linked yet, and when it was accepted.
+    struct Accepted
+    {
+        int fd;
+        std::chrono::steady_clock::time_point when;
+    };
 
     void accept();
+    // Links each connection accepted to the server.
+    void link();
     // Joins the threads of the links that have ended.
     void reap(bool all);
 
@@ -41,7 +51,10 @@ private:
     unsigned short m_port = 0;
     bool m_stopping = false;
     mutable std::mutex m_mutex;
+    std::condition_variable m_acceptedWake;
+    std::deque<Accepted> m_accepted;
     std::list<std::unique_ptr<Link>> m_links;
     std::size_t m_connections = 0;
     std::thread m_acceptor;
+    std::thread m_linker;
 };

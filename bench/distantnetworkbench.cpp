@@ -18,9 +18,10 @@
 //   DistantNetwork_OpenKeyring           a document keyring asked for as the document browser
 //                                        asks, until it lists its 20 keys
 //   DistantNetwork_SelectMessages        "Messages" clicked in a message browser: 20 messages
-//                                        listed, the rows in view showing their To names
-//   DistantNetwork_MessageListNames/<n>  the same for n messages (20, 200), until every row is
-//                                        named
+//                                        listed, the current row showing its To names
+//   DistantNetwork_Refresh               the same for Refresh with the root folder selected
+//   DistantNetwork_MessageListNames/<n>  "Messages" clicked over n messages (20, 200), until
+//                                        every row is named
 //   DistantNetwork_CreateDocument        OK in the New Document dialog, until the browser lists
 //                                        the document
 //   DistantNetwork_SaveDocument          Save in an editor holding an edit, until its title has
@@ -235,6 +236,13 @@ void timeAction(benchmark::State& state, LoggedOnBus& bus, const Action& action)
         trace.on = false;
         return ms;
     };
+    // One run straight to the server first, untimed: the first action of a session sends its
+    // requests one at a time until a reply shows that the server keeps the session id, and a
+    // timed run that started a session's exchanges would time that once-only level with it.
+    if (once(bus.server.port()) < 0) {
+        state.SkipWithError("the window did not show the result");
+        return;
+    }
     double loopbackMs = 0;
     for (auto _ : state) {
         const double distant = once(proxy.port());
@@ -462,9 +470,23 @@ void DistantNetwork_OpenKeyring(benchmark::State& state)
 }
 BENCHMARK(DistantNetwork_OpenKeyring)->Apply(distant);
 
+// Whether the list's current row (the one the keys move from) shows its To names.
+bool currentRowNamed(QTreeWidget& list)
+{
+    const QTreeWidgetItem* current = list.currentItem();
+    while (current && current->parent())
+        current = current->parent();
+    return current && !current->text(MessageBrowserMainPaneTreeWidget::ToColumn).isEmpty();
+}
+
+// What a listing of the message browser's root waits for before it counts as shown: its current
+// row named, or every row named.
+enum class Named { CurrentRow, Every };
+
 // "Messages" clicked in a message browser whose root folder lists `count` messages, each with one
-// To name; shown once they are listed and named, in view or all.
-void timeMessages(benchmark::State& state, int count, bool allNamed, double boundMs)
+// To name (or Refresh with the root folder selected, `refresh`); shown once they are listed and
+// named as `named` says.
+void timeMessages(benchmark::State& state, int count, Named named, double boundMs, bool refresh = false)
 {
     LoggedOnBus bus;
     const benchrecords::ServedMessages served(bus.server, bus.user.user_id(), count);
@@ -475,28 +497,52 @@ void timeMessages(benchmark::State& state, int count, bool allNamed, double boun
         state.SkipWithError("no browser");
         return;
     }
+    QAction* refreshAction = browser->findChild<QAction*>(QStringLiteral("Refresh"));
+    const auto clickRoot = [side] { emit static_cast<QTreeWidget*>(side)->itemClicked(side->getRootItem(), 0); };
     timeAction(state, bus,
-        {[main] { main->clear(); },
-            [side] { emit static_cast<QTreeWidget*>(side)->itemClicked(side->getRootItem(), 0); },
-            [main, count, allNamed] {
-                return main->topLevelItemCount() == count
-                    && (allNamed ? benchrecords::unnamedRows(*main) == 0 : benchrecords::namedInView(*main));
+        {[main, side, refresh, clickRoot] {
+             if (!refresh) {
+                 main->clear();
+                 return;
+             }
+             // Refresh lists the folder selected: the root, listed once before.
+             side->setCurrentItem(side->getRootItem());
+             if (main->topLevelItemCount() == 0)
+                 clickRoot();
+         },
+            [refresh, refreshAction, clickRoot] {
+                if (refresh)
+                    refreshAction->trigger();
+                else
+                    clickRoot();
+            },
+            [main, count, named] {
+                if (main->topLevelItemCount() != count)
+                    return false;
+                return named == Named::CurrentRow ? currentRowNamed(*main)
+                                                  : benchrecords::unnamedRows(*main) == 0;
             },
             boundMs});
 }
 
 void DistantNetwork_SelectMessages(benchmark::State& state)
 {
-    // The folders and the list, then the names.
-    timeMessages(state, 20, false, 2 * LevelMs);
+    // The folders and the lists together, then the current row's names (among the first reads).
+    timeMessages(state, 20, Named::CurrentRow, 2 * LevelMs);
 }
 BENCHMARK(DistantNetwork_SelectMessages)->Apply(distant);
+
+void DistantNetwork_Refresh(benchmark::State& state)
+{
+    timeMessages(state, 20, Named::CurrentRow, 2 * LevelMs, true);
+}
+BENCHMARK(DistantNetwork_Refresh)->Apply(distant);
 
 void DistantNetwork_MessageListNames(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
     // The listing, then the names six at a time.
-    timeMessages(state, count, true, LevelMs * (1 + (count + 5) / 6));
+    timeMessages(state, count, Named::Every, LevelMs * (1 + (count + 5) / 6));
 }
 BENCHMARK(DistantNetwork_MessageListNames)->Apply([](benchmark::internal::Benchmark* family) {
     distant(family);

@@ -85,12 +85,20 @@ void MessageListRecipientReader::send(bool everyRowInView)
         m_reading = true;
         m_fitter.beginReading();
     }
-    // The rows in view first: what the user is looking at.
+    // The rows in view first: what the user is looking at, the current row among them (the one
+    // the keys move from) before the others.
+    const QTreeWidgetItem* current = m_list.currentItem();
+    while (current && current->parent())
+        current = current->parent();
     std::vector<int> inView;
     for (QTreeWidgetItem* item = m_list.itemAt(0, 0); item; item = m_list.itemBelow(item)) {
         if (m_list.visualItemRect(item).top() >= m_list.viewport()->height())
             break;
-        if (!item->parent() && m_pending.count(idOf(item)))
+        if (item->parent() || !m_pending.count(idOf(item)))
+            continue;
+        if (item == current)
+            inView.insert(inView.begin(), idOf(item));
+        else
             inView.push_back(idOf(item));
     }
     for (const int id : inView) {

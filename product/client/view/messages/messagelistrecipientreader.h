@@ -11,11 +11,12 @@ class MessageListColumnFitter;
 
 // Reads the To names of the message list's rows once a listing has shown them, or a row was
 // added: each row's names are a read of their own with the server. Nothing waits for them: the
-// reads of the rows in view go together at once, in the turn that listed the rows (so inside the
-// action that listed them, under its one waiting dialog); then, as each read lands, the next rows
-// follow, those in view first, with at most a few reads on their way, so that rows scrolled into
-// view are named next and a window that goes asks for no more. A read that fails ends the reading
-// and is told once; a new listing reads again. A list sorted by To sorts again as the names come.
+// reads of the rows in view go together at once, the current row's first when it is in view, in
+// the turn that listed the rows (so inside the action that listed them, under its one waiting
+// dialog); then, as each read lands, the next rows follow, those in view first, with at most a
+// few reads on their way, so that rows scrolled into view are named next and a window that goes
+// asks for no more. A read that fails ends the reading and is told once; a new listing reads
+// again. A list sorted by To sorts again as the names come.
 //
 // Owned by its list and destroyed before it, with every connection it makes: no answer that lands
 // later reaches it.
@@ -48,8 +49,9 @@ public:
     void release();
 
 private:
-    // Sends the reads of the rows waiting, the rows in view first: every one in view when
-    // `everyRowInView` says so, and others up to MaximumReads on their way.
+    // Sends the reads of the rows waiting, the rows in view first (the current one before the
+    // others): every one in view when `everyRowInView` says so, and others up to MaximumReads
+    // on their way.
     void send(bool everyRowInView);
     void read(int messageId);
     void landed(int round, int messageId, const QString& names, const QString& why);

@@ -251,6 +251,70 @@ TEST_F(BrowserRecipientsTest, TheRowsInViewAreNamedFirstAndTheOthersAfterwards)
     }
 }
 
+// After a listing the current row, when it is in view, is the first whose names are asked for,
+// then the other rows in view top to bottom: wherever the list's order puts the current row, its
+// names come with the first reads.
+TEST_F(BrowserRecipientsTest, TheCurrentRowInViewIsNamedFirst)
+{
+    const struct
+    {
+        const char* name;
+        int column;
+        Qt::SortOrder order;
+    } cases[] = {
+        {"by subject, A to Z", Pane::SubjectColumn, Qt::AscendingOrder},
+        {"by subject, Z to A", Pane::SubjectColumn, Qt::DescendingOrder},
+        {"newest first", Pane::ModifiedColumn, Qt::DescendingOrder},
+        {"oldest first", Pane::ModifiedColumn, Qt::AscendingOrder},
+    };
+    slowReplies(2ms);
+    MessageBrowserView* browser = listRoot();
+    ASSERT_NE(browser, nullptr);
+    QTreeWidget* pane = mainPane(browser);
+    settle();
+    untilNamed(pane);
+    // Where the current row was among the rows in view, case by case (-1: out of view).
+    std::vector<int> currentAt;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pane->sortByColumn(c.column, c.order);
+        m_server.clearRequests();
+        const std::shared_ptr<const std::vector<int>> named = namedInTurn(pane);
+        action(browser, "Refresh")->trigger();
+
+        std::vector<QTreeWidgetItem*> inView;
+        const auto inViewNamed = [&] {
+            inView = rowsInView(pane);
+            return pane->topLevelItemCount() > Listed && inView.size() > 5u
+                && std::all_of(inView.begin(), inView.end(),
+                    [](const QTreeWidgetItem* row) { return !row->text(Pane::ToColumn).isEmpty(); });
+        };
+        ASSERT_TRUE(QTest::qWaitFor(inViewNamed, talvessa::test::scaledMs(10000)))
+            << unnamed(pane) << " of " << pane->topLevelItemCount() << " rows unnamed";
+        const QTreeWidgetItem* current = pane->currentItem();
+        ASSERT_NE(current, nullptr);
+        while (current->parent())
+            current = current->parent();
+        std::vector<int> expected;
+        for (const QTreeWidgetItem* row : inView)
+            expected.push_back(idOf(row));
+        const auto found = std::find(expected.begin(), expected.end(), idOf(current));
+        currentAt.push_back(found == expected.end() ? -1 : int(found - expected.begin()));
+        if (found != expected.end())
+            std::rotate(expected.begin(), found, found + 1);
+        const std::vector<int> reads = *named;
+        ASSERT_GE(reads.size(), expected.size());
+        EXPECT_EQ(std::vector<int>(reads.begin(), reads.begin() + std::ptrdiff_t(expected.size())), expected);
+
+        untilNamed(pane);
+        expectEveryRowNamedOnce(pane);
+        settle();
+    }
+    // The table holds a list whose current row is in view below its top row.
+    EXPECT_TRUE(std::any_of(currentAt.begin(), currentAt.end(), [](int at) { return at > 0; }))
+        << ::testing::PrintToString(currentAt);
+}
+
 // Rows scrolled into view are named before the rows still out of view.
 TEST_F(BrowserRecipientsTest, RowsScrolledIntoViewAreNamedNext)
 {
