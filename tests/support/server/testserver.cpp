@@ -1,6 +1,7 @@
 #include "support/server/testserver.h"
 
 #include "support/server/rsa.h"
+#include "support/timeoutfactor.h"
 
 #include "network/messagedispatcher.h"
 #include "security/corethreads.h"
@@ -896,7 +897,9 @@ struct TestServer::Impl
             frame.header[BodyLength] = static_cast<std::int32_t>(payload.size());
             break;
         case Fault::Trickle:
-            frame.trickle = {{1, std::chrono::milliseconds(parameter ? parameter : 1000), 0}};
+            // A pace slower than the client's limits, which the tests stretch by the same factor:
+            // unstretched, a busy or instrumented run would give the client time for the whole reply.
+            frame.trickle = {{1, scaled(std::chrono::milliseconds(parameter ? parameter : 1000)), 0}};
             break;
         case Fault::HugeCodeLength:
             frame.header[CodeLength] = static_cast<std::int32_t>(parameter ? parameter : 0x7FFFFFF0u);

@@ -159,7 +159,8 @@ enum class Fault {
     BodyInClear, // the payload in the clear body section, no code section
     HugeCodeLength, // the header claims a code section of parameter bytes (default ~2 GiB)
     ResetDuringRequest, // reset the connection once the request header has been read
-    Trickle, // write the reply one byte at a time, parameter milliseconds apart (default 1000)
+    Trickle, // write the reply one byte at a time, parameter milliseconds apart (default 1000),
+             // stretched by the tests' time-out factor as the client's limits are
 };
 
 // A Talvessa server on 127.0.0.1 for tests. It speaks the real wire protocol on its own thread:
