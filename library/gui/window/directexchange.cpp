@@ -3,13 +3,8 @@
 #include "abstractmainwindow.h"
 
 #include "network/exchangeflight.h"
-#include "network/messagedispatcher.h"
 
 #include <google/protobuf/message_lite.h>
-
-#include <QtGlobal>
-
-#include <exception>
 
 namespace directexchange {
 
@@ -57,77 +52,6 @@ Pending<Answer> send(int majorOpcode, const google::protobuf::MessageLite& reque
     answer.judged.why = replyreason::reason(0, 0, nullptr, replyreason::Action::Read);
     promise.resolve(std::move(answer));
     return promise.pending();
-}
-
-Exchanged exchange(int majorOpcode, int minorOpcode, const std::string& payload)
-{
-    Exchanged exchanged;
-    try {
-        MessageDispatcher dispatcher(majorOpcode, minorOpcode, payload);
-        if (!dispatcher.dispatch()) {
-            exchanged.majorErcode = dispatcher.noReplyMajorErcode();
-            exchanged.minorErcode = dispatcher.noReplyMinorErcode();
-        } else {
-            exchanged.majorErcode = dispatcher.getMajorErcode();
-            exchanged.minorErcode = dispatcher.getMinorErcode();
-            exchanged.reply = dispatcher.getReply();
-        }
-    } catch (const std::exception& error) {
-        qWarning("Direct exchange %d failed: %s", majorOpcode, error.what());
-    }
-    exchanged.judged
-        = replyverdict::judge(majorOpcode, exchanged.majorErcode, exchanged.minorErcode, exchanged.reply);
-    // The client's own pairs (negative) say that the server did not answer.
-    if (exchanged.majorErcode >= 0)
-        AbstractMainWindow::serverAnswered();
-    return exchanged;
-}
-
-Exchanged exchange(int majorOpcode, const google::protobuf::MessageLite& request, int minorOpcode)
-{
-    std::string payload;
-    if (!request.SerializeToString(&payload)) {
-        Exchanged exchanged;
-        exchanged.judged.verdict = replyverdict::Verdict::NotSent;
-        exchanged.judged.why = replyreason::reason(0, 0, nullptr, replyreason::Action::Read);
-        return exchanged;
-    }
-    return exchange(majorOpcode, minorOpcode, payload);
-}
-
-bool exchange(int majorOpcode, int minorOpcode, const std::string& payload, std::string& reply)
-{
-    Exchanged exchanged = exchange(majorOpcode, minorOpcode, payload);
-    if (exchanged.majorErcode != 0 || exchanged.minorErcode != 0)
-        return false;
-    reply = std::move(exchanged.reply);
-    return true;
-}
-
-bool exchange(
-    int majorOpcode, const google::protobuf::MessageLite& request, google::protobuf::MessageLite& reply)
-{
-    const Exchanged exchanged = exchange(majorOpcode, request);
-    return exchanged.majorErcode == 0 && exchanged.minorErcode == 0 && reply.ParseFromString(exchanged.reply);
-}
-
-QString select(int majorOpcode, const google::protobuf::MessageLite& request,
-    google::protobuf::MessageLite& reply, int minorOpcode)
-{
-    replyverdict::Judged judged;
-    return select(majorOpcode, request, reply, judged, minorOpcode);
-}
-
-QString select(int majorOpcode, const google::protobuf::MessageLite& request,
-    google::protobuf::MessageLite& reply, replyverdict::Judged& judged, int minorOpcode)
-{
-    const Exchanged exchanged = exchange(majorOpcode, request, minorOpcode);
-    judged = exchanged.judged;
-    if (exchanged.judged.verdict != replyverdict::Verdict::Done)
-        return exchanged.judged.why.isEmpty() ? replyreason::noReply() : exchanged.judged.why;
-    if (!reply.ParseFromString(exchanged.reply))
-        return replyreason::reason(0, 0, nullptr, replyreason::Action::Read);
-    return QString();
 }
 
 } // namespace directexchange

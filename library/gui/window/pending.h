@@ -15,7 +15,7 @@
 // once its context object is gone; the code that asked handles its own result there, where it
 // asked, with what it needs captured as values:
 //
-//   requests().sendAndWait(op::UpdateDocument, tag::Plain, update, tr("DocumentNotSaved"))
+//   requests().send(op::UpdateDocument, tag::Plain, update, tr("DocumentNotSaved"))
 //       .then(this, [this](const Answer& answer) { ... });
 //
 // A request whose Pending is dropped without then() has its fallback run instead (a window tells

@@ -181,109 +181,6 @@ void RequestLedger::resolve(const Promise<Answer>& promise, Answer answer)
     promise.resolve(std::move(answer));
 }
 
-RequestLedger::Sent RequestLedger::sendAndWait(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const google::protobuf::MessageLite& request, const QString& context, const QVariant& note)
-{
-    std::string payload;
-    if (!request.SerializeToString(&payload)) {
-        Sent sent;
-        sent.notSent = NotSentReason::Unserializable;
-        sent.request = {0, majorOpcode, minorOpcode, std::string(), context, note, {}};
-        return sent;
-    }
-    return sendAndWait(majorOpcode, minorOpcode, payload, context, note);
-}
-
-RequestLedger::Sent RequestLedger::sendAndWait(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const std::string& payload, const QString& context, const QVariant& note)
-{
-    Sent sent;
-    sent.request = {0, majorOpcode, minorOpcode, payload, context, note, {}};
-    // Nobody waits for what a closing window would ask, and a logoff may be ending the session.
-    if (m_window->isClosing() || m_window->sessionEnded()) {
-        sent.notSent = m_window->sessionEnded() ? NotSentReason::SessionEnded : NotSentReason::Closing;
-        return sent;
-    }
-    // A reply handler may run a box, in whose event loop the window may go, and this ledger with it.
-    const QPointer<AbstractMainWindow> window(m_window);
-    const SenderScope sender(m_window);
-    if (majorOpcode <= 0) {
-        emit m_window->deliverRequest(majorOpcode, minorOpcode, payload);
-        sent.verdict = window ? Verdict::Done : Verdict::Gone;
-        return sent;
-    }
-    sent.request.serial = ++m_lastSerial;
-    const int serial = sent.request.serial;
-    Entry noted;
-    noted.request = sent.request;
-    m_entries.push_back(std::move(noted));
-    RequestReceipt::Fate fate = RequestReceipt::Fate::Unheard;
-    {
-        const RequestReceipt receipt(majorOpcode, minorOpcode, payload, this);
-        m_entries.back().receipt = &receipt;
-        emit m_window->deliverRequest(majorOpcode, minorOpcode, payload);
-        if (!window) {
-            sent.verdict = Verdict::Gone;
-            return sent;
-        }
-        fate = receipt.fate();
-        const auto waiting = entry(serial);
-        if (waiting != m_entries.end()) {
-            waiting->receipt = nullptr;
-            waiting->ticket = receipt.ticket();
-        }
-    }
-    auto waiting = entry(serial);
-    if (waiting == m_entries.end()) {
-        sent.verdict = Verdict::Done;
-        return sent;
-    }
-    if (waiting->answered) {
-        settled(sent, *waiting);
-        remove(serial);
-        return sent;
-    }
-    if (fate == RequestReceipt::Fate::Held && !waiting->ending) {
-        waiting->senderWaits = false;
-        sent.verdict = Verdict::Later;
-        return sent;
-    }
-    // Nothing took a reply to it. Handed one, the window judged it itself. Once the session has
-    // ended, nothing is known of it and nobody is told.
-    const bool delivered
-        = fate == RequestReceipt::Fate::Sent || waiting->ending == RequestReceipt::Ending::Delivered;
-    if (m_window->sessionEnded() || waiting->ending == RequestReceipt::Ending::Abandoned) {
-        sent.notSent = NotSentReason::SessionEnded;
-        remove(serial);
-        return sent;
-    }
-    if (!delivered) {
-        // No reply came, nor will one: the request failed as one without any reply does.
-        if (!answerUnanswered(*waiting)) {
-            sent.verdict = Verdict::Gone;
-            return sent;
-        }
-        waiting = entry(serial);
-        if (waiting != m_entries.end() && waiting->answered) {
-            settled(sent, *waiting);
-            remove(serial);
-            return sent;
-        }
-        // Nothing took the answer: the request did not go out.
-        sent.verdict = Verdict::NotSent;
-        sent.notSent = m_window->sessionEnded() ? NotSentReason::SessionEnded : NotSentReason::NoServer;
-        sent.why = replyreason::noReply();
-        if (waiting != m_entries.end())
-            remove(serial);
-        return sent;
-    }
-    // Delivered, and no window of this ledger took it (its one way in was bypassed): the judge
-    // has nothing to go by but that a reply came.
-    sent.verdict = Verdict::Done;
-    remove(serial);
-    return sent;
-}
-
 RequestLedger::Asked RequestLedger::take(common::Opcode majorOpcode, common::Opcode minorOpcode,
     const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
     const std::string& reply)
@@ -366,25 +263,6 @@ void RequestLedger::exchangeEnded(int ticket, RequestReceipt::Ending ending)
         && !answerUnanswered(*held))
         return;
     remove(serial);
-}
-
-void RequestLedger::settled(Sent& sent, const Entry& answered)
-{
-    const replyverdict::Judged& judged = answered.judged;
-    sent.request.judged = judged;
-    sent.verdict = judged.verdict;
-    sent.why = judged.why;
-    sent.recordGone = judged.recordGone;
-    if (judged.verdict == Verdict::NotSent)
-        sent.notSent = NotSentReason::NoServer;
-    // What left without a usable reply, or never left, stays so whatever the window says of it.
-    if (!answered.settled || judged.verdict == Verdict::Unknown || judged.verdict == Verdict::NotSent) {
-        if (answered.settled && !answered.settled->isEmpty())
-            sent.why = judged.why.isEmpty() ? *answered.settled : judged.why;
-        return;
-    }
-    sent.verdict = answered.settled->isEmpty() ? Verdict::Done : Verdict::Refused;
-    sent.why = *answered.settled;
 }
 
 std::vector<RequestLedger::Entry>::iterator RequestLedger::entry(int serial)

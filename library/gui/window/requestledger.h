@@ -51,8 +51,7 @@ class MessageLite;
 // comes from the event loop to the continuation set on it (then()), once: never inside send(),
 // never once the window has closed or its session ended, never for another window's request. A
 // write whose outcome is unknown is kept for the window's read-back before the continuation
-// runs; a request sent without a continuation is told to the user when it was not done. Requests
-// sent with sendAndWait() are carried to their end before it returns, as described above.
+// runs; a request sent without a continuation is told to the user when it was not done.
 class RequestLedger : private RequestReceipt::Listener
 {
 public:
@@ -102,15 +101,6 @@ public:
     Pending<Answer> send(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& payload,
         const QString& context = QString(), const QVariant& note = QVariant());
     Pending<Answer> send(common::Opcode majorOpcode, common::Opcode minorOpcode,
-        const google::protobuf::MessageLite& request, const QString& context = QString(),
-        const QVariant& note = QVariant());
-
-    // Emits the request through the window's deliverRequest and carries it to its end before it
-    // returns. Only server operations (positive opcodes) are noted and waited for; a local
-    // request is only delivered, and is Done once it was.
-    Sent sendAndWait(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& payload,
-        const QString& context = QString(), const QVariant& note = QVariant());
-    Sent sendAndWait(common::Opcode majorOpcode, common::Opcode minorOpcode,
         const google::protobuf::MessageLite& request, const QString& context = QString(),
         const QVariant& note = QVariant());
 
@@ -173,8 +163,6 @@ private:
     // whose outcome is unknown, a server that answers again) it learns first.
     void resolve(const Promise<Answer>& promise, Answer answer);
 
-    // The verdict on a request that was answered while its sender waited.
-    static void settled(Sent& sent, const Entry& answered);
     std::vector<Entry>::iterator entry(int serial);
     static int ticketOf(const Entry& sent);
     // Hands the window the request as one that got no reply: the pair (-1, 1), under the

@@ -6,8 +6,7 @@
 // rather than what it listed. Private to the client's view library.
 //
 // Each read returns at once: storedrecord::document(id).then(this, [](const Stored<Document>&)...)
-// hands the continuation the record, or why it is missing. The reads named ...Now() wait for the
-// reply in a nested event loop and give way to those.
+// hands the continuation the record, or why it is missing.
 
 #include "gui/window/directexchange.h"
 
@@ -87,135 +86,6 @@ Pending<Stored<Record>> read(
         promise.resolve(std::move(stored));
     });
     return promise.pending();
-}
-
-// The first record of the list that the select's reply gives for which matches holds. Nothing
-// when the read failed, or when the server holds no such record; missing then says which.
-template <typename Record, typename Reply, typename List, typename Matches>
-std::optional<Record> readOne(int majorOpcode, const google::protobuf::MessageLite& request, List list,
-    Matches matches, Missing* missing)
-{
-    Reply reply;
-    replyverdict::Judged judged;
-    const QString failed = directexchange::select(majorOpcode, request, reply, judged);
-    if (!failed.isEmpty()) {
-        // A select refused because nothing of those ids exists finds the record gone too.
-        if (missing)
-            *missing = {failed, judged.recordGone};
-        return std::nullopt;
-    }
-    for (const Record& record : list(reply)) {
-        if (matches(record))
-            return record;
-    }
-    if (missing)
-        *missing = {QCoreApplication::translate("Linguist", "RecordNoLongerExistsReason"), true};
-    return std::nullopt;
-}
-
-inline std::optional<qelt::data::DocumentKey> documentKeyNow(
-    int documentId, int userId, Missing* missing = nullptr)
-{
-    qelt::data::SelectDocumentKeyRequest select;
-    select.set_document_key_document_id(documentId);
-    select.set_document_key_user_id(userId);
-    return readOne<qelt::data::DocumentKey, qelt::data::SelectDocumentKeyReply>(
-        common::opcode::SelectDocumentKey, select,
-        [](const qelt::data::SelectDocumentKeyReply& reply) -> const auto& { return reply.document_key(); },
-        [&](const qelt::data::DocumentKey& key) {
-            return key.document_key_document().document_id() == documentId
-                && key.document_key_user().user_id() == userId;
-        },
-        missing);
-}
-
-inline std::optional<qelt::data::FolderKey> folderKeyNow(int folderId, int userId, Missing* missing = nullptr)
-{
-    qelt::data::SelectFolderKeyRequest select;
-    select.set_folder_key_folder_id(folderId);
-    select.set_folder_key_user_id(userId);
-    return readOne<qelt::data::FolderKey, qelt::data::SelectFolderKeyReply>(
-        common::opcode::SelectFolderKey, select,
-        [](const qelt::data::SelectFolderKeyReply& reply) -> const auto& { return reply.folder_key(); },
-        [&](const qelt::data::FolderKey& key) {
-            return key.folder_key_folder().folder_id() == folderId
-                && key.folder_key_user().user_id() == userId;
-        },
-        missing);
-}
-
-inline std::optional<qelt::data::Document> documentNow(int documentId, Missing* missing = nullptr)
-{
-    qelt::data::SelectDocumentRequest select;
-    select.set_document_id(documentId);
-    return readOne<qelt::data::Document, qelt::data::SelectDocumentReply>(
-        common::opcode::SelectDocument, select,
-        [](const qelt::data::SelectDocumentReply& reply) -> const auto& { return reply.document(); },
-        [&](const qelt::data::Document& document) { return document.document_id() == documentId; }, missing);
-}
-
-inline std::optional<qelt::data::Folder> folderNow(int folderId, Missing* missing = nullptr)
-{
-    qelt::data::SelectFolderRequest select;
-    select.set_folder_id(folderId);
-    return readOne<qelt::data::Folder, qelt::data::SelectFolderReply>(
-        common::opcode::SelectFolder, select,
-        [](const qelt::data::SelectFolderReply& reply) -> const auto& { return reply.folder(); },
-        [&](const qelt::data::Folder& folder) { return folder.folder_id() == folderId; }, missing);
-}
-
-// A message of the user's own, as its author holds it.
-inline std::optional<qelt::data::Message> messageNow(int messageId, Missing* missing = nullptr)
-{
-    qelt::data::SelectMessageRequest select;
-    select.set_message_id(messageId);
-    return readOne<qelt::data::Message, qelt::data::SelectMessageReply>(
-        common::opcode::SelectMessage, select,
-        [](const qelt::data::SelectMessageReply& reply) -> const auto& { return reply.message(); },
-        [&](const qelt::data::Message& message) { return message.message_id() == messageId; }, missing);
-}
-
-// The user's copy of a message he received.
-inline std::optional<qelt::data::Message> receivedMessageNow(
-    int messageId, int userId, Missing* missing = nullptr)
-{
-    qelt::data::SelectMessageUserRequest select;
-    select.set_message_user_message_id(messageId);
-    select.set_message_user_user_id(userId);
-    return readOne<qelt::data::Message, qelt::data::SelectMessageUserReply>(
-        common::opcode::SelectMessageUser, select,
-        [](const qelt::data::SelectMessageUserReply& reply) -> const auto& { return reply.message(); },
-        [&](const qelt::data::Message& message) {
-            return message.message_id() == messageId && message.message_user_user_id() == userId;
-        },
-        missing);
-}
-
-inline std::optional<qelt::data::MessageFolder> messageFolderNow(
-    int messageFolderId, Missing* missing = nullptr)
-{
-    qelt::data::SelectMessageFolderRequest select;
-    select.set_message_folder_id(messageFolderId);
-    return readOne<qelt::data::MessageFolder, qelt::data::SelectMessageFolderReply>(
-        common::opcode::SelectMessageFolder, select,
-        [](const qelt::data::SelectMessageFolderReply& reply) -> const auto& {
-            return reply.message_folder();
-        },
-        [&](const qelt::data::MessageFolder& folder) {
-            return folder.message_folder_id() == messageFolderId;
-        },
-        missing);
-}
-
-inline std::optional<qelt::data::UserGroup> userGroupNow(int userGroupId, Missing* missing = nullptr)
-{
-    qelt::data::SelectUserGroupRequest select;
-    select.set_user_group_group_id(userGroupId);
-    return readOne<qelt::data::UserGroup, qelt::data::SelectUserGroupReply>(
-        common::opcode::SelectUserGroup, select,
-        [](const qelt::data::SelectUserGroupReply& reply) -> const auto& { return reply.user_group(); },
-        [&](const qelt::data::UserGroup& group) { return group.user_group_group_id() == userGroupId; },
-        missing);
 }
 
 inline Pending<Stored<qelt::data::DocumentKey>> documentKey(int documentId, int userId)

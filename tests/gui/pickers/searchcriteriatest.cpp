@@ -9,6 +9,7 @@
 #include "gui/pickers/searchtableview.h"
 
 #include "pickerstestsupport.h"
+#include "support/settle.h"
 #include "support/logcapture.h"
 #include "support/records/folders.h"
 
@@ -147,6 +148,7 @@ TEST_F(SearchResultsLocalClockPlusTwo, ResultDatesAreWrittenOnTheLocalClock)
     FolderDocumentSearchDialog dialog(projects(), nullptr);
 
     dialog.search();
+    ASSERT_TRUE(settle());
 
     QTableWidget* results = child<QTableWidget>(&dialog, "resultTableWidget");
     ASSERT_EQ(results->rowCount(), 2);

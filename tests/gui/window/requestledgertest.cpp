@@ -1,10 +1,10 @@
 // The request ledger of the windows, on the real server gateway against the loopback test server:
-// a reply is handed to the window with the request it answers, and to no other window, also when
-// two windows send the same request; a request made while another exchange waits is answered
-// later, one whose reply broke off as one without a reply, and every request that gets no reply
-// is answered once and leaves nothing waiting; a closing window, or one whose session ended,
-// sends nothing; and a close from the window system waits for the window's own replies, held
-// ones included.
+// a reply is handed to the continuation of the window whose request it answers, and to no other,
+// also when two windows send the same request; a request made while another exchange is on its
+// way is answered by its own reply, one whose reply broke off as one without a reply, and every
+// request that gets no reply is answered once and leaves nothing waiting; a closing window, or
+// one whose session ended, sends nothing; and a close from the window system waits for the
+// window's own replies.
 
 #include "gui/window/abstractmainwindow.h"
 #include "gui/window/requestledger.h"
@@ -16,8 +16,8 @@
 #include "support/server/clientsession.h"
 #include "support/server/replygate.h"
 #include "support/server/testserver.h"
+#include "support/settle.h"
 #include "support/waituntil.h"
-#include "support/timeoutfactor.h"
 
 #include "opcode.h"
 
@@ -29,11 +29,11 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QPointer>
-#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -85,18 +85,6 @@ void PrintTo(const HeardReply& heard, std::ostream* out)
 // Header fields of a reply frame.
 constexpr std::size_t MinorOpcodeField = 6;
 constexpr std::size_t CodeLength = 18;
-
-// How the requests of a case end.
-struct Case
-{
-    const char* name;
-    common::Opcode opcode;
-    int perWindow;
-    std::function<void(ReplyFrame&)> fault; // on the replies to the requests of the case
-    bool endSession;
-    RequestLedger::Verdict verdict;
-    common::Ercode minorErcode;
-};
 
 // A window that takes every reply it hears from its ledger and settles the request it asked for
 // as refused, with the reply's payload, or its error pair, as the why: its sender, when it still
@@ -178,6 +166,15 @@ protected:
     }
     ~RequestLedgerTest() override { talvessa::test::resetClientSession(); }
 
+    // Sends the request from the window; every answer its continuation is handed goes into `into`.
+    static void ask(LedgerWindow& window, common::Opcode opcode, common::Opcode tag, const std::string& payload,
+        const QString& context, std::vector<Answer>& into)
+    {
+        window.requests()
+            .send(opcode, tag, payload, context)
+            .then(&window, [&into](const Answer& answer) { into.push_back(answer); });
+    }
+
     std::vector<std::string> payloadsReceived() const
     {
         std::vector<std::string> payloads;
@@ -195,43 +192,49 @@ protected:
 
 TEST_F(RequestLedgerTest, AReplyIsHandedWithItsRequestToTheWindowThatSentItAlone)
 {
-    const RequestLedger::Sent sent
-        = m_first->requests().sendAndWait(Select, 1, "reports", QStringLiteral("Reports"));
+    std::vector<Answer> first;
+    std::vector<Answer> second;
+    ask(*m_first, Select, 1, "reports", QStringLiteral("Reports"), first);
 
-    EXPECT_EQ(sent.verdict, RequestLedger::Verdict::Refused);
-    EXPECT_EQ(sent.request.context, QStringLiteral("Reports"));
-    EXPECT_EQ(sent.why, QStringLiteral("rows for reports"));
-    EXPECT_EQ(
-        m_first->heard, (std::vector<HeardReply> {{Select, 1, "reports", 0, 0, QStringLiteral("Reports"), true}}));
+    ASSERT_TRUE(talvessa::test::settle());
+
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].request.context, QStringLiteral("Reports"));
+    EXPECT_EQ(first[0].payload, "rows for reports");
+    EXPECT_TRUE(second.empty());
+    // Neither window takes it through the bus as its own: the continuation took it.
+    EXPECT_TRUE(ownReplies(*m_first).empty());
     EXPECT_EQ(m_second->heard, (std::vector<HeardReply> {{Select, 1, "reports", 0, 0, std::nullopt}}));
 }
 
-// A reply the window does not settle as refused is done; the sender gets no why.
-TEST_F(RequestLedgerTest, ARequestTheWindowDoesNotRefuseIsDone)
+// A request the server carried out is done; its continuation is given no why.
+TEST_F(RequestLedgerTest, ARequestTheServerDidIsDone)
 {
-    m_first->refuses = false;
+    m_server.setHandler(
+        common::opcode::DeleteFolderKey, [](const ServerRequest&) { return ServerReply::ok(""); });
+    std::vector<Answer> answers;
+    ask(*m_first, common::opcode::DeleteFolderKey, 1, std::string(), QStringLiteral("Key"), answers);
 
-    const RequestLedger::Sent sent
-        = m_first->requests().sendAndWait(Select, 1, "reports", QStringLiteral("Reports"));
+    ASSERT_TRUE(talvessa::test::settle());
 
-    EXPECT_EQ(sent.verdict, RequestLedger::Verdict::Done);
-    EXPECT_TRUE(sent.why.isEmpty());
-    EXPECT_EQ(
-        m_first->heard, (std::vector<HeardReply> {{Select, 1, "reports", 0, 0, QStringLiteral("Reports"), true}}));
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].verdict(), RequestLedger::Verdict::Done);
+    EXPECT_TRUE(answers[0].whyNotDone().isEmpty());
     EXPECT_FALSE(m_first->requests().waits());
 }
 
-// A window tells whether a request of its own is on its way while its reply is judged, and no
-// longer once its sender has returned.
-TEST_F(RequestLedgerTest, ARequestWaitsUntilItsSenderHasReturned)
+// A window tells whether a request of its own is on its way until its answer came, and no longer
+// once its continuation has run.
+TEST_F(RequestLedgerTest, ARequestWaitsUntilItsAnswerCame)
 {
-    std::optional<bool> waitedWhileJudged;
-    m_first->onReply = [&] { waitedWhileJudged = m_first->requests().waits(Select); };
-
     EXPECT_FALSE(m_first->requests().waits(Select));
-    m_first->requests().sendAndWait(Select, 1, "reports", QStringLiteral("Reports"));
+    std::vector<Answer> answers;
+    ask(*m_first, Select, 1, "reports", QStringLiteral("Reports"), answers);
+    EXPECT_TRUE(m_first->requests().waits(Select));
 
-    EXPECT_EQ(waitedWhileJudged, true);
+    ASSERT_TRUE(talvessa::test::settle());
+
+    EXPECT_EQ(answers.size(), 1u);
     EXPECT_FALSE(m_first->requests().waits(Select));
 }
 
@@ -243,65 +246,73 @@ TEST_F(RequestLedgerTest, AMessageUpdateIsAnsweredThoughTheGatewayStampedIt)
     update.mutable_message()->set_message_id(12);
     update.mutable_message()->set_message_subject("Plans");
     const std::string payload = update.SerializeAsString();
+    std::vector<Answer> answers;
+    m_first->requests()
+        .send(common::opcode::UpdateMessage, 1, update, QStringLiteral("Plans"))
+        .then(m_first.get(), [&answers](const Answer& answer) { answers.push_back(answer); });
 
-    const RequestLedger::Sent sent
-        = m_first->requests().sendAndWait(common::opcode::UpdateMessage, 1, update, QStringLiteral("Plans"));
+    ASSERT_TRUE(talvessa::test::settle());
 
-    EXPECT_EQ(sent.verdict, RequestLedger::Verdict::Refused);
-    EXPECT_EQ(sent.why, QStringLiteral("stored"));
-    ASSERT_EQ(m_first->heard.size(), 1u);
-    EXPECT_NE(m_first->heard[0].request, payload);
-    EXPECT_EQ(m_first->heard[0].asked, QStringLiteral("Plans"));
-    EXPECT_TRUE(m_first->heard[0].senderWaited);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].request.context, QStringLiteral("Plans"));
+    EXPECT_EQ(answers[0].payload, "stored");
+    ASSERT_EQ(m_server.requests().size(), 1u);
+    EXPECT_NE(m_server.requests()[0].payload, payload);
+    EXPECT_TRUE(ownReplies(*m_first).empty());
     ASSERT_EQ(m_second->heard.size(), 1u);
     EXPECT_EQ(m_second->heard[0].asked, std::nullopt);
 }
 
-// A request made while another exchange waits goes once that one has returned, and only its own
-// reply answers it: not one of the same opcode with another tag or another payload.
-TEST_F(RequestLedgerTest, ARequestHeldBehindAnotherExchangeIsAnsweredByItsOwnReplyAlone)
+// A request made while another exchange is on its way is answered by its own reply alone: not by
+// one of the same opcode with another tag or another payload.
+TEST_F(RequestLedgerTest, ARequestMadeWhileAnotherIsOnItsWayIsAnsweredByItsOwnReplyAlone)
 {
     ReplyGate gate;
     m_server.setFrameHook([&gate](ReplyFrame& frame) {
-        if (frame.header[6] == 9)
+        if (frame.header[MinorOpcodeField] == 9)
             gate.hold();
     });
-    std::optional<RequestLedger::Sent> held;
+    std::vector<Answer> answers;
     QTimer::singleShot(0, [&] {
         emit m_second->deliverRequest(Select, 2, "reports");
         emit m_second->deliverRequest(Select, 1, "accounts");
-        held = m_first->requests().sendAndWait(Select, 1, "reports", QStringLiteral("Reports"));
+        ask(*m_first, Select, 1, "reports", QStringLiteral("Reports"), answers);
         gate.open();
     });
 
     emit m_second->deliverRequest(Select, 9, "first");
 
-    ASSERT_TRUE(held);
-    EXPECT_EQ(held->verdict, RequestLedger::Verdict::Later);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_first->heard.size() == 4; }, talvessa::test::scaledMs(5000)));
-    EXPECT_EQ(m_first->heard,
-        (std::vector<HeardReply> {{Select, 9, "first", 0, 0, std::nullopt},
-            {Select, 2, "reports", 0, 0, std::nullopt}, {Select, 1, "accounts", 0, 0, std::nullopt},
-            {Select, 1, "reports", 0, 0, QStringLiteral("Reports")}}));
-    EXPECT_EQ(payloadsReceived(), (std::vector<std::string> {"first", "reports", "accounts", "reports"}));
+    EXPECT_TRUE(talvessa::test::waitUntil([&] { return m_second->heard.size() == 4; }));
+    ASSERT_TRUE(talvessa::test::settle());
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].request.context, QStringLiteral("Reports"));
+    EXPECT_EQ(answers[0].request.minorOpcode, 1);
+    EXPECT_EQ(answers[0].payload, "rows for reports");
+    EXPECT_TRUE(ownReplies(*m_first).empty());
+    std::vector<std::string> payloads = payloadsReceived();
+    std::sort(payloads.begin(), payloads.end());
+    EXPECT_EQ(payloads, (std::vector<std::string> {"accounts", "first", "reports", "reports"}));
+    m_server.setFrameHook(nullptr);
 }
 
-// A reply that broke off after its header is delivered to nobody: the window that asked is handed
-// its request as one without any reply, and its sender learns what the window made of it.
+// A reply that broke off after its header is no reply: the continuation of the window that asked
+// is handed its request as one without any reply.
 TEST_F(RequestLedgerTest, ARequestWhoseReplyBrokeOffIsAnsweredAsOneWithoutAReply)
 {
     m_server.setFrameHook([](ReplyFrame& frame) { frame.cutAfter = 80; });
+    std::vector<Answer> answers;
+    ask(*m_first, Select, 3, "reports", QStringLiteral("Reports"), answers);
 
-    const RequestLedger::Sent sent
-        = m_first->requests().sendAndWait(Select, 3, "reports", QStringLiteral("Reports"));
+    ASSERT_TRUE(talvessa::test::settle());
 
     // The request went out: the pair says that nobody knows what the server made of it.
-    EXPECT_EQ(sent.verdict, RequestLedger::Verdict::Refused);
-    EXPECT_EQ(sent.why, QStringLiteral("error -1 2"));
-    EXPECT_EQ(m_first->heard,
-        (std::vector<HeardReply> {{Select, 3, "reports", -1, 2, QStringLiteral("Reports"), true}}));
-    // The gateway said so down the bus, where the other window hears it as none of its own.
-    EXPECT_EQ(m_second->heard, (std::vector<HeardReply> {{Select, 3, "reports", -1, 2, std::nullopt, false}}));
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].majorErcode, common::noreply::Major);
+    EXPECT_EQ(answers[0].minorErcode, common::noreply::Unknown);
+    EXPECT_NE(answers[0].verdict(), RequestLedger::Verdict::Done);
+    EXPECT_EQ(answers[0].request.context, QStringLiteral("Reports"));
+    EXPECT_TRUE(ownReplies(*m_first).empty());
+    m_server.setFrameHook(nullptr);
 }
 
 // Requests made while another exchange runs that get no usable reply: each is answered once, to
@@ -310,37 +321,27 @@ TEST_F(RequestLedgerTest, ARequestWhoseReplyBrokeOffIsAnsweredAsOneWithoutAReply
 TEST_F(RequestLedgerTest, EveryRequestThatGetsNoReplyIsAnsweredOnceAndLeavesNoEntry)
 {
     constexpr int Ignored = 38; // a select that only a direct exchange makes: the gateway ignores it
-    const auto heldFor = [](const char* name, int perWindow, std::function<void(ReplyFrame&)> fault,
-                             common::Ercode minorErcode) {
-        return Case {
-            name, Select, perWindow, std::move(fault), false, RequestLedger::Verdict::Later, minorErcode};
+    const struct
+    {
+        const char* name;
+        common::Opcode opcode;
+        int perWindow;
+        std::function<void(ReplyFrame&)> fault; // on the replies to the requests of the case
+        common::Ercode minorErcode;
+    } cases[] = {
+        {"reply broken off after its header", Select, 20, [](ReplyFrame& frame) { frame.cutAfter = 80; },
+            common::noreply::Unknown},
+        {"reply broken off in its header", Select, 3, [](ReplyFrame& frame) { frame.cutAfter = 40; },
+            common::noreply::Unknown},
+        {"reply too large", Select, 3, [](ReplyFrame& frame) { frame.header[CodeLength] = 0x7FFFFFF0; },
+            common::noreply::TooLarge},
+        // Refused by the gateway, it never left.
+        {"not a server operation", Ignored, 3, nullptr, common::noreply::NotSent},
     };
-    const Case cases[] = {
-        heldFor(
-            "reply broken off after its header", 20, [](ReplyFrame& frame) { frame.cutAfter = 80; },
-            common::noreply::Unknown),
-        heldFor(
-            "reply broken off in its header", 3, [](ReplyFrame& frame) { frame.cutAfter = 40; },
-            common::noreply::Unknown),
-        heldFor(
-            "reply too large", 3, [](ReplyFrame& frame) { frame.header[CodeLength] = 0x7FFFFFF0; },
-            common::noreply::TooLarge),
-        // Refused by the gateway, it never left: not sent, whatever the window made of it.
-        {"not a server operation", Ignored, 3, nullptr, false, RequestLedger::Verdict::NotSent,
-            common::noreply::NotSent},
-        // A logoff goes at once, inside the wait: when their turn comes, the session is over. Last:
-        // the gateway sends nothing but a logon afterwards.
-        {"session over meanwhile", Select, 3, nullptr, true, RequestLedger::Verdict::Later,
-            common::noreply::NotSent},
-    };
-    m_server.addUser("jdoe", "Secret#1");
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         m_first->heard.clear();
         m_second->heard.clear();
-        if (c.endSession) {
-            ASSERT_TRUE(talvessa::test::logOn(m_server, "jdoe", "Secret#1").installed);
-        }
         ReplyGate gate;
         m_server.setFrameHook([&gate, &c](ReplyFrame& frame) {
             if (frame.header[MinorOpcodeField] == 9) {
@@ -349,44 +350,44 @@ TEST_F(RequestLedgerTest, EveryRequestThatGetsNoReplyIsAnsweredOnceAndLeavesNoEn
                 c.fault(frame);
             }
         });
-        std::vector<RequestLedger::Verdict> verdicts;
+        std::vector<Answer> first;
+        std::vector<Answer> second;
         QObject during;
         QTimer::singleShot(0, &during, [&] {
             for (int i = 0; i < c.perWindow; ++i) {
-                for (LedgerWindow* window : {m_first.get(), m_second.get()}) {
-                    const std::string payload = "r" + std::to_string(i);
-                    verdicts.push_back(window->requests()
-                                           .sendAndWait(c.opcode, 1, payload, QString::fromStdString(payload))
-                                           .verdict);
-                }
+                const std::string payload = "r" + std::to_string(i);
+                ask(*m_first, c.opcode, 1, payload, QString::fromStdString(payload), first);
+                ask(*m_second, c.opcode, 1, payload, QString::fromStdString(payload), second);
             }
             gate.open();
-            if (c.endSession)
-                emit m_second->deliverRequest(common::opcode::TerminateSession);
         });
 
         emit m_second->deliverRequest(Select, 9, "first");
 
-        EXPECT_EQ(verdicts, std::vector<RequestLedger::Verdict>(2 * c.perWindow, c.verdict));
-        std::vector<HeardReply> expected;
-        for (int i = 0; i < c.perWindow; ++i) {
-            const std::string payload = "r" + std::to_string(i);
-            expected.push_back({c.opcode, 1, payload, common::noreply::Major, c.minorErcode,
-                QString::fromStdString(payload), c.verdict != RequestLedger::Verdict::Later});
-        }
+        ASSERT_TRUE(talvessa::test::settle());
         EXPECT_TRUE(talvessa::test::waitUntil(
             [&] { return !m_first->requests().waits(c.opcode) && !m_second->requests().waits(c.opcode); }));
-        // Nothing more is told afterwards.
+        // Nothing more comes afterwards.
         EXPECT_TRUE(talvessa::test::waitForPostedEvents());
-        EXPECT_EQ(ownReplies(*m_first), expected);
-        EXPECT_EQ(ownReplies(*m_second), expected);
+        for (const std::vector<Answer>* answers : {&first, &second}) {
+            ASSERT_EQ(answers->size(), static_cast<std::size_t>(c.perWindow));
+            for (int i = 0; i < c.perWindow; ++i) {
+                const Answer& answer = answers->at(static_cast<std::size_t>(i));
+                EXPECT_EQ(answer.request.context, QString::fromStdString("r" + std::to_string(i)));
+                EXPECT_EQ(answer.majorErcode, common::noreply::Major);
+                EXPECT_EQ(answer.minorErcode, c.minorErcode);
+                EXPECT_NE(answer.verdict(), RequestLedger::Verdict::Done);
+            }
+        }
+        EXPECT_TRUE(ownReplies(*m_first).empty());
+        EXPECT_TRUE(ownReplies(*m_second).empty());
         m_server.setFrameHook(nullptr);
         talvessa::test::resetClientSession();
     }
 }
 
-// Two windows send the same request, the second while the first one's exchange runs: each is
-// handed its own reply, once, in the order in which the server answered them.
+// Two windows send the same request, the second while the first one's is on its way, and the
+// reply to the first leaves last: each is handed its own reply, once.
 TEST_F(RequestLedgerTest, TwoWindowsSendingTheSameRequestAreEachHandedTheirOwnReply)
 {
     std::atomic<int> served {0};
@@ -399,36 +400,32 @@ TEST_F(RequestLedgerTest, TwoWindowsSendingTheSameRequestAreEachHandedTheirOwnRe
         if (!heldOnce.exchange(true))
             gate.hold();
     });
-    std::optional<RequestLedger::Sent> second;
-    QObject during;
-    QTimer::singleShot(0, &during, [&] {
-        second = m_second->requests().sendAndWait(Select, 1, "reports", QStringLiteral("Second's"));
-        gate.open();
-    });
+    std::vector<Answer> first;
+    std::vector<Answer> second;
+    ask(*m_first, Select, 1, "reports", QStringLiteral("First's"), first);
+    ASSERT_TRUE(talvessa::test::waitUntil([this] { return m_server.requests().size() == 1; }));
+    ask(*m_second, Select, 1, "reports", QStringLiteral("Second's"), second);
+    QTimer::singleShot(0, [&gate] { gate.open(); });
 
-    const RequestLedger::Sent first
-        = m_first->requests().sendAndWait(Select, 1, "reports", QStringLiteral("First's"));
+    ASSERT_TRUE(talvessa::test::settle());
 
-    EXPECT_EQ(first.verdict, RequestLedger::Verdict::Refused);
-    EXPECT_EQ(first.why, QStringLiteral("reports #1"));
-    ASSERT_TRUE(second);
-    EXPECT_EQ(second->verdict, RequestLedger::Verdict::Later);
-    EXPECT_TRUE(talvessa::test::waitUntil([&] { return m_second->heard.size() == 2; }));
-    EXPECT_TRUE(talvessa::test::waitForPostedEvents());
     // The first reply answers the first window's request, the second the second window's.
-    EXPECT_EQ(m_first->heard,
-        (std::vector<HeardReply> {{Select, 1, "reports", 0, 0, QStringLiteral("First's"), true},
-            {Select, 1, "reports", 0, 0, std::nullopt}}));
-    EXPECT_EQ(m_second->heard,
-        (std::vector<HeardReply> {{Select, 1, "reports", 0, 0, std::nullopt},
-            {Select, 1, "reports", 0, 0, QStringLiteral("Second's")}}));
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(first[0].request.context, QStringLiteral("First's"));
+    EXPECT_EQ(first[0].payload, "reports #1");
+    EXPECT_EQ(second[0].request.context, QStringLiteral("Second's"));
+    EXPECT_EQ(second[0].payload, "reports #2");
+    EXPECT_TRUE(ownReplies(*m_first).empty());
+    EXPECT_TRUE(ownReplies(*m_second).empty());
     EXPECT_FALSE(m_first->requests().waits(Select));
     EXPECT_FALSE(m_second->requests().waits(Select));
+    m_server.setFrameHook(nullptr);
 }
 
-// The window system's close comes while a request of the window's own is held behind another
-// window's exchange: the window closes once that request's reply has been handed to it.
-TEST_F(RequestLedgerTest, ACloseFromTheWindowSystemWaitsForTheReplyOfAHeldRequest)
+// The window system's close comes while a request of the window's own is on its way beside
+// another window's exchange: the window closes once that request's continuation has run.
+TEST_F(RequestLedgerTest, ACloseFromTheWindowSystemWaitsForTheReplyOfARequestMadeMeanwhile)
 {
     ReplyGate gate;
     m_server.setFrameHook([&gate](ReplyFrame& frame) {
@@ -437,15 +434,12 @@ TEST_F(RequestLedgerTest, ACloseFromTheWindowSystemWaitsForTheReplyOfAHeldReques
     });
     m_first->show();
     std::optional<bool> visibleAtItsReply;
-    m_first->onReply = [&] {
-        if (m_first->heard.back().asked)
-            visibleAtItsReply = m_first->isVisible();
-    };
-    std::optional<RequestLedger::Sent> held;
     bool closedAtOnce = false;
     QObject during;
     QTimer::singleShot(0, &during, [&] {
-        held = m_first->requests().sendAndWait(Select, 1, "reports", QStringLiteral("Reports"));
+        m_first->requests()
+            .send(Select, 1, "reports", QStringLiteral("Reports"))
+            .then(m_first.get(), [&](const Answer&) { visibleAtItsReply = m_first->isVisible(); });
         QCloseEvent close;
         QCoreApplication::sendEvent(m_first->windowHandle(), &close);
         closedAtOnce = !m_first->isVisible();
@@ -454,13 +448,10 @@ TEST_F(RequestLedgerTest, ACloseFromTheWindowSystemWaitsForTheReplyOfAHeldReques
 
     emit m_second->deliverRequest(Select, 9, "first");
 
-    ASSERT_TRUE(held);
-    EXPECT_EQ(held->verdict, RequestLedger::Verdict::Later);
-    EXPECT_FALSE(closedAtOnce);
     EXPECT_TRUE(talvessa::test::waitUntil([&] { return !m_first->isVisible(); }));
+    EXPECT_FALSE(closedAtOnce);
     EXPECT_EQ(visibleAtItsReply, true);
-    EXPECT_EQ(
-        ownReplies(*m_first), (std::vector<HeardReply> {{Select, 1, "reports", 0, 0, QStringLiteral("Reports")}}));
+    m_server.setFrameHook(nullptr);
 }
 
 TEST_F(RequestLedgerTest, AClosingWindowOrOneWhoseSessionEndedSendsNothing)
@@ -469,11 +460,9 @@ TEST_F(RequestLedgerTest, AClosingWindowOrOneWhoseSessionEndedSendsNothing)
     {
         const char* name;
         std::function<void(LedgerWindow&)> leave;
-        RequestLedger::NotSentReason reason;
     } cases[] = {
-        {"closed", [](LedgerWindow& window) { window.close(); }, RequestLedger::NotSentReason::Closing},
-        {"session ended", [](LedgerWindow& window) { window.leaveEndedSession(); },
-            RequestLedger::NotSentReason::SessionEnded},
+        {"closed", [](LedgerWindow& window) { window.close(); }},
+        {"session ended", [](LedgerWindow& window) { window.leaveEndedSession(); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -482,14 +471,18 @@ TEST_F(RequestLedgerTest, AClosingWindowOrOneWhoseSessionEndedSendsNothing)
         QObject::connect(
             &window, &AbstractMainWindow::deliverRequest, &m_gateway, &ServerComponent::receiveRequest);
         c.leave(window);
+        std::vector<Answer> answers;
 
-        const RequestLedger::Sent sent
-            = window.requests().sendAndWait(Select, 1, "reports", QStringLiteral("Reports"));
+        ask(window, Select, 1, "reports", QStringLiteral("Reports"), answers);
+        ASSERT_TRUE(talvessa::test::settle());
+        EXPECT_TRUE(talvessa::test::waitForPostedEvents());
 
-        EXPECT_EQ(sent.verdict, RequestLedger::Verdict::NotSent);
-        EXPECT_EQ(sent.notSent, c.reason);
+        // Nothing went, and nobody is told of it.
+        EXPECT_TRUE(answers.empty());
+        EXPECT_TRUE(window.told.isEmpty());
         EXPECT_TRUE(m_server.requests().empty());
         EXPECT_TRUE(window.heard.empty());
+        EXPECT_FALSE(window.requests().waits());
     }
 }
 
@@ -497,66 +490,70 @@ TEST_F(RequestLedgerTest, AWindowWhoseSessionEndedIsHandedNoRequest)
 {
     ReplyGate gate;
     m_server.setFrameHook([&gate](ReplyFrame& frame) {
-        if (frame.header[6] == 9)
+        if (frame.header[MinorOpcodeField] == 9)
             gate.hold();
     });
-    std::optional<RequestLedger::Sent> held;
+    std::vector<Answer> answers;
     QTimer::singleShot(0, [&] {
-        held = m_first->requests().sendAndWait(Select, 1, "reports", QStringLiteral("Reports"));
+        ask(*m_first, Select, 1, "reports", QStringLiteral("Reports"), answers);
         m_first->leaveEndedSession();
         gate.open();
     });
     emit m_second->deliverRequest(Select, 9, "first");
-    ASSERT_TRUE(held);
-    EXPECT_EQ(held->verdict, RequestLedger::Verdict::Later);
 
-    // The held request was sent before the session ended; its reply finds the window cut off.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_second->heard.size() == 2; }, talvessa::test::scaledMs(5000)));
+    // The request was sent before the session ended; its reply finds the window cut off.
+    EXPECT_TRUE(talvessa::test::waitUntil([&] { return m_second->heard.size() == 2; }));
+    ASSERT_TRUE(talvessa::test::settle());
+    EXPECT_TRUE(answers.empty());
     EXPECT_EQ(m_first->requests().take(Select, 1, "reports", 0, 0, std::string()), std::nullopt);
     EXPECT_TRUE(m_first->heard.empty());
+    m_server.setFrameHook(nullptr);
 }
 
-// The window system's close comes inside the wait for the window's own reply: the window closes
-// once that reply has been handed to it.
+// The window system's close comes from the event loop while the window's own reply is held: the
+// window closes once that reply has been handed to its continuation.
 TEST_F(RequestLedgerTest, ACloseFromTheWindowSystemWaitsForTheWindowsOwnReply)
 {
     ReplyGate gate;
     m_server.setFrameHook([&gate](ReplyFrame&) { gate.hold(); });
     m_first->show();
-    bool visibleAtItsReply = false;
-    m_first->onReply = [&] { visibleAtItsReply = m_first->isVisible(); };
+    std::optional<bool> visibleAtItsReply;
     QTimer::singleShot(0, [&] {
         QCloseEvent close;
         QCoreApplication::sendEvent(m_first->windowHandle(), &close);
         gate.open();
     });
 
-    const RequestLedger::Sent sent
-        = m_first->requests().sendAndWait(Select, 1, "reports", QStringLiteral("Reports"));
+    m_first->requests()
+        .send(Select, 1, "reports", QStringLiteral("Reports"))
+        .then(m_first.get(), [&](const Answer&) { visibleAtItsReply = m_first->isVisible(); });
 
-    EXPECT_EQ(sent.verdict, RequestLedger::Verdict::Refused);
-    EXPECT_TRUE(visibleAtItsReply);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_first->isVisible(); }, talvessa::test::scaledMs(5000)));
+    EXPECT_TRUE(talvessa::test::waitUntil([&] { return !m_first->isVisible(); }));
+    EXPECT_EQ(visibleAtItsReply, true);
+    m_server.setFrameHook(nullptr);
 }
 
-// A window deleted while it handles its own reply (a box of its ran an event loop in which it
-// went) leaves its sender nothing to touch.
+// A window deleted while its request was on its way (another window's reply ran a box, in whose
+// event loop it went) is handed nothing: its continuation never runs.
 TEST_F(RequestLedgerTest, AWindowDeletedWhileItsRequestWasOnItsWayIsGone)
 {
     LedgerWindow* first = m_first.release();
     const QPointer<LedgerWindow> guard(first);
-    first->onReply = [first] {
+    m_second->onReply = [first] {
         QEventLoop loop;
         QTimer::singleShot(0, first, &QObject::deleteLater);
         QTimer::singleShot(10, &loop, &QEventLoop::quit);
         loop.exec();
     };
+    bool ran = false;
+    first->requests()
+        .send(Select, 1, "reports", QStringLiteral("Reports"))
+        .then(first, [&ran](const Answer&) { ran = true; });
 
-    const RequestLedger::Sent sent
-        = first->requests().sendAndWait(Select, 1, "reports", QStringLiteral("Reports"));
+    ASSERT_TRUE(talvessa::test::settle());
+    EXPECT_TRUE(talvessa::test::waitUntil([&guard] { return guard.isNull(); }));
 
-    EXPECT_EQ(sent.verdict, RequestLedger::Verdict::Gone);
-    EXPECT_TRUE(guard.isNull());
+    EXPECT_FALSE(ran);
     EXPECT_EQ(m_second->heard.size(), 1u);
 }
 

@@ -343,6 +343,8 @@ namespace {
 void searchAndSelect(QWidget* dialog, const std::vector<int>& rows)
 {
     QMetaObject::invokeMethod(dialog, "search");
+    // The results are shown once the search's answer came.
+    ASSERT_TRUE(talvessa::test::settle());
     auto* results = dialog->findChild<QTableWidget*>(QStringLiteral("resultTableWidget"));
     ASSERT_TRUE(results);
     results->setSelectionMode(QAbstractItemView::MultiSelection);

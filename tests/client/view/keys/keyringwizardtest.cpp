@@ -933,9 +933,12 @@ TEST_F(KeyringFixture, TheUserPageOffersOnlyUsersWithoutAKeyAndNeedsOne)
                     ASSERT_TRUE(holdersKnown(dialog));
                     auto* wizard = qobject_cast<QWizard*>(dialog);
                     EXPECT_FALSE(wizard->button(QWizard::NextButton)->isEnabled());
+                    // The groups, then their members, are offered once their listings came.
+                    talvessa::test::settle();
                     QTest::mouseClick(wizard->currentPage()->findChild<QPushButton*>(
                                           QStringLiteral("includeAllPushButton")),
                         Qt::LeftButton);
+                    talvessa::test::settle();
                     auto* offered = wizard->currentPage()->findChild<QListWidget*>(
                         QStringLiteral("unselectedUsersListWidget"));
                     QList<int> ids;

@@ -661,6 +661,7 @@ TEST_F(BrowserCommandsTest, MessagesFoundInAFolderAreOpenedInTheDialogsOrder)
     ModalDriver driver;
     driver.next()
         .press(QDialogButtonBox::Apply)
+        .run(talvessa::test::settleStep, QStringLiteral("found"))
         .run([](QWidget* dialog) {
             auto* results = dialog->findChild<QAbstractItemView*>(QStringLiteral("resultTableWidget"));
             results->selectAll();

@@ -264,7 +264,13 @@ TEST_F(EditorTest, PickingRecipientsAddsThenRemovesTheDifference)
             auto* picker = dialog->findChild<SelectUsersWidget*>();
             // Ann is preselected; Bob, a Cc recipient, is never offered.
             ASSERT_EQ(picker->selectedUsers().user_size(), 1);
+            // The home groups, then their members, are offered once their listings came.
+            settle();
             dialog->findChild<QPushButton*>(QStringLiteral("includeAllPushButton"))->click();
+            settle();
+            auto* offered = dialog->findChild<QListWidget*>(QStringLiteral("unselectedUsersListWidget"));
+            ASSERT_NE(offered, nullptr);
+            EXPECT_GT(offered->count(), 0);
             EXPECT_FALSE(picker->isUserIncluded(user(Bob, "Bob", "Baker")));
             delete picker->selectedItems().first();
             picker->addUser(user(Cid, "Cid", "Cole"));

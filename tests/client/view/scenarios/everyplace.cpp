@@ -304,6 +304,8 @@ void fillNewKey(QWizard* wizard)
     if (!picker)
         return;
     for (const char* name : {"includeAllPushButton", "addAllPushButton"}) {
+        // What the step before asked for (the groups, their members) is offered once it came.
+        talvessa::test::settle();
         auto* button = picker->findChild<QPushButton*>(QLatin1String(name));
         if (button && button->isEnabled())
             button->click();

@@ -596,7 +596,10 @@ const FailingAction failingActions[] = {
         trigger("EditUserGroup"), "The group 'Friends' was not changed.", Refusal::Diagnostic, false, false,
         afterListing("Club", "Friends")},
     {"Search", op::SelectDocument, fromConsole("DocumentBrowser"),
-        [](ModalDriver& d) { d.next().press("Search").press("Close"); }, 1,
+        [](ModalDriver& d) {
+            d.next().press("Search").run(talvessa::test::settleStep, "searched").press("Close");
+        },
+        1,
         trigger("FolderDocumentSearchItem"), "The search could not be made.", Refusal::Diagnostic, true,
         true},
     {"RenameDocument", op::UpdateDocument, [](FailingActionTest& t) { return t.openNotes(); },

@@ -36,6 +36,7 @@ QStringList listTexts(QWidget* dialog, const char* name)
 void pickEveryoneOf(ModalAnswer& answer, const char* kind, const QString& group)
 {
     answer.press(QLatin1String(kind))
+        .run(talvessa::test::settleStep, QStringLiteral("groups listed"))
         .run(
             [group](QWidget* dialog) {
                 const auto items = dialog->findChild<QListWidget*>(QStringLiteral("groupsListWidget"))
@@ -45,6 +46,7 @@ void pickEveryoneOf(ModalAnswer& answer, const char* kind, const QString& group)
             },
             QStringLiteral("highlight ") + group)
         .press(QStringLiteral("includePushButton"))
+        .run(talvessa::test::settleStep, QStringLiteral("members offered"))
         .press(QStringLiteral("addAllPushButton"));
 }
 
@@ -128,7 +130,9 @@ TEST_F(ScenarioFixture, GroupMadeInMyGroupsIsOfferedWhenWritingAMessage)
     QStringList offeredGroups;
     QStringList offeredUsers;
     ModalAnswer& recipients = driver.next();
-    recipients.press(QStringLiteral("userGroupsRadioButton")).run([&](QWidget* dialog) {
+    recipients.press(QStringLiteral("userGroupsRadioButton"))
+        .run(talvessa::test::settleStep, QStringLiteral("groups listed"))
+        .run([&](QWidget* dialog) {
         offeredGroups = listTexts(dialog, "groupsListWidget");
     });
     pickEveryoneOf(recipients, "userGroupsRadioButton", QStringLiteral("Club"));

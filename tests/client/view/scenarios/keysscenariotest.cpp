@@ -318,7 +318,9 @@ TEST_F(ScenarioFixture, AKeyTheOwnerDeletesLeavesTheHoldersKeyring)
         for (int page = 0; page < testCase.pagesBeforeUsers; ++page)
             lend.press(QWizard::NextButton);
         // The holder chosen in the picker: the members of the groups lent to the owner.
-        lend.press(QStringLiteral("includeAllPushButton"))
+        lend.run(talvessa::test::settleStep, QStringLiteral("groups listed"))
+            .press(QStringLiteral("includeAllPushButton"))
+            .run(talvessa::test::settleStep, QStringLiteral("members offered"))
             .run(
                 [this](QWidget* wizard) {
                     auto* offered = qobject_cast<QWizard*>(wizard)->currentPage()->findChild<QListWidget*>(

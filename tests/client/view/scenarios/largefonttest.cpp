@@ -118,6 +118,8 @@ public:
     {
         auto* dialog = own(new SelectUsersDialog(console()));
         dialog->init();
+        // The groups are shown once their listing came.
+        talvessa::test::settle();
         return findings(dialog);
     }
 

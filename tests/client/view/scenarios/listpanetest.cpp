@@ -73,7 +73,8 @@ struct ListPane
     std::function<void(ModalAnswer&, const std::function<void(QWidget*)>& check)> inDialog = nullptr;
     // Boxes that tell the failure besides the pane (a window that tells its user, a search).
     int boxes = 0;
-    // The failure box comes from inside the dialog's answer (a search).
+    // The wait and the failure box come from inside the dialog's answer (a search, a picker that
+    // lists as it opens).
     bool boxInDialog = false;
 };
 
@@ -117,10 +118,13 @@ QAbstractScrollArea* childPane(QWidget* window, const char* name)
     return window->findChild<QAbstractScrollArea*>(QLatin1String(name));
 }
 
+// A picker lists as it opens: the pane is checked once the listing's answer came.
 std::function<void(ModalAnswer&, const std::function<void(QWidget*)>&)> checkThenClose()
 {
     return [](ModalAnswer& answer, const std::function<void(QWidget*)>& check) {
-        answer.run(check, QStringLiteral("check the pane")).reject();
+        answer.run(talvessa::test::settleStep, QStringLiteral("listed"))
+            .run(check, QStringLiteral("check the pane"))
+            .reject();
     };
 }
 
@@ -187,7 +191,7 @@ const ListPane listPanes[] = {
             return editors.size() == 1 ? editors.first() : nullptr;
         },
         [](ListPanes&, QWidget* window) { window->findChild<QPushButton*>(QStringLiteral("To"))->click(); },
-        [](QWidget* dialog) { return childPane(dialog, "groupsListWidget"); }, checkThenClose()},
+        [](QWidget* dialog) { return childPane(dialog, "groupsListWidget"); }, checkThenClose(), 0, true},
     // The document picker lists the user's home folders as it opens.
     {"PickerFolders", op::SelectFolder,
         [](ListPanes& t) -> QWidget* {
@@ -197,7 +201,7 @@ const ListPane listPanes[] = {
             return editors.size() == 1 ? editors.first() : nullptr;
         },
         [](ListPanes&, QWidget* window) { ListPanes::action(window, "AttachDocument")->trigger(); },
-        [](QWidget* dialog) { return childPane(dialog, "foldersListWidget"); }, checkThenClose()},
+        [](QWidget* dialog) { return childPane(dialog, "foldersListWidget"); }, checkThenClose(), 0, true},
     // The document search's results, in the browser's folder.
     {"DocumentSearchResults", op::SelectDocument,
         [](ListPanes& t) -> QWidget* {
@@ -211,7 +215,10 @@ const ListPane listPanes[] = {
         [](ListPanes&, QWidget* window) { ListPanes::action(window, "FolderDocumentSearchItem")->trigger(); },
         [](QWidget* dialog) -> QAbstractScrollArea* { return dialog->findChild<QTableWidget*>(); },
         [](ModalAnswer& answer, const std::function<void(QWidget*)>& check) {
-            answer.press(QDialogButtonBox::Apply).run(check, QStringLiteral("check the pane")).reject();
+            answer.press(QDialogButtonBox::Apply)
+                .run(talvessa::test::settleStep, QStringLiteral("searched"))
+                .run(check, QStringLiteral("check the pane"))
+                .reject();
         },
         1, true},
     // The message search's results.
@@ -227,7 +234,10 @@ const ListPane listPanes[] = {
         [](ListPanes&, QWidget* window) { ListPanes::action(window, "SearchMessages")->trigger(); },
         [](QWidget* dialog) -> QAbstractScrollArea* { return dialog->findChild<QTableWidget*>(); },
         [](ModalAnswer& answer, const std::function<void(QWidget*)>& check) {
-            answer.press(QDialogButtonBox::Apply).run(check, QStringLiteral("check the pane")).reject();
+            answer.press(QDialogButtonBox::Apply)
+                .run(talvessa::test::settleStep, QStringLiteral("searched"))
+                .run(check, QStringLiteral("check the pane"))
+                .reject();
         },
         1, true},
 };
@@ -280,8 +290,8 @@ TEST_P(ListPanes, AListingNotReadSaysSoInItsPane)
             shown = panenotice::text(list);
     };
     ModalDriver driver;
-    // In a dialog, the wait comes inside it (a search) or before it (a picker that lists as it
-    // opens).
+    // In a dialog, the wait comes inside it (a search, a picker that lists as it opens) or before
+    // it.
     if (pane.inDialog && pane.boxInDialog)
         pane.inDialog(driver.next(), check);
     // The user gives up waiting; the server then answers (too late), and goes on with what else

@@ -44,6 +44,7 @@ void click(QTreeWidget* tree, QTreeWidgetItem* item)
 void pickFromEveryone(ModalAnswer& answer, const QString& shown)
 {
     answer.press(QStringLiteral("homeGroupsRadioButton"))
+        .run(talvessa::test::settleStep, QStringLiteral("groups listed"))
         .run(
             [shown](QWidget* dialog) {
                 auto* groups = dialog->findChild<QListWidget*>(QStringLiteral("groupsListWidget"));
@@ -53,6 +54,7 @@ void pickFromEveryone(ModalAnswer& answer, const QString& shown)
             },
             QStringLiteral("highlight Everyone"))
         .press(QStringLiteral("includePushButton"))
+        .run(talvessa::test::settleStep, QStringLiteral("members offered"))
         .run(
             [shown](QWidget* dialog) {
                 auto* users = dialog->findChild<QListWidget*>(QStringLiteral("unselectedUsersListWidget"));

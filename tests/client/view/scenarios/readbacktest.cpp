@@ -37,6 +37,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -291,8 +292,12 @@ TEST_P(DirectExchangeReadBackTest, ADirectExchangeCountsAsHearingFromTheServer)
 
     qelt::data::SelectUserGroupRequest select;
     select.set_user_group_user_id(m_user.user_id());
-    qelt::data::SelectUserGroupReply groups;
-    EXPECT_EQ(directexchange::select(op::SelectUserGroup, select, groups), QString());
+    std::optional<bool> listed;
+    directexchange::send(op::SelectUserGroup, select).then(nullptr, [&listed](const Answer& answer) {
+        listed = answer.done() && answer.reply<qelt::data::SelectUserGroupReply>();
+    });
+    ASSERT_TRUE(waitUntil([&listed] { return listed.has_value(); }));
+    EXPECT_EQ(listed, true);
     waitUntil([&] { return !window->readBackDue(); });
     // The read-back reads without waiting: what it learnt is shown once its answer is in.
     settle();
@@ -342,11 +347,14 @@ TEST_F(StoredRecordTest, TellsARecordTheServerNoLongerHoldsFromARead)
         SCOPED_TRACE(c.name);
         if (c.fail)
             c.fail(m_server);
-        storedrecord::Missing missing;
-        const std::optional<qelt::data::Document> stored = storedrecord::documentNow(c.documentId, &missing);
-        EXPECT_EQ(stored.has_value(), c.read);
-        EXPECT_EQ(missing.gone, c.gone);
-        EXPECT_EQ(missing.why, c.why);
+        std::optional<storedrecord::Stored<qelt::data::Document>> stored;
+        storedrecord::document(c.documentId)
+            .then(nullptr, [&stored](const storedrecord::Stored<qelt::data::Document>& read) { stored = read; });
+        ASSERT_TRUE(settle());
+        ASSERT_TRUE(stored.has_value());
+        EXPECT_EQ(stored->record.has_value(), c.read);
+        EXPECT_EQ(stored->missing.gone, c.gone);
+        EXPECT_EQ(stored->missing.why, c.why);
     }
 }
 

@@ -169,12 +169,14 @@ void pick(QWidget* picker, const char* source, const QString& group, const QStri
     auto* radio = picker->findChild<QAbstractButton*>(QLatin1String(source));
     ASSERT_TRUE(radio) << source;
     radio->click();
+    talvessa::test::settle();
     auto* groups = picker->findChild<QListWidget*>(QStringLiteral("groupsListWidget"));
     const auto offered = groups->findItems(group, Qt::MatchExactly);
     ASSERT_EQ(offered.size(), 1) << group.toStdString();
     groups->clearSelection();
     offered.first()->setSelected(true);
     picker->findChild<QAbstractButton*>(QStringLiteral("includePushButton"))->click();
+    talvessa::test::settle();
     auto* users = picker->findChild<QListWidget*>(QStringLiteral("unselectedUsersListWidget"));
     const auto found = users->findItems(shown, Qt::MatchExactly);
     ASSERT_EQ(found.size(), 1) << shown.toStdString();
@@ -465,6 +467,7 @@ TEST_F(ReadmeWalk, EveryStepOfTheReadmeWalkIsTrue)
     driver.next()
         .run([&myGroups](QWidget* dialog) {
             dialog->findChild<QAbstractButton*>(QStringLiteral("userGroupsRadioButton"))->click();
+            talvessa::test::settle();
             myGroups = texts(dialog->findChild<QListWidget*>(QStringLiteral("groupsListWidget")));
             pick(dialog, "homeGroupsRadioButton", QStringLiteral("Everyone"), bob());
         })

@@ -345,7 +345,12 @@ std::vector<ModalSite> documentSites()
         ModalSite site {"BrowserFolderSearchFailedBox", CloseBy::Logoff, ownBrowser,
             refusing(common::opcode::SelectDocument, trigger("FolderDocumentSearchItem"))};
         site.answerBefore
-            = [](ModalDriver& driver) { driver.next().press(QDialogButtonBox::Apply).reject(); };
+            = [](ModalDriver& driver) {
+              driver.next()
+                  .press(QDialogButtonBox::Apply)
+                  .run(talvessa::test::settleStep, QStringLiteral("searched"))
+                  .reject();
+          };
         sites.push_back(site);
     }
     {

@@ -168,7 +168,9 @@ std::function<void(ModalAnswer&)> toNewKeyPage(Kind kind, std::size_t page)
         const std::size_t holder = pageIndex(kind, "Holder");
         for (std::size_t index = 0; index < page; ++index) {
             if (index == holder)
-                answer.press(QStringLiteral("includeAllPushButton"))
+                answer.run(talvessa::test::settleStep, QStringLiteral("groups listed"))
+                    .press(QStringLiteral("includeAllPushButton"))
+                    .run(talvessa::test::settleStep, QStringLiteral("members offered"))
                     .press(QStringLiteral("addAllPushButton"));
             answer.press(QWizard::NextButton);
         }

@@ -417,7 +417,12 @@ std::vector<ModalSite> messageSites()
             trigger("SearchMessages")(f, window);
         });
     searchFailed.answerBefore
-        = [](ModalDriver& driver) { driver.next().press(QDialogButtonBox::Apply).reject(); };
+        = [](ModalDriver& driver) {
+              driver.next()
+                  .press(QDialogButtonBox::Apply)
+                  .run(talvessa::test::settleStep, QStringLiteral("searched"))
+                  .reject();
+          };
     sites.push_back(searchFailed);
 
     // The browser asks again, as it closes, about the permissions changed and not saved, as every

@@ -54,6 +54,7 @@ QStringList listTexts(QWidget* dialog, const char* name)
 void pickEveryoneOf(talvessa::test::ModalAnswer& answer, const QString& group)
 {
     answer.press(QStringLiteral("userGroupsRadioButton"))
+        .run(talvessa::test::settleStep, QStringLiteral("groups listed"))
         .run(
             [group](QWidget* dialog) {
                 const auto items = dialog->findChild<QListWidget*>(QStringLiteral("groupsListWidget"))
@@ -63,6 +64,7 @@ void pickEveryoneOf(talvessa::test::ModalAnswer& answer, const QString& group)
             },
             QStringLiteral("highlight ") + group)
         .press(QStringLiteral("includePushButton"))
+        .run(talvessa::test::settleStep, QStringLiteral("members offered"))
         .press(QStringLiteral("addAllPushButton"));
 }
 
@@ -90,12 +92,14 @@ TEST_F(UserGroupsFixture, EveryStepOfTheUserPickerLeavesTheFocusInThePicker)
     ModalDriver driver;
     driver.next()
         .run([&](QWidget* dialog) { clickButton(dialog, "userGroupsRadioButton"); })
+        .run(talvessa::test::settleStep, QStringLiteral("groups listed"))
         .run([](QWidget* dialog) {
             auto* groups = dialog->findChild<QListWidget*>(QStringLiteral("groupsListWidget"));
             ASSERT_TRUE(groups && groups->count() > 0);
             groups->setCurrentRow(0);
         })
         .run([&](QWidget* dialog) { clickButton(dialog, "includePushButton"); })
+        .run(talvessa::test::settleStep, QStringLiteral("members offered"))
         .run(noteFocus)
         .run([](QWidget* dialog) {
             auto* offered = dialog->findChild<QListWidget*>(QStringLiteral("unselectedUsersListWidget"));
@@ -367,7 +371,9 @@ TEST_F(UserGroupsFixture, MembersPickedAreAddedToTheGroupInEveryWindowListingIt)
     QStringList usersPicked;
     ModalDriver driver;
     talvessa::test::ModalAnswer& answer = driver.next();
-    answer.press(QStringLiteral("userGroupsRadioButton")).run([&](QWidget* dialog) {
+    answer.press(QStringLiteral("userGroupsRadioButton"))
+        .run(talvessa::test::settleStep, QStringLiteral("groups listed"))
+        .run([&](QWidget* dialog) {
         groupsOffered = listTexts(dialog, "groupsListWidget");
     });
     pickEveryoneOf(answer, QStringLiteral("Club"));
