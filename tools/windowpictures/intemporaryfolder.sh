@@ -14,6 +14,11 @@ tool=$1
 shift
 folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT
+# The tool's own temporary files (its settings, the files it copies out of its resources) go into
+# the folder as well, so that they go with it also when the tool could not clear them itself (its
+# watchdog ended it, or it crashed).
+mkdir "$folder/tmp"
+export TMPDIR="$folder/tmp"
 # The tool picks the offscreen platform with its screen size itself when none is chosen.
 unset QT_QPA_PLATFORM
 "$tool" "$@" "$folder/pictures"

@@ -18,6 +18,7 @@
 #include "client/component/applicationcomponent.h"
 #include "client/component/clientidentity.h"
 #include "client/component/clientmain.h"
+#include "client/component/exchangeprogress.h"
 #include "client/view/console/consoleview.h"
 #include "core/lib/timezonedatabase.h"
 #include "gui/spellchecker.h"
@@ -27,6 +28,7 @@
 
 #include "support/legibility.h"
 #include "support/server/testserver.h"
+#include "support/timeoutfactor.h"
 
 #include <QApplication>
 #include <QDir>
@@ -44,6 +46,7 @@
 
 #include <ace/Log_Msg.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -56,8 +59,11 @@
 
 namespace {
 
-// A step that waits for something that never comes must not hang the run.
-constexpr std::chrono::minutes Watchdog(5);
+// A step that waits for something that never comes must not hang the run. Stretched as the build
+// stretches the ctest entries' time-outs (an instrumented build runs slower), and inside the
+// longest of them, so that the tool ends itself, and its entry's script clears its folder, before
+// ctest would kill it.
+constexpr std::chrono::minutes Watchdog(4);
 
 // A common laptop screen: windows at their default size fit, with little room to spare.
 const QSize DefaultScreen(1366, 768);
@@ -193,8 +199,10 @@ int main(int argc, char** argv)
         qputenv("QT_SCALE_FACTOR", QByteArray::number(setUp->scale));
 
     std::thread([] {
-        std::this_thread::sleep_for(Watchdog);
-        std::fprintf(stderr, "talvessa_window_pictures: gave up after %d minutes\n", int(Watchdog.count()));
+        const char* factor = std::getenv("TALVESSA_TEST_TIMEOUT_FACTOR");
+        const std::chrono::minutes watchdog = Watchdog * std::max(factor ? std::atoi(factor) : 1, 1);
+        std::this_thread::sleep_for(watchdog);
+        std::fprintf(stderr, "talvessa_window_pictures: gave up after %d minutes\n", int(watchdog.count()));
         _exit(1);
     }).detach();
 
@@ -221,6 +229,9 @@ int main(int argc, char** argv)
         QApplication::setFont(font);
     }
     QApplication::setQuitOnLastWindowClosed(false);
+    // The pictures of a wait show the waiting dialog on purpose; every other exchange must end
+    // before it, also in a slower (instrumented or busy) run: its delay stretches as the tests' do.
+    ExchangeProgress::setDialogDelay(talvessa::test::scaled(ExchangeProgress::m_DialogDelay));
     QCoreApplication::setApplicationName(QStringLiteral("TalvessaClient"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Talvessa Client"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TALVESSA_CLIENT_VERSION));

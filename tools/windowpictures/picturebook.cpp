@@ -16,6 +16,7 @@
 #include <QWizard>
 
 #include "support/legibility.h"
+#include "support/settle.h"
 
 #include <cstdio>
 
@@ -63,6 +64,11 @@ void paintFrameButtons(QPainter& painter, const QRect& bar)
 
 void settle(int milliseconds)
 {
+    // First the requests the last step sent, however long the run takes over them (an instrumented
+    // or busy run takes many times longer), so that a window has its records when it is looked at.
+    // Not under a dialog: a picture of the waiting dialog is taken while its request is held.
+    if (!QApplication::activeModalWidget())
+        talvessa::test::settle();
     QElapsedTimer clock;
     clock.start();
     do {

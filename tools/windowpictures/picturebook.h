@@ -61,7 +61,8 @@ private:
     QList<QPointer<QWidget>> m_shownOrder;
 };
 
-// Processes events for a while so windows lay out, load their records and paint.
+// Waits until the client's requests have ended, then processes events for a while so windows lay
+// out and paint.
 void settle(int milliseconds = 30);
 
 } // namespace talvessa::pictures

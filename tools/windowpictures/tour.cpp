@@ -40,6 +40,7 @@
 
 #include "support/modaldriver.h"
 #include "support/settle.h"
+#include "support/waituntil.h"
 #include "support/server/testserver.h"
 
 #include "opcode.h"
@@ -65,7 +66,6 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
-#include <thread>
 
 namespace talvessa::pictures {
 
@@ -187,8 +187,8 @@ void Tour::waiting(DocumentBrowserView* browser)
     };
     const auto hold = std::make_shared<Hold>();
     m_server.setHandler(common::opcode::SelectFolder, [hold](const talvessa::test::ServerRequest&) {
-        for (int i = 0; i < 1000 && !hold->released; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // Bounded, so that a run whose dialog never came does not hold the server for ever.
+        talvessa::test::pollUntil([&hold] { return hold->released.load(); }, std::chrono::seconds(20));
         hold->answered = true;
         return talvessa::test::ServerReply::ok();
     });
@@ -209,8 +209,7 @@ void Tour::waiting(DocumentBrowserView* browser)
             emit side->itemClicked(side->item(0));
         });
     hold->released = true;
-    for (int i = 0; i < 500 && !hold->answered; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    talvessa::test::pollUntil([&hold] { return hold->answered.load(); }, std::chrono::seconds(5));
     m_server.clearHandlers();
     // Listed again, as the user would, for the pictures that follow.
     emit browser->sidePane()->itemClicked(browser->sidePane()->item(0));
