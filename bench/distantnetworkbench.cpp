@@ -72,6 +72,7 @@
 #include "support/server/testserver.h"
 
 #include "support/modaldriver.h"
+#include "support/settle.h"
 
 #include "samplerecords.h"
 
@@ -689,7 +690,9 @@ struct MessageDesk
 // the press on `pressed`).
 void pickFirstOfEveryone(ModalAnswer& answer, Stopwatch* pressed)
 {
-    answer
+    // The picker lists the groups, and a group's users once it is included, through the event
+    // loop: each step waits to see what the step before asked for, as a user does.
+    answer.run(talvessa::test::settleStep, QStringLiteral("groups listed"))
         .run(
             [](QWidget* dialog) {
                 auto* groups = dialog->findChild<QListWidget*>(QStringLiteral("groupsListWidget"));
@@ -699,6 +702,7 @@ void pickFirstOfEveryone(ModalAnswer& answer, Stopwatch* pressed)
             },
             QStringLiteral("highlight Everyone"))
         .press(QStringLiteral("includePushButton"))
+        .run(talvessa::test::settleStep, QStringLiteral("the group's users listed"))
         .run(
             [](QWidget* dialog) {
                 auto* users = dialog->findChild<QListWidget*>(QStringLiteral("unselectedUsersListWidget"));

@@ -398,8 +398,11 @@ void DocumentPicker(benchmark::State& state)
     for (auto _ : state) {
         PickerUnderTest under;
         under.picker->init();
-        QCoreApplication::processEvents();
+        // The picker lists through the event loop: the run lasts until its documents are offered.
         auto* offered = under.host.findChild<QListWidget*>(QStringLiteral("unselectedDocumentsListWidget"));
+        const QDeadlineTimer deadline(30000);
+        while (offered->count() != count && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
         if (offered->count() != count) {
             state.SkipWithError("the documents were not all offered");
             break;
@@ -442,7 +445,10 @@ void DocumentPickerAddAll(benchmark::State& state)
         state.PauseTiming();
         auto under = std::make_unique<PickerUnderTest>();
         under->picker->init();
-        QCoreApplication::processEvents();
+        auto* offered = under->host.findChild<QListWidget*>(QStringLiteral("unselectedDocumentsListWidget"));
+        const QDeadlineTimer deadline(30000);
+        while (offered->count() != count && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
         state.ResumeTiming();
         under->picker->addAll();
         QCoreApplication::processEvents();
