@@ -42,12 +42,42 @@ thread_local int t_scopedAction = 0;
 // The action of the event being handled, until the event loop turns.
 thread_local int t_turnAction = 0;
 thread_local int t_lastAction = 0;
+// The follow-up action of each action that started follow-ups, while some of them are in flight.
+struct FollowUps
+{
+    int of;
+    int action;
+};
+thread_local std::vector<FollowUps> t_followUps;
+
+int followUpActionOf(int action)
+{
+    const auto found = std::find_if(t_followUps.begin(), t_followUps.end(),
+        [action](const FollowUps& one) { return one.of == action || one.action == action; });
+    if (found != t_followUps.end())
+        return found->action;
+    // A new action, never one of the event loop's turns.
+    t_followUps.push_back({action, ++t_lastAction});
+    return t_lastAction;
+}
 
 void forget(std::vector<std::shared_ptr<ExchangeFlight>>& flights, const ExchangeFlight& flight)
 {
     flights.erase(std::remove_if(flights.begin(), flights.end(),
                       [&flight](const std::shared_ptr<ExchangeFlight>& one) { return one.get() == &flight; }),
         flights.end());
+}
+
+// Once the follow-up action has no exchange left to land, the next follow-up of its action starts
+// a new one.
+void forgetFollowUps(int followUp)
+{
+    if (std::any_of(t_started.begin(), t_started.end(),
+            [followUp](const std::shared_ptr<ExchangeFlight>& flight) { return flight->action() == followUp; }))
+        return;
+    t_followUps.erase(std::remove_if(t_followUps.begin(), t_followUps.end(),
+                          [followUp](const FollowUps& one) { return one.action == followUp; }),
+        t_followUps.end());
 }
 
 } // namespace
@@ -78,6 +108,7 @@ ExchangeFlight::ExchangeFlight(int majorOpcode, int minorOpcode, Landed landed)
     , m_action(currentAction())
     , m_serverName(MessageDispatcher::getServerName())
     , m_key(std::make_unique<Key>())
+    , m_followUp(isFollowUp(m_action))
 { }
 
 ExchangeFlight::~ExchangeFlight() = default;
@@ -276,6 +307,8 @@ void ExchangeFlight::landNow()
     if (t_observer)
         t_observer->flightLanded(*this);
     forget(t_started, *this);
+    if (m_followUp)
+        forgetFollowUps(m_action);
     // The action's next exchange may have been answered while this one waited or landed.
     const auto next = std::find_if(t_started.begin(), t_started.end(),
         [this](const std::shared_ptr<ExchangeFlight>& flight) { return flight->m_action == m_action; });
@@ -320,6 +353,23 @@ ExchangeFlight::ActionScope::ActionScope(int action)
 ExchangeFlight::ActionScope::~ActionScope()
 {
     t_scopedAction = m_outer;
+}
+
+ExchangeFlight::FollowUpScope::FollowUpScope()
+    : m_action(followUpActionOf(currentAction()))
+    , m_scope(m_action)
+{ }
+
+ExchangeFlight::FollowUpScope::~FollowUpScope()
+{
+    // One that started nothing leaves nothing behind.
+    forgetFollowUps(m_action);
+}
+
+bool ExchangeFlight::isFollowUp(int action)
+{
+    return std::any_of(t_followUps.begin(), t_followUps.end(),
+        [action](const FollowUps& one) { return one.action == action; });
 }
 
 int ExchangeFlight::currentAction()

@@ -28,6 +28,12 @@ class TransportJob;
 // exchange of its action has landed and its landed function has returned. Those of different
 // actions do not wait for each other. The waiting dialog follows the actions in flight through an
 // Observer; Cancel gives up every exchange of one action, each with its own outcome.
+//
+// A read that only follows an action whose result is already shown (what other sessions changed
+// in a record just saved) is started under a FollowUpScope: it is not part of the user's action,
+// so the action ends, and its waiting dialog goes, without it. The follow-ups that one action
+// starts form an action of their own, whose exchanges land in the order they were started, as
+// any action's do; no waiting dialog shows for it and it brings no window forward.
 class ExchangeFlight : public std::enable_shared_from_this<ExchangeFlight>
 {
 public:
@@ -70,6 +76,8 @@ public:
     int minorOpcode() const { return m_minorOpcode; }
     // The action it belongs to.
     int action() const { return m_action; }
+    // Whether it follows an action whose result is shown (FollowUpScope): nobody waits for it.
+    bool followUp() const { return m_followUp; }
     // The server it talks to, as the user named it.
     const std::string& serverName() const { return m_serverName; }
     bool landed() const { return m_landed; }
@@ -105,6 +113,24 @@ public:
     private:
         int m_outer;
     };
+    // While it lives, the exchanges started on this thread are follow-ups of the action they would
+    // have joined: they belong to that action's follow-up action, which nobody waits for. Inside
+    // a follow-up action (the continuation of a follow-up) it changes nothing.
+    class FollowUpScope
+    {
+    public:
+        FollowUpScope();
+        ~FollowUpScope();
+        FollowUpScope(const FollowUpScope&) = delete;
+        FollowUpScope& operator=(const FollowUpScope&) = delete;
+
+    private:
+        int m_action;
+        ActionScope m_scope;
+    };
+    // Whether the action is one of follow-ups.
+    static bool isFollowUp(int action);
+
     // The action an exchange started now belongs to: the innermost ActionScope's, else the action
     // of the event being handled, a new one for each turn of the event loop.
     static int currentAction();
@@ -161,4 +187,5 @@ private:
     bool m_ended = false;
     bool m_landed = false;
     bool m_sessionRefusalHandledByCaller = false;
+    const bool m_followUp;
 };

@@ -61,6 +61,10 @@ public:
     // True when isClosing() is, and also while the window asks the user about its close: a
     // logoff that closes the windows waits for that answer, which decides whether the window goes.
     bool closeUnderWay() const;
+    // True while the window was asked to close and goes once a write of its own on its way is
+    // answered (an editor's save): a logoff waits for it. The base never does.
+    virtual bool closesOnceAnswered() const { return false; }
+
     // Closes the window because the record it shows was deleted (closeFor(RecordDeleted)), once:
     // a window with unsaved changes asks whether to discard them or to stay open with them.
     void closeDeleted();

@@ -73,6 +73,9 @@ QWidget* ActionProgress::windowThatWaits() const
 
 void ActionProgress::flightStarted(const ExchangeFlight& flight)
 {
+    // Nobody waits for a follow-up: its action's result is shown already.
+    if (flight.followUp())
+        return;
     Action* action = find(flight.action());
     if (!action) {
         m_actions.push_back(std::make_unique<Action>());
@@ -104,7 +107,7 @@ void ActionProgress::flightStarted(const ExchangeFlight& flight)
 void ActionProgress::flightLanding(const ExchangeFlight& flight)
 {
     const int id = flight.action();
-    if (ExchangeFlight::inFlight(id) > 0)
+    if (flight.followUp() || ExchangeFlight::inFlight(id) > 0)
         return;
     // The last exchange of the action lands: its dialog goes before what the continuation shows
     // (a box that tells a refusal), unless the continuation starts the action's next exchange
@@ -121,7 +124,7 @@ void ActionProgress::flightLanding(const ExchangeFlight& flight)
 
 void ActionProgress::flightLanded(const ExchangeFlight& flight)
 {
-    if (ExchangeFlight::inFlight(flight.action()) == 0)
+    if (!flight.followUp() && ExchangeFlight::inFlight(flight.action()) == 0)
         end(flight.action());
     updateCursor();
 }
@@ -171,9 +174,10 @@ void ActionProgress::updateCursor()
 {
     const bool dialogShown = std::any_of(m_actions.begin(), m_actions.end(),
         [](const std::unique_ptr<Action>& action) { return action->dialog; });
-    const Cursor wanted = dialogShown    ? Cursor::Arrow
-        : ExchangeFlight::inFlight() > 0 ? Cursor::Busy
-                                         : Cursor::None;
+    // A follow-up alone shows no busy cursor: every action of the user's has ended.
+    const Cursor wanted = dialogShown ? Cursor::Arrow
+        : !m_actions.empty()          ? Cursor::Busy
+                                      : Cursor::None;
     if (wanted == m_cursor || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return;
     // The arrow over a dialog that shows: its Cancel can be pressed.

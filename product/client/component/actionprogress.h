@@ -21,6 +21,8 @@ class QWidget;
 // flight, also across a continuation that starts the next one, and goes when the last has landed.
 // Nothing waits meanwhile: the event loop runs, and until the dialog shows the windows take the
 // user's input as ever. A busy cursor shows while any exchange is in flight and no dialog is up.
+// A follow-up (ExchangeFlight::FollowUpScope) belongs to no action of the user's: it has neither
+// dialog nor busy cursor.
 //
 // Installed as the observer of the GUI thread's exchanges while it lives.
 class ActionProgress final : public ExchangeFlight::Observer

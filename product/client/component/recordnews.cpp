@@ -3,6 +3,7 @@
 #include "gui/replyverdict.h"
 #include "gui/window/recordgone.h"
 #include "gui/window/recordnotice.h"
+#include "network/exchangeflight.h"
 
 #include "deletedocumentkeyreply3.pb.h"
 #include "deletedocumentkeyrequest3.pb.h"
@@ -115,6 +116,9 @@ void RecordNews::receiveReply(common::Opcode majorOpcode, common::Opcode, const 
 {
     if (majorErcode != 0 || minorErcode != 0)
         return;
+    // What a window reads on hearing the news (a row's names again) follows a result already
+    // shown: it is no part of the action whose write brought the news.
+    const ExchangeFlight::FollowUpScope followUp;
     if (const std::optional<GoneRecord> gone = deletedBy(majorOpcode, request, reply))
         emit deliverEvent(recordgone::Event, int(gone->kind), gone->payload());
     else if (const std::optional<RecordNotice> notice = RecordNotice::ofWrite(majorOpcode, request, reply))

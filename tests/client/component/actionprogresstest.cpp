@@ -128,6 +128,56 @@ TEST_F(ActionProgressTest, TheDialogStaysAcrossAContinuationThatStartsTheNextExc
     EXPECT_TRUE(waitUntil([] { return QApplication::activeModalWidget() == nullptr; }));
 }
 
+// A follow-up (a read after an action's result is shown) is no part of the user's action: it has
+// no dialog and no busy cursor, and the dialog of an action the user starts later is that
+// action's alone, which its Cancel ends without ending the follow-ups. The follow-ups of one
+// landing land in the order they were started, whatever order their replies come in.
+TEST_F(ActionProgressTest, AFollowUpHasNoDialogAndLandsInOrderApartFromTheUsersActions)
+{
+    ReplyGate followUps;
+    ReplyGate later;
+    m_server.setFrameHook([&](ReplyFrame& frame) {
+        const std::int32_t tag = frame.header[MinorOpcodeField];
+        if (tag >= 11)
+            followUps.hold();
+        else if (tag == 2)
+            later.hold();
+    });
+    start(1, [this] {
+        const ExchangeFlight::FollowUpScope followUp;
+        start(11);
+        start(12);
+    });
+    ASSERT_TRUE(waitUntil([this] { return landed.size() == 1; }));
+    EXPECT_EQ(ExchangeFlight::inFlight(), 2u);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    // An action of the user's, started after the follow-ups: its dialog falls due after any
+    // theirs would have.
+    ModalDriver driver;
+    driver.next().press(QStringLiteral("Cancel"));
+    start(2);
+    EXPECT_TRUE(waitUntil([this] { return landed.size() == 2; }));
+    EXPECT_TRUE(driver.waitForAnswers());
+    EXPECT_TRUE(waitUntil([] { return QApplication::activeModalWidget() == nullptr; }));
+    EXPECT_TRUE(waitUntil([] { return QGuiApplication::overrideCursor() == nullptr; }));
+    EXPECT_EQ(ExchangeFlight::inFlight(), 2u);
+
+    followUps.open();
+    later.open();
+    EXPECT_TRUE(waitUntil([this] { return landed.size() == 4; }));
+    EXPECT_TRUE(driver.verify());
+    EXPECT_EQ(driver.seen().size(), 1u);
+    ASSERT_EQ(landed.size(), 4u);
+    EXPECT_EQ(landed[1].tag, 2);
+    EXPECT_EQ(landed[1].failure, MessageDispatcher::Failure::NoReply);
+    EXPECT_EQ(landed[2].tag, 11);
+    EXPECT_TRUE(landed[2].replied);
+    EXPECT_EQ(landed[3].tag, 12);
+    EXPECT_TRUE(landed[3].replied);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 // The application can go while an exchange is still in flight (it ends during a wait): the busy
 // cursor goes with it rather than staying over whatever comes next.
 TEST_F(ActionProgressTest, TheBusyCursorGoesWithTheApplicationWhileAnExchangeIsInFlight)

@@ -699,8 +699,9 @@ ConsoleView::WindowsClosed ConsoleView::closeOtherWindows(bool sessionEnded)
         // It stays open with its unsaved changes.
         if (sessionEnded && window->leaveEndedSession())
             continue;
-        // Waiting for its dialogs, or asking its user whether it may go: the answer comes first.
-        if (window->closeUnderWay()) {
+        // Waiting for its dialogs, asking its user whether it may go, or going once its own write
+        // is answered: the answer comes first.
+        if (window->closeUnderWay() || window->closesOnceAnswered()) {
             waiting = true;
             continue;
         }
@@ -709,7 +710,7 @@ ConsoleView::WindowsClosed ConsoleView::closeOtherWindows(bool sessionEnded)
             return WindowsClosed::Refused;
         if (window->close() || !window)
             continue;
-        if (!window->closeUnderWay())
+        if (!window->closeUnderWay() && !window->closesOnceAnswered())
             return WindowsClosed::Refused;
         m_closeWaited.append(window);
         waiting = true;

@@ -29,6 +29,7 @@
 #include "gui/window/accessibility.h"
 #include "gui/window/modalrun.h"
 #include "gui/window/panenotice.h"
+#include "network/exchangeflight.h"
 #include "network/messagedispatcher.h"
 
 #include "documentkey3.pb.h"
@@ -605,10 +606,13 @@ void DocumentEditorView::saved(const Answer& answer, const std::string& body)
     if (body == m_textDocument->toHtml().toUtf8().toStdString())
         m_textDocument->setModified(false);
     setCaption(m_textDocument->isModified());
-    if (saveEnded(true))
+    // A window that closes once its save is answered reads nothing more.
+    if (saveEnded(true) || isClosing())
         return;
     // What other sessions changed in the document since it opened (its name in the caption) is
-    // learnt once the save is shown as done, without holding the window.
+    // learnt once the save is shown as done, outside the save: the save's waiting dialog goes,
+    // and the window is free, on the update's reply.
+    const ExchangeFlight::FollowUpScope followUp;
     storedrecord::document(m_document.document_id())
         .then(this, [this](const storedrecord::Stored<qelt::data::Document>& stored) {
             if (!stored.record || recordDeleted())
@@ -694,6 +698,8 @@ void DocumentEditorView::checkStillStored()
 {
     if (isClosing() || recordDeleted() || sessionEnded())
         return;
+    // The refusal was told: the read is not the user's action any more.
+    const ExchangeFlight::FollowUpScope followUp;
     storedrecord::document(m_document.document_id())
         .then(this, [this](const storedrecord::Stored<qelt::data::Document>& stored) {
             if (!stored.record && stored.missing.gone)
@@ -809,6 +815,11 @@ bool DocumentEditorView::queryClose(CloseReason)
     m_closeWhenSaved = true;
     saveDocument(tag::CloseSave);
     return false;
+}
+
+bool DocumentEditorView::closesOnceAnswered() const
+{
+    return m_closeWhenSaved && m_saving;
 }
 
 std::optional<GoneRecord> DocumentEditorView::shownRecord() const

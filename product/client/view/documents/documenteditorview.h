@@ -109,6 +109,8 @@ public slots:
     virtual void setDockWidgetsEnabled(bool enabled);
 
     QString unsavedChanges() const override;
+    // A close waits for the save on its way: saved, the window goes.
+    bool closesOnceAnswered() const override;
 
 protected:
     bool queryClose(CloseReason reason) override;

@@ -26,6 +26,7 @@
 #include "gui/window/directexchange.h"
 #include "gui/window/modalrun.h"
 #include "gui/window/panenotice.h"
+#include "network/exchangeflight.h"
 #include "network/messagedispatcher.h"
 
 #include "deletemessagefolderrequest3.pb.h"
@@ -1112,7 +1113,9 @@ void MessageBrowserView::handleOpenMessage(const qelt::data::Message& message)
         return;
     // The unread mark is one bit of the copy's properties word: only that bit is cleared, in the
     // word as the server holds it now, which another session may have changed since the listing.
-    // The reader is open by now: the read and the mark come after what the user asked for.
+    // The reader is open by now: the read and the mark come after what the user asked for,
+    // outside his action, so that no waiting dialog brings this window over the reader.
+    const ExchangeFlight::FollowUpScope followUp;
     storedrecord::receivedMessage(message.message_id(), messagewindow::SessionUserId())
         .then(this, [this, message](const storedrecord::Stored<qelt::data::Message>& current) {
             if (!current.record) {

@@ -17,6 +17,7 @@
 #include "gui/utils.h"
 #include "gui/window/modalrun.h"
 #include "gui/window/accessibility.h"
+#include "network/exchangeflight.h"
 #include "network/messagedispatcher.h"
 
 #include "deletemessagereply3.pb.h"
@@ -800,7 +801,8 @@ void MessageEditorView::saveMessage()
         if (!stored || isClosing())
             return;
         // What other sessions wrote in the message since it opened is learnt once the save is
-        // shown as done, without holding the window.
+        // shown as done, outside the save: nobody waits for it.
+        const ExchangeFlight::FollowUpScope followUp;
         storedrecord::message(m_message.message_id())
             .then(this, [this](const storedrecord::Stored<qelt::data::Message>& read) {
                 if (!read.record || recordDeleted())

@@ -16,6 +16,7 @@
 #include "database/lib/dbtimestamp.h"
 #include "gui/settings.h"
 #include "gui/window/accessibility.h"
+#include "network/exchangeflight.h"
 #include "security/crypto.h"
 
 #include "support/keyclockscope.h"
@@ -1369,9 +1370,71 @@ TEST_F(Editor, ClosedWhileItsSaveWaitsItClosesOnceTheTextIsSavedAndSaysNoOtherwi
         EXPECT_EQ(driver.texts(), round.asked);
         EXPECT_TRUE(guard.isNull() || !guard->isVisible());
         EXPECT_EQ(received(53).size(), round.saves);
+        // A window that closed during its save reads nothing after it: nobody would see it.
+        talvessa::test::waitUntil([] { return ExchangeFlight::inFlight() == 0; });
+        if (round.close != Close::AfterTheSave)
+            EXPECT_TRUE(received(37).empty());
         EXPECT_NE(m_store->document(soak).document_body().find(words.toStdString()), std::string::npos);
         delete guard.data();
     }
+}
+
+// A save's `*` clears, and its waiting dialog goes, on the update's reply: what other sessions
+// changed in the document is read after that, outside the save, with nobody waiting for it. The
+// name that read learns reaches the caption once it is answered.
+TEST_F(Editor, ASaveEndsOnTheUpdatesReplyWhileTheReadAfterItIsStillOut)
+{
+    using talvessa::test::ReplyFrame;
+    using talvessa::test::ReplyGate;
+    DocumentEditorView* editor = open(m_planId);
+    ASSERT_TRUE(editor);
+    const QPointer<DocumentEditorView> guard(editor);
+    editor->show();
+    QApplication::setActiveWindow(editor);
+    type(editor, QStringLiteral("Kick-off on Monday."));
+    // Another session renames the document meanwhile.
+    qelt::data::Document renamed = m_store->document(m_planId);
+    renamed.set_document_name("Plan B");
+    replace(renamed);
+
+    // The update's reply is held until its waiting dialog shows, the read after it until the
+    // test has looked.
+    ReplyGate update;
+    ReplyGate read;
+    std::atomic<bool> readHeld {false};
+    m_server.setFrameHook([&](ReplyFrame& frame) {
+        if (frame.header[5] == 53) {
+            update.hold();
+        } else if (frame.header[5] == 37 && !readHeld.exchange(true)) {
+            read.hold();
+        }
+    });
+    ModalDriver driver;
+    // No button: the dialog goes by itself once the update is answered.
+    driver.next().run([&](QWidget*) { update.open(); }, QStringLiteral("let the update's reply go"));
+    m_server.clearRequests();
+    editorAction(editor, "Save")->trigger();
+    EXPECT_TRUE(driver.waitForAnswers());
+    EXPECT_TRUE(talvessa::test::waitUntil([&] { return readHeld.load(); }));
+    const bool ended = talvessa::test::waitUntil([&] {
+        return guard && !editor->getEditor()->document()->isModified()
+            && QApplication::activeModalWidget() == nullptr;
+    });
+    const bool readStillOut = ExchangeFlight::inFlight() > 0;
+    read.open();
+    m_server.setFrameHook({});
+    EXPECT_TRUE(talvessa::test::waitUntil([] { return ExchangeFlight::inFlight() == 0; }));
+    settle();
+
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(readStillOut);
+    EXPECT_TRUE(driver.verify());
+    EXPECT_EQ(driver.seen().size(), 1u);
+    ASSERT_TRUE(guard);
+    EXPECT_TRUE(editor->windowTitle().startsWith(QStringLiteral("Plan B [")));
+    EXPECT_NE(m_store->document(m_planId).document_body().find("Kick-off on Monday."), std::string::npos);
+    EXPECT_EQ(received(53).size(), 1u);
+    EXPECT_EQ(received(37).size(), 1u);
 }
 
 // A browser deletes the document while its editor holds text not yet saved and its keyring a

@@ -7,10 +7,12 @@
 #include "core/proxy/messageflags.h"
 #include "gui/settings.h"
 #include "gui/editor/textreader.h"
+#include "gui/window/directexchange.h"
 #include "gui/window/panenotice.h"
 
 #include "support/logcapture.h"
 #include "support/modaldriver.h"
+#include "support/server/replygate.h"
 #include "support/records/messages.h"
 #include "support/waituntil.h"
 
@@ -25,6 +27,7 @@
 #include "selectmessagerequest3.pb.h"
 #include "selectmessageuserrequest3.pb.h"
 #include "sqlstate.h"
+#include "tag.h"
 #include "updatemessagefolderrequest3.pb.h"
 #include "updatemessagerequest3.pb.h"
 #include "updatemessageuserrequest3.pb.h"
@@ -39,6 +42,7 @@
 #include <QTest>
 #include <QTreeWidgetItem>
 
+#include <atomic>
 #include <functional>
 
 using talvessa::test::ModalDriver;
@@ -477,6 +481,59 @@ TEST_F(BrowserTest, AMarkReadTheServerDidNotDoLeavesTheMessageUnread)
         delete browser;
         m_server.clearRequests();
     }
+}
+
+// Opening an unread message: the copy's read and its mark come after the reader shows, outside
+// the user's action. While the mark is out no waiting dialog comes for it (a dialog of the
+// browser would bring the browser over the new reader); an exchange the user starts in the reader
+// afterwards, whose dialog falls due after any the mark's would have, has the one dialog, over the
+// reader. The mark lands all the same.
+TEST_F(BrowserTest, TheMarkAfterOpeningAMessageBringsNoDialogOverTheReader)
+{
+    using talvessa::test::ReplyFrame;
+    using talvessa::test::ReplyGate;
+    MessageBrowserView* browser = openBrowserOnRoot();
+    ReplyGate mark;
+    ReplyGate later;
+    std::atomic<bool> markHeld {false};
+    m_server.setFrameHook([&](ReplyFrame& frame) {
+        if (frame.header[5] == common::opcode::UpdateMessageUser) {
+            markHeld = true;
+            mark.hold();
+        } else if (frame.header[5] == common::opcode::SelectDocument) {
+            later.hold();
+        }
+    });
+    click(mainPane(browser), row(browser, QStringLiteral("Lunch")));
+    clickOnly(mainPane(browser), row(browser, QStringLiteral("Lunch")));
+    ASSERT_TRUE(talvessa::test::waitUntil([&] { return markHeld.load(); }));
+    const QList<MessageReaderView*> readers = windows<MessageReaderView>();
+    ASSERT_EQ(readers.size(), 1);
+    MessageReaderView* reader = readers.first();
+
+    QWidget* over = nullptr;
+    ModalDriver driver;
+    driver.next().run(
+        [&](QWidget* dialog) {
+            over = dialog->parentWidget();
+            later.open();
+        },
+        QStringLiteral("let the reader's exchange go"));
+    QTest::mouseClick(reader->getTextReader(), Qt::LeftButton);
+    directexchange::send(common::opcode::SelectDocument, common::tag::Plain, std::string())
+        .then(reader, [](const Answer&) {});
+    EXPECT_TRUE(driver.waitForAnswers());
+    mark.open();
+    later.open();
+    m_server.setFrameHook({});
+    settle();
+
+    EXPECT_TRUE(driver.verify());
+    EXPECT_EQ(driver.seen().size(), 1u);
+    EXPECT_EQ(over, reader);
+    QTreeWidgetItem* lunch = row(browser, QStringLiteral("Lunch"));
+    EXPECT_EQ(lunch->font(Pane::SubjectColumn).weight(), QFont::Normal);
+    EXPECT_EQ(m_store->recipient(Lunch, Self)->properties, 0);
 }
 
 // Folders or messages the browser cannot read are said in its status bar, with the reason, and in

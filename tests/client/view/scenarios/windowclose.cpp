@@ -1,12 +1,15 @@
 #include "windowclose.h"
 
 #include "client/component/clockcomponent.h"
+#include "client/component/exchangeprogress.h"
 #include "client/view/documents/documentbrowserview.h"
 #include "client/view/documents/documenteditorview.h"
 #include "client/view/keys/documentkeysview.h"
 #include "gui/window/abstractmainwindow.h"
 
+#include "support/server/replygate.h"
 #include "support/settle.h"
+#include "support/waituntil.h"
 #include "support/timeoutfactor.h"
 
 #include "documentkey3.pb.h"
@@ -34,6 +37,9 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <memory>
 
 namespace talvessa::test {
@@ -432,6 +438,86 @@ TEST_F(WindowCloseFixture, TheSaveOrDiscardQuestionOfAnEndedSessionOffersNoCance
     // Escape is no way to stay either.
     EXPECT_TRUE(editor.isNull());
 }
+
+// A logoff confirmed while an editor's save is on its way, or whose question the user answers
+// Save, waits for the save's answer: the save is stored, the editor goes, and the logoff goes on
+// to the terminate request and ends the program.
+struct SaveOnItsWay
+{
+    const char* name;
+    // The user saves before he logs off; otherwise the editor's question is answered Save.
+    bool savedFirst;
+};
+
+void PrintTo(const SaveOnItsWay& round, std::ostream* os)
+{
+    *os << round.name;
+}
+
+class LogoffDuringASave : public WindowCloseFixture, public ::testing::WithParamInterface<SaveOnItsWay>
+{
+};
+
+TEST_P(LogoffDuringASave, WaitsForTheEditorThatClosesOnceItsSaveIsAnswered)
+{
+    const SaveOnItsWay& round = GetParam();
+    // The save's reply is held past the waiting dialog's half second: the dialog is not what
+    // this looks at.
+    const std::chrono::milliseconds delay = ExchangeProgress::dialogDelay();
+    ExchangeProgress::setDialogDelay(std::chrono::minutes(1));
+    const std::shared_ptr<void> restore(nullptr, [delay](void*) { ExchangeProgress::setDialogDelay(delay); });
+    const int id = ownDocument("Plan");
+    const QPointer<DocumentEditorView> editor = openEditor(id);
+    ASSERT_TRUE(editor);
+    editor->getEditor()->textCursor().insertText(QStringLiteral("Risks "));
+    ASSERT_TRUE(editor->getEditor()->document()->isModified());
+
+    // The server stores the save and holds its reply until every question was answered.
+    ReplyGate gate;
+    std::atomic<bool> held {false};
+    m_server.setFrameHook([&](ReplyFrame& frame) {
+        if (frame.header[5] == common::opcode::UpdateDocument) {
+            held = true;
+            gate.hold();
+        }
+    });
+    m_server.clearRequests();
+    if (round.savedFirst) {
+        triggerAction(editor, "Save");
+        ASSERT_TRUE(waitUntil([&] { return held.load(); }));
+    }
+
+    ModalDriver driver;
+    driver.next().press(QDialogButtonBox::Yes);
+    if (!round.savedFirst)
+        driver.next().press(QDialogButtonBox::Save);
+    const std::size_t questions = round.savedFirst ? 1 : 2;
+    QTimer release;
+    QObject::connect(&release, &QTimer::timeout, [&] {
+        if (held && driver.seen().size() == questions && QApplication::activeModalWidget() == nullptr)
+            gate.open();
+    });
+    release.start(5);
+    const int status = runUntilExit([&] { console()->logOff(); });
+    release.stop();
+    gate.open();
+    m_server.setFrameHook({});
+
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(driver.verify());
+    EXPECT_EQ(driver.seen().size(), questions);
+    EXPECT_TRUE(editor.isNull() || !editor->isVisible());
+    EXPECT_NE(store().document(id).document_body().find("Risks"), std::string::npos);
+    const std::vector<int> opcodes = receivedOpcodes();
+    EXPECT_EQ(std::count(opcodes.begin(), opcodes.end(), int(common::opcode::UpdateDocument)), 1);
+    ASSERT_FALSE(opcodes.empty());
+    EXPECT_EQ(opcodes.back(), common::opcode::TerminateSession);
+    EXPECT_FALSE(loggedOn());
+}
+
+INSTANTIATE_TEST_SUITE_P(EditorSaves, LogoffDuringASave,
+    ::testing::Values(SaveOnItsWay {"SaveOnItsWay", true}, SaveOnItsWay {"SaveChosenInTheQuestion", false}),
+    [](const ::testing::TestParamInfo<SaveOnItsWay>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(EveryModalSite, WindowClose, ::testing::ValuesIn(allSites()),
     [](const ::testing::TestParamInfo<ModalSite>& info) { return info.param.name; });
