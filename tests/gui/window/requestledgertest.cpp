@@ -18,6 +18,7 @@
 #include "support/server/testserver.h"
 #include "support/waituntil.h"
 #include "support/timeoutfactor.h"
+#include "support/windowsystemclose.h"
 
 #include "opcode.h"
 
@@ -446,8 +447,7 @@ TEST_F(RequestLedgerTest, ACloseFromTheWindowSystemWaitsForTheReplyOfAHeldReques
     QObject during;
     QTimer::singleShot(0, &during, [&] {
         held = m_first->requests().sendAndWait(Select, 1, "reports", QStringLiteral("Reports"));
-        QCloseEvent close;
-        QCoreApplication::sendEvent(m_first->windowHandle(), &close);
+        talvessa::test::closeFromWindowSystem(m_first);
         closedAtOnce = !m_first->isVisible();
         gate.open();
     });
@@ -526,8 +526,7 @@ TEST_F(RequestLedgerTest, ACloseFromTheWindowSystemWaitsForTheWindowsOwnReply)
     bool visibleAtItsReply = false;
     m_first->onReply = [&] { visibleAtItsReply = m_first->isVisible(); };
     QTimer::singleShot(0, [&] {
-        QCloseEvent close;
-        QCoreApplication::sendEvent(m_first->windowHandle(), &close);
+        talvessa::test::closeFromWindowSystem(m_first);
         gate.open();
     });
 
@@ -695,8 +694,7 @@ TEST_F(RequestLedgerTest, ACloseFromTheWindowSystemWaitsForTheContinuationOfItsR
     m_first->requests()
         .send(Select, 1, "reports", QStringLiteral("Reports"))
         .then(m_first.get(), [&](const Answer&) { visibleInContinuation = m_first->isVisible(); });
-    QCloseEvent close;
-    QCoreApplication::sendEvent(m_first->windowHandle(), &close);
+    talvessa::test::closeFromWindowSystem(m_first);
     EXPECT_TRUE(m_first->isVisible());
     gate.open();
 
