@@ -447,7 +447,7 @@ TEST_F(RequestLedgerTest, ACloseFromTheWindowSystemWaitsForTheReplyOfAHeldReques
     QObject during;
     QTimer::singleShot(0, &during, [&] {
         held = m_first->requests().sendAndWait(Select, 1, "reports", QStringLiteral("Reports"));
-        talvessa::test::closeFromWindowSystem(m_first);
+        talvessa::test::closeFromWindowSystem(m_first.get());
         closedAtOnce = !m_first->isVisible();
         gate.open();
     });
@@ -526,7 +526,7 @@ TEST_F(RequestLedgerTest, ACloseFromTheWindowSystemWaitsForTheWindowsOwnReply)
     bool visibleAtItsReply = false;
     m_first->onReply = [&] { visibleAtItsReply = m_first->isVisible(); };
     QTimer::singleShot(0, [&] {
-        talvessa::test::closeFromWindowSystem(m_first);
+        talvessa::test::closeFromWindowSystem(m_first.get());
         gate.open();
     });
 
@@ -694,7 +694,7 @@ TEST_F(RequestLedgerTest, ACloseFromTheWindowSystemWaitsForTheContinuationOfItsR
     m_first->requests()
         .send(Select, 1, "reports", QStringLiteral("Reports"))
         .then(m_first.get(), [&](const Answer&) { visibleInContinuation = m_first->isVisible(); });
-    talvessa::test::closeFromWindowSystem(m_first);
+    talvessa::test::closeFromWindowSystem(m_first.get());
     EXPECT_TRUE(m_first->isVisible());
     gate.open();
 

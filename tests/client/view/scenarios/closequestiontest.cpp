@@ -131,6 +131,18 @@ public:
         return nullptr;
     }
 
+    // Holds the first reply the server sends from now on until the gate is opened.
+    std::shared_ptr<ReplyGate> holdTheFirstReply()
+    {
+        const auto gate = std::make_shared<ReplyGate>();
+        const auto held = std::make_shared<std::atomic<bool>>(false);
+        m_server.setFrameHook([gate, held](ReplyFrame&) {
+            if (!held->exchange(true))
+                gate->hold();
+        });
+        return gate;
+    }
+
     // The close question a window of the kind asks when its user closes it with changes.
     static Question userQuestion(Kind kind)
     {
@@ -451,12 +463,7 @@ TEST_P(CloseWhileSaving, AsksOnlyWhatTheSavesVerdictLeavesOpenAndLosesNothing)
     const std::size_t before = requestCount();
     // The first reply of the save (the editors' write, the others' read before their write)
     // waits at the server until the close came.
-    const auto gate = std::make_shared<ReplyGate>();
-    const auto held = std::make_shared<std::atomic<bool>>(false);
-    m_server.setFrameHook([gate, held](ReplyFrame&) {
-        if (!held->exchange(true))
-            gate->hold();
-    });
+    const std::shared_ptr<ReplyGate> gate = holdTheFirstReply();
     ModalDriver driver;
     if (c.asks) {
         driver.next()
@@ -529,12 +536,7 @@ TEST_P(CloseWhileSavingRefused, TellsTheRefusalThenAsksOnceAndKeepsTheChanges)
     ASSERT_FALSE(unsaved.isEmpty());
     const std::size_t before = requestCount();
     m_server.refuseNext(c.write, *common::sqlstate::pack("42501"));
-    const auto gate = std::make_shared<ReplyGate>();
-    const auto held = std::make_shared<std::atomic<bool>>(false);
-    m_server.setFrameHook([gate, held](ReplyFrame&) {
-        if (!held->exchange(true))
-            gate->hold();
-    });
+    const std::shared_ptr<ReplyGate> gate = holdTheFirstReply();
     ModalDriver driver;
     driver.next()
         .run(
@@ -624,12 +626,7 @@ TEST_P(CloseWhileTheWaitShows, TheWindowSystemsCloseReachesTheWindowsOwnPolicy)
     const std::size_t before = requestCount();
 
     // The action's first reply waits at the server until the window was closed.
-    const auto gate = std::make_shared<ReplyGate>();
-    const auto held = std::make_shared<std::atomic<bool>>(false);
-    m_server.setFrameHook([gate, held](ReplyFrame&) {
-        if (!held->exchange(true))
-            gate->hold();
-    });
+    const std::shared_ptr<ReplyGate> gate = holdTheFirstReply();
     bool acceptedAtOnce = false;
     bool goneAtOnce = false;
     bool closeSent = false;
