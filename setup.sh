@@ -53,12 +53,13 @@ packages=(
     libhunspell-dev hunspell-en-us tzdata
     nodejs npm dpkg-dev file
 )
-# What the tests and benchmarks need besides: their libraries, the test server's store, a virtual
+# What the tests and benchmarks need besides: their libraries (Qt's platform interface, through
+# which a test closes a window as the window system does), the test server's store, a virtual
 # screen and window manager, libfaketime, and the tools that judge the package (hardening-check is
 # in devscripts) and read its debug symbols.
 if [[ $mode != package ]]; then
     packages+=(
-        libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
+        libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev qt6-base-private-dev
         xvfb xauth openbox x11-utils xdotool faketime
         lintian desktop-file-utils appstream strace devscripts gdb
     )

@@ -160,6 +160,17 @@ bool fillWidget(QWidget* widget, const QVariant& value, QString* error)
     return false;
 }
 
+// The dialog the user must answer first: a dialog that holds the input of every other window
+// without being Qt-modal (the waiting dialog, which lets the window system's close through), or
+// else the active modal widget.
+QWidget* dialogToAnswer()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const auto holding = std::find_if(windows.begin(), windows.end(),
+        [](const QWidget* window) { return window->isVisible() && window->property("holdsInput").toBool(); });
+    return holding != windows.end() ? *holding : QApplication::activeModalWidget();
+}
+
 } // namespace
 
 ModalAnswer& ModalAnswer::fill(const QString& objectName, const QVariant& value)
@@ -383,7 +394,7 @@ void ModalDriver::poll()
 
     m_active.remove_if([](const Active& active) { return !active.dialog || !active.dialog->isVisible(); });
 
-    QWidget* dialog = QApplication::activeModalWidget();
+    QWidget* dialog = dialogToAnswer();
     if (!dialog || !dialog->isVisible())
         return;
 

@@ -90,8 +90,9 @@ private:
 //   EXPECT_EQ(driver.seen().at(0).text, "Key not active.");
 //
 // Queue the answers before the call that runs exec(). While the driver lives it polls the
-// event loop of every modal dialog: the newest modal widget that has no answer yet takes the
-// next queued one; the driver records its class, title and text and runs the answer's steps.
+// event loop of every modal dialog: the newest modal widget (or a dialog that holds the input of
+// every other window, as the waiting dialog does) that has no answer yet takes the next queued
+// one; the driver records its class, title and text and runs the answer's steps.
 // A dialog opened from a step (a message box over a wizard) takes the following answer and the
 // outer dialog goes on once it closes. Every wait is bounded by the timeout (stretched by
 // timeoutFactor() in the slower instrumented runs): a dialog that is

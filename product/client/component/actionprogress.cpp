@@ -2,6 +2,7 @@
 
 #include "client/component/exchangeprogress.h"
 #include "client/component/exchangeprogressdialog.h"
+#include "client/component/inputhold_p.h"
 #include "client/component/inputwatch_p.h"
 
 #include "gui/window/abstractmainwindow.h"
@@ -31,6 +32,7 @@ struct ActionProgress::Action
 ActionProgress::ActionProgress()
     : m_previous(ExchangeFlight::setObserver(this))
     , m_inputWatch(std::make_unique<InputWatch>())
+    , m_inputHold(std::make_unique<InputHold>())
 { }
 
 ActionProgress::~ActionProgress()
@@ -143,9 +145,10 @@ void ActionProgress::showDialog(Action& action)
     const int id = action.id;
     QObject::connect(
         action.dialog, &QDialog::rejected, action.dialog, [id] { ExchangeFlight::cancelAction(id); });
-    action.dialog->setWindowModality(Qt::ApplicationModal);
     action.dialog->placeOver(over);
     action.dialog->show();
+    // Not Qt-modal: the input held is the user's alone (see InputHold).
+    m_inputHold->hold(action.dialog);
     updateCursor();
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 class ExchangeProgressDialog;
+class InputHold;
 class QObject;
 class QTimer;
 class QWidget;
@@ -20,9 +21,10 @@ class QWidget;
 // of the action (each lands with its own verdict); it stays while the action has exchanges in
 // flight, also across a continuation that starts the next one, and goes when the last has landed.
 // Nothing waits meanwhile: the event loop runs, and until the dialog shows the windows take the
-// user's input as ever. A busy cursor shows while any exchange is in flight and no dialog is up.
-// A follow-up (ExchangeFlight::FollowUpScope) belongs to no action of the user's: it has neither
-// dialog nor busy cursor.
+// user's input as ever; once it shows, the user's input goes to it alone, while a close from the
+// window system still reaches the window closed. A busy cursor shows while any exchange is in
+// flight and no dialog is up. A follow-up (ExchangeFlight::FollowUpScope) belongs to no action of
+// the user's: it has neither dialog nor busy cursor.
 //
 // Installed as the observer of the GUI thread's exchanges while it lives.
 class ActionProgress final : public ExchangeFlight::Observer
@@ -56,6 +58,8 @@ private:
     std::vector<std::unique_ptr<Action>> m_actions;
     std::function<QWidget*()> m_fallbackWindow;
     std::unique_ptr<QObject> m_inputWatch;
+    // Made after the watch: its filter runs first.
+    std::unique_ptr<InputHold> m_inputHold;
     // Which cursor this object has put over the application's: none, busy, or the arrow of a
     // dialog that shows.
     enum class Cursor { None, Busy, Arrow };

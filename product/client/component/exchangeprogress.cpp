@@ -1,6 +1,7 @@
 #include "client/component/exchangeprogress.h"
 
 #include "client/component/exchangeprogressdialog.h"
+#include "client/component/inputhold_p.h"
 #include "client/component/inputwatch_p.h"
 
 #include "gui/window/abstractmainwindow.h"
@@ -45,6 +46,7 @@ std::chrono::milliseconds ExchangeProgress::dialogDelay()
 ExchangeProgress::ExchangeProgress()
     : m_previous(MessageDispatcher::setWaiter(this))
     , m_inputWatch(std::make_unique<InputWatch>())
+    , m_inputHold(std::make_unique<InputHold>())
 { }
 
 ExchangeProgress::~ExchangeProgress()
@@ -92,8 +94,8 @@ void ExchangeProgress::wait(Exchange& exchange)
             break;
         }
         // Until the dialog shows, no input is taken at all: a click meant for a window must not
-        // start something else while the exchange runs. The dialog then blocks the input to
-        // every other window.
+        // start something else while the exchange runs. The dialog then holds the input to
+        // every other window, while the window system's close of one still reaches it.
         QCoreApplication::processEvents(m_dialog
                 ? QEventLoop::WaitForMoreEvents
                 : QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
@@ -152,13 +154,14 @@ void ExchangeProgress::showDialog(const QString& serverName)
     // Acts at once, even while a nested wait runs: the exchange on the wire is aborted, so
     // those queued behind it need not wait for it.
     QObject::connect(m_dialog, &QDialog::rejected, m_dialog, [this] { cancelWaiting(); });
-    m_dialog->setWindowModality(Qt::ApplicationModal);
     // The busy cursor of the exchange would hide that Cancel can be pressed.
     if (!m_cursorOverridden)
         QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
     m_cursorOverridden = true;
     placeDialog();
     m_dialog->show();
+    // Not Qt-modal: the input held is the user's alone (see InputHold).
+    m_inputHold->hold(m_dialog);
 }
 
 void ExchangeProgress::setFallbackWindow(std::function<QWidget*()> fallback)

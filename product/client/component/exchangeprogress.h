@@ -11,6 +11,7 @@
 #include <vector>
 
 class ExchangeProgressDialog;
+class InputHold;
 class QObject;
 class QString;
 class QWidget;
@@ -18,10 +19,10 @@ class QWidget;
 // How the client's GUI thread waits for the server. While it lives it is the waiter of the
 // exchanges dispatched on the thread that created it (MessageDispatcher::setWaiter): the thread
 // runs its event loop while an exchange lasts, so the windows keep painting and timers fire,
-// but user input waits. Once the user's action has waited m_DialogDelay a modal dialog names the
-// server and offers Cancel, which ends the exchange as no reply; the dialog blocks the input to
-// every other window. Escape and closing the dialog count as Cancel; a key typed before the dialog
-// showed does not.
+// but user input waits. Once the user's action has waited m_DialogDelay a dialog names the
+// server and offers Cancel, which ends the exchange as no reply; the dialog holds the user's input
+// to every other window, while the window system's close of a window still reaches that window.
+// Escape and closing the dialog count as Cancel; a key typed before the dialog showed does not.
 //
 // One action, one dialog: the exchanges that one action of the user makes one after another (a
 // refresh that lists, then reads names) share one dialog. The action lasts until control is back
@@ -96,4 +97,6 @@ private:
     std::function<QWidget*()> m_fallbackWindow;
     // Notes the window of the user's last click or key; the context of the action's end.
     std::unique_ptr<QObject> m_inputWatch;
+    // Made after the watch: its filter runs first.
+    std::unique_ptr<InputHold> m_inputHold;
 };

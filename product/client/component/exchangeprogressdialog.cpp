@@ -20,6 +20,9 @@ ExchangeProgressDialog::ExchangeProgressDialog(const QString& serverName, QWidge
     , m_buttonBox(new QDialogButtonBox(QDialogButtonBox::Cancel, this))
 {
     setObjectName(QStringLiteral("exchangeProgressDialog"));
+    // Not Qt-modal, though the user's input goes to it alone while it shows: marked for the
+    // tools that find the dialog a user must answer first.
+    setProperty("holdsInput", true);
     setWindowTitle(tr("WindowTitle"));
     // The server's name is shown as the user typed it, never read as markup.
     m_label->setTextFormat(Qt::PlainText);
@@ -31,10 +34,12 @@ ExchangeProgressDialog::ExchangeProgressDialog(const QString& serverName, QWidge
     QPushButton* const cancel = m_buttonBox->button(QDialogButtonBox::Cancel);
     cancel->setText(Linguist::tr("Cancel"));
     // Keys typed for a window before the dialog popped up reach the dialog once it shows: Return,
-    // Enter and Space must not press Cancel then. Escape and a click still cancel.
+    // Enter and Space must not press Cancel then. The dialog itself takes the focus as it shows,
+    // so Escape cancels, a click does, and Tab reaches Cancel, which Space then presses.
     cancel->setAutoDefault(false);
     cancel->setDefault(false);
-    cancel->setFocusPolicy(Qt::NoFocus);
+    cancel->setFocusPolicy(Qt::TabFocus);
+    setFocus();
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_label);

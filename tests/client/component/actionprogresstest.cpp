@@ -14,11 +14,21 @@
 #include "support/server/testserver.h"
 #include "support/waituntil.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QKeySequence>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
+#include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -35,6 +45,16 @@ namespace {
 
 constexpr int Select = 37;
 constexpr std::size_t MinorOpcodeField = 6;
+
+// The waiting dialog that shows, if one does.
+QWidget* waitingDialog()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const auto shown = std::find_if(windows.begin(), windows.end(), [](const QWidget* window) {
+        return window->isVisible() && window->objectName() == QLatin1String("exchangeProgressDialog");
+    });
+    return shown == windows.end() ? nullptr : *shown;
+}
 
 class ActionProgressTest : public BusFixture
 {
@@ -125,7 +145,91 @@ TEST_F(ActionProgressTest, TheDialogStaysAcrossAContinuationThatStartsTheNextExc
     EXPECT_TRUE(driver.waitForAnswers());
     EXPECT_TRUE(driver.verify());
     EXPECT_EQ(driver.seen().size(), 1u);
-    EXPECT_TRUE(waitUntil([] { return QApplication::activeModalWidget() == nullptr; }));
+    EXPECT_TRUE(waitUntil([] { return waitingDialog() == nullptr; }));
+}
+
+// While the waiting dialog shows, the user's input to the window that waits is held, sent as the
+// window system sends it: a click on a button, a shortcut, a right click for a context menu, a
+// wheel turn reach nothing. The dialog takes its own keys: Escape cancels, and so does Space once
+// Tab has reached Cancel (a Space typed before the dialog showed does not).
+TEST_F(ActionProgressTest, TheDialogHoldsTheUsersInputToOtherWindowsAndTakesItsOwnKeys)
+{
+    QWidget window;
+    auto* button = new QPushButton(QStringLiteral("Go"), &window);
+    button->setGeometry(0, 0, 80, 30);
+    auto* slider = new QSlider(Qt::Vertical, &window);
+    slider->setGeometry(100, 0, 30, 100);
+    auto* shortcut = new QAction(&window);
+    shortcut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    window.addAction(shortcut);
+    window.setContextMenuPolicy(Qt::CustomContextMenu);
+    int reached = 0;
+    QObject::connect(button, &QPushButton::clicked, [&reached] { ++reached; });
+    QObject::connect(slider, &QSlider::valueChanged, [&reached] { ++reached; });
+    QObject::connect(shortcut, &QAction::triggered, [&reached] { ++reached; });
+    QObject::connect(&window, &QWidget::customContextMenuRequested, [&reached] { ++reached; });
+    window.resize(200, 120);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+
+    const QPoint onTheButton = button->geometry().center();
+    const QPoint onTheSlider = slider->geometry().center();
+    const struct
+    {
+        const char* name;
+        // The user's input to the window, and then to the dialog.
+        std::function<void(QWindow*)> toTheWindow;
+        std::function<void(QWindow*)> toTheDialog;
+    } cases[] = {
+        {"a click, then Escape",
+            [&](QWindow* w) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, onTheButton); },
+            [](QWindow* d) { QTest::keyClick(d, Qt::Key_Escape); }},
+        {"a shortcut, then Space, Tab and Space",
+            [](QWindow* w) { QTest::keyClick(w, Qt::Key_G, Qt::ControlModifier); },
+            [](QWindow* d) {
+                QTest::keyClick(d, Qt::Key_Space);
+                QTest::keyClick(d, Qt::Key_Tab);
+                QTest::keyClick(d, Qt::Key_Space);
+            }},
+        {"a right click, then Escape",
+            [](QWindow* w) { QTest::mouseClick(w, Qt::RightButton, Qt::NoModifier, QPoint(160, 110)); },
+            [](QWindow* d) { QTest::keyClick(d, Qt::Key_Escape); }},
+        {"a wheel turn, then Escape",
+            [&](QWindow* w) {
+                QWheelEvent wheel(onTheSlider, w->mapToGlobal(onTheSlider), QPoint(), QPoint(0, -120),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                QCoreApplication::sendEvent(w, &wheel);
+            },
+            [](QWindow* d) { QTest::keyClick(d, Qt::Key_Escape); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_server.setFault(Fault::Silence);
+        landed.clear();
+        reached = 0;
+        ModalDriver driver;
+        driver.next().run(
+            [&](QWidget* dialog) {
+                c.toTheWindow(window.windowHandle());
+                EXPECT_TRUE(dialog->isVisible());
+                c.toTheDialog(dialog->windowHandle());
+            },
+            QStringLiteral("the user's input"));
+
+        start(1);
+
+        EXPECT_TRUE(waitUntil([this] { return landed.size() == 1; }));
+        EXPECT_TRUE(driver.verify());
+        EXPECT_EQ(driver.seen().size(), 1u);
+        EXPECT_EQ(reached, 0);
+        ASSERT_EQ(landed.size(), 1u);
+        EXPECT_EQ(landed[0].failure, MessageDispatcher::Failure::NoReply);
+        EXPECT_TRUE(waitUntil([] { return waitingDialog() == nullptr; }));
+    }
+    // Nothing is held once the dialog went: the window takes the user's click again.
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, onTheButton);
+    EXPECT_EQ(reached, 1);
 }
 
 // A follow-up (a read after an action's result is shown) is no part of the user's action: it has

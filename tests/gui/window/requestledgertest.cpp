@@ -18,6 +18,8 @@
 #include "support/server/testserver.h"
 #include "support/settle.h"
 #include "support/waituntil.h"
+#include "support/timeoutfactor.h"
+#include "support/windowsystemclose.h"
 
 #include "opcode.h"
 
@@ -440,8 +442,7 @@ TEST_F(RequestLedgerTest, ACloseFromTheWindowSystemWaitsForTheReplyOfARequestMad
         m_first->requests()
             .send(Select, 1, "reports", QStringLiteral("Reports"))
             .then(m_first.get(), [&](const Answer&) { visibleAtItsReply = m_first->isVisible(); });
-        QCloseEvent close;
-        QCoreApplication::sendEvent(m_first->windowHandle(), &close);
+        talvessa::test::closeFromWindowSystem(m_first.get());
         closedAtOnce = !m_first->isVisible();
         gate.open();
     });
@@ -519,8 +520,7 @@ TEST_F(RequestLedgerTest, ACloseFromTheWindowSystemWaitsForTheWindowsOwnReply)
     m_first->show();
     std::optional<bool> visibleAtItsReply;
     QTimer::singleShot(0, [&] {
-        QCloseEvent close;
-        QCoreApplication::sendEvent(m_first->windowHandle(), &close);
+        talvessa::test::closeFromWindowSystem(m_first.get());
         gate.open();
     });
 
@@ -692,8 +692,7 @@ TEST_F(RequestLedgerTest, ACloseFromTheWindowSystemWaitsForTheContinuationOfItsR
     m_first->requests()
         .send(Select, 1, "reports", QStringLiteral("Reports"))
         .then(m_first.get(), [&](const Answer&) { visibleInContinuation = m_first->isVisible(); });
-    QCloseEvent close;
-    QCoreApplication::sendEvent(m_first->windowHandle(), &close);
+    talvessa::test::closeFromWindowSystem(m_first.get());
     EXPECT_TRUE(m_first->isVisible());
     gate.open();
 

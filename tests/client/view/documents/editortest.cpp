@@ -27,6 +27,7 @@
 #include "support/waituntil.h"
 #include "support/records/users.h"
 #include "support/timeoutfactor.h"
+#include "support/windowsystemclose.h"
 
 #include "deletedocumentreply3.pb.h"
 #include "deletedocumentrequest3.pb.h"
@@ -1210,11 +1211,10 @@ TEST_F(Editor, EveryWayOfCopyingAndPastingWritesTheMenusAuditRecord)
 namespace {
 
 // The close the window manager asks for (its close button, Alt+F4), as the window system hands it
-// to the window: a close event of the window itself, which the widget takes as spontaneous.
+// to Qt.
 void closeFromTheWindowManager(QWidget* window)
 {
-    QCloseEvent close;
-    QCoreApplication::sendEvent(window->windowHandle(), &close);
+    talvessa::test::closeFromWindowSystem(window);
 }
 
 } // namespace

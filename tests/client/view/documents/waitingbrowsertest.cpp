@@ -133,7 +133,7 @@ TEST_F(WaitingBrowser, SilentServerLeavesTheWindowsLiveAndCancelEndsTheActionAsN
     int paintsBeforeTheDialog = 0;
     QWidget* toolButton = m_browser->findChild<QToolBar*>()->widgetForAction(action(m_browser, "NewFolder"));
     ASSERT_TRUE(toolButton);
-    bool modalOverEverything = false;
+    bool dialogActive = false;
     std::size_t requestsDuringTheWait = 0;
 
     talvessa::test::LogCapture log;
@@ -145,8 +145,8 @@ TEST_F(WaitingBrowser, SilentServerLeavesTheWindowsLiveAndCancelEndsTheActionAsN
                 [&](QWidget* dialog) {
                     firedBeforeTheDialog = timerFired;
                     paintsBeforeTheDialog = paints->paints;
-                    modalOverEverything = QApplication::activeModalWidget() == dialog
-                        && dialog->windowModality() == Qt::ApplicationModal;
+                    // The dialog takes the keyboard: its Escape cancels.
+                    dialogActive = QApplication::activeWindow() == dialog;
                     // A click on another window does nothing while the dialog shows: no second
                     // create-folder dialog opens. It goes through the window, as the platform's does.
                     QWindow* window = m_browser->windowHandle();
@@ -170,7 +170,7 @@ TEST_F(WaitingBrowser, SilentServerLeavesTheWindowsLiveAndCancelEndsTheActionAsN
         EXPECT_EQ(progress.text, Waiting);
         EXPECT_TRUE(firedBeforeTheDialog);
         EXPECT_GT(paintsBeforeTheDialog, 0);
-        EXPECT_TRUE(modalOverEverything);
+        EXPECT_TRUE(dialogActive);
         EXPECT_EQ(requestsDuringTheWait, 1u);
         // Told once, in the window that asked, as unknown, and not shown as done.
         EXPECT_EQ(driver.texts()[2], MayOrMayNot);

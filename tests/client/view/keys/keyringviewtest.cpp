@@ -9,6 +9,7 @@
 #include "support/server/replygate.h"
 #include "support/settle.h"
 #include "support/waituntil.h"
+#include "support/windowsystemclose.h"
 
 #include "tag.h"
 
@@ -1173,8 +1174,7 @@ TEST_F(KeyringFixture, AKeyringKeptAfterItsSessionEndedClosesWithoutWaitingForIt
 
     ModalDriver driver;
     driver.next().press(QDialogButtonBox::Discard);
-    QCloseEvent close;
-    QCoreApplication::sendEvent(keyring->windowHandle(), &close);
+    talvessa::test::closeFromWindowSystem(keyring);
     EXPECT_TRUE(talvessa::test::waitUntil([&keyring] { return !keyring || !keyring->isVisible(); }));
     EXPECT_TRUE(driver.verify());
     EXPECT_EQ(driver.seen().size(), 1u);

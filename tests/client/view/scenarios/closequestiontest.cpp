@@ -6,6 +6,7 @@
 
 #include "windowclose.h"
 
+#include "client/view/documents/documentbrowserview.h"
 #include "client/view/documents/documenteditorview.h"
 #include "client/view/messages/messagebrowserview.h"
 #include "client/view/messages/messageeditorview.h"
@@ -14,13 +15,14 @@
 #include "support/records/messages.h"
 #include "support/server/replygate.h"
 #include "support/waituntil.h"
+#include "support/windowsystemclose.h"
 
 #include "message3.pb.h"
 #include "opcode.h"
 #include "sqlstate.h"
 
-#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTextCursor>
@@ -129,6 +131,18 @@ public:
         return nullptr;
     }
 
+    // Holds the first reply the server sends from now on until the gate is opened.
+    std::shared_ptr<ReplyGate> holdTheFirstReply()
+    {
+        const auto gate = std::make_shared<ReplyGate>();
+        const auto held = std::make_shared<std::atomic<bool>>(false);
+        m_server.setFrameHook([gate, held](ReplyFrame&) {
+            if (!held->exchange(true))
+                gate->hold();
+        });
+        return gate;
+    }
+
     // The close question a window of the kind asks when its user closes it with changes.
     static Question userQuestion(Kind kind)
     {
@@ -152,8 +166,7 @@ public:
     {
         switch (reason) {
         case Reason::User: {
-            QCloseEvent close;
-            QCoreApplication::sendEvent(window->windowHandle(), &close);
+            talvessa::test::closeFromWindowSystem(window);
             break;
         }
         case Reason::RecordDeleted:
@@ -450,12 +463,7 @@ TEST_P(CloseWhileSaving, AsksOnlyWhatTheSavesVerdictLeavesOpenAndLosesNothing)
     const std::size_t before = requestCount();
     // The first reply of the save (the editors' write, the others' read before their write)
     // waits at the server until the close came.
-    const auto gate = std::make_shared<ReplyGate>();
-    const auto held = std::make_shared<std::atomic<bool>>(false);
-    m_server.setFrameHook([gate, held](ReplyFrame&) {
-        if (!held->exchange(true))
-            gate->hold();
-    });
+    const std::shared_ptr<ReplyGate> gate = holdTheFirstReply();
     ModalDriver driver;
     if (c.asks) {
         driver.next()
@@ -528,12 +536,7 @@ TEST_P(CloseWhileSavingRefused, TellsTheRefusalThenAsksOnceAndKeepsTheChanges)
     ASSERT_FALSE(unsaved.isEmpty());
     const std::size_t before = requestCount();
     m_server.refuseNext(c.write, *common::sqlstate::pack("42501"));
-    const auto gate = std::make_shared<ReplyGate>();
-    const auto held = std::make_shared<std::atomic<bool>>(false);
-    m_server.setFrameHook([gate, held](ReplyFrame&) {
-        if (!held->exchange(true))
-            gate->hold();
-    });
+    const std::shared_ptr<ReplyGate> gate = holdTheFirstReply();
     ModalDriver driver;
     driver.next()
         .run(
@@ -567,6 +570,111 @@ TEST_P(CloseWhileSavingRefused, TellsTheRefusalThenAsksOnceAndKeepsTheChanges)
     EXPECT_EQ(window->unsavedChanges(), unsaved);
     EXPECT_EQ(writesFrom(before).size(), 1u);
 }
+
+// The window system's close (the title bar's button, the window manager's) while an action's
+// waiting dialog shows, of the window whose action waits or of another one. The window's own close
+// policy decides, as at any other moment: a window that waits for its own request goes once the
+// request is answered, with its save stored and no question; another window goes at once.
+enum class Waiting { EditorSave, BrowserOpen };
+
+struct WaitingCloseCase
+{
+    const char* name;
+    Waiting waiting;
+    // The window closed is the one whose action waits; otherwise a document browser beside it.
+    bool closesTheWaitingWindow;
+};
+
+void PrintTo(const WaitingCloseCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const WaitingCloseCase waitingCloseCases[] = {
+    {"EditorDuringItsSave", Waiting::EditorSave, true},
+    {"BrowserDuringItsOpen", Waiting::BrowserOpen, true},
+    {"AnotherWindowDuringAnEditorsSave", Waiting::EditorSave, false},
+};
+
+class CloseWhileTheWaitShows : public CloseFixture, public ::testing::WithParamInterface<WaitingCloseCase>
+{
+};
+
+TEST_P(CloseWhileTheWaitShows, TheWindowSystemsCloseReachesTheWindowsOwnPolicy)
+{
+    const WaitingCloseCase& c = GetParam();
+    QPointer<AbstractMainWindow> waiting;
+    QPointer<AbstractMainWindow> other;
+    QListWidgetItem* plan = nullptr;
+    if (c.waiting == Waiting::EditorSave) {
+        waiting = openModified(Kind::DocumentEditor);
+        if (!c.closesTheWaitingWindow)
+            other = openBrowser();
+    } else {
+        ownDocument("Plan", openTerms());
+        DocumentBrowserView* browser = openBrowser();
+        waiting = browser;
+        if (browser)
+            plan = item(browser->mainPane(), "Plan");
+        ASSERT_TRUE(plan);
+    }
+    ASSERT_TRUE(waiting);
+    const QPointer<AbstractMainWindow> closed = c.closesTheWaitingWindow ? waiting : other;
+    ASSERT_TRUE(closed);
+    const QWidget* const waitingWindow = waiting.data();
+    activate(waiting);
+    const std::size_t before = requestCount();
+
+    // The action's first reply waits at the server until the window was closed.
+    const std::shared_ptr<ReplyGate> gate = holdTheFirstReply();
+    bool acceptedAtOnce = false;
+    bool goneAtOnce = false;
+    bool closeSent = false;
+    QWidget* dialogOver = nullptr;
+    ModalDriver driver;
+    driver.next().run(
+        [&](QWidget* dialog) {
+            dialogOver = dialog->parentWidget();
+            acceptedAtOnce = closeFromWindowSystem(closed);
+            goneAtOnce = !closed || !closed->isVisible();
+            closeSent = true;
+            gate->open();
+        },
+        QStringLiteral("close a window from the window system"));
+
+    if (c.waiting == Waiting::EditorSave)
+        action(waiting, "Save")->trigger();
+    else
+        emit static_cast<DocumentBrowserView*>(waiting.data())->mainPane()->itemActivated(plan);
+    EXPECT_TRUE(waitUntil([&closeSent] { return closeSent; }));
+    gate->open();
+    settle();
+    EXPECT_TRUE(waitUntil([&closed] { return !closed || !closed->isVisible(); }));
+    EXPECT_TRUE(waitForPostedEvents());
+    m_server.setFrameHook({});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_TRUE(driver.verify()) << driver.texts().join(QStringLiteral(" | ")).toStdString();
+    // The waiting dialog, over the window that waits, and no question.
+    ASSERT_EQ(driver.seen().size(), 1u) << driver.texts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(driver.seen()[0].title, QStringLiteral("Please Wait"));
+    EXPECT_EQ(dialogOver, waitingWindow);
+    // A window that waits for its own request goes once it is answered; another at once.
+    EXPECT_EQ(acceptedAtOnce, !c.closesTheWaitingWindow);
+    EXPECT_EQ(goneAtOnce, !c.closesTheWaitingWindow);
+    EXPECT_TRUE(closed.isNull());
+    if (c.waiting == Waiting::EditorSave) {
+        // The save went out once, and was stored.
+        EXPECT_EQ(writesFrom(before).size(), 1u);
+        if (waiting) {
+            EXPECT_TRUE(waiting->unsavedChanges().isEmpty());
+            waiting->close();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKindOfWait, CloseWhileTheWaitShows, ::testing::ValuesIn(waitingCloseCases),
+    [](const ::testing::TestParamInfo<WaitingCloseCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(EveryWindowThatReadsBeforeItSaves, CloseWhileSavingRefused,
     ::testing::ValuesIn(refusedCases),

@@ -16,6 +16,7 @@
 
 #include "support/server/replygate.h"
 #include "support/waituntil.h"
+#include "support/windowsystemclose.h"
 
 #include "opcode.h"
 
@@ -159,8 +160,7 @@ TEST_F(OwnRequests, ABrowserClosedByTheWindowSystemShowsItsHeldListingFirst)
 
     whileTheFirstListingWaits([this, &closedAtOnce] {
         clickHomeFolder(m_second);
-        QCloseEvent close;
-        QCoreApplication::sendEvent(m_second->windowHandle(), &close);
+        talvessa::test::closeFromWindowSystem(m_second);
         closedAtOnce = !m_second->isVisible();
     });
 
