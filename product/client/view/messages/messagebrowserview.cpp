@@ -931,6 +931,11 @@ void MessageBrowserView::savePermissions(
         });
 }
 
+bool MessageBrowserView::closesOnceAnswered() const
+{
+    return m_closeWhenSaved && !m_savingMessages.empty();
+}
+
 void MessageBrowserView::permissionsSaveEnded(int messageId)
 {
     if (const auto found = m_savingMessages.find(messageId); found != m_savingMessages.end())

@@ -104,6 +104,8 @@ protected:
     // With permission changes not saved, asks whether to save them: Save keeps the window open
     // when the server did not store them all.
     bool queryClose(CloseReason reason) override;
+    // True while its close waits for the permission saves on their way: a logoff waits for them.
+    bool closesOnceAnswered() const override;
     // The rows stay as the user left them, to read; nothing reaches the server any more.
     void keepWithoutSession() override;
     // A message, the user's copy of one, or a message folder that is gone leaves the lists; a
