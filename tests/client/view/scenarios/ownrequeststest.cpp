@@ -126,18 +126,24 @@ protected:
 TEST_F(OwnRequests, TwoBrowsersListingOneFolderAreEachHandedTheirOwnListing)
 {
     const int home = m_user.user_folder_id();
-    std::atomic<int> documentListings {0};
-    // The first listing of the documents is made before "Late" exists, the second after.
-    const auto addLate = [this, home, &documentListings](ReplyFrame& frame) {
-        if (frame.header[MajorOpcodeField] == common::opcode::SelectDocument && documentListings++ == 0)
+    std::atomic<bool> listedOnce {false};
+    std::atomic<bool> lateAdded {false};
+    // The first listing of the documents is made before "Late" exists, the second after. The
+    // server answers each connection on a thread of its own: the second browser asks only once
+    // "Late" is in the store, not merely once the first listing was made, or its listing could
+    // be made before the document is added.
+    const auto addLate = [this, home, &listedOnce, &lateAdded](ReplyFrame& frame) {
+        if (frame.header[MajorOpcodeField] == common::opcode::SelectDocument && !listedOnce.exchange(true)) {
             store().addDocument(home, "Late");
+            lateAdded = true;
+        }
     };
 
     // The first browser's listings go together; the second asks once the server has listed the
     // first one's documents, whichever of its two requests reached the server first.
     whileTheFirstListingWaits(
-        [this, &documentListings] {
-            EXPECT_TRUE(waitUntil([&] { return documentListings > 0; }));
+        [this, &lateAdded] {
+            EXPECT_TRUE(waitUntil([&] { return lateAdded.load(); }));
             clickHomeFolder(m_second);
         },
         addLate);
