@@ -6,6 +6,7 @@
 #include "support/timeoutfactor.h"
 #include "support/waituntil.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QObject>
@@ -22,6 +23,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -163,4 +165,37 @@ TEST(ChildProcess, StartsInTheFolderItIsGivenAndNotInAMissingOne)
     talvessa::test::ChildProcess inMissing("pwd", {}, options);
     EXPECT_FALSE(inMissing.started());
     EXPECT_FALSE(inMissing.startError().empty());
+}
+
+// A test program run with the monotonic clock moved a year ahead with the wall clock would wait a
+// year at its first bounded wait: it refuses at once and says how to run it. With the wall clock
+// alone a year ahead, as the year-ahead entries run, it runs.
+TEST(MovedClock, ATestProgramRunsUnderAMovedWallClockAndRefusesAMovedMonotonicClock)
+{
+#ifndef TALVESSA_FAKETIME_LIBRARY
+    GTEST_SKIP() << "libfaketime is not installed, or the sanitizers leave it no place";
+#else
+    const struct
+    {
+        const char* name;
+        const char* monotonic;
+        int exitCode;
+        bool told;
+    } cases[] {
+        {"the wall clock a year ahead", "FAKETIME_DONT_FAKE_MONOTONIC=1", 0, false},
+        {"the monotonic clock a year ahead too", "FAKETIME_DONT_FAKE_MONOTONIC=0", 1, true},
+    };
+    const std::string self = QCoreApplication::applicationFilePath().toStdString();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        talvessa::test::ChildProcess::Options options;
+        options.environment = {"LD_PRELOAD=" TALVESSA_FAKETIME_LIBRARY, "FAKETIME=+365d", c.monotonic};
+        talvessa::test::ChildProcess program(self, {"--gtest_filter=TimeoutFactor.*"}, options);
+        ASSERT_TRUE(program.started()) << program.startError();
+        ASSERT_TRUE(program.waitForFinished());
+        EXPECT_EQ(program.exitCode(), c.exitCode) << program.errorOutput();
+        EXPECT_EQ(program.errorOutput().find("FAKETIME_DONT_FAKE_MONOTONIC=1") != std::string::npos, c.told)
+            << program.errorOutput();
+    }
+#endif
 }

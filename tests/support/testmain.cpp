@@ -2,6 +2,7 @@
 // paths in a temporary directory, creates the Qt application object and runs GoogleTest.
 
 #include "isolatedhome.h"
+#include "movedclock.h"
 
 #ifdef TALVESSA_TEST_GUI
 #include <QApplication>
@@ -15,6 +16,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #ifdef TALVESSA_TEST_GUI
@@ -40,6 +42,14 @@ class ReleaseModifiers : public ::testing::EmptyTestEventListener
 
 int main(int argc, char** argv)
 {
+    // A run whose every time limit would fall due a year late hangs instead of failing: refuse it
+    // at once, saying why.
+    if (talvessa::test::monotonicClockIsMoved()) {
+        std::fputs("The monotonic clock is moved: preload libfaketime with FAKETIME_DONT_FAKE_MONOTONIC=1, "
+                   "or the tests' time limits fall due as far ahead as the clock. Nothing was run.\n",
+            stderr);
+        return 1;
+    }
     // Each test process gets its own configuration and data folders, so tests running in
     // parallel never share a settings store and nothing touches the user's real settings.
     QTemporaryDir home;
