@@ -55,12 +55,10 @@ fi
 
 environment=()
 if ((year_ahead)); then
-    faketime=
-    for candidate in /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1; do
-        [[ -e $candidate ]] && faketime=$candidate
-    done
-    if [[ -z $faketime ]]; then
-        echo "loadsuite: libfaketime is missing (apt-get install faketime)" >&2
+    # The library the build found for its own year-ahead entries.
+    faketime=$(sed -n 's/^TALVESSA_FAKETIME_LIBRARY:[A-Z]*=//p' "$build/CMakeCache.txt")
+    if [[ ! -e $faketime ]]; then
+        echo "loadsuite: the build found no libfaketime (apt-get install faketime, then configure again)" >&2
         exit 2
     fi
     environment=(LD_PRELOAD="$faketime" FAKETIME=+365d FAKETIME_DONT_FAKE_MONOTONIC=1)
