@@ -133,7 +133,9 @@ endfunction()
 # of the executable (this one and those talvessa_add_test_run adds without ARGS) is n entries
 # <run>_<i>of<n>, each with its share of the cases (GoogleTest's sharding deals them out in turn)
 # and TIMEOUT seconds of its own: a long program then runs in parallel, in pieces that each end
-# well inside their time-out on a loaded machine.
+# well inside their time-out on a loaded machine. A TIMEOUT is at least twice what the entry takes
+# beside a load of three times the cores (tools/loadsuite.sh), where a test gets a quarter of a
+# core: room for the load, while a hang still ends the entry.
 function(talvessa_add_test name)
     cmake_parse_arguments(ARG "GUI" "TIMEOUT;SHARDS" "SOURCES;LIBS;ENVIRONMENT;ARGS" ${ARGN})
     if(NOT ARG_TIMEOUT)
