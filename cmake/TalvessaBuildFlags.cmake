@@ -53,3 +53,11 @@ if(TALVESSA_LINKER AND NOT TALVESSA_LINKER STREQUAL "default")
     add_link_options(-fuse-ld=${TALVESSA_LINKER})
 endif()
 message(STATUS "Linking with ${TALVESSA_LINKER}")
+
+# --- Debug information: with TALVESSA_DEBUG_INFO "lines", -g1 follows the build type's -g (the
+# compiler takes the last level it is given); the tests' folder asks for -g1 itself.
+if(TALVESSA_DEBUG_INFO STREQUAL "lines")
+    add_compile_options($<$<CONFIG:RelWithDebInfo>:-g1>)
+elseif(NOT TALVESSA_DEBUG_INFO STREQUAL "full")
+    message(FATAL_ERROR "TALVESSA_DEBUG_INFO is lines or full, not '${TALVESSA_DEBUG_INFO}'")
+endif()
