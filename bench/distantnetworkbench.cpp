@@ -72,6 +72,7 @@
 #include "support/server/testserver.h"
 
 #include "support/modaldriver.h"
+#include "support/requestonbus.h"
 #include "support/settle.h"
 
 #include "samplerecords.h"
@@ -382,7 +383,7 @@ void timeOpening(benchmark::State& state, const char* className, common::Opcode 
     const std::string request = payload(bus.server, office.records);
     timeAction(state, bus,
         {[className] { closeWindows(className); },
-            [&] { emit bus.console->deliverRequest(opcode, tag, request); },
+            [&] { talvessa::test::RequestOnBus(bus.console.data(), opcode, tag, request); },
             [className] { return !shownWindows(className).isEmpty() && ExchangeFlight::inFlight() == 0; },
             LevelMs});
 }
@@ -459,8 +460,8 @@ void DistantNetwork_OpenKeyring(benchmark::State& state)
          },
             // The tag with which the document browser asks for a keyring.
             [&] {
-                emit bus.console->deliverRequest(
-                    op::SelectDocumentKey, common::tag::DocumentKeyring, request);
+                talvessa::test::RequestOnBus(
+                    bus.console.data(), op::SelectDocumentKey, common::tag::DocumentKeyring, request);
             },
             [] {
                 DocumentKeyringView* keyring = shownKeyring();
@@ -623,7 +624,8 @@ void DistantNetwork_SaveDocument(benchmark::State& state)
     timeAction(state, bus,
         {[&] {
              if (!editor) {
-                 emit bus.console->deliverRequest(op::SelectDocument, common::tag::OpenDocument, request);
+                 talvessa::test::RequestOnBus(
+                     bus.console.data(), op::SelectDocument, common::tag::OpenDocument, request);
                  until([&] { return shownWindow<DocumentEditorView>() != nullptr; }, [] {});
                  editor = shownWindow<DocumentEditorView>();
                  untilSettled();

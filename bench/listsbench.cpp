@@ -13,8 +13,8 @@
 //   BareTreeWidget/<n>      a shown, sorted QTreeWidget with columns sized to their contents,
 //                           given the same <n> rows with their nine permission entries
 //   DocumentPicker/<n>      a document picker offering the <n> documents of the home folder
-//                           (the picker and the search below exchange through the client's
-//                           waiter, as in the client)
+//                           (the picker and the search below exchange through the event loop,
+//                           with the client's waiting dialog, as in the client)
 //   BareSortedListWidget/<n> a shown, sorted QListWidget given the same <n> rows
 //   DocumentPickerAddAll/<n> Add All moving the <n> offered documents to the selected list
 //   BareSortedListWidgetMove/<n> all <n> rows of a shown, sorted QListWidget selected, copied to
@@ -38,7 +38,7 @@
 #include "loggedonbus.h"
 
 #include "client/component/applicationcomponent.h"
-#include "client/component/exchangeprogress.h"
+#include "client/component/actionprogress.h"
 #include "client/view/console/consoleview.h"
 #include "client/view/documents/documentbrowserview.h"
 #include "client/view/documents/sidepanelistwidget.h"
@@ -56,6 +56,7 @@
 #include "gui/utils.h"
 #include "network/exchangeflight.h"
 
+#include "support/requestonbus.h"
 #include "support/server/clientsession.h"
 #include "support/server/testserver.h"
 
@@ -262,8 +263,8 @@ void BareListWidget(benchmark::State& state)
 }
 BENCHMARK(BareListWidget)->Apply(rows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The message browser exchanges through the waiter that ApplicationComponent installs on the
-// GUI thread, as in the client.
+// The message browser's exchanges land in the event loop, with the waiting dialog that
+// ApplicationComponent installs, as in the client.
 void MessageBrowser(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
@@ -354,7 +355,7 @@ void BareTreeWidget(benchmark::State& state)
 BENCHMARK(BareTreeWidget)->Apply(rows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A session logged on without the bus, for the pickers' and dialogs' own exchanges, which wait
-// through the waiter the client installs on its GUI thread, as in the client.
+// through the event loop with the waiting dialog the client installs, as in the client.
 struct LoggedOnSession
 {
     LoggedOnSession()
@@ -367,7 +368,7 @@ struct LoggedOnSession
     ~LoggedOnSession() { talvessa::test::resetClientSession(); }
 
     TestServer server;
-    const ExchangeProgress waiter;
+    const ActionProgress progress;
     bool loggedOn = false;
 };
 
@@ -606,7 +607,8 @@ void DocumentKeyring(benchmark::State& state)
     const std::string request = serialized(select);
     for (auto _ : state) {
         // The tag with which the document browser asks for a keyring.
-        emit bus.console->deliverRequest(op::SelectDocumentKey, common::tag::DocumentKeyring, request);
+        talvessa::test::askOnBus(
+            bus.console.data(), op::SelectDocumentKey, common::tag::DocumentKeyring, request);
         QCoreApplication::processEvents();
         DocumentKeyringView* keyring = nullptr;
         for (QWidget* widget : QApplication::topLevelWidgets()) {

@@ -3,8 +3,8 @@
 //   ExchangeHandedOff/1KiB  the same exchange made as the client's GUI thread makes it: the
 //                        connection runs on the transport thread while the dispatching thread
 //                        waits for it (a waiter is installed)
-//   ClientExchange/1KiB  the same exchange with the client's own waiter installed (the one its
-//                        application object installs on the GUI thread), in an application
+//   ClientExchange/1KiB  the same exchange as the client's GUI thread starts it (ExchangeFlight),
+//                        landing in the event loop, with the client's waiting dialog installed
 //   PlainTcp/1KiB        connect, send and receive the same number of bytes, echoed, no crypto
 //   Seal/<size>          a new message taking a payload and sealing it
 //   Open/<size>          a message opening a received payload
@@ -19,8 +19,9 @@
 
 #include "benchmarkrun.h"
 
-#include "client/component/exchangeprogress.h"
+#include "client/component/actionprogress.h"
 
+#include "network/exchangeflight.h"
 #include "network/exchangewaiter.h"
 #include "network/message.h"
 #include "network/messagedispatcher.h"
@@ -30,6 +31,7 @@
 #include "support/server/testserver.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QtGlobal>
 
 #include <benchmark/benchmark.h>
@@ -51,6 +53,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -81,7 +84,9 @@ TestServer::Options quietServer()
     return options;
 }
 
-void Exchange(benchmark::State& state)
+// Exchanges the payload with the loopback server by exchange (the payload, true when the reply
+// echoed it whole) in every iteration.
+void Exchanges(benchmark::State& state, const std::function<bool(const std::string&)>& exchange)
 {
     TestServer server(quietServer());
     server.setHandler(37, [](const ServerRequest& request) { return ServerReply::ok(request.payload); });
@@ -89,13 +94,20 @@ void Exchange(benchmark::State& state)
     server.useForDispatcher();
     const std::string payload(static_cast<size_t>(state.range(0)), 'x');
     for (auto _ : state) {
-        MessageDispatcher dispatcher(37, 1, payload);
-        if (!dispatcher.dispatch() || dispatcher.getReply().size() != payload.size()) {
+        if (!exchange(payload)) {
             state.SkipWithError("exchange failed");
             break;
         }
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0) * 2);
+}
+
+void Exchange(benchmark::State& state)
+{
+    Exchanges(state, [](const std::string& payload) {
+        MessageDispatcher dispatcher(37, 1, payload);
+        return dispatcher.dispatch() && dispatcher.getReply().size() == payload.size();
+    });
 }
 BENCHMARK(Exchange)->Arg(1 * KiB)->Name("Exchange/1KiB")->UseRealTime();
 
@@ -131,7 +143,7 @@ void ExchangeHandedOff(benchmark::State& state)
 }
 BENCHMARK(ExchangeHandedOff)->Arg(1 * KiB)->Name("ExchangeHandedOff/1KiB")->UseRealTime();
 
-// The application the client's waiter runs its event loop in, made once, without a display.
+// The application whose event loop the client's exchanges land in, made once, without a display.
 QApplication& application()
 {
     static int argc = 1;
@@ -146,8 +158,18 @@ QApplication& application()
 void ClientExchange(benchmark::State& state)
 {
     application();
-    const ExchangeProgress waiter;
-    Exchange(state);
+    const ActionProgress progress;
+    Exchanges(state, [](const std::string& payload) {
+        // Started as the client starts every exchange of its GUI thread, landing in its event loop.
+        QEventLoop loop;
+        bool echoed = false;
+        ExchangeFlight::start(37, 1, payload, [&](const ExchangeFlight::Outcome& outcome) {
+            echoed = outcome.replied && outcome.reply.size() == payload.size();
+            loop.quit();
+        });
+        loop.exec();
+        return echoed;
+    });
 }
 BENCHMARK(ClientExchange)->Arg(1 * KiB)->Name("ClientExchange/1KiB")->UseRealTime();
 

@@ -32,6 +32,16 @@ constexpr std::int32_t NotPermitted = *common::sqlstate::pack("42501");
 
 } // namespace
 
+QString unreadableReply()
+{
+    return shared(QT_TRANSLATE_NOOP("Linguist", "UnreadableReplyReason"));
+}
+
+QString unserializableRequest()
+{
+    return unreadableReply();
+}
+
 QString noReply()
 {
     return shared(QT_TRANSLATE_NOOP("Linguist", "NoReplyReason"));
@@ -76,7 +86,7 @@ QString reason(common::Ercode majorErcode, common::Ercode minorErcode,
     if (majorErcode != 0 || minorErcode != 0)
         return shared(QT_TRANSLATE_NOOP("Linguist", "ServerErrorReason")).arg(majorErcode).arg(minorErcode);
     if (!diagnostic)
-        return shared(QT_TRANSLATE_NOOP("Linguist", "UnreadableReplyReason"));
+        return unreadableReply();
     const std::int32_t state = diagnostic->sqlc();
     if (state == common::sqlstate::Success)
         return shared(QT_TRANSLATE_NOOP("Linguist", "NotCarriedOutReason"));

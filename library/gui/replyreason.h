@@ -32,7 +32,14 @@ enum class Action { Write, Delete, Read };
 QString reason(common::Ercode majorErcode, common::Ercode minorErcode,
     const qelt::data::SQLDiagRec* diagnostic, Action action = Action::Write);
 
-// The same for a reply payload of the given type, parsed here.
+// That the server answered, but its reply could not be read, or lacks the record it must carry
+// (a read's record, a create's new id).
+QString unreadableReply();
+// That the client could not put the request into a message: it never left. Told in the words
+// of a message that could not be read.
+QString unserializableRequest();
+
+// The reason() of a reply payload of the given type, parsed here.
 template <typename Reply>
 QString ofReply(common::Ercode majorErcode, common::Ercode minorErcode, const std::string& payload,
     Action action = Action::Write)
@@ -68,7 +75,7 @@ QString whyNotDone(common::Ercode majorErcode, common::Ercode minorErcode, const
     if (majorErcode != 0 || minorErcode != 0)
         return reason(majorErcode, minorErcode, nullptr, action);
     if (!reply.ParseFromString(payload))
-        return reason(0, 0, nullptr, action);
+        return unreadableReply();
     if (!carriedOut(reply))
         return reason(0, 0, &reply.sql_diag_rec(), action);
     return QString();
@@ -84,7 +91,7 @@ QString whyNotRead(
     if (majorErcode != 0 || minorErcode != 0)
         return reason(majorErcode, minorErcode, nullptr, Action::Read);
     if (!reply.ParseFromString(payload))
-        return reason(0, 0, nullptr, Action::Read);
+        return unreadableReply();
     if (reply.sql_diag_rec().sqlc() != common::sqlstate::Success)
         return reason(0, 0, &reply.sql_diag_rec(), Action::Read);
     return QString();

@@ -84,7 +84,7 @@ Judged judge(common::Opcode majorOpcode, common::Ercode majorErcode, common::Erc
     std::shared_ptr<google::protobuf::Message> reply(prototype->New());
     if (!reply->ParseFromString(payload)) {
         judged.verdict = Verdict::Refused;
-        judged.why = replyreason::reason(0, 0, nullptr, action);
+        judged.why = replyreason::unreadableReply();
         return judged;
     }
     judged.reply = reply;

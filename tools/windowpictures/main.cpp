@@ -18,7 +18,7 @@
 #include "client/component/applicationcomponent.h"
 #include "client/component/clientidentity.h"
 #include "client/component/clientmain.h"
-#include "client/component/exchangeprogress.h"
+#include "client/component/actionprogress.h"
 #include "client/view/console/consoleview.h"
 #include "core/lib/timezonedatabase.h"
 #include "gui/spellchecker.h"
@@ -231,7 +231,7 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     // The pictures of a wait show the waiting dialog on purpose; every other exchange must end
     // before it, also in a slower (instrumented or busy) run: its delay stretches as the tests' do.
-    ExchangeProgress::setDialogDelay(talvessa::test::scaled(ExchangeProgress::m_DialogDelay));
+    ActionProgress::setDialogDelay(talvessa::test::scaled(ActionProgress::m_DialogDelay));
     QCoreApplication::setApplicationName(QStringLiteral("TalvessaClient"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Talvessa Client"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TALVESSA_CLIENT_VERSION));

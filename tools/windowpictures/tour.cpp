@@ -38,6 +38,7 @@
 #include "network/messagedispatcher.h"
 #include "network/networksettings.h"
 
+#include "support/requestonbus.h"
 #include "support/modaldriver.h"
 #include "support/settle.h"
 #include "support/waituntil.h"
@@ -270,7 +271,7 @@ template <typename Window> Window* Tour::open(int opcode, int tag, const std::st
         if (auto* window = qobject_cast<Window*>(widget))
             before << window;
     }
-    emit m_console->deliverRequest(opcode, tag, payload);
+    talvessa::test::askOnBus(m_console, opcode, tag, payload);
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         auto* window = qobject_cast<Window*>(widget);
         if (window && !before.contains(window) && window->isVisible()) {
@@ -332,7 +333,7 @@ void Tour::console()
         return;
     }
     action(m_console, "ViewLog")->setChecked(true);
-    emit m_console->deliverRequest(common::opcode::OpenDocumentBrowser, 1, std::string());
+    talvessa::test::askOnBus(m_console, common::opcode::OpenDocumentBrowser, 1, std::string());
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (qobject_cast<DocumentBrowserView*>(widget))
             widget->close();

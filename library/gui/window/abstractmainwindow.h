@@ -25,9 +25,10 @@ class QLabel;
 
 // The base of every window of the client: a main window that is a node of the component bus.
 // Once its view manager has attached it below the executive bus, it hears every event and reply
-// of that bus and sends its own requests into it through deliverRequest. Replies whose error
-// pair is not (0, 0) go to processError, all others to processReply; a window overrides those
-// and receiveEvent for what concerns it. Windows never hear requests.
+// of that bus and sends its own requests into it through deliverRequest. A window handles the
+// replies to its own requests in their continuations (requests().send(...).then(...)), and learns
+// what other windows changed from the record news (recordChanged, recordGone); receiveReply hears
+// the other replies of the bus, and receiveEvent its events. Windows never hear requests.
 //
 // The window is made of parts, one concern each, that it holds and wires to its own hooks:
 //  - its requests (RequestLedger), each sent with its continuation, and the one way in for the
@@ -165,11 +166,6 @@ public slots:
         common::Ercode minorErcode = 0, const std::string& reply = std::string()) override;
     void receiveEvent(common::Evcode majorEvcode, common::Evcode minorEvcode = 1,
         const std::string& event = std::string()) override;
-    virtual void processReply(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
-        const std::string& request = std::string(), const std::string& reply = std::string());
-    virtual void processError(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
-        const std::string& request = std::string(), common::Ercode majorErcode = 0,
-        common::Ercode minorErcode = 0, const std::string& reply = std::string());
 
 protected:
     // Hands the close to the close policy, which holds it back while it waits.

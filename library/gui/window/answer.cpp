@@ -10,7 +10,7 @@ QString Answer::whyNotDone() const
         return judged.why.isEmpty() ? replyreason::noReply() : judged.why;
     case replyverdict::Verdict::NotSent:
         if (notSent == NotSentReason::Unserializable)
-            return replyreason::reason(0, 0, nullptr);
+            return replyreason::unserializableRequest();
         if (notSent == NotSentReason::NoServer)
             return judged.why.isEmpty() ? replyreason::noReply() : judged.why;
         return QString();

@@ -49,7 +49,7 @@ Pending<Answer> send(int majorOpcode, const google::protobuf::MessageLite& reque
     answer.request.minorOpcode = minorOpcode;
     answer.notSent = NotSentReason::Unserializable;
     answer.judged.verdict = replyverdict::Verdict::NotSent;
-    answer.judged.why = replyreason::reason(0, 0, nullptr, replyreason::Action::Read);
+    answer.judged.why = replyreason::unserializableRequest();
     promise.resolve(std::move(answer));
     return promise.pending();
 }

@@ -46,7 +46,7 @@ QString RequestLedger::whyNotDone(const Sent& sent)
     if (sent.verdict == Verdict::Refused || sent.verdict == Verdict::Unknown)
         return sent.why;
     if (sent.verdict == Verdict::NotSent && sent.notSent == NotSentReason::Unserializable)
-        return replyreason::reason(0, 0, nullptr);
+        return replyreason::unserializableRequest();
     if (sent.verdict == Verdict::NotSent && sent.notSent == NotSentReason::NoServer)
         return sent.why.isEmpty() ? replyreason::noReply() : sent.why;
     return QString();
@@ -83,7 +83,7 @@ Pending<Answer> RequestLedger::send(common::Opcode majorOpcode, common::Opcode m
     Answer answer;
     answer.request = {0, majorOpcode, minorOpcode, std::string(), context, note, {}};
     answer.notSent = NotSentReason::Unserializable;
-    answer.judged.why = replyreason::reason(0, 0, nullptr);
+    answer.judged.why = replyreason::unserializableRequest();
     promise.resolve(std::move(answer));
     return promise.pending();
 }

@@ -2,10 +2,9 @@
 
 #include "client/component/component.h"
 
-// The base of the server gateway: every request it hears is exchanged with the server by
-// defaultRequestHandler, one blocking exchange followed by one reply down the service bus, or
-// none. Every reply goes down the bus through deliver(), under the ticket of the request being
-// handled (RequestReceipt), so that the window that sent it, and no other, takes it as its own.
+// The base of the server gateway: every reply goes down the service bus through deliver(), under
+// the ticket of the request being handled (RequestReceipt), so that the window that sent it, and
+// no other, takes it as its own.
 class AbstractServerComponent : public Component
 {
     Q_OBJECT
@@ -15,51 +14,14 @@ public:
     explicit AbstractServerComponent(QObject* parent);
     ~AbstractServerComponent() override;
 
-    void receiveRequest(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
-        const std::string& request = std::string()) override;
-
-    // Exchanges the request with the server under a busy cursor. A reply (with the server's
-    // error pair) is delivered with the request's opcodes and payload; when no usable reply came,
-    // the client's pair of common::noreply with an empty payload: (-1, 1) when the request never
-    // left, (-1, 2) when it left and no usable reply came (none, one that broke off after its
-    // header or failed its authentication), (-1, 3) when the reply was too large. A reply with the
-    // bad-session pair to a client that holds a session is not delivered: the event
-    // bus::SessionEndedEvent goes down the bus instead. The cursor is normal again before the delivery.
-    virtual void defaultRequestHandler(
-        common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request);
-
 protected:
-    // Marks the request with this ticket (0: its sender scoped no receipt) as the one being
-    // handled for as long as it lives: the replies delivered meanwhile are its own. Handlings
-    // nest as the exchanges do (the terminate request goes inside the wait of another exchange).
-    class Handling
-    {
-    public:
-        Handling(AbstractServerComponent* gateway, int ticket);
-        ~Handling();
-        Handling(const Handling&) = delete;
-        Handling& operator=(const Handling&) = delete;
-
-        // Whether a reply of the request was delivered.
-        bool delivered() const { return m_delivered; }
-
-    private:
-        friend class AbstractServerComponent;
-        AbstractServerComponent* m_gateway;
-        int m_ticket;
-        bool m_delivered = false;
-        Handling* m_outer;
-    };
-
-    // Emits the reply of the request being handled down the service bus, naming its ticket to
-    // whoever hears it (RequestReceipt::delivering()).
-    void deliver(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
-        common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply);
+    // Emits the reply of the request with this ticket (0: its sender scoped no receipt) down the
+    // service bus, naming the ticket to whoever hears it (RequestReceipt::delivering()).
+    void deliver(int ticket, common::Opcode majorOpcode, common::Opcode minorOpcode,
+        const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
+        const std::string& reply);
 
     // Set once the session the client held was terminated or the server no longer knew it; a
     // logon clears it.
     bool m_sessionOver = false;
-
-private:
-    Handling* m_handling = nullptr;
 };

@@ -1,6 +1,5 @@
 #include "client/component/actionprogress.h"
 
-#include "client/component/exchangeprogress.h"
 #include "client/component/exchangeprogressdialog.h"
 #include "client/component/inputhold_p.h"
 #include "client/component/inputwatch_p.h"
@@ -10,6 +9,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QTimer>
@@ -17,6 +17,55 @@
 
 #include <algorithm>
 #include <chrono>
+
+namespace {
+
+// Set and read on the GUI thread.
+std::chrono::milliseconds dialogDelayNow = ActionProgress::m_DialogDelay;
+
+} // namespace
+
+void ActionProgress::setDialogDelay(std::chrono::milliseconds delay)
+{
+    dialogDelayNow = delay;
+}
+
+std::chrono::milliseconds ActionProgress::dialogDelay()
+{
+    return dialogDelayNow;
+}
+
+namespace {
+
+// Gives up the action of a waiting dialog that was hidden while the action still waits, as its
+// Cancel does: whatever hid it (the window system, a close), the user no longer sees what waits,
+// nor has a way to give it up. A dialog hidden because the window it stands over went is not
+// given up: the action's next exchange opens a dialog over the console.
+class HideCancels final : public QObject
+{
+public:
+    HideCancels(int action, QWidget* dialog)
+        : QObject(dialog)
+        , m_action(action)
+    {
+        dialog->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && ExchangeFlight::inFlight(m_action) > 0) {
+            const QWidget* over = static_cast<QWidget*>(watched)->parentWidget();
+            if (!over || over->isVisible())
+                ExchangeFlight::cancelAction(m_action);
+        }
+        return false;
+    }
+
+private:
+    int m_action;
+};
+
+} // namespace
 
 struct ActionProgress::Action
 {
@@ -98,7 +147,7 @@ void ActionProgress::flightStarted(const ExchangeFlight& flight)
             if (ExchangeFlight::inFlight(id) > 0)
                 showDialog(*waiting);
         });
-        action->due->start(ExchangeProgress::dialogDelay());
+        action->due->start(dialogDelay());
     } else if (action->dueNow && !action->dialog) {
         // The action's next exchange, once the dialog was due: it shows again at once.
         showDialog(*action);
@@ -145,6 +194,7 @@ void ActionProgress::showDialog(Action& action)
     const int id = action.id;
     QObject::connect(
         action.dialog, &QDialog::rejected, action.dialog, [id] { ExchangeFlight::cancelAction(id); });
+    new HideCancels(id, action.dialog);
     action.dialog->placeOver(over);
     action.dialog->show();
     // Not Qt-modal: the input held is the user's alone (see InputHold).

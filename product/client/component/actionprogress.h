@@ -4,6 +4,7 @@
 
 #include <QPointer>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -30,6 +31,13 @@ class QWidget;
 class ActionProgress final : public ExchangeFlight::Observer
 {
 public:
+    static constexpr std::chrono::milliseconds m_DialogDelay {500};
+    // The delay of the dialog of every later action, process-wide; m_DialogDelay unless changed. A
+    // run much slower than the machine's pace (an instrumented build) stretches it with the
+    // exchange time-outs, so that an exchange that lands before the dialog still does.
+    static void setDialogDelay(std::chrono::milliseconds delay);
+    static std::chrono::milliseconds dialogDelay();
+
     ActionProgress();
     ~ActionProgress();
     ActionProgress(const ActionProgress&) = delete;

@@ -4,7 +4,6 @@
 #include "client/component/actionprogress.h"
 #include "client/component/buscodes.h"
 #include "client/component/clockcomponent.h"
-#include "client/component/exchangeprogress.h"
 #include "client/component/recordnews.h"
 
 #include "client/view/console/consolemanager.h"
@@ -27,7 +26,6 @@
 
 ApplicationComponent::ApplicationComponent(QObject* parent)
     : ApplicationComponentBase(parent)
-    , m_exchangeProgress(std::make_unique<ExchangeProgress>())
     , m_actionProgress(std::make_unique<ActionProgress>())
     , m_clockComponent(new ClockComponent(this))
     , m_consoleManager(new ConsoleManager(this))
@@ -51,7 +49,6 @@ ApplicationComponent::ApplicationComponent(QObject* parent)
         }
         return nullptr;
     };
-    m_exchangeProgress->setFallbackWindow(console);
     m_actionProgress->setFallbackWindow(console);
     // The order of these connections is the order in which the managers hear everything.
     connectClockComponent() && connectViewManager(m_consoleManager)

@@ -20,7 +20,6 @@ class DocumentBrowserManager;
 class DocumentEditorManager;
 class DocumentKeyringManager;
 class DocumentKeysManager;
-class ExchangeProgress;
 class FolderKeyringManager;
 class FolderKeysManager;
 class MessageBrowserManager;
@@ -39,7 +38,7 @@ using ApplicationComponentBase = AbstractApplicationComponent<SystemConnector, S
 // the start-up event (-1, 1) and starts the clock (-53, 1). Its destructor stops the clock
 // (-54, 1).
 // While it lives, the exchanges of its thread show a waiting dialog per action that lets the user
-// cancel them (ActionProgress; ExchangeProgress for the exchanges that still wait).
+// cancel them (ActionProgress).
 //
 // View managers attach the windows they open with connectView, which the bus base defines: the
 // managers live in a library below this component, and their code must not need this class's
@@ -57,7 +56,6 @@ public:
     bool connectViewManager(AbstractViewManager* manager);
 
 private:
-    std::unique_ptr<ExchangeProgress> m_exchangeProgress;
     std::unique_ptr<ActionProgress> m_actionProgress;
     ClockComponent* m_clockComponent;
     ConsoleManager* m_consoleManager;

@@ -25,7 +25,6 @@
 #include <charconv>
 #include <cstring>
 #include <exception>
-#include <utility>
 
 namespace {
 
@@ -96,7 +95,7 @@ LogonOutcome installSession(const std::string& payload)
 {
     qelt::data::AuthenticateUserReply reply;
     if (!reply.ParseFromString(payload)) {
-        qWarning("ServerComponent::authenticateUserRequestHandler: the logon reply does not parse!");
+        qWarning("ServerComponent: the logon reply does not parse!");
         return LogonOutcome::Refused;
     }
     if (!reply.user_name_found() || !reply.user_password_decoded() || !reply.user_session_inserted())
@@ -110,7 +109,7 @@ LogonOutcome installSession(const std::string& payload)
     try {
         code = context->decryptReply(reply, user);
     } catch (const std::exception& error) {
-        qWarning("ServerComponent::authenticateUserRequestHandler: %s", error.what());
+        qWarning("ServerComponent: %s", error.what());
     }
     if (code != AUTH_CODE_SUCCESS) {
         context->clearSecrets();
@@ -150,12 +149,7 @@ ServerComponent::ServerComponent(QObject* parent)
     : AbstractServerComponent(parent)
 { }
 
-ServerComponent::~ServerComponent()
-{
-    // The bus goes with the gateway: nobody is left to answer what still waits for its turn.
-    for (const Deferred& deferred : std::exchange(m_deferred, {}))
-        RequestReceipt::ended(deferred.ticket, RequestReceipt::Ending::Abandoned);
-}
+ServerComponent::~ServerComponent() = default;
 
 bool ServerComponent::forwards(common::Opcode majorOpcode)
 {
@@ -175,25 +169,22 @@ void ServerComponent::receiveRequest(
             receipt->setFate(RequestReceipt::Fate::Refused);
         return;
     }
-    const int ticket = receipt ? receipt->ticket() : 0;
-    if (receipt && receipt->continues()) {
-        receipt->setFate(start(majorOpcode, minorOpcode, request, ticket) ? RequestReceipt::Fate::Started
-                                                                          : RequestReceipt::Fate::Refused);
+    const bool continues = receipt && receipt->continues();
+    // Every request to the server carries its continuation. One without (a sender that would wait
+    // for its reply) is a programming error: it is refused at once, never waited for.
+    QELT_ASSERT(continues);
+    if (!continues) {
+        if (receipt) {
+            receipt->setFate(RequestReceipt::Fate::Refused);
+        } else {
+            deliver(0, majorOpcode, minorOpcode, request, common::noreply::Major, common::noreply::NotSent,
+                std::string());
+        }
         return;
     }
-    // The terminate request goes at once, on an exchange of its own: queued behind the exchange
-    // being waited for, it would reach the server only after that one, or never when the program
-    // ends first; the logoff has given the others up.
-    if (MessageDispatcher::exchanging() && majorOpcode != common::opcode::TerminateSession) {
-        m_deferred.push_back({majorOpcode, minorOpcode, request, ticket});
-        if (receipt)
-            receipt->setFate(RequestReceipt::Fate::Held);
-        runDeferredWhenIdle();
-        return;
-    }
-    const bool delivered = forward(majorOpcode, minorOpcode, request, ticket);
-    if (receipt)
-        receipt->setFate(delivered ? RequestReceipt::Fate::Sent : RequestReceipt::Fate::Refused);
+    receipt->setFate(start(majorOpcode, minorOpcode, request, receipt->ticket())
+            ? RequestReceipt::Fate::Started
+            : RequestReceipt::Fate::Refused);
 }
 
 bool ServerComponent::mayGo(common::Opcode majorOpcode)
@@ -256,83 +247,8 @@ void ServerComponent::landed(common::Opcode majorOpcode, common::Opcode minorOpc
             m_sessionOver = true;
         }
     }
-    {
-        const Handling handling(this, ticket);
-        deliver(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
-    }
+    deliver(ticket, majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
     RequestReceipt::answer(ticket, majorErcode, minorErcode, reply);
-}
-
-bool ServerComponent::forward(
-    common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request, int ticket)
-{
-    if (!mayGo(majorOpcode))
-        return false;
-    const Handling handling(this, ticket);
-    const unsigned int n = static_cast<unsigned int>(majorOpcode) - 3u;
-    if ((m_ForwardingMask >> n) & 1u)
-        AbstractServerComponent::receiveRequest(majorOpcode, minorOpcode, request);
-    else if (majorOpcode == common::opcode::AuthenticateUser)
-        authenticateUserRequestHandler(majorOpcode, minorOpcode, request);
-    else if (majorOpcode == common::opcode::UpdateMessage)
-        updateMessageRequestHandler(majorOpcode, minorOpcode, request);
-    return handling.delivered();
-}
-
-void ServerComponent::runDeferredWhenIdle()
-{
-    if (m_deferredScheduled)
-        return;
-    m_deferredScheduled = true;
-    MessageDispatcher::whenIdle(this, [this] {
-        m_deferredScheduled = false;
-        runDeferred();
-    });
-}
-
-void ServerComponent::runDeferred()
-{
-    while (!m_deferred.empty()) {
-        // Posted once the exchange had returned, but run inside the wait of a later one.
-        if (MessageDispatcher::exchanging()) {
-            runDeferredWhenIdle();
-            return;
-        }
-        const Deferred next = std::move(m_deferred.front());
-        m_deferred.pop_front();
-        // Its reply has been delivered when this returns: the next one may go.
-        const bool delivered = forward(next.majorOpcode, next.minorOpcode, next.request, next.ticket);
-        RequestReceipt::ended(
-            next.ticket, delivered ? RequestReceipt::Ending::Delivered : RequestReceipt::Ending::Dropped);
-    }
-}
-
-void ServerComponent::authenticateUserRequestHandler(
-    common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request)
-{
-    MessageDispatcher dispatcher(majorOpcode, minorOpcode, request);
-    const bool exchanged = dispatcher.dispatch();
-
-    if (exchanged && dispatcher.noEr()) {
-        const std::string reply = dispatcher.getReply();
-        if (installSession(reply) == LogonOutcome::Refused)
-            deliver(majorOpcode, minorOpcode, request, m_InstallFailedMajorErcode, m_InstallFailedMinorErcode,
-                reply);
-        else
-            deliver(majorOpcode, minorOpcode, request, 0, 0, reply);
-        return;
-    }
-    if (exchanged) {
-        // The server's refusal, as it sent it in a reply that was read whole and authenticated.
-        deliver(majorOpcode, minorOpcode, request, dispatcher.getMajorErcode(), dispatcher.getMinorErcode(),
-            dispatcher.getReply());
-        return;
-    }
-    // No usable reply: whatever error pair a header read before the exchange failed carried was
-    // never authenticated, and is not the server's word. The client's own pair says what became
-    // of it (no reply, or one refused for its size).
-    deliver(majorOpcode, minorOpcode, request, dispatcher.noReplyMajorErcode(), dispatcher.noReplyMinorErcode(),
-        std::string());
 }
 
 bool ServerComponent::restamped(const std::string& request, std::string& stamped)
@@ -343,12 +259,4 @@ bool ServerComponent::restamped(const std::string& request, std::string& stamped
     const DbTimestamp now(boost::posix_time::microsec_clock::universal_time());
     update.mutable_message()->set_message_modification_date(now.toDbString());
     return update.SerializeToString(&stamped);
-}
-
-void ServerComponent::updateMessageRequestHandler(
-    common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request)
-{
-    std::string stamped;
-    if (restamped(request, stamped))
-        AbstractServerComponent::receiveRequest(majorOpcode, minorOpcode, stamped);
 }

@@ -68,10 +68,9 @@ Pending<Stored<Record>> read(
         const Reply* reply = answer.reply<Reply>();
         if (!answer.done() || !reply) {
             // A select refused because nothing of those ids exists finds the record gone too.
-            stored.missing = {answer.whyNotDone().isEmpty()
-                    ? replyreason::reason(0, 0, nullptr, replyreason::Action::Read)
-                    : answer.whyNotDone(),
-                answer.judged.recordGone};
+            stored.missing
+                = {answer.whyNotDone().isEmpty() ? replyreason::unreadableReply() : answer.whyNotDone(),
+                    answer.judged.recordGone};
             promise.resolve(std::move(stored));
             return;
         }

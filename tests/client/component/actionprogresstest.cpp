@@ -5,7 +5,7 @@
 
 #include "busfixture.h"
 
-#include "client/component/exchangeprogress.h"
+#include "client/component/actionprogress.h"
 
 #include "network/exchangeflight.h"
 

@@ -12,6 +12,7 @@
 #include "client/component/systemconnector.h"
 #include "client/component/systemrouter.h"
 
+#include "support/requestonbus.h"
 #include "support/logcapture.h"
 
 #include "deletedocumentreply3.pb.h"
@@ -159,7 +160,9 @@ TEST(ApplicationComponent, StartsTheClockAndStopsItBeforeTheNodesGo)
     EXPECT_EQ(log.entries, std::vector<BusEntry> {BusEntry::heardRequest("system", -54, 1, "")});
 }
 
-TEST_F(BusFixture, AuditedReplyReachesWindowsThenManagersInsideTheSendersCall)
+// The request climbs past the managers at once; its reply comes from the event loop, audited
+// first, to the windows and then to the managers.
+TEST_F(BusFixture, AuditedReplyReachesWindowsThenManagers)
 {
     auditEverything();
     qelt::data::DeleteDocumentReply serverReply;
@@ -169,20 +172,21 @@ TEST_F(BusFixture, AuditedReplyReachesWindowsThenManagersInsideTheSendersCall)
     const std::string request = deleteDocumentRequest(5, "Plan");
 
     talvessa::test::LogCapture capture;
-    emit m_first->deliverRequest(7, -35, request);
+    talvessa::test::RequestOnBus remove(m_first.get(), 7, -35, request);
+    EXPECT_EQ(m_log.entries, std::vector<BusEntry> {BusEntry::heardRequest("manager", 7, -35, request)});
+    EXPECT_TRUE(remove.settle());
 
-    // Everything below happened before deliverRequest returned: no event loop ran.
     ASSERT_EQ(m_log.entries.size(), 6u);
-    const std::string audit = m_log.entries[0].request;
+    const std::string audit = m_log.entries[1].request;
     EXPECT_EQ(audit.rfind("CEF:0|Talvessa|TalvessaClient|1.0.0|", 0), 0u) << audit;
     EXPECT_EQ(m_log.entries,
         (std::vector<BusEntry> {
+            BusEntry::heardRequest("manager", 7, -35, request),
             BusEntry::heardEvent("first", -32, -8, audit),
             BusEntry::heardEvent("second", -32, -8, audit),
             BusEntry::heardReply("first", 7, -35, request, 0, 0, replyPayload),
             BusEntry::heardReply("second", 7, -35, request, 0, 0, replyPayload),
             BusEntry::heardReply("manager", 7, -35, request, 0, 0, replyPayload),
-            BusEntry::heardRequest("manager", 7, -35, request),
         }));
     // The record went to the audit log before the windows had it.
     EXPECT_TRUE(capture.aceTexts().contains(QString::fromStdString(audit)));
@@ -238,18 +242,19 @@ std::vector<RouteCase> routeCases()
 {
     const std::string doc = deleteDocumentRequest(9, "Memo");
     return {
+        // A server operation climbs past the managers at once; its reply comes later.
         {"UnauditedOperation", 6, 1, doc,
-            {BusEntry::heardReply("first", 6, 1, doc, 0, 0, "ack"),
+            {BusEntry::heardRequest("manager", 6, 1, doc),
+                BusEntry::heardReply("first", 6, 1, doc, 0, 0, "ack"),
                 BusEntry::heardReply("second", 6, 1, doc, 0, 0, "ack"),
-                BusEntry::heardReply("manager", 6, 1, doc, 0, 0, "ack"),
-                BusEntry::heardRequest("manager", 6, 1, doc)},
+                BusEntry::heardReply("manager", 6, 1, doc, 0, 0, "ack")},
             true, true},
         {"AuditedOperationWithoutMask", 37, -2, doc,
-            {BusEntry::heardEvent("first", -32, -37, ""), BusEntry::heardEvent("second", -32, -37, ""),
+            {BusEntry::heardRequest("manager", 37, -2, doc), BusEntry::heardEvent("first", -32, -37, ""),
+                BusEntry::heardEvent("second", -32, -37, ""),
                 BusEntry::heardReply("first", 37, -2, doc, 0, 0, "ack"),
                 BusEntry::heardReply("second", 37, -2, doc, 0, 0, "ack"),
-                BusEntry::heardReply("manager", 37, -2, doc, 0, 0, "ack"),
-                BusEntry::heardRequest("manager", 37, -2, doc)},
+                BusEntry::heardReply("manager", 37, -2, doc, 0, 0, "ack")},
             true, true},
         {"LocalAuditRequestWithoutMask", -12, 1, "",
             {BusEntry::heardEvent("first", -32, -6, ""), BusEntry::heardEvent("second", -32, -6, ""),
@@ -279,7 +284,7 @@ TEST_P(BusRoute, HeardInBusOrder)
     serviceBus.listenTo(node<ServiceConnector>());
 
     talvessa::test::LogCapture capture;
-    emit m_first->deliverRequest(route.major, route.minor, route.payload);
+    talvessa::test::askOnBus(m_first.get(), route.major, route.minor, route.payload);
 
     EXPECT_EQ(m_log.entries, route.heard);
     std::vector<BusEntry> climbed;
@@ -326,17 +331,19 @@ TEST_F(BusFixture, ClosedWindowNoLongerHears)
     m_server.setHandler(6, [](const ServerRequest&) { return ServerReply::ok("ack"); });
     m_first.reset();
 
-    emit m_second->deliverRequest(6, 1, "doc");
+    talvessa::test::askOnBus(m_second.get(), 6, 1, "doc");
 
     EXPECT_EQ(m_log.entries,
         (std::vector<BusEntry> {
+            BusEntry::heardRequest("manager", 6, 1, "doc"),
             BusEntry::heardReply("second", 6, 1, "doc", 0, 0, "ack"),
             BusEntry::heardReply("manager", 6, 1, "doc", 0, 0, "ack"),
-            BusEntry::heardRequest("manager", 6, 1, "doc"),
         }));
 }
 
-TEST_F(BusFixture, RequestOfAListenerIsServedInsideTheDelivery)
+// A request a listener makes while it hears a reply climbs at once, and its own reply comes once
+// the delivery it was made in has reached every listener.
+TEST_F(BusFixture, RequestOfAListenerIsAnsweredAfterTheDeliveryItWasMadeIn)
 {
     m_server.setHandler(6, [](const ServerRequest&) { return ServerReply::ok("outer"); });
     m_server.setHandler(36, [](const ServerRequest&) { return ServerReply::ok("inner"); });
@@ -344,21 +351,21 @@ TEST_F(BusFixture, RequestOfAListenerIsServedInsideTheDelivery)
     m_second->onReply = [&] {
         if (!asked) {
             asked = true;
-            emit m_second->deliverRequest(36, 1, "nested");
+            talvessa::test::RequestOnBus(m_second.get(), 36, 1, "nested");
         }
     };
 
-    emit m_first->deliverRequest(6, 1, "doc");
+    talvessa::test::askOnBus(m_first.get(), 6, 1, "doc");
 
     EXPECT_EQ(m_log.entries,
         (std::vector<BusEntry> {
+            BusEntry::heardRequest("manager", 6, 1, "doc"),
             BusEntry::heardReply("first", 6, 1, "doc", 0, 0, "outer"),
             BusEntry::heardReply("second", 6, 1, "doc", 0, 0, "outer"),
+            BusEntry::heardRequest("manager", 36, 1, "nested"),
+            BusEntry::heardReply("manager", 6, 1, "doc", 0, 0, "outer"),
             BusEntry::heardReply("first", 36, 1, "nested", 0, 0, "inner"),
             BusEntry::heardReply("second", 36, 1, "nested", 0, 0, "inner"),
             BusEntry::heardReply("manager", 36, 1, "nested", 0, 0, "inner"),
-            BusEntry::heardRequest("manager", 36, 1, "nested"),
-            BusEntry::heardReply("manager", 6, 1, "doc", 0, 0, "outer"),
-            BusEntry::heardRequest("manager", 6, 1, "doc"),
         }));
 }

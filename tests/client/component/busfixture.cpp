@@ -1,6 +1,6 @@
 #include "busfixture.h"
 
-#include "client/component/exchangeprogress.h"
+#include "client/component/actionprogress.h"
 #include "core/lib/registry.h"
 
 #include "support/server/clientsession.h"
@@ -78,7 +78,7 @@ class StretchedDialogDelay : public ::testing::Environment
 public:
     void SetUp() override
     {
-        ExchangeProgress::setDialogDelay(talvessa::test::scaled(ExchangeProgress::m_DialogDelay));
+        ActionProgress::setDialogDelay(talvessa::test::scaled(ActionProgress::m_DialogDelay));
     }
 };
 

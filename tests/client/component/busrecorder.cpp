@@ -20,6 +20,14 @@ BusEntry BusEntry::heardError(const std::string& listener, int major, int minor,
     return BusEntry {listener, Kind::Error, major, minor, request, majorErcode, minorErcode, reply};
 }
 
+BusEntry BusEntry::heard(const std::string& listener, int major, int minor, const std::string& request,
+    int majorErcode, int minorErcode, const std::string& reply)
+{
+    return majorErcode == 0 && minorErcode == 0
+        ? heardReply(listener, major, minor, request, 0, 0, reply)
+        : heardError(listener, major, minor, request, majorErcode, minorErcode, reply);
+}
+
 BusEntry BusEntry::heardRequest(const std::string& listener, int major, int minor, const std::string& payload)
 {
     return BusEntry {listener, Kind::Request, major, minor, payload, 0, 0, std::string()};

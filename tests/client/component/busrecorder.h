@@ -25,8 +25,11 @@ struct BusEntry
     static BusEntry heardEvent(const std::string& listener, int major, int minor, const std::string& payload);
     static BusEntry heardReply(const std::string& listener, int major, int minor, const std::string& request,
         int majorErcode, int minorErcode, const std::string& reply);
-    // A reply with a non-zero error pair, as processError hears it.
+    // A reply with a non-zero error pair.
     static BusEntry heardError(const std::string& listener, int major, int minor, const std::string& request,
+        int majorErcode, int minorErcode, const std::string& reply);
+    // A reply, an error when its pair is not (0, 0).
+    static BusEntry heard(const std::string& listener, int major, int minor, const std::string& request,
         int majorErcode, int minorErcode, const std::string& reply);
     static BusEntry heardRequest(
         const std::string& listener, int major, int minor, const std::string& payload);

@@ -1,25 +1,27 @@
 // Waiting for the server without freezing, on the client's real bus against the loopback test
-// server: the event loop runs while an exchange waits, a progress dialog offers Cancel, and
-// nothing that runs meanwhile (a timer, the clock) starts a second exchange or sees a window go.
+// server: a request put on the bus returns at once and the event loop runs while its exchange is
+// in flight; the waiting dialog of its action comes at its time and offers Cancel, which ends the
+// exchange as no reply, while keys meant for another window do not.
 
 #include "busfixture.h"
 
-#include "client/component/clockcomponent.h"
-#include "client/component/exchangeprogress.h"
+#include "client/component/actionprogress.h"
 #include "client/component/exchangeprogressdialog.h"
 
+#include "support/requestonbus.h"
 #include "support/modaldriver.h"
 #include "support/server/clientsession.h"
 #include "support/server/replygate.h"
 #include "support/server/testserver.h"
 #include "support/waituntil.h"
 
+#include "network/exchangeflight.h"
 #include "network/messagedispatcher.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
@@ -114,7 +116,8 @@ TEST_F(WaitingForTheServer, SilentServerLeavesTheLoopRunningAndCancelEndsTheExch
             QStringLiteral("look at the timer and the title"))
         .press(QStringLiteral("Cancel"));
 
-    emit m_first->deliverRequest(37, 1, "select");
+    talvessa::test::RequestOnBus select(m_first.get(), 37, 1, "select");
+    EXPECT_TRUE(select.settle());
 
     EXPECT_TRUE(driver.verify());
     ASSERT_EQ(driver.seen().size(), 1u);
@@ -131,7 +134,7 @@ TEST_F(WaitingForTheServer, SilentServerLeavesTheLoopRunningAndCancelEndsTheExch
     // The connection is gone: the server, silent no more, answers the next exchange.
     m_server.clearFault();
     m_log.entries.clear();
-    emit m_first->deliverRequest(37, 2, "again");
+    talvessa::test::askOnBus(m_first.get(), 37, 2, "again");
     EXPECT_EQ(heard("first"),
         std::vector<BusEntry> {BusEntry::heardReply("first", 37, 2, "again", 0, 0, "rows for again")});
     EXPECT_EQ(requestTags(), (std::vector<int> {1, 2}));
@@ -161,7 +164,7 @@ TEST_F(WaitingForTheServer, DialogClosedAnyWayEndsTheExchangeAsNoReply)
                 QStringLiteral("wait for the request at the server"))
             .run(c.close, QString::fromLatin1(c.name));
 
-        emit m_first->deliverRequest(37, tag, "select");
+        talvessa::test::askOnBus(m_first.get(), 37, tag, "select");
 
         EXPECT_TRUE(driver.verify());
         EXPECT_EQ(driver.seen().size(), 1u);
@@ -170,152 +173,6 @@ TEST_F(WaitingForTheServer, DialogClosedAnyWayEndsTheExchangeAsNoReply)
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     }
     EXPECT_EQ(requestTags(), (std::vector<int> {1, 2, 3}));
-}
-
-// A request made by a timer while an exchange waits reaches the server once that exchange has
-// returned and its reply has been heard: the windows hear the replies in the order in which the
-// server carried the requests out. A clock tick that falls due meanwhile comes once the exchange
-// has returned too.
-TEST_F(WaitingForTheServer, RequestMadeDuringTheWaitRunsOnceTheReplyItWaitedBehindWasHeard)
-{
-    auto* clock = node<ClockComponent>();
-    ASSERT_NE(clock, nullptr);
-    // The reply to the first request is held until the dialog shows.
-    ReplyGate gate;
-    m_server.setFrameHook([&gate](ReplyFrame& frame) {
-        if (frame.header[6] == 1)
-            gate.hold();
-    });
-    std::vector<BusEntry> heardOnReturn {BusEntry::heardEvent("none yet", 0, 0, "")};
-    QTimer::singleShot(0, [&] {
-        clock->handleTimeout();
-        emit m_second->deliverRequest(37, 2, "from a timer");
-        heardOnReturn = heard("first");
-    });
-    std::size_t requestsWhileWaiting = 0;
-    ModalDriver driver;
-    // No button: the dialog goes by itself once the exchange has ended.
-    driver.next().run([&](QWidget*) {
-        requestsWhileWaiting = m_server.requests().size();
-        gate.open();
-    });
-
-    emit m_first->deliverRequest(37, 1, "select");
-    gate.open();
-
-    EXPECT_TRUE(driver.verify());
-    EXPECT_EQ(requestsWhileWaiting, 1u);
-    EXPECT_TRUE(heardOnReturn.empty());
-    const BusEntry first = BusEntry::heardReply("first", 37, 1, "select", 0, 0, "rows for select");
-    EXPECT_EQ(heard("first"), std::vector<BusEntry> {first});
-
-    // The tick and the request made by the timer take their turns through the event loop.
-    QCoreApplication::processEvents();
-    EXPECT_EQ(requestTags(), (std::vector<int> {1, 2}));
-    const BusEntry tick = BusEntry::heardEvent("first", -3, 1, "");
-    const BusEntry second
-        = BusEntry::heardReply("first", 37, 2, "from a timer", 0, 0, "rows for from a timer");
-    EXPECT_EQ(heard("first"), (std::vector<BusEntry> {first, tick, second}));
-}
-
-// Requests made by timers while an exchange waits go out one after the other, each once the
-// reply before it was heard, in the order they were made.
-TEST_F(WaitingForTheServer, RequestsMadeDuringTheWaitKeepTheirOrder)
-{
-    ReplyGate gate;
-    m_server.setFrameHook([&gate](ReplyFrame& frame) {
-        if (frame.header[6] == 1)
-            gate.hold();
-    });
-    QTimer::singleShot(0, [&] {
-        emit m_second->deliverRequest(37, 2, "second");
-        emit m_first->deliverRequest(37, 3, "third");
-    });
-    ModalDriver driver;
-    driver.next().run([&](QWidget*) { gate.open(); });
-
-    emit m_first->deliverRequest(37, 1, "first");
-    gate.open();
-    waitUntil([&] { return heard("second").size() >= 3; });
-
-    EXPECT_TRUE(driver.verify());
-    EXPECT_EQ(requestTags(), (std::vector<int> {1, 2, 3}));
-    EXPECT_EQ(heard("second"),
-        (std::vector<BusEntry> {BusEntry::heardReply("second", 37, 1, "first", 0, 0, "rows for first"),
-            BusEntry::heardReply("second", 37, 2, "second", 0, 0, "rows for second"),
-            BusEntry::heardReply("second", 37, 3, "third", 0, 0, "rows for third")}));
-}
-
-// Cancel gives up the exchange that was waited for when it was pressed; the request a timer
-// made meanwhile goes out after it, and waits for a Cancel of its own.
-TEST_F(WaitingForTheServer, CancelGivesUpTheWaitingExchangeAndTheDeferredRequestWaitsOnItsOwn)
-{
-    m_server.setFault(Fault::Silence);
-    QTimer::singleShot(0, [&] { emit m_second->deliverRequest(37, 2, "from a timer"); });
-    ModalDriver driver;
-    driver.next()
-        .run(onceTheServerHas(1), QStringLiteral("wait for the request at the server"))
-        .press(QStringLiteral("Cancel"));
-    driver.next()
-        .run(onceTheServerHas(2), QStringLiteral("wait for the request at the server"))
-        .press(QStringLiteral("Cancel"));
-
-    emit m_first->deliverRequest(37, 1, "select");
-    waitUntil([&] { return heard("first").size() >= 2; });
-
-    EXPECT_TRUE(driver.verify());
-    EXPECT_EQ(driver.seen().size(), 2u);
-    EXPECT_EQ(heard("first"),
-        (std::vector<BusEntry> {BusEntry::heardError("first", 37, 1, "select", -1, 2, ""),
-            BusEntry::heardError("first", 37, 2, "from a timer", -1, 2, "")}));
-    EXPECT_EQ(requestTags(), (std::vector<int> {1, 2}));
-    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-
-    m_server.clearFault();
-    m_log.entries.clear();
-    emit m_first->deliverRequest(37, 3, "again");
-    EXPECT_EQ(heard("first"),
-        std::vector<BusEntry> {BusEntry::heardReply("first", 37, 3, "again", 0, 0, "rows for again")});
-}
-
-// A direct exchange made while the waits that one Cancel gave up unwind is not given up with
-// them: the server answers it a little late, and its caller gets the reply.
-TEST_F(WaitingForTheServer, ExchangeStartedAfterCancelWhileTheWaitsUnwindGetsItsReply)
-{
-    m_server.setFrameHook([](ReplyFrame& frame) {
-        if (frame.header[6] == 1) {
-            frame.cutAfter = 0;
-            frame.stall = true;
-        } else if (frame.header[6] == 3) {
-            // Late enough that the exchange is waited for with the event loop running: the delay
-            // is the case under test, not a wait for its outcome.
-            std::this_thread::sleep_for(100ms);
-        }
-    });
-    bool directAnswered = true;
-    bool laterAnswered = false;
-    std::string laterReply;
-    QTimer::singleShot(0, [&] {
-        const std::string direct = "direct";
-        MessageDispatcher first(37, 2, direct);
-        directAnswered = first.dispatch();
-        const std::string later = "after cancel";
-        MessageDispatcher second(37, 3, later);
-        laterAnswered = second.dispatch();
-        laterReply = second.getReply();
-    });
-    ModalDriver driver;
-    driver.next().press(QStringLiteral("Cancel"));
-
-    emit m_first->deliverRequest(37, 1, "select");
-
-    EXPECT_TRUE(driver.verify());
-    EXPECT_FALSE(directAnswered);
-    EXPECT_TRUE(laterAnswered);
-    EXPECT_EQ(laterReply, "rows for after cancel");
-    EXPECT_EQ(
-        heard("first"), std::vector<BusEntry> {BusEntry::heardError("first", 37, 1, "select", -1, 2, "")});
-    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 // Return, Enter and Space typed as the dialog pops up (meant for the window the user was typing
@@ -342,8 +199,10 @@ TEST_F(WaitingForTheServer, KeysTypedAsTheDialogPopsUpDoNotCancel)
             gate.open();
         });
 
-        emit m_first->deliverRequest(37, tag, "select");
+        talvessa::test::RequestOnBus select(m_first.get(), 37, tag, "select");
+        EXPECT_TRUE(driver.waitForAnswers());
         gate.open();
+        EXPECT_TRUE(select.settle());
 
         EXPECT_TRUE(driver.verify());
         EXPECT_TRUE(visibleAfterTheKey);
@@ -354,32 +213,8 @@ TEST_F(WaitingForTheServer, KeysTypedAsTheDialogPopsUpDoNotCancel)
     }
 }
 
-// The window that asked is closed (and its deletion asked for) while its exchange waits: it
-// goes only once the exchange has returned and its reply was delivered.
-TEST_F(WaitingForTheServer, WindowDeletedDuringTheWaitGoesOnceTheExchangeHasReturned)
-{
-    m_server.setFault(Fault::Silence);
-    QPointer<RecordingWindow> window = new RecordingWindow("closing", m_log);
-    m_manager->attach(window);
-    QTimer::singleShot(0, window, [&] {
-        window->close();
-        window->deleteLater();
-    });
-    ModalDriver driver;
-    driver.next().press(QStringLiteral("Cancel"));
-
-    emit window->deliverRequest(37, 1, "select");
-
-    EXPECT_TRUE(driver.verify());
-    ASSERT_FALSE(window.isNull());
-    EXPECT_EQ(heard("closing"),
-        std::vector<BusEntry> {BusEntry::heardError("closing", 37, 1, "select", -1, 2, "")});
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(window.isNull());
-}
-
 // The waiting dialog of a thread on which nothing but the exchange runs: no window, no clock, no
-// timer of a test. Only the exchange's end and the dialog's own timer can wake the wait.
+// timer of a test. Only the exchange's landing and the dialog's own timer can wake the event loop.
 class IdleWait : public testing::Test
 {
 protected:
@@ -419,11 +254,11 @@ protected:
         ReplyGate* gate = nullptr;
     };
 
-    // Sleeps until an exchange dispatched now would make its dialog due the given time after a
+    // Sleeps until an exchange started now would make its dialog due the given time after a
     // whole second of the monotonic clock (which Qt's timers count in).
     static void alignDialogDueTo(std::chrono::milliseconds afterTheSecond)
     {
-        const auto ahead = MessageDispatcher::m_WaitAfter + ExchangeProgress::dialogDelay();
+        const auto ahead = ActionProgress::dialogDelay();
         for (;;) {
             const auto due = (Clock::now() + ahead).time_since_epoch() % 1s;
             const auto late = (due - afterTheSecond + 1s) % 1s;
@@ -440,20 +275,20 @@ protected:
     TestServer m_server;
     talvessa::test::TimeoutScope m_timeouts {2000ms, 24h};
     ShownAt m_shown;
-    ExchangeProgress m_progress;
+    ActionProgress m_progress;
 };
 
 // A coarse timer may fire up to a twentieth of its interval early, and does so where its due time
-// falls just after a whole second, to which it lines timers up: a wait that took that wake for the
-// dialog's due time slept on, and the dialog came only with the next event, here the reply. Each
-// wait begins where that happens.
+// falls just after a whole second, to which it lines timers up: a dialog timer that woke early and
+// was not re-armed would leave the dialog to the next event, here the reply. Each exchange starts
+// where that happens.
 TEST_F(IdleWait, DialogComesAtItsTimeThoughNothingElseWakesTheWait)
 {
     for (const std::chrono::milliseconds afterTheSecond : {4ms, 10ms, 16ms}) {
         SCOPED_TRACE(afterTheSecond.count());
         // The reply is held until the dialog shows, for 5 s at most, ten times the dialog's
-        // delay: a wait that slept on past the dialog's time wakes only when the reply comes,
-        // and ends without a dialog.
+        // delay: an event loop that slept on past the dialog's time wakes only when the reply
+        // comes, and the action ends without a dialog.
         ReplyGate gate;
         std::atomic<bool> heldUntilShown {false};
         m_server.setFrameHook([&](ReplyFrame& frame) {
@@ -465,18 +300,23 @@ TEST_F(IdleWait, DialogComesAtItsTimeThoughNothingElseWakesTheWait)
         alignDialogDueTo(afterTheSecond);
         const Clock::time_point start = Clock::now();
 
-        const std::string request = "select";
-        MessageDispatcher dispatcher(37, 1, request);
-        EXPECT_TRUE(dispatcher.dispatch());
+        // An event loop of its own, which the landing alone ends: nothing else runs in it.
+        QEventLoop loop;
+        std::string reply;
+        ExchangeFlight::start(37, 1, "select", [&](const ExchangeFlight::Outcome& outcome) {
+            reply = outcome.reply;
+            loop.quit();
+        });
+        loop.exec();
         m_shown.gate = nullptr;
 
-        EXPECT_EQ(dispatcher.getReply(), "rows");
+        EXPECT_EQ(reply, "rows");
         ASSERT_TRUE(m_shown.shown) << "no dialog before the reply came";
         EXPECT_TRUE(heldUntilShown) << "the dialog showed only after the reply was let go";
         const auto shownAfter = std::chrono::duration_cast<std::chrono::milliseconds>(*m_shown.shown - start);
-        EXPECT_GE(shownAfter, ExchangeProgress::dialogDelay());
-        // Each wait is an action of its own: the event loop runs between two, as in the program,
-        // and the action's dialog goes with it.
+        EXPECT_GE(shownAfter, ActionProgress::dialogDelay());
+        // Each exchange is an action of its own: the event loop runs between two, as in the
+        // program, and the action's dialog goes with it.
         QCoreApplication::processEvents();
     }
     m_server.setFrameHook({});

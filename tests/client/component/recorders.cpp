@@ -14,20 +14,14 @@ void RecordingWindow::receiveEvent(
     m_log.entries.push_back(BusEntry::heardEvent(m_name, majorEvcode, minorEvcode, event));
 }
 
-void RecordingWindow::processReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const std::string& request, const std::string& reply)
-{
-    m_log.entries.push_back(BusEntry::heardReply(m_name, majorOpcode, minorOpcode, request, 0, 0, reply));
-    if (onReply)
-        onReply();
-}
-
-void RecordingWindow::processError(common::Opcode majorOpcode, common::Opcode minorOpcode,
+void RecordingWindow::receiveReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
     const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
     const std::string& reply)
 {
+    // Every reply the window hears on the bus, its own among them: the recorder sends nothing
+    // with a continuation.
     m_log.entries.push_back(
-        BusEntry::heardError(m_name, majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply));
+        BusEntry::heard(m_name, majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply));
     if (onReply)
         onReply();
 }

@@ -9,9 +9,9 @@
 #include <functional>
 #include <string>
 
-// A window on the executive bus that writes what it hears into a shared log: events, and
-// replies as its base sorts them (processReply or processError). onReply runs after a reply or
-// error was logged.
+// A window on the executive bus that writes what it hears into a shared log: events, and the
+// replies it hears, sorted by their error pair (BusEntry::heard). onReply runs after a reply was
+// logged.
 class RecordingWindow : public AbstractMainWindow
 {
     Q_OBJECT
@@ -21,9 +21,7 @@ public:
 
     void receiveEvent(common::Evcode majorEvcode, common::Evcode minorEvcode = 1,
         const std::string& event = std::string()) override;
-    void processReply(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
-        const std::string& request = std::string(), const std::string& reply = std::string()) override;
-    void processError(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
+    void receiveReply(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
         const std::string& request = std::string(), common::Ercode majorErcode = 0,
         common::Ercode minorErcode = 0, const std::string& reply = std::string()) override;
 
@@ -34,7 +32,8 @@ private:
     BusLog& m_log;
 };
 
-// A view manager that writes what it hears into a shared log, in the same way.
+// A view manager that writes what it hears into a shared log, the replies as its base sorts them
+// (processReply or processError).
 class RecordingManager : public AbstractViewManager
 {
     Q_OBJECT

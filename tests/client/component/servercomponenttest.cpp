@@ -15,6 +15,7 @@
 #include "support/logcapture.h"
 #include "support/server/clientsession.h"
 #include "support/server/replygate.h"
+#include "support/requestonbus.h"
 #include "support/settle.h"
 #include "support/waituntil.h"
 
@@ -89,7 +90,7 @@ std::string installedSessionKey()
         reinterpret_cast<const char*>(Cryptographer::instance()->getEkey()), Cryptographer::KeyLength);
 }
 
-// The codes that the gateway hands to its default handler, as the operation table marks them.
+// The codes that the gateway sends to the server as they stand, as the operation table marks them.
 const std::set<int> forwardedCodes
     = {4, 5, 6, 7, 8, 9, 10, 13, 14, 15, 16, 17, 18, 20, 21, 22, 23, 24, 25, 28, 29, 30, 31, 32, 33, 35, 36,
         37, 39, 40, 41, 42, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 60, 62, 63, 64};
@@ -112,7 +113,7 @@ TEST_F(BusFixture, ForwardsExactlyTheServerOperationsOfItsMask)
         m_server.clearRequests();
         const std::string payload = "payload " + std::to_string(code);
 
-        emit m_first->deliverRequest(code, -9, payload);
+        talvessa::test::askOnBus(m_first.get(), code, -9, payload);
         // The windows a local request opens read their records from the event loop: their reads
         // belong to this code, not to the next one forwarded.
         EXPECT_TRUE(talvessa::test::settle());
@@ -239,11 +240,11 @@ TEST_P(GatewayFailure, DeliversWhatTheExchangeLeft)
     GetParam().arrange(m_server);
     talvessa::test::LogCapture capture;
 
-    emit m_first->deliverRequest(37, 1, "select");
+    talvessa::test::askOnBus(m_first.get(), 37, 1, "select");
     EXPECT_EQ(heardBy(m_log, "first"), expected(37, "select", GetParam().select));
 
     m_log.entries.clear();
-    emit m_first->deliverRequest(3, 1, logon);
+    talvessa::test::askOnBus(m_first.get(), 3, 1, logon);
     EXPECT_EQ(heardBy(m_log, "first"), expected(3, logon, GetParam().logon));
     EXPECT_EQ(Registry::instance()->getUser().user_id(), 0);
     EXPECT_TRUE(sessionKeyIsClear());
@@ -266,52 +267,45 @@ TEST_F(BusFixture, RefusedConnectionGivesExactlyOneErrorReplyToEveryone)
 {
     MessageDispatcher::setServerPort(talvessa::test::TestServer::unusedPort());
 
-    emit m_first->deliverRequest(22, -4, "insert");
+    talvessa::test::askOnBus(m_first.get(), 22, -4, "insert");
 
     EXPECT_EQ(m_log.entries,
         (std::vector<BusEntry> {
+            BusEntry::heardRequest("manager", 22, -4, "insert"),
             BusEntry::heardEvent("first", -32, -22, ""),
             BusEntry::heardEvent("second", -32, -22, ""),
             BusEntry::heardError("first", 22, -4, "insert", -1, 1, ""),
             BusEntry::heardError("second", 22, -4, "insert", -1, 1, ""),
             BusEntry::heardError("manager", 22, -4, "insert", -1, 1, ""),
-            BusEntry::heardRequest("manager", 22, -4, "insert"),
         }));
 }
 
-TEST_F(BusFixture, BusyCursorDuringForwardedExchangesOnlyAndGoneBeforeDelivery)
+// A request that left shows the busy cursor while it is in flight, the logon too; the cursor is
+// gone once its reply was delivered.
+TEST_F(BusFixture, BusyCursorWhileAForwardedExchangeIsInFlightOnly)
 {
     struct CursorCase
     {
         int code;
         std::string payload;
-        bool busy;
     };
     qelt::data::UpdateMessageRequest update;
     update.mutable_message()->set_message_id(3);
     const std::vector<CursorCase> cases = {
-        {37, "select", true},
-        {4, "", true},
-        {61, update.SerializeAsString(), true},
-        {3, logonRequest("nobody", "secret"), false},
+        {37, "select"},
+        {4, ""},
+        {61, update.SerializeAsString()},
+        {3, logonRequest("nobody", "secret")},
     };
     for (const CursorCase& testCase : cases) {
         SCOPED_TRACE(testCase.code);
-        // The handler runs on the server thread while the GUI thread is blocked in the exchange,
-        // so the override cursor cannot change under it.
-        std::atomic<int> shapeDuringExchange {-2};
-        m_server.setHandler(testCase.code, [&](const ServerRequest&) {
-            const QCursor* cursor = QGuiApplication::overrideCursor();
-            shapeDuringExchange = cursor ? int(cursor->shape()) : -1;
-            return ServerReply::ok();
-        });
-        bool cursorAtDelivery = true;
-        m_first->onReply = [&] { cursorAtDelivery = QGuiApplication::overrideCursor() != nullptr; };
+        m_server.setHandler(testCase.code, [](const ServerRequest&) { return ServerReply::ok(); });
 
-        emit m_first->deliverRequest(testCase.code, 1, testCase.payload);
+        talvessa::test::RequestOnBus request(m_first.get(), testCase.code, 1, testCase.payload);
+        const QCursor* const inFlight = QGuiApplication::overrideCursor();
+        EXPECT_EQ(inFlight ? int(inFlight->shape()) : -1, int(Qt::BusyCursor));
+        EXPECT_TRUE(request.settle());
 
-        EXPECT_EQ(shapeDuringExchange.load(), testCase.busy ? int(Qt::WaitCursor) : -1);
-        EXPECT_FALSE(cursorAtDelivery);
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     }
 }
@@ -330,7 +324,7 @@ TEST_F(BusFixture, LogonInstallsTheSessionBeforeTheReplyIsDelivered)
         userAtDelivery = Registry::instance()->getUser().user_id();
     };
 
-    emit m_first->deliverRequest(3, 1, request);
+    talvessa::test::askOnBus(m_first.get(), 3, 1, request);
 
     const std::vector<BusEntry> heard = heardBy(m_log, "first");
     ASSERT_EQ(heard.size(), 1u);
@@ -352,7 +346,7 @@ TEST_F(BusFixture, LogonInstallsTheSessionBeforeTheReplyIsDelivered)
     // The next exchange runs under the new key and session.
     m_log.entries.clear();
     m_server.setHandler(37, [](const ServerRequest&) { return ServerReply::ok("rows"); });
-    emit m_first->deliverRequest(37, 1, "select");
+    talvessa::test::askOnBus(m_first.get(), 37, 1, "select");
     const std::vector<ServerRequest> received = m_server.requests();
     ASSERT_FALSE(received.empty());
     EXPECT_TRUE(received.back().decrypted);
@@ -431,7 +425,7 @@ TEST_P(RefusedLogon, InstallsNothingAndStillDeliversTheReply)
     MessageDispatcher::setSessionCreationDate("2024-01-01 00:00:00");
 
     talvessa::test::LogCapture capture;
-    emit m_first->deliverRequest(3, 1, request);
+    talvessa::test::askOnBus(m_first.get(), 3, 1, request);
 
     const std::vector<BusEntry> heard = heardBy(m_log, "first");
     ASSERT_EQ(heard.size(), 1u);
@@ -502,7 +496,7 @@ TEST_P(MessageRestamp, SendsAndEchoesTheCurrentModificationDate)
     m_server.setHandler(61, [](const ServerRequest&) { return ServerReply::ok(); });
     const DbTimestamp before(boost::posix_time::microsec_clock::universal_time());
 
-    emit m_first->deliverRequest(61, -5, sent.SerializeAsString());
+    talvessa::test::askOnBus(m_first.get(), 61, -5, sent.SerializeAsString());
 
     const DbTimestamp after(boost::posix_time::microsec_clock::universal_time());
     const std::vector<ServerRequest> received = m_server.requests();
@@ -529,7 +523,7 @@ INSTANTIATE_TEST_SUITE_P(Requests, MessageRestamp, ::testing::ValuesIn(restampCa
 
 TEST_F(BusFixture, MessageUpdateThatDoesNotParseIsDropped)
 {
-    emit m_first->deliverRequest(61, 1,
+    talvessa::test::askOnBus(m_first.get(), 61, 1,
         std::string("\x0a\x05"
                     "ab",
             4));
@@ -547,12 +541,12 @@ TEST_F(BusFixture, LogonReplyThatDoesNotParseIsDeliveredAsNotInstallable)
     const std::string request = logonRequest("alice", "wonderland");
 
     talvessa::test::LogCapture capture;
-    emit m_first->deliverRequest(3, 1, request);
+    talvessa::test::askOnBus(m_first.get(), 3, 1, request);
 
     EXPECT_EQ(heardBy(m_log, "first"),
         std::vector<BusEntry> {BusEntry::heardError("first", 3, 1, request, 80, 1, garbage)});
-    EXPECT_EQ(capture.qtTexts(QtWarningMsg),
-        QStringList {"ServerComponent::authenticateUserRequestHandler: the logon reply does not parse!"});
+    EXPECT_EQ(
+        capture.qtTexts(QtWarningMsg), QStringList {"ServerComponent: the logon reply does not parse!"});
     EXPECT_TRUE(sessionKeyIsClear());
     EXPECT_EQ(Registry::instance()->getUser().user_id(), 0);
 }
@@ -560,8 +554,7 @@ TEST_F(BusFixture, LogonReplyThatDoesNotParseIsDeliveredAsNotInstallable)
 namespace {
 
 // A sender that scopes a receipt around its emit, as a window's request ledger does: it keeps
-// what the gateway said, the ticket under which the window heard each reply, and how the turns
-// of its held requests ended.
+// what the gateway said, the ticket under which the window heard each reply, and the answers.
 class ReceiptSender : public RequestReceipt::Listener
 {
 public:
@@ -592,10 +585,7 @@ public:
         return {receipt.fate(), receipt.ticket()};
     }
 
-    void exchangeEnded(int ticket, RequestReceipt::Ending ending) override
-    {
-        endings.emplace_back(ticket, ending);
-    }
+    void exchangeEnded(int, RequestReceipt::Ending) override { }
 
     void answered(
         int ticket, common::Ercode majorErcode, common::Ercode minorErcode, const std::string&) override
@@ -613,30 +603,12 @@ public:
     };
     std::vector<Answered> answers;
     std::vector<int> replyTickets;
-    std::vector<std::pair<int, RequestReceipt::Ending>> endings;
 
 private:
     RecordingWindow& m_window;
 };
 
 using Fate = RequestReceipt::Fate;
-using Ending = RequestReceipt::Ending;
-
-struct ReceiptCase
-{
-    const char* name;
-    common::Opcode opcode;
-    std::string payload;
-    // Made ready before the request goes out: a logon, a logoff, a server that is not there.
-    std::function<void(talvessa::test::TestServer&, RecordingWindow&)> arrange;
-    // The request goes while another window's exchange waits for its reply, and this runs after it
-    // there.
-    bool duringAnotherExchange;
-    std::function<void(RecordingWindow&)> meanwhile;
-    Fate fate;
-    std::optional<Ending> ending; // of a held request
-    int replies; // heard under the request's ticket
-};
 
 void logOnAs(talvessa::test::TestServer& server)
 {
@@ -644,97 +616,66 @@ void logOnAs(talvessa::test::TestServer& server)
     ASSERT_TRUE(talvessa::test::logOn(server, "jdoe", "Secret#1").installed);
 }
 
-std::vector<ReceiptCase> receiptCases()
-{
-    const std::string garbage("\x0a\x05"
-                              "ab",
-        4);
-    const auto logOff = [](RecordingWindow& window) { emit window.deliverRequest(4); };
-    return {
-        {"ServerOperation", 37, "select", nullptr, false, nullptr, Fate::Sent, std::nullopt, 1},
-        // The request never left; its reply says so, under its ticket.
-        {"ConnectionRefused", 37, "select",
-            [](talvessa::test::TestServer&, RecordingWindow&) {
-                MessageDispatcher::setServerPort(talvessa::test::TestServer::unusedPort());
-            },
-            false, nullptr, Fate::Sent, std::nullopt, 1},
-        {"IgnoredCode", 38, "select", nullptr, false, nullptr, Fate::Refused, std::nullopt, 0},
-        {"LocalCode", -99, "local", nullptr, false, nullptr, Fate::Refused, std::nullopt, 0},
-        {"MessageUpdateThatDoesNotParse", 61, garbage, nullptr, false, nullptr, Fate::Refused, std::nullopt,
-            0},
-        {"SessionOver", 37, "select",
-            [logOff](talvessa::test::TestServer& server, RecordingWindow& window) {
-                logOnAs(server);
-                logOff(window);
-            },
-            false, nullptr, Fate::Refused, std::nullopt, 0},
-        {"DuringAnotherExchange", 37, "select", nullptr, true, nullptr, Fate::Held, Ending::Delivered, 1},
-        {"DuringAnotherExchangeTheSessionEnds", 37, "select",
-            [](talvessa::test::TestServer& server, RecordingWindow&) { logOnAs(server); }, true, logOff,
-            Fate::Held, Ending::Dropped, 0},
-        // The logoff goes at once, inside the wait.
-        {"TerminateDuringAnotherExchange", 4, std::string(),
-            [](talvessa::test::TestServer& server, RecordingWindow&) { logOnAs(server); }, true, nullptr,
-            Fate::Sent, std::nullopt, 1},
-    };
-}
-
-class GatewayReceipt : public BusFixture, public ::testing::WithParamInterface<ReceiptCase>
-{
-};
-
 } // namespace
 
-TEST_P(GatewayReceipt, SaysWhatItDidAndDeliversTheReplyUnderTheRequestsTicket)
+// A request to the server without its continuation (no receipt, or one whose sender would wait for
+// the reply) is a programming error: the gateway logs it and refuses it at once, before the emit
+// returns, and never sends it; nothing waits for the server. A request without any receipt hears
+// the pair of a request that never left.
+TEST_F(BusFixture, ARequestWithoutItsContinuationIsRefusedAtOnceAndNeverSent)
 {
-    const ReceiptCase& c = GetParam();
-    m_server.setHandler(
-        37, [](const ServerRequest& request) { return ServerReply::ok("rows " + request.payload); });
-    if (c.arrange)
-        c.arrange(m_server, *m_second);
-    ReceiptSender sender(*m_first);
-    std::optional<ReceiptSender::Said> said;
-    if (c.duringAnotherExchange) {
-        talvessa::test::ReplyGate gate;
-        m_server.setFrameHook([&gate](ReplyFrame& frame) {
-            if (frame.header[6] == 9)
-                gate.hold();
-        });
-        QObject during;
-        // The gate opens first: the other exchange ends only once this has returned, and a request
-        // that goes at once waits for it on the wire.
-        QTimer::singleShot(0, &during, [&] {
-            gate.open();
-            said = sender.send(c.opcode, c.payload);
-            if (c.meanwhile)
-                c.meanwhile(*m_second);
-        });
-        emit m_second->deliverRequest(37, 9, "first");
-    } else {
-        said = sender.send(c.opcode, c.payload);
-    }
+    qelt::data::UpdateMessageRequest update;
+    update.mutable_message()->set_message_id(3);
+    const struct
+    {
+        const char* name;
+        common::Opcode opcode;
+        std::string payload;
+    } requests[] = {
+        {"select", 37, "select"},
+        {"logon", 3, logonRequest("nobody", "secret")},
+        {"message update", 61, update.SerializeAsString()},
+        {"logoff", 4, std::string()},
+    };
+    // The server would hold every reply: a gateway that waited for one would not return in time.
+    talvessa::test::ReplyGate gate;
+    m_server.setFrameHook([&gate](ReplyFrame&) { gate.hold(); });
+    for (const auto& r : requests) {
+        for (const bool withReceipt : {false, true}) {
+            SCOPED_TRACE(std::string(r.name) + (withReceipt ? ", a receipt that waits" : ", no receipt"));
+            m_log.entries.clear();
+            ReceiptSender sender(*m_first);
+            talvessa::test::LogCapture capture;
 
-    ASSERT_TRUE(said);
-    EXPECT_EQ(said->fate, c.fate);
-    EXPECT_NE(said->ticket, 0);
-    if (c.ending) {
-        EXPECT_TRUE(talvessa::test::waitUntil([&] { return !sender.endings.empty(); }));
-        EXPECT_EQ(sender.endings, (std::vector<std::pair<int, Ending>> {{said->ticket, *c.ending}}));
+            std::optional<Fate> fate;
+            if (withReceipt)
+                fate = sender.send(r.opcode, r.payload).fate;
+            else
+                emit m_first->deliverRequest(r.opcode, 1, r.payload);
+
+            // Told before the emit returned.
+            EXPECT_EQ(fate, withReceipt ? std::optional<Fate>(Fate::Refused) : std::nullopt);
+            EXPECT_EQ(heardBy(m_log, "first"),
+                withReceipt ? std::vector<BusEntry>()
+                            : std::vector<BusEntry> {BusEntry::heardError("first", r.opcode, 1, r.payload,
+                                common::noreply::Major, common::noreply::NotSent, "")});
+            EXPECT_EQ(ExchangeFlight::inFlight(), 0);
+            QStringList assertions;
+            for (const QString& text : capture.aceTexts())
+                if (text.startsWith(QStringLiteral("ACE_ASSERT")))
+                    assertions << text;
+            ASSERT_EQ(assertions.size(), 1);
+            EXPECT_TRUE(assertions[0].endsWith(QStringLiteral("assertion failed for 'continues'.")))
+                << assertions[0].toStdString();
+
+            EXPECT_TRUE(talvessa::test::settle());
+            EXPECT_TRUE(m_server.requests().empty());
+            EXPECT_TRUE(sender.answers.empty());
+            EXPECT_EQ(heardBy(m_log, "first").size(), withReceipt ? 0u : 1u);
+        }
     }
-    EXPECT_TRUE(talvessa::test::waitForPostedEvents());
-    std::vector<int> ownReplies;
-    for (const int ticket : sender.replyTickets) {
-        if (ticket == said->ticket)
-            ownReplies.push_back(ticket);
-    }
-    EXPECT_EQ(ownReplies.size(), static_cast<std::size_t>(c.replies));
-    if (!c.ending) {
-        EXPECT_TRUE(sender.endings.empty());
-    }
+    gate.open();
 }
-
-INSTANTIATE_TEST_SUITE_P(Requests, GatewayReceipt, ::testing::ValuesIn(receiptCases()),
-    [](const ::testing::TestParamInfo<ReceiptCase>& info) { return info.param.name; });
 
 // A sender that continues rather than waits: the gateway starts what it forwards and returns at
 // once; the reply goes down the bus under the request's ticket, and then, once, to the sender.
@@ -759,7 +700,7 @@ TEST_F(BusFixture, AStartedRequestIsAnsweredOnceAfterItsReplyWentDownTheBus)
         {"session over", 37,
             [](talvessa::test::TestServer& server, RecordingWindow& window) {
                 logOnAs(server);
-                emit window.deliverRequest(4);
+                talvessa::test::askOnBus(&window, 4);
             },
             Fate::Refused, std::nullopt},
     };
@@ -789,30 +730,4 @@ TEST_F(BusFixture, AStartedRequestIsAnsweredOnceAfterItsReplyWentDownTheBus)
         EXPECT_EQ(sender.replyTickets, std::vector<int> {said.ticket});
         EXPECT_EQ(sender.answers[0].repliesHeardBefore, 1u);
     }
-}
-
-// The gateway goes while a request waits for its turn: its sender learns that nobody will answer.
-TEST_F(BusFixture, HeldRequestsAreAbandonedWhenTheGatewayGoes)
-{
-    talvessa::test::ReplyGate gate;
-    m_server.setFrameHook([&gate](ReplyFrame& frame) {
-        if (frame.header[6] == 9)
-            gate.hold();
-    });
-    ReceiptSender sender(*m_first);
-    std::optional<ReceiptSender::Said> said;
-    QObject during;
-    QTimer::singleShot(0, &during, [&] {
-        said = sender.send(37, "select");
-        gate.open();
-    });
-    emit m_second->deliverRequest(37, 9, "first");
-    ASSERT_TRUE(said);
-    ASSERT_EQ(said->fate, Fate::Held);
-
-    m_component.reset();
-
-    EXPECT_EQ(sender.endings, (std::vector<std::pair<int, Ending>> {{said->ticket, Ending::Abandoned}}));
-    EXPECT_TRUE(talvessa::test::waitForPostedEvents());
-    EXPECT_EQ(sender.endings.size(), 1u);
 }

@@ -1,6 +1,6 @@
 #include "clientfixture.h"
 
-#include "client/component/exchangeprogress.h"
+#include "client/component/actionprogress.h"
 #include "client/component/executiveconnector.h"
 #include "client/view/console/consoleview.h"
 #include "core/lib/timezonedatabase.h"
@@ -10,6 +10,7 @@
 #include "gui/window/clientstyle.h"
 #include "network/exchangeflight.h"
 
+#include "support/requestonbus.h"
 #include "support/server/clientsession.h"
 #include "support/settle.h"
 #include "support/timeoutfactor.h"
@@ -37,7 +38,7 @@ std::unique_ptr<QTemporaryFile> g_affixFile;
 void ClientEnvironment::SetUp()
 {
     // The waiting dialog's delay stretches as the tests' exchange time-outs do.
-    ExchangeProgress::setDialogDelay(scaled(ExchangeProgress::m_DialogDelay));
+    ActionProgress::setDialogDelay(scaled(ActionProgress::m_DialogDelay));
     // Tests end their event loops themselves; a closed last window must not end one.
     QApplication::setQuitOnLastWindowClosed(false);
     // Drawn as the program draws.
@@ -128,7 +129,9 @@ ConsoleView* ClientFixture::startClient()
 
 void ClientFixture::send(int majorOpcode, int minorOpcode, const std::string& payload)
 {
-    m_component->findChild<ExecutiveConnector*>()->receiveRequest(majorOpcode, minorOpcode, payload);
+    ExecutiveConnector* const bus = m_component->findChild<ExecutiveConnector*>();
+    askOnBus(
+        majorOpcode, minorOpcode, payload, [&] { bus->receiveRequest(majorOpcode, minorOpcode, payload); });
 }
 
 QList<QPointer<QWidget>> ClientFixture::openedSince(const QWidgetList& before)

@@ -54,7 +54,8 @@ protected:
     // Builds the client's bus, which opens the console, and returns that console. The windows open
     // by then are not among those windows<>() finds.
     ConsoleView* startClient();
-    // Sends a request into the executive bus, as a window does.
+    // Sends a request into the executive bus with its receipt, as a window does, and settles once
+    // the gateway started it (talvessa::test::askOnBus).
     void send(int majorOpcode, int minorOpcode, const std::string& payload);
 
     // The shown top-level windows of a class that appeared since the client started.

@@ -511,7 +511,7 @@ TEST_F(Logon, GrantedLogonThatCannotBeInstalledStaysLoggedOff)
             [&] {
                 m_server.setHandler(3, [](const ServerRequest&) { return ServerReply::ok("\xff\xff\xff"); });
             },
-            {"ServerComponent::authenticateUserRequestHandler: the logon reply does not parse!"}},
+            {"ServerComponent: the logon reply does not parse!"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

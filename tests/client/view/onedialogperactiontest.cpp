@@ -5,7 +5,7 @@
 
 #include "viewtestsupport.h"
 
-#include "client/component/exchangeprogress.h"
+#include "client/component/actionprogress.h"
 #include "client/component/exchangeprogressdialog.h"
 #include "client/view/messages/messagebrowsersidepanetreewidget.h"
 #include "client/view/messages/messagebrowserview.h"
@@ -159,7 +159,7 @@ TEST_F(OneDialogPerAction, ThreeExchangesOfARefreshShowOneDialogOverTheBrowserTh
     DialogsSeen seen;
     seen.clock.start();
     // The user raises the console while the first exchange waits, before the dialog is due.
-    QTimer::singleShot(ExchangeProgress::dialogDelay() / 2, console(), [this] {
+    QTimer::singleShot(ActionProgress::dialogDelay() / 2, console(), [this] {
         console()->raise();
         console()->activateWindow();
     });
@@ -186,7 +186,7 @@ TEST_F(OneDialogPerAction, ThreeExchangesOfARefreshShowOneDialogOverTheBrowserTh
     const DialogsSeen::Seen& dialog = seen.shown.front();
     EXPECT_EQ(dialog.parent, m_browser.data());
     // Half a second into the action, not before; gone once the action has returned.
-    EXPECT_GE(dialog.shownAt, ExchangeProgress::dialogDelay().count());
+    EXPECT_GE(dialog.shownAt, ActionProgress::dialogDelay().count());
     EXPECT_LT(dialog.shownAt, delay.count());
     EXPECT_GE(dialog.goneAt, returnedAt);
     const QPoint centre = m_browser->frameGeometry().center();

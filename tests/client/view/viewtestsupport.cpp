@@ -1,5 +1,6 @@
 #include "viewtestsupport.h"
 
+#include "support/requestonbus.h"
 #include "support/records/users.h"
 #include "support/settle.h"
 #include "support/timeoutfactor.h"
@@ -163,7 +164,8 @@ void ConsoleFixture::exchangeElsewhere()
 {
     qelt::data::SelectUserGroupRequest select;
     select.set_user_group_user_id(m_user.user_id());
-    emit m_console->deliverRequest(common::opcode::SelectUserGroup, 1, select.SerializeAsString());
+    talvessa::test::askOnBus(
+        m_console.data(), common::opcode::SelectUserGroup, 1, select.SerializeAsString());
 }
 
 MessageBoxLook lookOf(QWidget* dialog)

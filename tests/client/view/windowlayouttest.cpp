@@ -14,6 +14,7 @@
 #include "client/view/messages/messageeditorview.h"
 #include "gui/settings.h"
 
+#include "support/requestonbus.h"
 #include "support/childprocess.h"
 #include "support/modaldriver.h"
 #include "support/records/messages.h"
@@ -91,7 +92,7 @@ protected:
     template <typename Window> Window* open(int opcode)
     {
         const QWidgetList before = QApplication::topLevelWidgets();
-        emit console()->deliverRequest(opcode, 1, std::string());
+        talvessa::test::askOnBus(console(), opcode, 1, std::string());
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             auto* window = qobject_cast<Window*>(widget);
             if (window && !before.contains(widget)) {
@@ -404,8 +405,8 @@ TEST_F(MessageWindows, MessageListShowsEveryColumnAtTheDefaultSizeAndCutTextsInT
 TEST_F(MessageWindows, MessageEditorGivesTheBodyTheRoom)
 {
     const QWidgetList before = QApplication::topLevelWidgets();
-    emit console()->deliverRequest(
-        -41, 1, talvessa::test::openRequest(*m_server.store().message(m_own.message_id())));
+    talvessa::test::askOnBus(
+        console(), -41, 1, talvessa::test::openRequest(*m_server.store().message(m_own.message_id())));
     MessageEditorView* editor = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (auto* found = qobject_cast<MessageEditorView*>(widget); found && !before.contains(widget))

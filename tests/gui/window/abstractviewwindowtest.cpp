@@ -52,19 +52,10 @@ public:
         , m_trace(trace)
     { }
 
-    void processReply(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
-        const std::string& reply) override
-    {
-        *m_trace << QStringLiteral("%1 reply %2,%3 [%4] [%5]")
-                        .arg(m_name)
-                        .arg(majorOpcode)
-                        .arg(minorOpcode)
-                        .arg(text(request), text(reply));
-    }
-    void processError(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
+    void receiveReply(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
         common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply) override
     {
-        *m_trace << QStringLiteral("%1 error %2,%3 [%4] %5,%6 [%7]")
+        *m_trace << QStringLiteral("%1 reply %2,%3 [%4] %5,%6 [%7]")
                         .arg(m_name)
                         .arg(majorOpcode)
                         .arg(minorOpcode)
@@ -123,7 +114,8 @@ protected:
     ExecutiveConnector bus {nullptr};
 };
 
-TEST_F(WindowOnBus, RepliesAreSortedByTheirErrorPair)
+// Every reply of the bus reaches the window once, with its error pair as it came.
+TEST_F(WindowOnBus, RepliesAreHeardWithTheirErrorPair)
 {
     RecordingWindow window(QStringLiteral("w"), &trace);
     window.setAttribute(Qt::WA_DeleteOnClose, false);
@@ -136,10 +128,10 @@ TEST_F(WindowOnBus, RepliesAreSortedByTheirErrorPair)
         const char* expected;
     };
     const Case cases[] = {
-        {0, 0, "w reply 36,-35 [ask] [answer]"},
-        {-1, 1, "w error 36,-35 [ask] -1,1 [answer]"},
-        {0, 5, "w error 36,-35 [ask] 0,5 [answer]"},
-        {3, 0, "w error 36,-35 [ask] 3,0 [answer]"},
+        {0, 0, "w reply 36,-35 [ask] 0,0 [answer]"},
+        {-1, 1, "w reply 36,-35 [ask] -1,1 [answer]"},
+        {0, 5, "w reply 36,-35 [ask] 0,5 [answer]"},
+        {3, 0, "w reply 36,-35 [ask] 3,0 [answer]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
@@ -175,8 +167,9 @@ TEST_F(WindowOnBus, ClosedWindowIsDestroyedAndOthersStillHear)
         attach(bus, window);
 
     bus.receiveReply(5);
-    EXPECT_EQ(
-        trace, (QStringList {"first reply 5,1 [] []", "second reply 5,1 [] []", "third reply 5,1 [] []"}));
+    EXPECT_EQ(trace,
+        (QStringList {
+            "first reply 5,1 [] 0,0 []", "second reply 5,1 [] 0,0 []", "third reply 5,1 [] 0,0 []"}));
 
     QPointer<RecordingWindow> closed(second);
     second->show();
@@ -186,7 +179,7 @@ TEST_F(WindowOnBus, ClosedWindowIsDestroyedAndOthersStillHear)
 
     trace.clear();
     bus.receiveReply(5);
-    EXPECT_EQ(trace, (QStringList {"first reply 5,1 [] []", "third reply 5,1 [] []"}));
+    EXPECT_EQ(trace, (QStringList {"first reply 5,1 [] 0,0 []", "third reply 5,1 [] 0,0 []"}));
     delete first;
     delete third;
 }

@@ -10,9 +10,9 @@
 #include "gui/window/requestledger.h"
 #include "network/exchangeflight.h"
 
-#include "client/component/exchangeprogress.h"
 #include "client/component/servercomponent.h"
 
+#include "support/requestonbus.h"
 #include "support/server/clientsession.h"
 #include "support/server/replygate.h"
 #include "support/server/testserver.h"
@@ -94,16 +94,13 @@ constexpr std::size_t CodeLength = 18;
 class LedgerWindow : public AbstractMainWindow
 {
 public:
-    void processReply(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
-        const std::string& reply) override
-    {
-        take(majorOpcode, minorOpcode, request, 0, 0, QString::fromStdString(reply));
-    }
-    void processError(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
-        common::Ercode majorErcode, common::Ercode minorErcode, const std::string&) override
+    void receiveReply(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
+        common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply) override
     {
         take(majorOpcode, minorOpcode, request, majorErcode, minorErcode,
-            QStringLiteral("error %1 %2").arg(majorErcode).arg(minorErcode));
+            majorErcode == 0 && minorErcode == 0
+                ? QString::fromStdString(reply)
+                : QStringLiteral("error %1 %2").arg(majorErcode).arg(minorErcode));
     }
 
     std::vector<HeardReply> heard;
@@ -186,7 +183,6 @@ protected:
     }
 
     TestServer m_server;
-    ExchangeProgress m_waiter;
     ServerComponent m_gateway {nullptr};
     std::unique_ptr<LedgerWindow> m_first = std::make_unique<LedgerWindow>();
     std::unique_ptr<LedgerWindow> m_second = std::make_unique<LedgerWindow>();
@@ -276,13 +272,13 @@ TEST_F(RequestLedgerTest, ARequestMadeWhileAnotherIsOnItsWayIsAnsweredByItsOwnRe
     });
     std::vector<Answer> answers;
     QTimer::singleShot(0, [&] {
-        emit m_second->deliverRequest(Select, 2, "reports");
-        emit m_second->deliverRequest(Select, 1, "accounts");
+        talvessa::test::RequestOnBus(m_second.get(), Select, 2, "reports");
+        talvessa::test::RequestOnBus(m_second.get(), Select, 1, "accounts");
         ask(*m_first, Select, 1, "reports", QStringLiteral("Reports"), answers);
         gate.open();
     });
 
-    emit m_second->deliverRequest(Select, 9, "first");
+    const talvessa::test::RequestOnBus other(m_second.get(), Select, 9, "first");
 
     EXPECT_TRUE(talvessa::test::waitUntil([&] { return m_second->heard.size() == 4; }));
     ASSERT_TRUE(talvessa::test::settle());
@@ -364,7 +360,7 @@ TEST_F(RequestLedgerTest, EveryRequestThatGetsNoReplyIsAnsweredOnceAndLeavesNoEn
             gate.open();
         });
 
-        emit m_second->deliverRequest(Select, 9, "first");
+        const talvessa::test::RequestOnBus other(m_second.get(), Select, 9, "first");
 
         ASSERT_TRUE(talvessa::test::settle());
         EXPECT_TRUE(talvessa::test::waitUntil(
@@ -447,7 +443,7 @@ TEST_F(RequestLedgerTest, ACloseFromTheWindowSystemWaitsForTheReplyOfARequestMad
         gate.open();
     });
 
-    emit m_second->deliverRequest(Select, 9, "first");
+    const talvessa::test::RequestOnBus other(m_second.get(), Select, 9, "first");
 
     EXPECT_TRUE(talvessa::test::waitUntil([&] { return !m_first->isVisible(); }));
     EXPECT_FALSE(closedAtOnce);
@@ -500,7 +496,7 @@ TEST_F(RequestLedgerTest, AWindowWhoseSessionEndedIsHandedNoRequest)
         m_first->leaveEndedSession();
         gate.open();
     });
-    emit m_second->deliverRequest(Select, 9, "first");
+    const talvessa::test::RequestOnBus other(m_second.get(), Select, 9, "first");
 
     // The request was sent before the session ended; its reply finds the window cut off.
     EXPECT_TRUE(talvessa::test::waitUntil([&] { return m_second->heard.size() == 2; }));

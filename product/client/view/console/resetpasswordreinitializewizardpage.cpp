@@ -312,7 +312,7 @@ void ResetPasswordReinitializeWizardPage::updateUserPassword(
     request.Clear();
     if (!serialized) {
         m_verdict = replyverdict::Verdict::NotSent;
-        warn(tr("PasswordNotChangedWarning"), replyreason::reason(0, 0, nullptr));
+        warn(tr("PasswordNotChangedWarning"), replyreason::unserializableRequest());
         return;
     }
 

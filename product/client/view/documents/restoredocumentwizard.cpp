@@ -143,9 +143,7 @@ void RestoreDocumentWizard::CheckTarget(
         const auto* documents = answer.reply<qelt::data::SelectDocumentReply>();
         if (!answer.done() || !documents) {
             target.verdict = Target::Verdict::NotRead;
-            target.why = answer.whyNotDone().isEmpty()
-                ? replyreason::reason(0, 0, nullptr, replyreason::Action::Read)
-                : answer.whyNotDone();
+            target.why = answer.whyNotDone().isEmpty() ? replyreason::unreadableReply() : answer.whyNotDone();
             done(target);
             return;
         }

@@ -677,7 +677,7 @@ void MessageBrowserView::newMessageFolder(int messageFolderParentId)
             const auto* inserted = answer.reply<qelt::data::InsertMessageFolderReply>();
             if (answer.done() && !(inserted && recordids::Valid(inserted->message_folder_id())))
                 serverreply::ShowRefusal(
-                    this, tr("MessageFolderNotCreatedWarning"), replyreason::reason(0, 0, nullptr));
+                    this, tr("MessageFolderNotCreatedWarning"), replyreason::unreadableReply());
             else
                 tellIfNotDone(answer);
         });
@@ -755,7 +755,7 @@ void MessageBrowserView::newMessage(int messageFolderId)
             if (!messageId) {
                 if (answer.done())
                     serverreply::ShowRefusal(
-                        this, tr("MessageNotCreatedWarning"), replyreason::reason(0, 0, nullptr));
+                        this, tr("MessageNotCreatedWarning"), replyreason::unreadableReply());
                 else
                     tellIfNotDone(answer);
                 return;

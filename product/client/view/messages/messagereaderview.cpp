@@ -442,7 +442,7 @@ void MessageReaderView::answered(const Answer& answer)
         enableAnswers();
         // The user can try again.
         serverreply::ShowRefusal(this, tr("MessageNotCreatedWarning"),
-            answer.done() ? replyreason::reason(0, 0, nullptr) : answer.whyNotDone(), answer.verdict());
+            answer.done() ? replyreason::unreadableReply() : answer.whyNotDone(), answer.verdict());
         return;
     }
     requests().send(common::opcode::OpenMessageEditor, common::tag::NewMessage,

@@ -70,8 +70,7 @@ Pending<MessageUsers> ReadRecipients(const qelt::data::SelectMessageUserRequest&
             MessageUsers read;
             const auto* reply = answer.reply<qelt::data::SelectMessageUserReply>();
             if (!answer.done() || !reply) {
-                read.whyNotRead = answer.done() ? replyreason::reason(0, 0, nullptr, replyreason::Action::Read)
-                                                : answer.whyNotDone();
+                read.whyNotRead = answer.done() ? replyreason::unreadableReply() : answer.whyNotDone();
             } else {
                 for (const qelt::data::Message& row : reply->message())
                     *read.users.add_user() = row.message_recipient();

@@ -1,5 +1,6 @@
 #include "browserfixture.h"
 
+#include "support/requestonbus.h"
 #include "support/records/users.h"
 
 #include <QAction>
@@ -47,7 +48,7 @@ void BrowserFixture::SetUp()
 QList<DocumentBrowserView*> BrowserFixture::requestBrowsers(int tag, const std::string& payload)
 {
     const QWidgetList before = QApplication::topLevelWidgets();
-    emit console()->deliverRequest(-26, tag, payload);
+    talvessa::test::askOnBus(console(), -26, tag, payload);
     settle();
     QList<DocumentBrowserView*> browsers;
     for (QWidget* widget : QApplication::topLevelWidgets()) {

@@ -19,6 +19,7 @@
 #include "network/exchangeflight.h"
 #include "security/crypto.h"
 
+#include "support/requestonbus.h"
 #include "support/keyclockscope.h"
 #include "support/modaldriver.h"
 #include "support/pinnedkeyclock.h"
@@ -144,7 +145,7 @@ protected:
     {
         qelt::data::SelectDocumentRequest request;
         request.set_document_id(documentId);
-        emit console()->deliverRequest(37, common::tag::OpenDocument, bytes(request));
+        talvessa::test::askOnBus(console(), 37, common::tag::OpenDocument, bytes(request));
         settle();
         DocumentEditorView* editor = editorOf(documentId);
         if (editor) {
@@ -194,7 +195,7 @@ TEST_F(Editor, SelectReplyOpensTheRequestedDocumentOnceAndRaisesAnOpenOne)
     // A select of a whole folder asks for no one document: its reply opens none.
     qelt::data::SelectDocumentRequest all;
     all.set_document_folder_id(HomeFolderId);
-    emit console()->deliverRequest(37, common::tag::OpenDocument, bytes(all));
+    talvessa::test::askOnBus(console(), 37, common::tag::OpenDocument, bytes(all));
     settle();
     EXPECT_EQ(editors().size(), 1);
     EXPECT_FALSE(editorOf(memo));
@@ -202,18 +203,18 @@ TEST_F(Editor, SelectReplyOpensTheRequestedDocumentOnceAndRaisesAnOpenOne)
     // The requested document opens once; asked again, its editor is raised.
     qelt::data::SelectDocumentRequest one;
     one.set_document_id(memo);
-    emit console()->deliverRequest(37, common::tag::OpenDocument, bytes(one));
+    talvessa::test::askOnBus(console(), 37, common::tag::OpenDocument, bytes(one));
     settle();
     EXPECT_EQ(editors().size(), 2);
     EXPECT_TRUE(editorOf(memo));
-    emit console()->deliverRequest(37, common::tag::OpenDocument, bytes(one));
+    talvessa::test::askOnBus(console(), 37, common::tag::OpenDocument, bytes(one));
     settle();
     EXPECT_EQ(editors().size(), 2);
 
     // Other tags open nothing.
     qelt::data::SelectDocumentRequest plain;
     plain.set_document_id(notes);
-    emit console()->deliverRequest(37, 1, bytes(plain));
+    talvessa::test::askOnBus(console(), 37, 1, bytes(plain));
     settle();
     EXPECT_EQ(editors().size(), 2);
     EXPECT_FALSE(editorOf(notes));
@@ -227,7 +228,7 @@ TEST_F(Editor, KeyReplyOpensTheDocumentUnderTheKeysDescriptorOnlyForOneKey)
     lendDocument(HomeFolderId, key);
     qelt::data::SelectDocumentKeyRequest request;
     request.set_document_key_document_id(m_planId);
-    emit console()->deliverRequest(36, common::tag::OpenDocument, bytes(request));
+    talvessa::test::askOnBus(console(), 36, common::tag::OpenDocument, bytes(request));
     settle();
     DocumentEditorView* editor = editorOf(m_planId);
     ASSERT_TRUE(editor);
@@ -246,7 +247,7 @@ TEST_F(Editor, KeyReplyOpensTheDocumentUnderTheKeysDescriptorOnlyForOneKey)
         *reply.add_document_key() = second;
         return talvessa::test::ServerReply::ok(bytes(reply));
     });
-    emit console()->deliverRequest(36, common::tag::OpenDocument, bytes(request));
+    talvessa::test::askOnBus(console(), 36, common::tag::OpenDocument, bytes(request));
     settle();
     EXPECT_TRUE(editors().isEmpty());
 }
@@ -406,7 +407,7 @@ TEST_F(Editor, AnotherWindowsUpdateKeepsUnsavedEditsAndIsNotUndoneBySaving)
     qelt::data::UpdateDocumentRequest rename;
     rename.mutable_document()->set_document_id(m_planId);
     rename.mutable_document()->set_document_name("Roadmap");
-    emit console()->deliverRequest(53, common::tag::RenameDocument, bytes(rename));
+    talvessa::test::askOnBus(console(), 53, common::tag::RenameDocument, bytes(rename));
     settle();
     EXPECT_TRUE(editor->getEditor()->document()->isModified());
 
@@ -480,7 +481,7 @@ TEST_F(Editor, DeleteReplyClosesEveryEditorOfTheDocument)
         SCOPED_TRACE(c.name);
         if (c.prepare)
             c.prepare();
-        emit console()->deliverRequest(7, 1, bytes(remove));
+        talvessa::test::askOnBus(console(), 7, 1, bytes(remove));
         settle();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(editorOf(m_planId) != nullptr, c.open);

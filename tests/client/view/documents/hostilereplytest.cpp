@@ -20,6 +20,7 @@
 #include "gui/pickers/selectusersdialog.h"
 #include "gui/utils.h"
 
+#include "support/requestonbus.h"
 #include "support/forbiddenids.h"
 #include "support/logcapture.h"
 #include "support/modaldriver.h"
@@ -463,7 +464,7 @@ TEST_F(BrowserFixture, HostileListingsInEveryListingWindow)
     // The window a request on the bus opened, as the console or the browser asks for it.
     const auto opened = [this](int opcode, int tag, const std::string& payload) -> QWidget* {
         const QWidgetList before = QApplication::topLevelWidgets();
-        emit console()->deliverRequest(opcode, tag, payload);
+        talvessa::test::askOnBus(console(), opcode, tag, payload);
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (!before.contains(widget) && widget->isVisible() && widget->isWindow()
                 && !qobject_cast<QDialog*>(widget))

@@ -20,8 +20,9 @@
 #include "support/waituntil.h"
 #include "support/windowplace.h"
 
-#include "client/component/exchangeprogress.h"
+#include "client/component/actionprogress.h"
 #include "client/component/exchangeprogressdialog.h"
+#include "network/exchangeflight.h"
 #include "network/messagedispatcher.h"
 
 #include "opcode.h"
@@ -354,8 +355,7 @@ TEST_F(StoppedServerOnScreen, OneClickShowsTheDialogInTimeOnAnIdleScreen)
 {
     constexpr int Tries = 20;
     // The dialog's delay and 300 ms, both stretched in the slower instrumented runs.
-    const auto Limit
-        = ExchangeProgress::dialogDelay() + talvessa::test::scaled(std::chrono::milliseconds(300));
+    const auto Limit = ActionProgress::dialogDelay() + talvessa::test::scaled(std::chrono::milliseconds(300));
     const QPoint home = homeFolderOnScreen();
     ASSERT_TRUE(xdotool({"mousemove", "--sync", std::to_string(home.x()), std::to_string(home.y())}))
         << "xdotool is needed to click as a person does";
@@ -428,10 +428,8 @@ TEST_F(StoppedServerOnScreen, DialogShowsItsWholeTitleCentredOverTheWindowThatWa
         {"no window waits", console(), console(),
             [] {
                 // An exchange of no window's, as the client's own start-up makes.
-                const std::string request;
-                MessageDispatcher dispatcher(
-                    common::opcode::SelectMessageFolder, common::tag::Plain, request);
-                dispatcher.dispatch();
+                ExchangeFlight::start(common::opcode::SelectMessageFolder, common::tag::Plain, std::string(),
+                    [](const ExchangeFlight::Outcome&) {});
             },
             false},
     };

@@ -3,7 +3,7 @@
 #include "client/view/keys/wizards/createdocumentkeywizard.h"
 #include "client/view/messages/messagebrowserview.h"
 #include "client/view/messages/messageeditorview.h"
-#include "client/component/exchangeprogress.h"
+#include "client/component/actionprogress.h"
 #include "client/view/keys/pages/selectdocumentkeyuserwizardpage.h"
 
 #include "gui/pickers/selectdocumentswidget.h"
@@ -223,9 +223,9 @@ TEST_F(EditorTest, ABodyIsSavedUpToTheLimitOfItsHtml)
 {
     // The waiting dialog is not what this test looks at: a save of a megabyte may outlast its
     // half second on a loaded machine.
-    const std::chrono::milliseconds delay = ExchangeProgress::dialogDelay();
-    ExchangeProgress::setDialogDelay(std::chrono::minutes(1));
-    const std::shared_ptr<void> restore(nullptr, [delay](void*) { ExchangeProgress::setDialogDelay(delay); });
+    const std::chrono::milliseconds delay = ActionProgress::dialogDelay();
+    ActionProgress::setDialogDelay(std::chrono::minutes(1));
+    const std::shared_ptr<void> restore(nullptr, [delay](void*) { ActionProgress::setDialogDelay(delay); });
     for (const int excess : {0, 1}) {
         SCOPED_TRACE(excess);
         m_server.clearRequests();

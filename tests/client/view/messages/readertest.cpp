@@ -448,7 +448,9 @@ TEST_F(ReaderTest, ADeletedMessageClosesItsReaders)
             m_server.scriptNext(common::opcode::DeleteMessage, *testCase.reply);
         send(common::opcode::DeleteMessage, 1, remove.SerializeAsString());
         settle();
-        EXPECT_EQ(lunch->isVisible(), !testCase.closes);
+        // A reader that closed may be gone already: the reply came from the event loop.
+        EXPECT_EQ(!lunch.isNull() && lunch->isVisible(), !testCase.closes);
+        ASSERT_FALSE(memo.isNull());
         EXPECT_TRUE(memo->isVisible());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         delete lunch.data();

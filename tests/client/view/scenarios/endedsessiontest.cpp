@@ -16,6 +16,7 @@
 #include "gui/window/abstractmainwindow.h"
 #include "network/messagedispatcher.h"
 
+#include "support/requestonbus.h"
 #include "support/modaldriver.h"
 #include "support/records/messages.h"
 #include "support/waituntil.h"
@@ -479,7 +480,7 @@ TEST_F(EndedSessionTest, AWindowCutOffTakesNoReplyOfAnotherWindow)
                 qelt::data::DeleteDocumentRequest gone;
                 gone.set_document_id(store().documentNamed("Plan"));
                 gone.set_document_name("Plan");
-                emit console()->deliverRequest(op::DeleteDocument, 1, gone.SerializeAsString());
+                talvessa::test::askOnBus(console(), op::DeleteDocument, 1, gone.SerializeAsString());
                 settle();
             },
             [](AbstractMainWindow* window) {
@@ -490,7 +491,7 @@ TEST_F(EndedSessionTest, AWindowCutOffTakesNoReplyOfAnotherWindow)
                 qelt::data::UpdateDocumentRequest update;
                 update.mutable_document()->set_document_id(store().documentNamed("Plan"));
                 update.mutable_document()->set_document_body("<p>Other steps</p>");
-                emit console()->deliverRequest(op::UpdateDocument, 1, update.SerializeAsString());
+                talvessa::test::askOnBus(console(), op::UpdateDocument, 1, update.SerializeAsString());
                 settle();
             },
             [](AbstractMainWindow* window) {

@@ -20,6 +20,7 @@
 #include "client/view/usergroups/usergroupbrowserview.h"
 #include "client/view/usergroups/usergroupsidepanetreewidget.h"
 
+#include "support/requestonbus.h"
 #include "support/modaldriver.h"
 #include "support/records/messages.h"
 #include "support/records/securitydescriptors.h"
@@ -312,7 +313,7 @@ public:
     // Deletes the record through the bus, as a window of this client does.
     template <typename Request> void deleteHere(int opcode, const Request& remove)
     {
-        emit console()->deliverRequest(opcode, common::tag::Plain, remove.SerializeAsString());
+        talvessa::test::askOnBus(console(), opcode, common::tag::Plain, remove.SerializeAsString());
     }
 
     // Whether the control of that name (an action or a button) is offered.

@@ -2,6 +2,7 @@
 
 #include "../viewtestsupport.h"
 
+#include "support/requestonbus.h"
 #include "support/settle.h"
 
 #include <QApplication>
@@ -91,7 +92,7 @@ template <typename Window>
 QList<Window*> ScenarioFixture::request(int opcode, int tag, const std::string& payload)
 {
     const QList<Window*> before = windows<Window>();
-    emit console()->deliverRequest(opcode, tag, payload);
+    talvessa::test::askOnBus(console(), opcode, tag, payload);
     // A window that opens from a reply opens once the reply has come.
     settle();
     QList<Window*> opened;

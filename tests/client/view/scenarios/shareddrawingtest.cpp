@@ -63,7 +63,7 @@ protected:
     QWidget* open(int opcode, int tag, const std::string& payload)
     {
         const QList<AbstractMainWindow*> before = windows<AbstractMainWindow>();
-        emit console()->deliverRequest(opcode, tag, payload);
+        talvessa::test::askOnBus(console(), opcode, tag, payload);
         QCoreApplication::processEvents();
         for (AbstractMainWindow* window : windows<AbstractMainWindow>()) {
             if (!before.contains(window) && window != console())

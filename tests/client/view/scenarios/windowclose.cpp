@@ -1,7 +1,7 @@
 #include "windowclose.h"
 
 #include "client/component/clockcomponent.h"
-#include "client/component/exchangeprogress.h"
+#include "client/component/actionprogress.h"
 #include "client/view/documents/documentbrowserview.h"
 #include "client/view/documents/documenteditorview.h"
 #include "client/view/keys/documentkeysview.h"
@@ -463,9 +463,9 @@ TEST_P(LogoffDuringASave, WaitsForTheEditorThatClosesOnceItsSaveIsAnswered)
     const SaveOnItsWay& round = GetParam();
     // The save's reply is held past the waiting dialog's half second: the dialog is not what
     // this looks at.
-    const std::chrono::milliseconds delay = ExchangeProgress::dialogDelay();
-    ExchangeProgress::setDialogDelay(std::chrono::minutes(1));
-    const std::shared_ptr<void> restore(nullptr, [delay](void*) { ExchangeProgress::setDialogDelay(delay); });
+    const std::chrono::milliseconds delay = ActionProgress::dialogDelay();
+    ActionProgress::setDialogDelay(std::chrono::minutes(1));
+    const std::shared_ptr<void> restore(nullptr, [delay](void*) { ActionProgress::setDialogDelay(delay); });
     const int id = ownDocument("Plan");
     const QPointer<DocumentEditorView> editor = openEditor(id);
     ASSERT_TRUE(editor);

@@ -7,6 +7,8 @@
 
 #include "client/view/documents/mainpanelistwidget.h"
 
+#include "support/requestonbus.h"
+
 #include "deletedocumentrequest3.pb.h"
 #include "opcode.h"
 #include "sqlstate.h"
@@ -206,7 +208,7 @@ void deleteDocument(WindowCloseFixture& f, AbstractMainWindow* window)
         return;
     qelt::data::DeleteDocumentRequest remove;
     remove.set_document_id(f.store().documentNamed("Plan"));
-    emit f.console()->deliverRequest(common::opcode::DeleteDocument, 1, remove.SerializeAsString());
+    talvessa::test::askOnBus(f.console(), common::opcode::DeleteDocument, 1, remove.SerializeAsString());
 }
 
 } // namespace

@@ -12,6 +12,9 @@
 #include "client/view/keys/folderkeyringview.h"
 #include "client/view/keys/folderkeysview.h"
 
+#include "network/exchangeflight.h"
+
+#include "support/requestonbus.h"
 #include "support/settle.h"
 
 #include "deletedocumentrequest3.pb.h"
@@ -123,13 +126,17 @@ void deleteKeyringObject(WindowCloseFixture& f, AbstractMainWindow* window)
     if (auto* documents = qobject_cast<DocumentKeyringView*>(window)) {
         qelt::data::DeleteDocumentRequest remove;
         remove.set_document_id(documents->getDocumentId());
-        emit f.console()->deliverRequest(op::DeleteDocument, 1, remove.SerializeAsString());
+        // The owner's delete, which no action of this client waits for.
+        const ExchangeFlight::FollowUpScope elsewhere;
+        talvessa::test::RequestOnBus(f.console(), op::DeleteDocument, 1, remove.SerializeAsString());
     } else if (auto* folders = qobject_cast<FolderKeyringView*>(window)) {
         qelt::data::DeleteFolderRequest remove;
         remove.set_folder_id(folders->getFolderId());
         // The audit record of the delete names the folder.
         remove.set_folder_name(f.store().folder(folders->getFolderId()).folder_name());
-        emit f.console()->deliverRequest(op::DeleteFolder, 1, remove.SerializeAsString());
+        // The owner's delete, which no action of this client waits for.
+        const ExchangeFlight::FollowUpScope elsewhere;
+        talvessa::test::RequestOnBus(f.console(), op::DeleteFolder, 1, remove.SerializeAsString());
     }
 }
 

@@ -14,6 +14,9 @@
 #include "client/view/messages/messagereaderview.h"
 #include "gui/pickers/selectuserswidget.h"
 
+#include "network/exchangeflight.h"
+
+#include "support/requestonbus.h"
 #include "support/records/messages.h"
 
 #include "deletemessagerequest3.pb.h"
@@ -305,7 +308,9 @@ void deleteMessage(WindowCloseFixture& f, AbstractMainWindow* window)
     qelt::data::DeleteMessageRequest remove;
     remove.set_message_id(id);
     remove.set_message_subject(message->message_subject());
-    emit f.console()->deliverRequest(op::DeleteMessage, 1, remove.SerializeAsString());
+    // The owner's delete, which no action of this client waits for.
+    const ExchangeFlight::FollowUpScope elsewhere;
+    talvessa::test::RequestOnBus(f.console(), op::DeleteMessage, 1, remove.SerializeAsString());
 }
 
 ModalSite deleted(const std::string& name, OpenWindow open, OpenModal modal)

@@ -12,6 +12,7 @@
 #include "gui/window/accessibility.h"
 #include "gui/window/panenotice.h"
 
+#include "support/requestonbus.h"
 #include "support/modaldriver.h"
 #include "support/settle.h"
 
@@ -314,7 +315,7 @@ TEST_F(UserGroupsFixture, EveryOpenRequestOpensOneMoreIndependentWindow)
     ASSERT_NE(first, nullptr);
     const QWidgetList before = QApplication::topLevelWidgets();
     // Neither the tag nor the payload matters.
-    emit console()->deliverRequest(-31, -7, "ignored");
+    talvessa::test::askOnBus(console(), -31, -7, "ignored");
     settle();
     UserGroupBrowserView* second = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
