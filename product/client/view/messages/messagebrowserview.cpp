@@ -933,7 +933,7 @@ void MessageBrowserView::savePermissions(
 
 bool MessageBrowserView::closesOnceAnswered() const
 {
-    return m_closeWhenSaved && !m_savingMessages.empty();
+    return (m_closeWhenSaved || m_closeOnceSaved) && !m_savingMessages.empty();
 }
 
 void MessageBrowserView::permissionsSaveEnded(int messageId)
@@ -1193,7 +1193,9 @@ bool MessageBrowserView::queryClose(CloseReason)
     // Save closes the window once the server stored every permission; one it did not store stays
     // changed in its row, and the window open with it.
     return modal::askToSaveBeforeClosing(box, true, mayStayOpen(), [this] {
+        m_closeOnceSaved = true;
         saveModifiedMessages([this](bool saved) {
+            m_closeOnceSaved = false;
             if (saved && !m_mainPane->isMessageModified())
                 close();
         });

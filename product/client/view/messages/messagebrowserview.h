@@ -210,9 +210,12 @@ private:
     // How many loads of the lists were started: only the latest is applied.
     int m_listings = 0;
     // The messages whose permission saves are on their way, and whether a close waits for their
-    // answers.
+    // answers: one that came while they were on their way (asked again once they were
+    // answered), or the Save the user chose in the close question (the window goes once they
+    // were all done, and stays otherwise).
     std::multiset<int> m_savingMessages;
     bool m_closeWhenSaved = false;
+    bool m_closeOnceSaved = false;
 
     int modeMessageDeleted;
     int modeMessageFolderDeleted;

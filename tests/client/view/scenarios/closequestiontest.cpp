@@ -27,7 +27,6 @@
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTextEdit>
-#include <QTimer>
 #include <QWindow>
 
 #include <atomic>
@@ -131,16 +130,24 @@ public:
         return nullptr;
     }
 
-    // Holds the first reply the server sends from now on until the gate is opened.
-    std::shared_ptr<ReplyGate> holdTheFirstReply()
+    // A reply the server holds until the test opens the gate.
+    struct HeldReply
     {
-        const auto gate = std::make_shared<ReplyGate>();
-        const auto held = std::make_shared<std::atomic<bool>>(false);
-        m_server.setFrameHook([gate, held](ReplyFrame&) {
-            if (!held->exchange(true))
-                gate->hold();
+        std::shared_ptr<ReplyGate> gate = std::make_shared<ReplyGate>();
+        // Set once the reply is held: its request reached the server and was answered.
+        std::shared_ptr<std::atomic<bool>> held = std::make_shared<std::atomic<bool>>(false);
+    };
+
+    // Holds the first reply the server sends from now on to a request of the opcode (0: of any
+    // opcode) until the gate is opened.
+    HeldReply holdTheFirstReply(common::Opcode majorOpcode = 0)
+    {
+        const HeldReply reply;
+        m_server.setFrameHook([reply, majorOpcode](ReplyFrame& frame) {
+            if ((majorOpcode == 0 || frame.header[5] == majorOpcode) && !reply.held->exchange(true))
+                reply.gate->hold();
         });
-        return gate;
+        return reply;
     }
 
     // The close question a window of the kind asks when its user closes it with changes.
@@ -463,7 +470,7 @@ TEST_P(CloseWhileSaving, AsksOnlyWhatTheSavesVerdictLeavesOpenAndLosesNothing)
     const std::size_t before = requestCount();
     // The first reply of the save (the editors' write, the others' read before their write)
     // waits at the server until the close came.
-    const std::shared_ptr<ReplyGate> gate = holdTheFirstReply();
+    const HeldReply reply = holdTheFirstReply();
     ModalDriver driver;
     if (c.asks) {
         driver.next()
@@ -471,18 +478,15 @@ TEST_P(CloseWhileSaving, AsksOnlyWhatTheSavesVerdictLeavesOpenAndLosesNothing)
                 QStringLiteral("check the question"))
             .press(c.answer);
     }
-    QObject during;
-    QTimer::singleShot(50, &during, [&] {
-        if (window)
-            closeFor(window, c.reason);
-        QTimer::singleShot(50, [gate] { gate->open(); });
-    });
     action(window, "Save")->trigger();
     // The save is on its way: the close comes meanwhile, and then its reply.
-    settle();
-    gate->open();
-    if (!c.staysOpen)
+    ASSERT_TRUE(waitUntil([&reply] { return reply.held->load(); }));
+    ASSERT_TRUE(window);
+    closeFor(window, c.reason);
+    reply.gate->open();
+    if (!c.staysOpen) {
         EXPECT_TRUE(waitUntil([&window] { return !window || !window->isVisible(); }));
+    }
     EXPECT_TRUE(waitForPostedEvents());
     m_server.setFrameHook({});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -501,14 +505,21 @@ TEST_P(CloseWhileSaving, AsksOnlyWhatTheSavesVerdictLeavesOpenAndLosesNothing)
     EXPECT_EQ(writesFrom(before).size(), 1u);
 }
 
-// The same close in the wait of the read, and the server then refuses the write: the refusal is
-// told first, over the window; the close is decided after it, once: the user's question, and on
-// Cancel the window stays open with his changes.
+// A window that saves, closed from the window system while its Save waits for the server, and
+// the server then refuses the write. The close waits for the save's verdict: the refusal is told
+// first, once, over the open window; then the user's one close question, and Cancel keeps the
+// window open with his changes. The close comes while the reply of the row's step is held at the
+// server: the read the keyrings and the message browser make just before they write over the
+// record's word of flags, or the write.
+enum class SaveStep { Read, Write };
+
 struct RefusedCase
 {
     const char* name;
     Kind kind;
     common::Opcode write;
+    // The step of the save whose reply is held while the window is closed.
+    SaveStep closedIn;
 };
 
 void PrintTo(const RefusedCase& c, std::ostream* os)
@@ -517,9 +528,11 @@ void PrintTo(const RefusedCase& c, std::ostream* os)
 }
 
 const RefusedCase refusedCases[] = {
-    {"DocumentKeyring", Kind::DocumentKeyring, common::opcode::UpdateDocumentKey},
-    {"FolderKeyring", Kind::FolderKeyring, common::opcode::UpdateFolderKey},
-    {"MessageBrowser", Kind::MessageBrowser, common::opcode::UpdateMessage},
+    {"DocumentKeyringInItsRead", Kind::DocumentKeyring, common::opcode::UpdateDocumentKey, SaveStep::Read},
+    {"DocumentKeyringInItsWrite", Kind::DocumentKeyring, common::opcode::UpdateDocumentKey, SaveStep::Write},
+    {"FolderKeyringInItsRead", Kind::FolderKeyring, common::opcode::UpdateFolderKey, SaveStep::Read},
+    {"FolderKeyringInItsWrite", Kind::FolderKeyring, common::opcode::UpdateFolderKey, SaveStep::Write},
+    {"MessageBrowserInItsRead", Kind::MessageBrowser, common::opcode::UpdateMessage, SaveStep::Read},
 };
 
 class CloseWhileSavingRefused : public CloseFixture, public ::testing::WithParamInterface<RefusedCase>
@@ -536,14 +549,17 @@ TEST_P(CloseWhileSavingRefused, TellsTheRefusalThenAsksOnceAndKeepsTheChanges)
     ASSERT_FALSE(unsaved.isEmpty());
     const std::size_t before = requestCount();
     m_server.refuseNext(c.write, *common::sqlstate::pack("42501"));
-    const std::shared_ptr<ReplyGate> gate = holdTheFirstReply();
+    // The read is the save's first request; the write, the one of its opcode.
+    const HeldReply reply = holdTheFirstReply(c.closedIn == SaveStep::Write ? c.write : 0);
     ModalDriver driver;
     driver.next()
         .run(
-            [&window](QWidget* dialog) {
-                ASSERT_TRUE(qobject_cast<QMessageBox*>(dialog));
-                // Told while the window is open, not in the middle of a close.
-                EXPECT_TRUE(window && !window->isClosing());
+            [](QWidget* dialog) {
+                auto* box = qobject_cast<QMessageBox*>(dialog);
+                ASSERT_TRUE(box);
+                // The refusal, not a question.
+                EXPECT_EQ(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok))
+                    << box->text().toStdString();
             },
             QStringLiteral("the refusal"))
         .press(QDialogButtonBox::Ok);
@@ -551,20 +567,23 @@ TEST_P(CloseWhileSavingRefused, TellsTheRefusalThenAsksOnceAndKeepsTheChanges)
         .run([&c](QWidget* dialog) { CloseWhileAsked::check(dialog, userQuestion(c.kind)); },
             QStringLiteral("the close question"))
         .press(QDialogButtonBox::Cancel);
-    QObject during;
-    QTimer::singleShot(50, &during, [&] {
-        if (window)
-            closeFor(window, Reason::User);
-        QTimer::singleShot(50, [gate] { gate->open(); });
-    });
+
     action(window, "Save")->trigger();
-    gate->open();
+    ASSERT_TRUE(waitUntil([&reply] { return reply.held->load(); }));
+    // The save waits for the server: the close waits for its verdict, and asks nothing yet.
+    EXPECT_FALSE(closeFromWindowSystem(window));
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(driver.seen().empty()) << driver.texts().join(QStringLiteral(" | ")).toStdString();
+    reply.gate->open();
     EXPECT_TRUE(waitUntil([&driver] { return driver.seen().size() >= 2; }));
     EXPECT_TRUE(waitForPostedEvents());
     m_server.setFrameHook({});
 
     EXPECT_TRUE(driver.verify()) << driver.texts().join(QStringLiteral(" | ")).toStdString();
     EXPECT_EQ(driver.seen().size(), 2u) << driver.texts().join(QStringLiteral(" | ")).toStdString();
+    for (const SeenDialog& seen : driver.seen())
+        EXPECT_EQ(seen.window, window.data());
     ASSERT_TRUE(window);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->unsavedChanges(), unsaved);
@@ -626,7 +645,8 @@ TEST_P(CloseWhileTheWaitShows, TheWindowSystemsCloseReachesTheWindowsOwnPolicy)
     const std::size_t before = requestCount();
 
     // The action's first reply waits at the server until the window was closed.
-    const std::shared_ptr<ReplyGate> gate = holdTheFirstReply();
+    const HeldReply reply = holdTheFirstReply();
+    const std::shared_ptr<ReplyGate> gate = reply.gate;
     bool acceptedAtOnce = false;
     bool goneAtOnce = false;
     bool closeSent = false;
@@ -676,7 +696,7 @@ TEST_P(CloseWhileTheWaitShows, TheWindowSystemsCloseReachesTheWindowsOwnPolicy)
 INSTANTIATE_TEST_SUITE_P(EveryKindOfWait, CloseWhileTheWaitShows, ::testing::ValuesIn(waitingCloseCases),
     [](const ::testing::TestParamInfo<WaitingCloseCase>& info) { return std::string(info.param.name); });
 
-INSTANTIATE_TEST_SUITE_P(EveryWindowThatReadsBeforeItSaves, CloseWhileSavingRefused,
+INSTANTIATE_TEST_SUITE_P(EveryWindowThatSaves, CloseWhileSavingRefused,
     ::testing::ValuesIn(refusedCases),
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
 

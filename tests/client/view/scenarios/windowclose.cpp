@@ -16,6 +16,7 @@
 #include "documentwebpage3.pb.h"
 #include "folder3.pb.h"
 #include "folderkey3.pb.h"
+#include "message3.pb.h"
 #include "opcode.h"
 #include "tag.h"
 #include "openfolderkeyrequest3.pb.h"
@@ -40,7 +41,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace talvessa::test {
 
@@ -439,13 +442,17 @@ TEST_F(WindowCloseFixture, TheSaveOrDiscardQuestionOfAnEndedSessionOffersNoCance
     EXPECT_TRUE(editor.isNull());
 }
 
-// A logoff confirmed while an editor's save is on its way, or whose question the user answers
-// Save, waits for the save's answer: the save is stored, the editor goes, and the logoff goes on
-// to the terminate request and ends the program.
+// A logoff confirmed while a window's save is on its way, or whose question the user answers
+// Save, waits for the save's answer: the save is stored, the window goes, and the logoff goes on
+// to the terminate request and ends the program. The editor saves its text; the message browser
+// the permission boxes the user switched over, reading the message just before it writes.
+enum class Saver { DocumentEditor, MessageBrowser };
+
 struct SaveOnItsWay
 {
     const char* name;
-    // The user saves before he logs off; otherwise the editor's question is answered Save.
+    Saver saver;
+    // The user saves before he logs off; otherwise the window's question is answered Save.
     bool savedFirst;
 };
 
@@ -456,9 +463,46 @@ void PrintTo(const SaveOnItsWay& round, std::ostream* os)
 
 class LogoffDuringASave : public WindowCloseFixture, public ::testing::WithParamInterface<SaveOnItsWay>
 {
+public:
+    // A window with a change not saved yet.
+    struct Changed
+    {
+        QPointer<AbstractMainWindow> window;
+        // The opcode of the write that saves the change.
+        common::Opcode write = 0;
+        // Whether the store holds the change.
+        std::function<bool()> stored;
+    };
+
+    Changed openChanged(Saver saver)
+    {
+        Changed changed;
+        if (saver == Saver::DocumentEditor) {
+            const int id = ownDocument("Plan");
+            DocumentEditorView* editor = openEditor(id);
+            if (!editor)
+                return changed;
+            editor->getEditor()->textCursor().insertText(QStringLiteral("Risks "));
+            changed.window = editor;
+            changed.write = common::opcode::UpdateDocument;
+            changed.stored = [this, id] {
+                return store().document(id).document_body().find("Risks") != std::string::npos;
+            };
+            return changed;
+        }
+        int id = 0;
+        changed.window = openPlansWithAPermissionChanged(&id);
+        changed.write = common::opcode::UpdateMessage;
+        const auto permissions = [this, id] {
+            const std::optional<qelt::data::Message> message = store().message(id);
+            return message ? message->message_security_descriptor().permissions() : -1;
+        };
+        changed.stored = [permissions, before = permissions()] { return permissions() != before; };
+        return changed;
+    }
 };
 
-TEST_P(LogoffDuringASave, WaitsForTheEditorThatClosesOnceItsSaveIsAnswered)
+TEST_P(LogoffDuringASave, WaitsForTheWindowThatClosesOnceItsSaveIsAnswered)
 {
     const SaveOnItsWay& round = GetParam();
     // The save's reply is held past the waiting dialog's half second: the dialog is not what
@@ -466,24 +510,24 @@ TEST_P(LogoffDuringASave, WaitsForTheEditorThatClosesOnceItsSaveIsAnswered)
     const std::chrono::milliseconds delay = ActionProgress::dialogDelay();
     ActionProgress::setDialogDelay(std::chrono::minutes(1));
     const std::shared_ptr<void> restore(nullptr, [delay](void*) { ActionProgress::setDialogDelay(delay); });
-    const int id = ownDocument("Plan");
-    const QPointer<DocumentEditorView> editor = openEditor(id);
-    ASSERT_TRUE(editor);
-    editor->getEditor()->textCursor().insertText(QStringLiteral("Risks "));
-    ASSERT_TRUE(editor->getEditor()->document()->isModified());
+    const Changed changed = openChanged(round.saver);
+    ASSERT_TRUE(changed.window);
+    const QPointer<AbstractMainWindow> window = changed.window;
+    ASSERT_FALSE(window->unsavedChanges().isEmpty());
+    ASSERT_FALSE(changed.stored());
 
     // The server stores the save and holds its reply until every question was answered.
     ReplyGate gate;
     std::atomic<bool> held {false};
     m_server.setFrameHook([&](ReplyFrame& frame) {
-        if (frame.header[5] == common::opcode::UpdateDocument) {
+        if (frame.header[5] == changed.write) {
             held = true;
             gate.hold();
         }
     });
     m_server.clearRequests();
     if (round.savedFirst) {
-        triggerAction(editor, "Save");
+        triggerAction(window, "Save");
         ASSERT_TRUE(waitUntil([&] { return held.load(); }));
     }
 
@@ -505,18 +549,21 @@ TEST_P(LogoffDuringASave, WaitsForTheEditorThatClosesOnceItsSaveIsAnswered)
 
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(driver.verify());
-    EXPECT_EQ(driver.seen().size(), questions);
-    EXPECT_TRUE(editor.isNull() || !editor->isVisible());
-    EXPECT_NE(store().document(id).document_body().find("Risks"), std::string::npos);
+    EXPECT_EQ(driver.seen().size(), questions) << driver.texts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(window.isNull() || !window->isVisible());
+    EXPECT_TRUE(changed.stored());
     const std::vector<int> opcodes = receivedOpcodes();
-    EXPECT_EQ(std::count(opcodes.begin(), opcodes.end(), int(common::opcode::UpdateDocument)), 1);
+    EXPECT_EQ(std::count(opcodes.begin(), opcodes.end(), int(changed.write)), 1);
     ASSERT_FALSE(opcodes.empty());
     EXPECT_EQ(opcodes.back(), common::opcode::TerminateSession);
     EXPECT_FALSE(loggedOn());
 }
 
 INSTANTIATE_TEST_SUITE_P(EditorSaves, LogoffDuringASave,
-    ::testing::Values(SaveOnItsWay {"SaveOnItsWay", true}, SaveOnItsWay {"SaveChosenInTheQuestion", false}),
+    ::testing::Values(SaveOnItsWay {"SaveOnItsWay", Saver::DocumentEditor, true},
+        SaveOnItsWay {"SaveChosenInTheQuestion", Saver::DocumentEditor, false},
+        SaveOnItsWay {"MessageBrowserSaveOnItsWay", Saver::MessageBrowser, true},
+        SaveOnItsWay {"MessageBrowserSaveChosenInTheQuestion", Saver::MessageBrowser, false}),
     [](const ::testing::TestParamInfo<SaveOnItsWay>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(EveryModalSite, WindowClose, ::testing::ValuesIn(allSites()),
