@@ -95,11 +95,11 @@ void ActionProgress::flightStarted(const ExchangeFlight& flight)
             if (!waiting)
                 return;
             waiting->dueNow = true;
-            if (ExchangeFlight::inFlight(id) > 0)
+            if (ExchangeFlight::inFlight(id) > 0 && !ExchangeFlight::waitsForUser(id))
                 showDialog(*waiting);
         });
         action->due->start(ExchangeProgress::dialogDelay());
-    } else if (action->dueNow && !action->dialog) {
+    } else if (action->dueNow && !action->dialog && !ExchangeFlight::waitsForUser(action->id)) {
         // The action's next exchange, once the dialog was due: it shows again at once.
         showDialog(*action);
     }
@@ -128,6 +128,24 @@ void ActionProgress::flightLanded(const ExchangeFlight& flight)
 {
     if (!flight.followUp() && ExchangeFlight::inFlight(flight.action()) == 0)
         end(flight.action());
+    updateCursor();
+}
+
+void ActionProgress::modalLoopStarted(int id)
+{
+    // The action waits for the user now: its dialog would stand over the user's and hold its
+    // input. It shows again once the user's dialog is gone, should the action still wait.
+    if (Action* action = find(id))
+        dismissDialog(*action);
+    updateCursor();
+}
+
+void ActionProgress::modalLoopEnded(int id)
+{
+    Action* action = find(id);
+    if (action && action->dueNow && !action->dialog && ExchangeFlight::inFlight(id) > 0
+        && !ExchangeFlight::waitsForUser(id))
+        showDialog(*action);
     updateCursor();
 }
 
@@ -177,9 +195,14 @@ void ActionProgress::updateCursor()
 {
     const bool dialogShown = std::any_of(m_actions.begin(), m_actions.end(),
         [](const std::unique_ptr<Action>& action) { return action->dialog; });
-    // A follow-up alone shows no busy cursor: every action of the user's has ended.
+    // A follow-up alone shows no busy cursor: every action of the user's has ended. Nor does an
+    // action that waits for the user to answer the dialog it opened, unless what it asked is
+    // still out (the listings of the picker it opened).
+    const bool busy = std::any_of(m_actions.begin(), m_actions.end(), [](const std::unique_ptr<Action>& action) {
+        return !ExchangeFlight::waitsForUser(action->id) || ExchangeFlight::inFlight(action->id) > 0;
+    });
     const Cursor wanted = dialogShown ? Cursor::Arrow
-        : !m_actions.empty()          ? Cursor::Busy
+        : busy                        ? Cursor::Busy
                                       : Cursor::None;
     if (wanted == m_cursor || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return;

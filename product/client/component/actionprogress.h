@@ -23,8 +23,11 @@ class QWidget;
 // Nothing waits meanwhile: the event loop runs, and until the dialog shows the windows take the
 // user's input as ever; once it shows, the user's input goes to it alone, while a close from the
 // window system still reaches the window closed. A busy cursor shows while any exchange is in
-// flight and no dialog is up. A follow-up (ExchangeFlight::FollowUpScope) belongs to no action of
-// the user's: it has neither dialog nor busy cursor.
+// flight and no dialog is up. An action that opened a dialog of the user's (a question, a picker,
+// a wizard) waits for the user while it runs: its waiting dialog and busy cursor go meanwhile, and
+// what the user's dialog sends waits in dialogs of its own. A follow-up
+// (ExchangeFlight::FollowUpScope) belongs to no action of the user's: it has neither dialog nor
+// busy cursor.
 //
 // Installed as the observer of the GUI thread's exchanges while it lives.
 class ActionProgress final : public ExchangeFlight::Observer
@@ -42,6 +45,8 @@ public:
     void flightStarted(const ExchangeFlight& flight) override;
     void flightLanding(const ExchangeFlight& flight) override;
     void flightLanded(const ExchangeFlight& flight) override;
+    void modalLoopStarted(int action) override;
+    void modalLoopEnded(int action) override;
 
 private:
     struct Action;

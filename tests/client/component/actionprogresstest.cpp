@@ -7,6 +7,7 @@
 
 #include "client/component/exchangeprogress.h"
 
+#include "gui/window/modalrun.h"
 #include "network/exchangeflight.h"
 
 #include "support/modaldriver.h"
@@ -16,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QKeySequence>
 #include <QPushButton>
 #include <QSlider>
@@ -28,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -230,6 +233,55 @@ TEST_F(ActionProgressTest, TheDialogHoldsTheUsersInputToOtherWindowsAndTakesItsO
     // Nothing is held once the dialog went: the window takes the user's click again.
     QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, onTheButton);
     EXPECT_EQ(reached, 1);
+}
+
+// A landing that opens a dialog of the user's (a question, a picker, a wizard) runs it while the
+// rest of its action is still out. What the dialog sends meanwhile is an action of its own and is
+// answered while the dialog runs. The rest of the action lands, in order, once the dialog is gone,
+// under the action's waiting dialog while it still waits.
+TEST_F(ActionProgressTest, WhatADialogOpenedByALandingSendsIsAnsweredWhileItRuns)
+{
+    ReplyGate second;
+    m_server.setFrameHook([&second](ReplyFrame& frame) {
+        if (frame.header[MinorOpcodeField] == 2)
+            second.hold();
+    });
+    QWidget window;
+    window.resize(200, 120);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    std::optional<bool> ownAnswered;
+    ModalDriver driver(10000);
+    driver.next()
+        .run(
+            [&](QWidget*) {
+                start(3);
+                ownAnswered = waitUntil([this] {
+                    return std::any_of(landed.begin(), landed.end(), [](const Landed& one) { return one.tag == 3; });
+                });
+            },
+            QStringLiteral("ask the server from the dialog"))
+        .reject();
+    driver.next().press(QStringLiteral("Cancel"));
+    start(1, [&window] {
+        QDialog dialog(&window);
+        dialog.setObjectName(QStringLiteral("question"));
+        modal::exec(dialog);
+    });
+    start(2);
+    EXPECT_TRUE(waitUntil([this] { return landed.size() == 3; }, std::chrono::seconds(20)));
+    EXPECT_TRUE(driver.waitForAnswers());
+    EXPECT_TRUE(driver.verify());
+    EXPECT_EQ(ownAnswered, true);
+    ASSERT_EQ(landed.size(), 3u);
+    EXPECT_EQ(landed[0].tag, 1);
+    EXPECT_EQ(landed[1].tag, 3);
+    EXPECT_TRUE(landed[1].replied);
+    // The action's second exchange waited under its own dialog, whose Cancel ended it.
+    EXPECT_EQ(landed[2].tag, 2);
+    EXPECT_EQ(landed[2].failure, MessageDispatcher::Failure::NoReply);
+    second.open();
+    EXPECT_TRUE(waitUntil([] { return waitingDialog() == nullptr; }));
 }
 
 // A follow-up (a read after an action's result is shown) is no part of the user's action: it has

@@ -40,6 +40,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QTest>
 #include <QTextCursor>
@@ -49,6 +50,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 using talvessa::test::ModalDriver;
 using talvessa::test::ServerReply;
@@ -939,6 +941,57 @@ TEST_F(EditorTest, AcceptedKeysAreCreatedForTheUsersWhoLackThem)
     ASSERT_EQ(keys.size(), 1u);
     EXPECT_EQ(keys[0].document_key().document_key_user().user_id(), Ann);
     EXPECT_EQ(keys[0].document_key().document_key_document().document_id(), 80);
+    editor->close();
+    settle();
+    EXPECT_TRUE(driver.verify());
+}
+
+// The key wizard opens from the continuation of the key check's reads and runs inside it: what the
+// wizard asks while it runs (the revisions of the document, once the owner chooses an earlier one)
+// is answered while it runs, not once the wizard has ended.
+TEST_F(EditorTest, TheKeyWizardOpenedByTheKeyCheckIsAnsweredWhileItRuns)
+{
+    m_store->addMessage(message(60, Self, Root, "Keys", "<p>x</p>", "2026-03-01 10:00:00", 0x381));
+    m_store->addRecipient(60, Ann, qelt::data::Message::TO);
+    qelt::data::Document secret;
+    secret.set_document_id(80);
+    secret.set_document_user_id(Self);
+    secret.set_document_folder_id(m_self.user_folder_id());
+    secret.set_document_name("Secret");
+    m_store->addDocument(secret);
+    qelt::data::Document earlier = secret;
+    earlier.mutable_sys_period()->set_from("2026-02-20 17:45:00");
+    earlier.mutable_sys_period()->set_to("2026-02-21 09:00:00");
+    m_store->addRevision(earlier);
+    attach(60, 80, "Secret");
+    MessageEditorView* editor = openEditor(60);
+    std::optional<bool> settledInWizard;
+    int revisionsListed = -1;
+    ModalDriver driver;
+    driver.next().press(QDialogButtonBox::Yes);
+    driver.next()
+        .press(QWizard::NextButton)
+        .run(
+            [&settledInWizard, &revisionsListed](QWidget* wizard) {
+                auto* previous = wizard->findChild<QRadioButton*>(QStringLiteral("previousRevisionRadioButton"));
+                ASSERT_NE(previous, nullptr);
+                QTest::mouseClick(previous, Qt::LeftButton, Qt::NoModifier, QPoint(8, previous->height() / 2));
+                settledInWizard = talvessa::test::settle();
+                revisionsListed
+                    = wizard->findChild<QListWidget*>(QStringLiteral("revisionHistoryListWidget"))->count();
+            },
+            QStringLiteral("an earlier revision"))
+        .reject();
+    action(editor, "VerifyDocumentKeys")->trigger();
+    settle();
+    ASSERT_TRUE(driver.waitForAnswers());
+    settle();
+    ASSERT_TRUE(driver.verify());
+    EXPECT_EQ(settledInWizard, true);
+    EXPECT_GE(revisionsListed, 1);
+    EXPECT_EQ(receivedCount(common::opcode::InsertDocumentKey), 0);
+    // Closing checks again, quietly: the key still missing asks once more.
+    driver.next().press(QDialogButtonBox::No);
     editor->close();
     settle();
     EXPECT_TRUE(driver.verify());
