@@ -166,7 +166,7 @@ void ActionProgress::showDialog(Action& action)
     action.dialog->placeOver(over);
     action.dialog->show();
     // Not Qt-modal: the input held is the user's alone (see InputHold).
-    m_inputHold->hold(action.dialog);
+    m_inputHold->hold(action.dialog, action.window);
     updateCursor();
 }
 

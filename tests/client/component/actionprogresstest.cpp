@@ -235,6 +235,69 @@ TEST_F(ActionProgressTest, TheDialogHoldsTheUsersInputToOtherWindowsAndTakesItsO
     EXPECT_EQ(reached, 1);
 }
 
+// Two windows each wait for an action of their own, each under its dialog. A click on a window
+// the waits hold, sent as the window system sends it, brings forward the dialog of that window's
+// action, where the keyboard reaches its Cancel, whichever of the two showed last.
+TEST_F(ActionProgressTest, AHeldClickBringsForwardTheDialogOfTheClickedWindowsAction)
+{
+    m_server.setFault(Fault::Silence);
+    struct Waiting
+    {
+        QWidget window;
+        QPushButton* go = nullptr;
+    };
+    Waiting first;
+    Waiting second;
+    int tag = 0;
+    for (Waiting* one : {&first, &second}) {
+        one->go = new QPushButton(QStringLiteral("Go"), &one->window);
+        one->go->setGeometry(0, 0, 80, 30);
+        QObject::connect(one->go, &QPushButton::clicked, [this, t = ++tag] { start(t); });
+        one->window.resize(200, 120);
+        one->window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&one->window));
+    }
+    // Each window's action starts at the user's click on it, in a turn of the event loop of its
+    // own.
+    QTest::mouseClick(first.go, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+    QTest::mouseClick(second.go, Qt::LeftButton);
+    const auto dialogOver = [](const QWidget& window) -> QWidget* {
+        for (QWidget* shown : QApplication::topLevelWidgets()) {
+            if (shown->isVisible() && shown->objectName() == QLatin1String("exchangeProgressDialog")
+                && shown->parentWidget() == &window)
+                return shown;
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] { return dialogOver(first.window) && dialogOver(second.window); }));
+
+    const struct
+    {
+        const char* name;
+        const Waiting& clicked;
+    } cases[] = {
+        {"the first window", first},
+        {"the second window", second},
+        {"the first window again", first},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTest::mouseClick(c.clicked.window.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 100));
+        QWidget* const expected = dialogOver(c.clicked.window);
+        ASSERT_NE(expected, nullptr);
+        EXPECT_TRUE(waitUntil([expected] { return QApplication::activeWindow() == expected; }));
+    }
+    // Escape reaches the dialog brought forward, and ends its action alone.
+    QTest::keyClick(QApplication::activeWindow()->windowHandle(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([this] { return landed.size() == 1; }));
+    EXPECT_EQ(landed[0].tag, 1);
+    EXPECT_NE(dialogOver(second.window), nullptr);
+    ExchangeFlight::cancelAction(0);
+    EXPECT_TRUE(waitUntil([this] { return landed.size() == 2; }));
+    EXPECT_TRUE(waitUntil([] { return waitingDialog() == nullptr; }));
+}
+
 // A landing that opens a dialog of the user's (a question, a picker, a wizard) runs it while the
 // rest of its action is still out. What the dialog sends meanwhile is an action of its own and is
 // answered while the dialog runs. The rest of the action lands, in order, once the dialog is gone,
