@@ -23,6 +23,8 @@ struct ActionProgress::Action
     int id = 0;
     std::string serverName;
     QPointer<QWidget> window;
+    // Whether a window of the user's waited as the action started.
+    bool hadWindow = false;
     // Fires when the dialog is due.
     std::unique_ptr<QTimer> due;
     bool dueNow = false;
@@ -85,6 +87,7 @@ void ActionProgress::flightStarted(const ExchangeFlight& flight)
         action->id = flight.action();
         action->serverName = flight.serverName();
         action->window = windowThatWaits();
+        action->hadWindow = action->window != nullptr;
         // A precise timer: the dialog comes at its time, not when another event wakes the loop.
         action->due = std::make_unique<QTimer>();
         action->due->setSingleShot(true);
@@ -156,6 +159,11 @@ void ActionProgress::showDialog(Action& action)
         over = m_fallbackWindow ? m_fallbackWindow() : nullptr;
     if (over && !over->isVisible())
         over = nullptr;
+    // The window that waited went, and no window of the client shows (a logoff that closed them
+    // all waits for the server's last answer): nobody looks at the wait, and a dialog alone on the
+    // screen would only outlive the client's windows.
+    if (!over && action.hadWindow)
+        return;
     // A dialog of the window that waits, which the window system keeps above it; should that
     // window go meanwhile, the dialog goes with it and the action's next exchange opens one over
     // the console.

@@ -20,6 +20,7 @@ class QWidget;
 // the server over the window whose action waits and offers Cancel, which gives up every exchange
 // of the action (each lands with its own verdict); it stays while the action has exchanges in
 // flight, also across a continuation that starts the next one, and goes when the last has landed.
+// None shows once the window that waited went and no window of the client is left to stand over.
 // Nothing waits meanwhile: the event loop runs, and until the dialog shows the windows take the
 // user's input as ever; once it shows, the user's input goes to it alone, while a close from the
 // window system still reaches the window closed. A busy cursor shows while any exchange is in

@@ -298,6 +298,44 @@ TEST_F(ActionProgressTest, AHeldClickBringsForwardTheDialogOfTheClickedWindowsAc
     EXPECT_TRUE(waitUntil([] { return waitingDialog() == nullptr; }));
 }
 
+// The window whose action waits goes before the dialog is due, and no window of the client is
+// left (a logoff that closed every window waits for the server's last answer): no dialog shows
+// alone on the screen. A later action of a window that still shows has its dialog, due after the
+// first one's would have been: the only dialog.
+TEST_F(ActionProgressTest, NoDialogShowsOnceTheWindowThatWaitedWentWithEveryOther)
+{
+    m_server.setFault(Fault::Silence);
+    auto gone = std::make_unique<QWidget>();
+    auto* go = new QPushButton(QStringLiteral("Go"), gone.get());
+    go->setGeometry(0, 0, 80, 30);
+    QObject::connect(go, &QPushButton::clicked, [this] { start(1); });
+    gone->resize(200, 120);
+    gone->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(gone.get()));
+    QTest::mouseClick(go, Qt::LeftButton);
+    ASSERT_EQ(ExchangeFlight::inFlight(), 1u);
+    gone.reset();
+    QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+
+    QWidget later;
+    auto* again = new QPushButton(QStringLiteral("Go"), &later);
+    again->setGeometry(0, 0, 80, 30);
+    QObject::connect(again, &QPushButton::clicked, [this] { start(2); });
+    later.resize(200, 120);
+    later.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&later));
+    QTest::mouseClick(again, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([] { return waitingDialog() != nullptr; }));
+    int shown = 0;
+    for (const QWidget* window : QApplication::topLevelWidgets())
+        shown += window->isVisible() && window->objectName() == QLatin1String("exchangeProgressDialog");
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(waitingDialog()->parentWidget(), &later);
+    ExchangeFlight::cancelAction(0);
+    EXPECT_TRUE(waitUntil([this] { return landed.size() == 2; }));
+    EXPECT_TRUE(waitUntil([] { return waitingDialog() == nullptr; }));
+}
+
 // A landing that opens a dialog of the user's (a question, a picker, a wizard) runs it while the
 // rest of its action is still out. What the dialog sends meanwhile is an action of its own and is
 // answered while the dialog runs. The rest of the action lands, in order, once the dialog is gone,
