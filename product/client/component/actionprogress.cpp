@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QTimer>
@@ -29,7 +30,25 @@ struct ActionProgress::Action
     std::unique_ptr<QTimer> due;
     bool dueNow = false;
     QPointer<ExchangeProgressDialog> dialog;
+    // Since when the dialog shows.
+    QElapsedTimer shown;
 };
+
+namespace {
+
+std::chrono::milliseconds g_minimumShown = ActionProgress::m_MinimumShown;
+
+} // namespace
+
+void ActionProgress::setMinimumShown(std::chrono::milliseconds minimum)
+{
+    g_minimumShown = minimum;
+}
+
+std::chrono::milliseconds ActionProgress::minimumShown()
+{
+    return g_minimumShown;
+}
 
 ActionProgress::ActionProgress()
     : m_previous(ExchangeFlight::setObserver(this))
@@ -42,6 +61,8 @@ ActionProgress::~ActionProgress()
     ExchangeFlight::setObserver(m_previous);
     for (const std::unique_ptr<Action>& action : m_actions)
         delete action->dialog.data();
+    for (const QPointer<ExchangeProgressDialog>& dialog : m_staying)
+        delete dialog.data();
     m_actions.clear();
     // The cursor this set goes with it, even when exchanges are still in flight (the application
     // ends during one): none is left to restore it.
@@ -122,7 +143,7 @@ void ActionProgress::flightLanding(const ExchangeFlight& flight)
         [this, id] {
             Action* action = find(id);
             if (action && ExchangeFlight::inFlight(id) == 0)
-                dismissDialog(*action);
+                dismissDialog(*action, Dismissal::MayStay);
         },
         Qt::QueuedConnection);
 }
@@ -173,19 +194,39 @@ void ActionProgress::showDialog(Action& action)
         action.dialog, &QDialog::rejected, action.dialog, [id] { ExchangeFlight::cancelAction(id); });
     action.dialog->placeOver(over);
     action.dialog->show();
+    action.shown.start();
     // Not Qt-modal: the input held is the user's alone (see InputHold).
     m_inputHold->hold(action.dialog, action.window);
     updateCursor();
 }
 
-void ActionProgress::dismissDialog(Action& action)
+void ActionProgress::dismissDialog(Action& action, Dismissal dismissal)
 {
-    // Deleted later: this may run inside the dialog's own signal (Cancel).
-    if (action.dialog) {
-        action.dialog->hide();
-        action.dialog->deleteLater();
-    }
+    ExchangeProgressDialog* const dialog = action.dialog;
     action.dialog = nullptr;
+    if (dialog) {
+        // A dialog that showed for a moment only, when its action ended by itself, stays for the
+        // least time a user can read it, holding nothing: what the action brought shows beneath
+        // it and takes the user's input at once. One the user cancelled has gone already.
+        const auto left = minimumShown().count() - action.shown.elapsed();
+        if (dismissal == Dismissal::MayStay && dialog->isVisible() && left > 0) {
+            m_inputHold->release(dialog);
+            m_staying.erase(std::remove_if(m_staying.begin(), m_staying.end(),
+                                [](const QPointer<ExchangeProgressDialog>& one) { return one.isNull(); }),
+                m_staying.end());
+            m_staying.emplace_back(dialog);
+            dialog->setProperty("holdsInput", false);
+            dialog->setEnabled(false);
+            QTimer::singleShot(std::chrono::milliseconds(left), Qt::PreciseTimer, dialog, [dialog] {
+                dialog->hide();
+                dialog->deleteLater();
+            });
+        } else {
+            // Deleted later: this may run inside the dialog's own signal (Cancel).
+            dialog->hide();
+            dialog->deleteLater();
+        }
+    }
     updateCursor();
 }
 
@@ -195,7 +236,7 @@ void ActionProgress::end(int id)
         [id](const std::unique_ptr<Action>& one) { return one->id == id; });
     if (found == m_actions.end())
         return;
-    dismissDialog(**found);
+    dismissDialog(**found, Dismissal::MayStay);
     m_actions.erase(found);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QPointer>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -34,6 +35,12 @@ class QWidget;
 class ActionProgress final : public ExchangeFlight::Observer
 {
 public:
+    // The least time a dialog shows once it showed, when its action ends by itself.
+    static constexpr std::chrono::milliseconds m_MinimumShown {500};
+    // The least time of every later dialog, process-wide; m_MinimumShown unless changed.
+    static void setMinimumShown(std::chrono::milliseconds minimum);
+    static std::chrono::milliseconds minimumShown();
+
     ActionProgress();
     ~ActionProgress();
     ActionProgress(const ActionProgress&) = delete;
@@ -56,12 +63,16 @@ private:
     // The window whose action starts now.
     QWidget* windowThatWaits() const;
     void showDialog(Action& action);
-    void dismissDialog(Action& action);
+    // Whether a dialog shown for a moment only may stay for the least time a user can read it.
+    enum class Dismissal { AtOnce, MayStay };
+    void dismissDialog(Action& action, Dismissal dismissal = Dismissal::AtOnce);
     void end(int action);
     void updateCursor();
 
     ExchangeFlight::Observer* m_previous;
     std::vector<std::unique_ptr<Action>> m_actions;
+    // The dialogs that stay a moment after their action ended.
+    std::vector<QPointer<ExchangeProgressDialog>> m_staying;
     std::function<QWidget*()> m_fallbackWindow;
     std::unique_ptr<QObject> m_inputWatch;
     // Made after the watch: its filter runs first.

@@ -46,6 +46,14 @@ public:
         m_held.push_back({dialog, window, QApplication::activeModalWidget()});
     }
 
+    // The dialog holds input no longer, though it still shows.
+    void release(QWidget* dialog)
+    {
+        m_held.erase(std::remove_if(m_held.begin(), m_held.end(),
+                         [dialog](const Held& one) { return one.dialog == dialog; }),
+            m_held.end());
+    }
+
     bool holding()
     {
         drop();

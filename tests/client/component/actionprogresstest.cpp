@@ -5,6 +5,7 @@
 
 #include "busfixture.h"
 
+#include "client/component/actionprogress.h"
 #include "client/component/exchangeprogress.h"
 
 #include "gui/window/modalrun.h"
@@ -42,6 +43,7 @@ using talvessa::test::ReplyFrame;
 using talvessa::test::ReplyGate;
 using talvessa::test::ServerReply;
 using talvessa::test::ServerRequest;
+using talvessa::test::waitForPostedEvents;
 using talvessa::test::waitUntil;
 
 namespace {
@@ -334,6 +336,59 @@ TEST_F(ActionProgressTest, NoDialogShowsOnceTheWindowThatWaitedWentWithEveryOthe
     ExchangeFlight::cancelAction(0);
     EXPECT_TRUE(waitUntil([this] { return landed.size() == 2; }));
     EXPECT_TRUE(waitUntil([] { return waitingDialog() == nullptr; }));
+}
+
+// A dialog that showed for a moment only, when its action ends by itself, stays for the least time
+// a user can read it rather than flash: it holds nothing meanwhile (the window beneath takes the
+// user's click at once, and no answer is asked of it), and it goes by itself.
+TEST_F(ActionProgressTest, ADialogShownForAMomentStaysItsLeastTimeHoldingNothing)
+{
+    const std::chrono::milliseconds minimum = ActionProgress::minimumShown();
+    const std::shared_ptr<void> restore(nullptr, [minimum](void*) { ActionProgress::setMinimumShown(minimum); });
+    const struct
+    {
+        const char* name;
+        std::chrono::milliseconds least;
+        bool staysAfterTheEnd;
+    } cases[] = {
+        {"its least time is not over as the action ends", std::chrono::minutes(1), true},
+        {"its least time is over", std::chrono::milliseconds(0), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ActionProgress::setMinimumShown(c.least);
+        landed.clear();
+        ReplyGate reply;
+        m_server.setFrameHook([&reply](ReplyFrame& frame) {
+            if (frame.header[MinorOpcodeField] == 1)
+                reply.hold();
+        });
+        QWidget window;
+        auto* go = new QPushButton(QStringLiteral("Go"), &window);
+        go->setGeometry(0, 0, 80, 30);
+        int clicks = 0;
+        QObject::connect(go, &QPushButton::clicked, [this, &clicks] {
+            if (++clicks == 1)
+                start(1);
+        });
+        window.resize(200, 120);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QTest::mouseClick(go, Qt::LeftButton);
+        // The reply goes once the dialog shows.
+        ASSERT_TRUE(waitUntil([] { return waitingDialog() != nullptr; }));
+        reply.open();
+        ASSERT_TRUE(waitUntil([this] { return landed.size() == 1; }));
+        EXPECT_TRUE(waitForPostedEvents());
+        EXPECT_EQ(waitingDialog() != nullptr, c.staysAfterTheEnd);
+        if (c.staysAfterTheEnd) {
+            EXPECT_FALSE(waitingDialog()->property("holdsInput").toBool());
+            QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, go->geometry().center());
+            EXPECT_EQ(clicks, 2);
+        }
+        m_server.setFrameHook(nullptr);
+        reply.open();
+    }
 }
 
 // A landing that opens a dialog of the user's (a question, a picker, a wizard) runs it while the
