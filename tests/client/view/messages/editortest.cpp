@@ -68,6 +68,18 @@ protected:
 
     MessageEditorView* openEditor(int messageId) { return openEditor(*m_store->message(messageId)); }
 
+    // A document of his own in his home folder, which the server lets him lend keys to.
+    qelt::data::Document addOwnDocument(int documentId, const std::string& name)
+    {
+        qelt::data::Document document;
+        document.set_document_id(documentId);
+        document.set_document_user_id(Self);
+        document.set_document_folder_id(m_self.user_folder_id());
+        document.set_document_name(name);
+        m_store->addDocument(document);
+        return document;
+    }
+
     static QString lineText(MessageEditorView* editor, const char* name)
     {
         return editor->findChild<QLineEdit*>(QLatin1String(name))->text();
@@ -684,12 +696,7 @@ TEST_F(EditorTest, ACutIsRecordedAsACopy)
 TEST_F(EditorTest, DocumentsAreAttachedAndDetachedThroughTheServer)
 {
     attach(Plans, 70, "Agenda");
-    qelt::data::Document minutes;
-    minutes.set_document_id(71);
-    minutes.set_document_user_id(Self);
-    minutes.set_document_folder_id(m_self.user_folder_id());
-    minutes.set_document_name("Minutes");
-    m_store->addDocument(minutes);
+    addOwnDocument(71, "Minutes");
     MessageEditorView* editor = openEditor(Plans);
     EXPECT_EQ(attachments(editor), QStringList({"Agenda"}));
 
@@ -912,12 +919,7 @@ TEST_F(EditorTest, AcceptedKeysAreCreatedForTheUsersWhoLackThem)
     m_store->addRecipient(60, Ann, qelt::data::Message::CC);
     m_store->addRecipient(60, Bob, qelt::data::Message::CC);
     // The attached document is his, so the server takes the keys he lends.
-    qelt::data::Document secret;
-    secret.set_document_id(80);
-    secret.set_document_user_id(Self);
-    secret.set_document_folder_id(m_self.user_folder_id());
-    secret.set_document_name("Secret");
-    m_store->addDocument(secret);
+    addOwnDocument(80, "Secret");
     attach(60, 80, "Secret");
     m_store->addDocumentKey(80, Bob);
     MessageEditorView* editor = openEditor(60);
@@ -953,12 +955,7 @@ TEST_F(EditorTest, TheKeyWizardOpenedByTheKeyCheckIsAnsweredWhileItRuns)
 {
     m_store->addMessage(message(60, Self, Root, "Keys", "<p>x</p>", "2026-03-01 10:00:00", 0x381));
     m_store->addRecipient(60, Ann, qelt::data::Message::TO);
-    qelt::data::Document secret;
-    secret.set_document_id(80);
-    secret.set_document_user_id(Self);
-    secret.set_document_folder_id(m_self.user_folder_id());
-    secret.set_document_name("Secret");
-    m_store->addDocument(secret);
+    const qelt::data::Document secret = addOwnDocument(80, "Secret");
     qelt::data::Document earlier = secret;
     earlier.mutable_sys_period()->set_from("2026-02-20 17:45:00");
     earlier.mutable_sys_period()->set_to("2026-02-21 09:00:00");
@@ -1006,12 +1003,7 @@ TEST_F(EditorTest, KeysRefusedForADocumentDeletedBeforeSendAreToldByHolder)
     m_store->addMessage(message(60, Self, Root, "Keys", "<p>x</p>", "2026-03-01 10:00:00", 0x381));
     m_store->addRecipient(60, Ann, qelt::data::Message::TO);
     m_store->addRecipient(60, Bob, qelt::data::Message::CC);
-    qelt::data::Document secret;
-    secret.set_document_id(80);
-    secret.set_document_user_id(Self);
-    secret.set_document_folder_id(m_self.user_folder_id());
-    secret.set_document_name(name.toStdString());
-    m_store->addDocument(secret);
+    addOwnDocument(80, name.toStdString());
     attach(60, 80, name.toStdString());
     MessageEditorView* editor = openEditor(60);
     ASSERT_EQ(attachments(editor), QStringList({name}));
