@@ -415,6 +415,19 @@ bool ExchangeFlight::waitsForUser(int action)
     return action != 0 && std::find(t_openers.begin(), t_openers.end(), action) != t_openers.end();
 }
 
+std::size_t ExchangeFlight::inFlightForDialog(int action)
+{
+    std::uint64_t after = 0;
+    for (const std::shared_ptr<ExchangeFlight>& flight : t_started) {
+        if (flight->m_action == action && flight->m_landed)
+            after = std::max(after, flight->m_landingFrom);
+    }
+    return std::size_t(std::count_if(t_inFlight.begin(), t_inFlight.end(),
+        [action, after](const std::shared_ptr<ExchangeFlight>& flight) {
+            return flight->m_action == action && flight->m_startedAs > after;
+        }));
+}
+
 bool ExchangeFlight::isFollowUp(int action)
 {
     return std::any_of(t_followUps.begin(), t_followUps.end(),

@@ -155,6 +155,10 @@ public:
     };
     // Whether the action opened a user's dialog that still runs.
     static bool waitsForUser(int action);
+    // How many of the action's exchanges in flight may land while the user's dialog it opened
+    // runs: what was started before the dialog and after the landing that opened it (a picker's
+    // listings), which the dialog waits for. All of them when no landing opened it.
+    static std::size_t inFlightForDialog(int action);
 
     // The action an exchange started now belongs to: the innermost ActionScope's, else the action
     // of the event being handled, a new one for each turn of the event loop.

@@ -119,11 +119,11 @@ void ActionProgress::flightStarted(const ExchangeFlight& flight)
             if (!waiting)
                 return;
             waiting->dueNow = true;
-            if (ExchangeFlight::inFlight(id) > 0 && !ExchangeFlight::waitsForUser(id))
+            if (ExchangeFlight::inFlight(id) > 0 && mayShow(id))
                 showDialog(*waiting);
         });
         action->due->start(ExchangeProgress::dialogDelay());
-    } else if (action->dueNow && !action->dialog && !ExchangeFlight::waitsForUser(action->id)) {
+    } else if (action->dueNow && !action->dialog && mayShow(action->id)) {
         // The action's next exchange, once the dialog was due: it shows again at once.
         showDialog(*action);
     }
@@ -155,12 +155,28 @@ void ActionProgress::flightLanded(const ExchangeFlight& flight)
     updateCursor();
 }
 
+bool ActionProgress::mayShow(int id)
+{
+    return !ExchangeFlight::waitsForUser(id) || ExchangeFlight::inFlightForDialog(id) > 0;
+}
+
 void ActionProgress::modalLoopStarted(int id)
 {
-    // The action waits for the user now: its dialog would stand over the user's and hold its
-    // input. It shows again once the user's dialog is gone, should the action still wait.
-    if (Action* action = find(id))
+    // The action waits for the user now: its dialog would stand over the user's. It shows again
+    // over the user's dialog, once that shows, for what the dialog waits for (a picker's
+    // listings), and over its window once the user's dialog is gone, should the action still wait.
+    if (Action* action = find(id)) {
         dismissDialog(*action);
+        QMetaObject::invokeMethod(
+            m_inputWatch.get(),
+            [this, id] {
+                Action* waiting = find(id);
+                if (waiting && waiting->dueNow && !waiting->dialog && ExchangeFlight::inFlight(id) > 0
+                    && mayShow(id))
+                    showDialog(*waiting);
+            },
+            Qt::QueuedConnection);
+    }
     updateCursor();
 }
 
@@ -175,7 +191,12 @@ void ActionProgress::modalLoopEnded(int id)
 
 void ActionProgress::showDialog(Action& action)
 {
+    // An action that waits for the user's dialog it opened waits over that dialog.
     QWidget* over = action.window;
+    if (ExchangeFlight::waitsForUser(action.id)) {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            over = modal;
+    }
     if (!over || !over->isVisible())
         over = m_fallbackWindow ? m_fallbackWindow() : nullptr;
     if (over && !over->isVisible())

@@ -26,7 +26,8 @@ class QWidget;
 // user's input as ever; once it shows, the user's input goes to it alone, while a close from the
 // window system still reaches the window closed. A busy cursor shows while any exchange is in
 // flight and no dialog is up. An action that opened a dialog of the user's (a question, a picker,
-// a wizard) waits for the user while it runs: its waiting dialog and busy cursor go meanwhile, and
+// a wizard) waits for the user while it runs: its waiting dialog and busy cursor go meanwhile but
+// for what the user's dialog waits for (a picker's listings), whose dialog stands over the user's;
 // what the user's dialog sends waits in dialogs of its own. A follow-up
 // (ExchangeFlight::FollowUpScope) belongs to no action of the user's: it has neither dialog nor
 // busy cursor.
@@ -60,6 +61,9 @@ private:
     struct Action;
 
     Action* find(int action);
+    // Whether the action's dialog may show now: not while the action waits for the user's dialog
+    // it opened, but for what that dialog waits for.
+    static bool mayShow(int action);
     // The window whose action starts now.
     QWidget* windowThatWaits() const;
     void showDialog(Action& action);
