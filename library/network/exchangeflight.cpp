@@ -42,6 +42,10 @@ thread_local int t_scopedAction = 0;
 // The action of the event being handled, until the event loop turns.
 thread_local int t_turnAction = 0;
 thread_local int t_lastAction = 0;
+// How many exchanges this thread has started.
+thread_local std::uint64_t t_startedCount = 0;
+// The actions that opened the user's dialogs whose loops run, outermost first.
+thread_local std::vector<int> t_openers;
 // The follow-up action of each action that started follow-ups, while some of them are in flight.
 struct FollowUps
 {
@@ -117,6 +121,7 @@ std::shared_ptr<ExchangeFlight> ExchangeFlight::start(
     int majorOpcode, int minorOpcode, const std::string& request, Landed landed)
 {
     std::shared_ptr<ExchangeFlight> flight(new ExchangeFlight(majorOpcode, minorOpcode, std::move(landed)));
+    flight->m_startedAs = ++t_startedCount;
     t_inFlight.push_back(flight);
     t_started.push_back(flight);
     flight->launch(request);
@@ -274,10 +279,19 @@ void ExchangeFlight::ended()
 
 bool ExchangeFlight::waitsForAnEarlierOne() const
 {
+    // Started by the landed function of one of its action's exchanges that is still landing: that
+    // function runs a dialog of the user's, which waits for what it started. This one waits only
+    // for what that function started before it.
+    std::uint64_t after = 0;
+    for (const std::shared_ptr<ExchangeFlight>& flight : t_started) {
+        if (flight.get() != this && flight->m_action == m_action && flight->m_landed
+            && m_startedAs > flight->m_landingFrom)
+            after = std::max(after, flight->m_landingFrom);
+    }
     for (const std::shared_ptr<ExchangeFlight>& flight : t_started) {
         if (flight.get() == this)
             return false;
-        if (flight->m_action == m_action)
+        if (flight->m_action == m_action && flight->m_startedAs > after)
             return true;
     }
     return false;
@@ -288,6 +302,7 @@ void ExchangeFlight::landNow()
     if (m_landed)
         return;
     m_landed = true;
+    m_landingFrom = t_startedCount;
     const std::shared_ptr<ExchangeFlight> self = shared_from_this();
     forget(t_inFlight, *this);
     // Judged as it lands, once the replies of the exchanges before it were taken: one of them may
@@ -311,8 +326,11 @@ void ExchangeFlight::landNow()
         forgetFollowUps(m_action);
     // The action's next exchange may have been answered while this one waited or landed.
     const auto next = std::find_if(t_started.begin(), t_started.end(),
-        [this](const std::shared_ptr<ExchangeFlight>& flight) { return flight->m_action == m_action; });
-    if (next != t_started.end() && (*next)->m_ended) {
+        [this](const std::shared_ptr<ExchangeFlight>& flight) {
+            return flight->m_action == m_action && flight->m_ended && !flight->m_landed
+                && !flight->waitsForAnEarlierOne();
+        });
+    if (next != t_started.end()) {
         const std::shared_ptr<ExchangeFlight> following = *next;
         following->landNow();
     }
@@ -364,6 +382,50 @@ ExchangeFlight::FollowUpScope::~FollowUpScope()
 {
     // One that started nothing leaves nothing behind.
     forgetFollowUps(m_action);
+}
+
+ExchangeFlight::ModalLoopScope::ModalLoopScope()
+    : m_outerScope(std::exchange(t_scopedAction, 0))
+    , m_outerTurn(std::exchange(t_turnAction, 0))
+    , m_opener(m_outerScope != 0 ? m_outerScope : m_outerTurn)
+{
+    t_openers.push_back(m_opener);
+    if (t_observer)
+        t_observer->modalLoopStarted(m_opener);
+}
+
+ExchangeFlight::ModalLoopScope::~ModalLoopScope()
+{
+    t_openers.pop_back();
+    t_scopedAction = m_outerScope;
+    t_turnAction = m_outerTurn;
+    // The dialog's loop may have taken the event that was to end the outer turn's action.
+    if (m_outerTurn != 0) {
+        if (QCoreApplication* application = QCoreApplication::instance()) {
+            QMetaObject::invokeMethod(
+                application, [] { t_turnAction = 0; }, Qt::QueuedConnection);
+        }
+    }
+    if (t_observer)
+        t_observer->modalLoopEnded(m_opener);
+}
+
+bool ExchangeFlight::waitsForUser(int action)
+{
+    return action != 0 && std::find(t_openers.begin(), t_openers.end(), action) != t_openers.end();
+}
+
+std::size_t ExchangeFlight::inFlightForDialog(int action)
+{
+    std::uint64_t after = 0;
+    for (const std::shared_ptr<ExchangeFlight>& flight : t_started) {
+        if (flight->m_action == action && flight->m_landed)
+            after = std::max(after, flight->m_landingFrom);
+    }
+    return std::size_t(std::count_if(t_inFlight.begin(), t_inFlight.end(),
+        [action, after](const std::shared_ptr<ExchangeFlight>& flight) {
+            return flight->m_action == action && flight->m_startedAs > after;
+        }));
 }
 
 bool ExchangeFlight::isFollowUp(int action)

@@ -26,7 +26,9 @@ class TransportJob;
 // exchange they continue (ActionScope). The exchanges of one action land in the order they were
 // started, whatever order their replies come in: one whose reply is in waits until every earlier
 // exchange of its action has landed and its landed function has returned. Those of different
-// actions do not wait for each other. The waiting dialog follows the actions in flight through an
+// actions do not wait for each other. A landed function that runs a dialog of the user's
+// (ModalLoopScope) does not return until the user has answered: what it started before the dialog
+// (a picker's listings) lands meanwhile, in order, as the dialog needs it. The waiting dialog follows the actions in flight through an
 // Observer; Cancel gives up every exchange of one action, each with its own outcome.
 //
 // A read that only follows an action whose result is already shown (what other sessions changed
@@ -131,6 +133,33 @@ public:
     // Whether the action is one of follow-ups.
     static bool isFollowUp(int action);
 
+    // While it lives, a dialog of the user's runs its own event loop (a question, a picker, a
+    // wizard), possibly from the continuation of an action: what is started on this thread meanwhile
+    // belongs to actions of its own, one per turn of that loop, as at the top of the event loop, so
+    // that what the dialog sends is answered while it runs and waits in a dialog of its own. The
+    // action that opened it waits for the user, not for the server: its later exchanges land once
+    // the dialog is gone (in the order they were started), and its waiting dialog does not show
+    // over the user's dialog meanwhile (Observer::modalLoopStarted).
+    class ModalLoopScope
+    {
+    public:
+        ModalLoopScope();
+        ~ModalLoopScope();
+        ModalLoopScope(const ModalLoopScope&) = delete;
+        ModalLoopScope& operator=(const ModalLoopScope&) = delete;
+
+    private:
+        int m_outerScope;
+        int m_outerTurn;
+        int m_opener;
+    };
+    // Whether the action opened a user's dialog that still runs.
+    static bool waitsForUser(int action);
+    // How many of the action's exchanges in flight may land while the user's dialog it opened
+    // runs: what was started before the dialog and after the landing that opened it (a picker's
+    // listings), which the dialog waits for. All of them when no landing opened it.
+    static std::size_t inFlightForDialog(int action);
+
     // The action an exchange started now belongs to: the innermost ActionScope's, else the action
     // of the event being handled, a new one for each turn of the event loop.
     static int currentAction();
@@ -146,6 +175,10 @@ public:
         virtual void flightLanding(const ExchangeFlight& flight) = 0;
         // Called once its landed function has returned.
         virtual void flightLanded(const ExchangeFlight& flight) = 0;
+        // Called as a user's dialog opened by the action starts its loop, and once it has ended
+        // (ModalLoopScope); action is 0 for a dialog that no action opened.
+        virtual void modalLoopStarted(int action) { (void)action; }
+        virtual void modalLoopEnded(int action) { (void)action; }
 
     protected:
         ~Observer() = default;
@@ -186,6 +219,10 @@ private:
     bool m_endPosted = false;
     bool m_ended = false;
     bool m_landed = false;
+    // Where it stands among the exchanges this thread started, and, while its landed function
+    // runs, where the exchanges that function starts begin.
+    std::uint64_t m_startedAs = 0;
+    std::uint64_t m_landingFrom = 0;
     bool m_sessionRefusalHandledByCaller = false;
     const bool m_followUp;
 };

@@ -8,8 +8,6 @@
 #include "gui/window/directexchange.h"
 #include "gui/window/panenotice.h"
 
-#include "network/exchangeflight.h"
-
 #include <QList>
 #include <QListWidget>
 #include <QListWidgetItem>
@@ -37,14 +35,11 @@ class QWidget;
 // a picker, work the same in both and are written here once.
 namespace listselection {
 
-// Sends a listing of a picker or a search dialog as an action of its own, the action of the turn
-// of the event loop that asks. A picker opened from a continuation (a window that reads what it
-// must not offer before it opens its picker) lists, and lists again at the user's clicks, while
-// that continuation still runs the picker's dialog: sent in the continuation's action, its
-// answers would wait for the continuation, and so for the dialog, to end.
+// Sends a listing of a picker or a search dialog. A picker opened from a continuation (a window
+// that reads what it must not offer before it opens its picker) is listed while its dialog runs:
+// modal::exec() gives what the dialog sends actions of its own.
 inline Pending<Answer> sendListing(int opcode, const google::protobuf::MessageLite& request)
 {
-    const ExchangeFlight::ActionScope ownAction(0);
     return directexchange::send(opcode, request);
 }
 

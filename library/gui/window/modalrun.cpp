@@ -3,6 +3,7 @@
 #include "abstractmainwindow.h"
 
 #include "gui/utils.h"
+#include "network/exchangeflight.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -187,6 +188,8 @@ int exec(QDialog& dialog)
     const ModalRun run(&dialog);
     if (!run.mayStart())
         return QDialog::Rejected;
+    // What the dialog sends is answered while it runs, also when it was opened by a continuation.
+    const ExchangeFlight::ModalLoopScope ownActions;
     const int result = dialog.exec();
     return run.windowClosing() ? int(QDialog::Rejected) : result;
 }
@@ -196,6 +199,7 @@ QAction* exec(QMenu& menu, const QPoint& at)
     const ModalRun run(&menu);
     if (!run.mayStart())
         return nullptr;
+    const ExchangeFlight::ModalLoopScope ownActions;
     QAction* chosen = menu.exec(at);
     return run.windowClosing() ? nullptr : chosen;
 }
@@ -220,6 +224,7 @@ Qt::DropAction exec(QDrag& drag, Qt::DropActions supported, Qt::DropAction defau
     const ModalRun run(&drag);
     if (!run.mayStart())
         return Qt::IgnoreAction;
+    const ExchangeFlight::ModalLoopScope ownActions;
     const Qt::DropAction done = drag.exec(supported, defaultAction);
     return run.windowClosing() ? Qt::IgnoreAction : done;
 }

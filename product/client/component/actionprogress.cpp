@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QTimer>
@@ -72,11 +73,31 @@ struct ActionProgress::Action
     int id = 0;
     std::string serverName;
     QPointer<QWidget> window;
+    // Whether a window of the user's waited as the action started.
+    bool hadWindow = false;
     // Fires when the dialog is due.
     std::unique_ptr<QTimer> due;
     bool dueNow = false;
     QPointer<ExchangeProgressDialog> dialog;
+    // Since when the dialog shows.
+    QElapsedTimer shown;
 };
+
+namespace {
+
+std::chrono::milliseconds g_minimumShown = ActionProgress::m_MinimumShown;
+
+} // namespace
+
+void ActionProgress::setMinimumShown(std::chrono::milliseconds minimum)
+{
+    g_minimumShown = minimum;
+}
+
+std::chrono::milliseconds ActionProgress::minimumShown()
+{
+    return g_minimumShown;
+}
 
 ActionProgress::ActionProgress()
     : m_previous(ExchangeFlight::setObserver(this))
@@ -89,6 +110,8 @@ ActionProgress::~ActionProgress()
     ExchangeFlight::setObserver(m_previous);
     for (const std::unique_ptr<Action>& action : m_actions)
         delete action->dialog.data();
+    for (const QPointer<ExchangeProgressDialog>& dialog : m_staying)
+        delete dialog.data();
     m_actions.clear();
     // The cursor this set goes with it, even when exchanges are still in flight (the application
     // ends during one): none is left to restore it.
@@ -134,6 +157,7 @@ void ActionProgress::flightStarted(const ExchangeFlight& flight)
         action->id = flight.action();
         action->serverName = flight.serverName();
         action->window = windowThatWaits();
+        action->hadWindow = action->window != nullptr;
         // A precise timer: the dialog comes at its time, not when another event wakes the loop.
         action->due = std::make_unique<QTimer>();
         action->due->setSingleShot(true);
@@ -144,11 +168,11 @@ void ActionProgress::flightStarted(const ExchangeFlight& flight)
             if (!waiting)
                 return;
             waiting->dueNow = true;
-            if (ExchangeFlight::inFlight(id) > 0)
+            if (ExchangeFlight::inFlight(id) > 0 && mayShow(id))
                 showDialog(*waiting);
         });
         action->due->start(dialogDelay());
-    } else if (action->dueNow && !action->dialog) {
+    } else if (action->dueNow && !action->dialog && mayShow(action->id)) {
         // The action's next exchange, once the dialog was due: it shows again at once.
         showDialog(*action);
     }
@@ -168,7 +192,7 @@ void ActionProgress::flightLanding(const ExchangeFlight& flight)
         [this, id] {
             Action* action = find(id);
             if (action && ExchangeFlight::inFlight(id) == 0)
-                dismissDialog(*action);
+                dismissDialog(*action, Dismissal::MayStay);
         },
         Qt::QueuedConnection);
 }
@@ -180,13 +204,57 @@ void ActionProgress::flightLanded(const ExchangeFlight& flight)
     updateCursor();
 }
 
+bool ActionProgress::mayShow(int id)
+{
+    return !ExchangeFlight::waitsForUser(id) || ExchangeFlight::inFlightForDialog(id) > 0;
+}
+
+void ActionProgress::modalLoopStarted(int id)
+{
+    // The action waits for the user now: its dialog would stand over the user's. It shows again
+    // over the user's dialog, once that shows, for what the dialog waits for (a picker's
+    // listings), and over its window once the user's dialog is gone, should the action still wait.
+    if (Action* action = find(id)) {
+        dismissDialog(*action);
+        QMetaObject::invokeMethod(
+            m_inputWatch.get(),
+            [this, id] {
+                Action* waiting = find(id);
+                if (waiting && waiting->dueNow && !waiting->dialog && ExchangeFlight::inFlight(id) > 0
+                    && mayShow(id))
+                    showDialog(*waiting);
+            },
+            Qt::QueuedConnection);
+    }
+    updateCursor();
+}
+
+void ActionProgress::modalLoopEnded(int id)
+{
+    Action* action = find(id);
+    if (action && action->dueNow && !action->dialog && ExchangeFlight::inFlight(id) > 0
+        && !ExchangeFlight::waitsForUser(id))
+        showDialog(*action);
+    updateCursor();
+}
+
 void ActionProgress::showDialog(Action& action)
 {
+    // An action that waits for the user's dialog it opened waits over that dialog.
     QWidget* over = action.window;
+    if (ExchangeFlight::waitsForUser(action.id)) {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            over = modal;
+    }
     if (!over || !over->isVisible())
         over = m_fallbackWindow ? m_fallbackWindow() : nullptr;
     if (over && !over->isVisible())
         over = nullptr;
+    // The window that waited went, and no window of the client shows (a logoff that closed them
+    // all waits for the server's last answer): nobody looks at the wait, and a dialog alone on the
+    // screen would only outlive the client's windows.
+    if (!over && action.hadWindow)
+        return;
     // A dialog of the window that waits, which the window system keeps above it; should that
     // window go meanwhile, the dialog goes with it and the action's next exchange opens one over
     // the console.
@@ -197,19 +265,39 @@ void ActionProgress::showDialog(Action& action)
     new HideCancels(id, action.dialog);
     action.dialog->placeOver(over);
     action.dialog->show();
+    action.shown.start();
     // Not Qt-modal: the input held is the user's alone (see InputHold).
-    m_inputHold->hold(action.dialog);
+    m_inputHold->hold(action.dialog, action.window);
     updateCursor();
 }
 
-void ActionProgress::dismissDialog(Action& action)
+void ActionProgress::dismissDialog(Action& action, Dismissal dismissal)
 {
-    // Deleted later: this may run inside the dialog's own signal (Cancel).
-    if (action.dialog) {
-        action.dialog->hide();
-        action.dialog->deleteLater();
-    }
+    ExchangeProgressDialog* const dialog = action.dialog;
     action.dialog = nullptr;
+    if (dialog) {
+        // A dialog that showed for a moment only, when its action ended by itself, stays for the
+        // least time a user can read it, holding nothing: what the action brought shows beneath
+        // it and takes the user's input at once. One the user cancelled has gone already.
+        const auto left = minimumShown().count() - action.shown.elapsed();
+        if (dismissal == Dismissal::MayStay && dialog->isVisible() && left > 0) {
+            m_inputHold->release(dialog);
+            m_staying.erase(std::remove_if(m_staying.begin(), m_staying.end(),
+                                [](const QPointer<ExchangeProgressDialog>& one) { return one.isNull(); }),
+                m_staying.end());
+            m_staying.emplace_back(dialog);
+            dialog->setProperty("holdsInput", false);
+            dialog->setEnabled(false);
+            QTimer::singleShot(std::chrono::milliseconds(left), Qt::PreciseTimer, dialog, [dialog] {
+                dialog->hide();
+                dialog->deleteLater();
+            });
+        } else {
+            // Deleted later: this may run inside the dialog's own signal (Cancel).
+            dialog->hide();
+            dialog->deleteLater();
+        }
+    }
     updateCursor();
 }
 
@@ -219,7 +307,7 @@ void ActionProgress::end(int id)
         [id](const std::unique_ptr<Action>& one) { return one->id == id; });
     if (found == m_actions.end())
         return;
-    dismissDialog(**found);
+    dismissDialog(**found, Dismissal::MayStay);
     m_actions.erase(found);
 }
 
@@ -227,9 +315,14 @@ void ActionProgress::updateCursor()
 {
     const bool dialogShown = std::any_of(m_actions.begin(), m_actions.end(),
         [](const std::unique_ptr<Action>& action) { return action->dialog; });
-    // A follow-up alone shows no busy cursor: every action of the user's has ended.
+    // A follow-up alone shows no busy cursor: every action of the user's has ended. Nor does an
+    // action that waits for the user to answer the dialog it opened, unless what it asked is
+    // still out (the listings of the picker it opened).
+    const bool busy = std::any_of(m_actions.begin(), m_actions.end(), [](const std::unique_ptr<Action>& action) {
+        return !ExchangeFlight::waitsForUser(action->id) || ExchangeFlight::inFlight(action->id) > 0;
+    });
     const Cursor wanted = dialogShown ? Cursor::Arrow
-        : !m_actions.empty()          ? Cursor::Busy
+        : busy                        ? Cursor::Busy
                                       : Cursor::None;
     if (wanted == m_cursor || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return;

@@ -21,11 +21,16 @@ class QWidget;
 // the server over the window whose action waits and offers Cancel, which gives up every exchange
 // of the action (each lands with its own verdict); it stays while the action has exchanges in
 // flight, also across a continuation that starts the next one, and goes when the last has landed.
+// None shows once the window that waited went and no window of the client is left to stand over.
 // Nothing waits meanwhile: the event loop runs, and until the dialog shows the windows take the
 // user's input as ever; once it shows, the user's input goes to it alone, while a close from the
 // window system still reaches the window closed. A busy cursor shows while any exchange is in
-// flight and no dialog is up. A follow-up (ExchangeFlight::FollowUpScope) belongs to no action of
-// the user's: it has neither dialog nor busy cursor.
+// flight and no dialog is up. An action that opened a dialog of the user's (a question, a picker,
+// a wizard) waits for the user while it runs: its waiting dialog and busy cursor go meanwhile but
+// for what the user's dialog waits for (a picker's listings), whose dialog stands over the user's;
+// what the user's dialog sends waits in dialogs of its own. A follow-up
+// (ExchangeFlight::FollowUpScope) belongs to no action of the user's: it has neither dialog nor
+// busy cursor.
 //
 // Installed as the observer of the GUI thread's exchanges while it lives.
 class ActionProgress final : public ExchangeFlight::Observer
@@ -37,6 +42,11 @@ public:
     // exchange time-outs, so that an exchange that lands before the dialog still does.
     static void setDialogDelay(std::chrono::milliseconds delay);
     static std::chrono::milliseconds dialogDelay();
+    // The least time a dialog shows once it showed, when its action ends by itself.
+    static constexpr std::chrono::milliseconds m_MinimumShown {500};
+    // The least time of every later dialog, process-wide; m_MinimumShown unless changed.
+    static void setMinimumShown(std::chrono::milliseconds minimum);
+    static std::chrono::milliseconds minimumShown();
 
     ActionProgress();
     ~ActionProgress();
@@ -50,20 +60,29 @@ public:
     void flightStarted(const ExchangeFlight& flight) override;
     void flightLanding(const ExchangeFlight& flight) override;
     void flightLanded(const ExchangeFlight& flight) override;
+    void modalLoopStarted(int action) override;
+    void modalLoopEnded(int action) override;
 
 private:
     struct Action;
 
     Action* find(int action);
+    // Whether the action's dialog may show now: not while the action waits for the user's dialog
+    // it opened, but for what that dialog waits for.
+    static bool mayShow(int action);
     // The window whose action starts now.
     QWidget* windowThatWaits() const;
     void showDialog(Action& action);
-    void dismissDialog(Action& action);
+    // Whether a dialog shown for a moment only may stay for the least time a user can read it.
+    enum class Dismissal { AtOnce, MayStay };
+    void dismissDialog(Action& action, Dismissal dismissal = Dismissal::AtOnce);
     void end(int action);
     void updateCursor();
 
     ExchangeFlight::Observer* m_previous;
     std::vector<std::unique_ptr<Action>> m_actions;
+    // The dialogs that stay a moment after their action ended.
+    std::vector<QPointer<ExchangeProgressDialog>> m_staying;
     std::function<QWidget*()> m_fallbackWindow;
     std::unique_ptr<QObject> m_inputWatch;
     // Made after the watch: its filter runs first.

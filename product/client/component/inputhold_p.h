@@ -32,8 +32,9 @@ public:
             application->installEventFilter(this);
     }
 
-    // The dialog holds input from now until it is hidden or gone.
-    void hold(QWidget* dialog)
+    // The dialog holds input from now until it is hidden or gone; window is the one whose action
+    // it waits for.
+    void hold(QWidget* dialog, QWidget* window = nullptr)
     {
         drop();
         // A menu or other popup open as the wait begins would otherwise still take the input the
@@ -42,7 +43,15 @@ public:
             if (!popup->close())
                 break;
         }
-        m_held.push_back({dialog, QApplication::activeModalWidget()});
+        m_held.push_back({dialog, window, QApplication::activeModalWidget()});
+    }
+
+    // The dialog holds input no longer, though it still shows.
+    void release(QWidget* dialog)
+    {
+        m_held.erase(std::remove_if(m_held.begin(), m_held.end(),
+                         [dialog](const Held& one) { return one.dialog == dialog; }),
+            m_held.end());
     }
 
     bool holding()
@@ -68,7 +77,7 @@ protected:
         if (target && mayTake(target->window()))
             return false;
         if (event->type() == QEvent::MouseButtonPress)
-            activateNewest();
+            bringForward(target ? target->window() : nullptr);
         return true;
     }
 
@@ -76,6 +85,8 @@ private:
     struct Held
     {
         QPointer<QWidget> dialog;
+        // The window whose action it waits for.
+        QPointer<QWidget> window;
         // The modal dialog that ran as the wait began: the wait holds its input as well.
         QPointer<QWidget> modalBeneath;
     };
@@ -123,11 +134,19 @@ private:
             m_held.begin(), m_held.end(), [window](const Held& one) { return one.modalBeneath == window; });
     }
 
-    // A click on a window the wait holds brings the wait's dialog forward, where the keyboard
-    // reaches its Cancel.
-    void activateNewest() const
+    // A click on a window the wait holds brings the dialog of that window's wait forward, where
+    // the keyboard reaches its Cancel: the one that waits for the window's action, else the one
+    // that stands over the window, else the newest (a window that waits for nothing of its own).
+    void bringForward(QWidget* clicked) const
     {
-        QWidget* dialog = m_held.back().dialog;
+        const auto of = [clicked](const Held& one) { return clicked && one.window == clicked; };
+        const auto over = [clicked](const Held& one) {
+            return clicked && one.dialog->parentWidget() && one.dialog->parentWidget()->window() == clicked;
+        };
+        auto found = std::find_if(m_held.rbegin(), m_held.rend(), of);
+        if (found == m_held.rend())
+            found = std::find_if(m_held.rbegin(), m_held.rend(), over);
+        QWidget* dialog = found != m_held.rend() ? found->dialog.data() : m_held.back().dialog.data();
         dialog->raise();
         dialog->activateWindow();
     }

@@ -7,6 +7,7 @@
 
 #include "client/component/actionprogress.h"
 
+#include "gui/window/modalrun.h"
 #include "network/exchangeflight.h"
 
 #include "support/modaldriver.h"
@@ -16,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QKeySequence>
 #include <QPushButton>
 #include <QSlider>
@@ -28,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -39,6 +42,7 @@ using talvessa::test::ReplyFrame;
 using talvessa::test::ReplyGate;
 using talvessa::test::ServerReply;
 using talvessa::test::ServerRequest;
+using talvessa::test::waitForPostedEvents;
 using talvessa::test::waitUntil;
 
 namespace {
@@ -230,6 +234,209 @@ TEST_F(ActionProgressTest, TheDialogHoldsTheUsersInputToOtherWindowsAndTakesItsO
     // Nothing is held once the dialog went: the window takes the user's click again.
     QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, onTheButton);
     EXPECT_EQ(reached, 1);
+}
+
+// Two windows each wait for an action of their own, each under its dialog. A click on a window
+// the waits hold, sent as the window system sends it, brings forward the dialog of that window's
+// action, where the keyboard reaches its Cancel, whichever of the two showed last.
+TEST_F(ActionProgressTest, AHeldClickBringsForwardTheDialogOfTheClickedWindowsAction)
+{
+    m_server.setFault(Fault::Silence);
+    struct Waiting
+    {
+        QWidget window;
+        QPushButton* go = nullptr;
+    };
+    Waiting first;
+    Waiting second;
+    int tag = 0;
+    for (Waiting* one : {&first, &second}) {
+        one->go = new QPushButton(QStringLiteral("Go"), &one->window);
+        one->go->setGeometry(0, 0, 80, 30);
+        QObject::connect(one->go, &QPushButton::clicked, [this, t = ++tag] { start(t); });
+        one->window.resize(200, 120);
+        one->window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&one->window));
+    }
+    // Each window's action starts at the user's click on it, in a turn of the event loop of its
+    // own.
+    QTest::mouseClick(first.go, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+    QTest::mouseClick(second.go, Qt::LeftButton);
+    const auto dialogOver = [](const QWidget& window) -> QWidget* {
+        for (QWidget* shown : QApplication::topLevelWidgets()) {
+            if (shown->isVisible() && shown->objectName() == QLatin1String("exchangeProgressDialog")
+                && shown->parentWidget() == &window)
+                return shown;
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] { return dialogOver(first.window) && dialogOver(second.window); }));
+
+    const struct
+    {
+        const char* name;
+        const Waiting& clicked;
+    } cases[] = {
+        {"the first window", first},
+        {"the second window", second},
+        {"the first window again", first},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTest::mouseClick(c.clicked.window.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 100));
+        QWidget* const expected = dialogOver(c.clicked.window);
+        ASSERT_NE(expected, nullptr);
+        EXPECT_TRUE(waitUntil([expected] { return QApplication::activeWindow() == expected; }));
+    }
+    // Escape reaches the dialog brought forward, and ends its action alone.
+    QTest::keyClick(QApplication::activeWindow()->windowHandle(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([this] { return landed.size() == 1; }));
+    EXPECT_EQ(landed[0].tag, 1);
+    EXPECT_NE(dialogOver(second.window), nullptr);
+    ExchangeFlight::cancelAction(0);
+    EXPECT_TRUE(waitUntil([this] { return landed.size() == 2; }));
+    EXPECT_TRUE(waitUntil([] { return waitingDialog() == nullptr; }));
+}
+
+// The window whose action waits goes before the dialog is due, and no window of the client is
+// left (a logoff that closed every window waits for the server's last answer): no dialog shows
+// alone on the screen. A later action of a window that still shows has its dialog, due after the
+// first one's would have been: the only dialog.
+TEST_F(ActionProgressTest, NoDialogShowsOnceTheWindowThatWaitedWentWithEveryOther)
+{
+    m_server.setFault(Fault::Silence);
+    auto gone = std::make_unique<QWidget>();
+    auto* go = new QPushButton(QStringLiteral("Go"), gone.get());
+    go->setGeometry(0, 0, 80, 30);
+    QObject::connect(go, &QPushButton::clicked, [this] { start(1); });
+    gone->resize(200, 120);
+    gone->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(gone.get()));
+    QTest::mouseClick(go, Qt::LeftButton);
+    ASSERT_EQ(ExchangeFlight::inFlight(), 1u);
+    gone.reset();
+    QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+
+    QWidget later;
+    auto* again = new QPushButton(QStringLiteral("Go"), &later);
+    again->setGeometry(0, 0, 80, 30);
+    QObject::connect(again, &QPushButton::clicked, [this] { start(2); });
+    later.resize(200, 120);
+    later.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&later));
+    QTest::mouseClick(again, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([] { return waitingDialog() != nullptr; }));
+    int shown = 0;
+    for (const QWidget* window : QApplication::topLevelWidgets())
+        shown += window->isVisible() && window->objectName() == QLatin1String("exchangeProgressDialog");
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(waitingDialog()->parentWidget(), &later);
+    ExchangeFlight::cancelAction(0);
+    EXPECT_TRUE(waitUntil([this] { return landed.size() == 2; }));
+    EXPECT_TRUE(waitUntil([] { return waitingDialog() == nullptr; }));
+}
+
+// A dialog that showed for a moment only, when its action ends by itself, stays for the least time
+// a user can read it rather than flash: it holds nothing meanwhile (the window beneath takes the
+// user's click at once, and no answer is asked of it), and it goes by itself.
+TEST_F(ActionProgressTest, ADialogShownForAMomentStaysItsLeastTimeHoldingNothing)
+{
+    const std::chrono::milliseconds minimum = ActionProgress::minimumShown();
+    const std::shared_ptr<void> restore(nullptr, [minimum](void*) { ActionProgress::setMinimumShown(minimum); });
+    const struct
+    {
+        const char* name;
+        std::chrono::milliseconds least;
+        bool staysAfterTheEnd;
+    } cases[] = {
+        {"its least time is not over as the action ends", std::chrono::minutes(1), true},
+        {"its least time is over", std::chrono::milliseconds(0), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ActionProgress::setMinimumShown(c.least);
+        landed.clear();
+        ReplyGate reply;
+        m_server.setFrameHook([&reply](ReplyFrame& frame) {
+            if (frame.header[MinorOpcodeField] == 1)
+                reply.hold();
+        });
+        QWidget window;
+        auto* go = new QPushButton(QStringLiteral("Go"), &window);
+        go->setGeometry(0, 0, 80, 30);
+        int clicks = 0;
+        QObject::connect(go, &QPushButton::clicked, [this, &clicks] {
+            if (++clicks == 1)
+                start(1);
+        });
+        window.resize(200, 120);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QTest::mouseClick(go, Qt::LeftButton);
+        // The reply goes once the dialog shows.
+        ASSERT_TRUE(waitUntil([] { return waitingDialog() != nullptr; }));
+        reply.open();
+        ASSERT_TRUE(waitUntil([this] { return landed.size() == 1; }));
+        EXPECT_TRUE(waitForPostedEvents());
+        EXPECT_EQ(waitingDialog() != nullptr, c.staysAfterTheEnd);
+        if (c.staysAfterTheEnd) {
+            EXPECT_FALSE(waitingDialog()->property("holdsInput").toBool());
+            QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, go->geometry().center());
+            EXPECT_EQ(clicks, 2);
+        }
+        m_server.setFrameHook(nullptr);
+        reply.open();
+    }
+}
+
+// A landing that opens a dialog of the user's (a question, a picker, a wizard) runs it while the
+// rest of its action is still out. What the dialog sends meanwhile is an action of its own and is
+// answered while the dialog runs. The rest of the action lands, in order, once the dialog is gone,
+// under the action's waiting dialog while it still waits.
+TEST_F(ActionProgressTest, WhatADialogOpenedByALandingSendsIsAnsweredWhileItRuns)
+{
+    ReplyGate second;
+    m_server.setFrameHook([&second](ReplyFrame& frame) {
+        if (frame.header[MinorOpcodeField] == 2)
+            second.hold();
+    });
+    QWidget window;
+    window.resize(200, 120);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    std::optional<bool> ownAnswered;
+    ModalDriver driver(10000);
+    driver.next()
+        .run(
+            [&](QWidget*) {
+                start(3);
+                ownAnswered = waitUntil([this] {
+                    return std::any_of(landed.begin(), landed.end(), [](const Landed& one) { return one.tag == 3; });
+                });
+            },
+            QStringLiteral("ask the server from the dialog"))
+        .reject();
+    driver.next().press(QStringLiteral("Cancel"));
+    start(1, [&window] {
+        QDialog dialog(&window);
+        dialog.setObjectName(QStringLiteral("question"));
+        modal::exec(dialog);
+    });
+    start(2);
+    EXPECT_TRUE(waitUntil([this] { return landed.size() == 3; }, std::chrono::seconds(20)));
+    EXPECT_TRUE(driver.waitForAnswers());
+    EXPECT_TRUE(driver.verify());
+    EXPECT_EQ(ownAnswered, true);
+    ASSERT_EQ(landed.size(), 3u);
+    EXPECT_EQ(landed[0].tag, 1);
+    EXPECT_EQ(landed[1].tag, 3);
+    EXPECT_TRUE(landed[1].replied);
+    // The action's second exchange waited under its own dialog, whose Cancel ended it.
+    EXPECT_EQ(landed[2].tag, 2);
+    EXPECT_EQ(landed[2].failure, MessageDispatcher::Failure::NoReply);
+    second.open();
+    EXPECT_TRUE(waitUntil([] { return waitingDialog() == nullptr; }));
 }
 
 // A follow-up (a read after an action's result is shown) is no part of the user's action: it has

@@ -9,6 +9,7 @@
 #include "gui/pickers/selectusersdialog.h"
 
 #include "gui/window/directexchange.h"
+#include "gui/window/modalrun.h"
 #include "gui/window/panenotice.h"
 
 #include "pickerstestsupport.h"
@@ -161,7 +162,7 @@ TEST_F(ListingsInFlight, APickerOpenedFromAContinuationIsListedWhileItsDialogRun
         directexchange::send(common::opcode::SelectGroupKey, read).then(&context, [&picker](const Answer&) {
             const std::unique_ptr<QDialog> dialog = picker.make();
             picker.list(dialog.get());
-            dialog->exec();
+            modal::exec(*dialog);
         });
 
         ASSERT_TRUE(settle());

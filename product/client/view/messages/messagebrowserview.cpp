@@ -72,6 +72,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -241,7 +242,7 @@ void MessageBrowserView::connectSignals()
         m_mainPane, &QTreeWidget::itemClicked, this, &MessageBrowserView::messageItemClickedUpdateActions);
     // The release that ends a double-click is no click of its own, so the double-click stands
     // for the second click that opens the shown message.
-    connect(m_mainPane, &QTreeWidget::itemDoubleClicked, this, &MessageBrowserView::messageItemClicked);
+    connect(m_mainPane, &QTreeWidget::itemDoubleClicked, this, &MessageBrowserView::messageItemDoubleClicked);
     connect(m_mainPane, &QTreeWidget::itemDoubleClicked, this,
         &MessageBrowserView::messageItemClickedUpdateActions);
     connect(m_mainPane, &QTreeWidget::itemChanged, this, &MessageBrowserView::messageItemChanged);
@@ -1016,8 +1017,20 @@ void MessageBrowserView::searchMessages()
         editMessage(message);
 }
 
+void MessageBrowserView::messageItemDoubleClicked(QTreeWidgetItem* treeWidgetItem, int column)
+{
+    // The first click of the gesture was the second click on the shown message and opened it:
+    // one double-click opens it once.
+    if (std::exchange(m_clickOpened, false)) {
+        setMode(modeMessageSelected);
+        return;
+    }
+    messageItemClicked(treeWidgetItem, column);
+}
+
 void MessageBrowserView::messageItemClicked(QTreeWidgetItem* treeWidgetItem, int)
 {
+    m_clickOpened = false;
     QTreeWidgetItem* row = m_mainPane->getTopLevelItem(treeWidgetItem);
     if (!row)
         return;
@@ -1030,6 +1043,7 @@ void MessageBrowserView::messageItemClicked(QTreeWidgetItem* treeWidgetItem, int
         // The second click on the shown message opens it; a click on one of its permissions does not.
         if (treeWidgetItem == row) {
             const qelt::data::Message clicked = m_clickedMessage;
+            m_clickOpened = true;
             editMessage(clicked);
         }
         setMode(modeMessageSelected);

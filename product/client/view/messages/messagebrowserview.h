@@ -89,6 +89,7 @@ public slots:
     void saveAllMessages();
     void searchMessages();
     void messageItemClicked(QTreeWidgetItem* treeWidgetItem, int column);
+    void messageItemDoubleClicked(QTreeWidgetItem* treeWidgetItem, int column);
     void messageItemClickedUpdateActions(QTreeWidgetItem* treeWidgetItem, int column);
     void messageItemChanged(QTreeWidgetItem* treeWidgetItem, int column);
     void viewRefresh();
@@ -203,6 +204,9 @@ private:
     bool m_listsEveryMessage = false;
     QBasicTimer m_clickTimer;
     qelt::data::Message m_clickedMessage;
+    // Whether the last click opened the shown message: the double-click that ends its gesture
+    // then opens nothing more.
+    bool m_clickOpened = false;
     // The page of the message the viewer pane shows, and how many pages were asked for: only the
     // latest shows.
     std::optional<MessagePage> m_page;

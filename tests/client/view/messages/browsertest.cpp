@@ -33,6 +33,7 @@
 #include "updatemessageuserrequest3.pb.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFont>
 #include <QHeaderView>
 #include <QStatusBar>
@@ -365,22 +366,36 @@ TEST_F(BrowserTest, ADoubleClickOpensTheMessageAsASecondClickDoesAndASingleClick
         {"Lunch", common::opcode::OpenMessageReader, Lunch}, // received: the reader
         {"Plans", common::opcode::OpenMessageEditor, Plans}, // his own: the editor
     };
-    for (const Case& testCase : cases) {
-        SCOPED_TRACE(testCase.subject);
-        m_bus.clear();
-        MessageBrowserView* browser = openBrowserOnRoot();
-        QTreeWidget* pane = mainPane(browser);
-        QTreeWidgetItem* item = row(browser, QString::fromLatin1(testCase.subject));
-        click(pane, item);
-        EXPECT_TRUE(viewerText(browser).contains(QStringLiteral("Subject: %1").arg(testCase.subject)));
-        EXPECT_TRUE(opened(testCase.opcode).empty());
-        fireClickTimer(browser);
+    // The row shown by a click a while ago, or just before: then the double-click's own first
+    // click is the second click on the shown row, which opens it, and the double-click that ends
+    // the gesture opens nothing more. One double-click, one open.
+    for (const bool clickedJustBefore : {false, true}) {
+        for (const Case& testCase : cases) {
+            SCOPED_TRACE(testCase.subject);
+            SCOPED_TRACE(clickedJustBefore ? "clicked just before" : "clicked a while ago");
+            m_bus.clear();
+            MessageBrowserView* browser = openBrowserOnRoot();
+            QTreeWidget* pane = mainPane(browser);
+            QTreeWidgetItem* item = row(browser, QString::fromLatin1(testCase.subject));
+            click(pane, item);
+            EXPECT_TRUE(viewerText(browser).contains(QStringLiteral("Subject: %1").arg(testCase.subject)));
+            EXPECT_TRUE(opened(testCase.opcode).empty());
+            if (!clickedJustBefore)
+                fireClickTimer(browser);
 
-        doubleClick(pane, item);
-        const auto opens = opened(testCase.opcode);
-        ASSERT_EQ(opens.size(), 1u);
-        EXPECT_EQ(opens[0].message().message_id(), testCase.messageId);
-        delete browser;
+            doubleClick(pane, item);
+            const auto opens = opened(testCase.opcode);
+            ASSERT_EQ(opens.size(), 1u);
+            EXPECT_EQ(opens[0].message().message_id(), testCase.messageId);
+            delete browser;
+            // The window it opened goes, so that the next double-click opens one anew.
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (qobject_cast<MessageReaderView*>(window) || qobject_cast<MessageEditorView*>(window))
+                    window->close();
+            }
+            settle();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
     }
 }
 

@@ -40,6 +40,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QTest>
 #include <QTextCursor>
@@ -49,6 +50,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 using talvessa::test::ModalDriver;
 using talvessa::test::ServerReply;
@@ -65,6 +67,18 @@ protected:
     }
 
     MessageEditorView* openEditor(int messageId) { return openEditor(*m_store->message(messageId)); }
+
+    // A document of his own in his home folder, which the server lets him lend keys to.
+    qelt::data::Document addOwnDocument(int documentId, const std::string& name)
+    {
+        qelt::data::Document document;
+        document.set_document_id(documentId);
+        document.set_document_user_id(Self);
+        document.set_document_folder_id(m_self.user_folder_id());
+        document.set_document_name(name);
+        m_store->addDocument(document);
+        return document;
+    }
 
     static QString lineText(MessageEditorView* editor, const char* name)
     {
@@ -682,12 +696,7 @@ TEST_F(EditorTest, ACutIsRecordedAsACopy)
 TEST_F(EditorTest, DocumentsAreAttachedAndDetachedThroughTheServer)
 {
     attach(Plans, 70, "Agenda");
-    qelt::data::Document minutes;
-    minutes.set_document_id(71);
-    minutes.set_document_user_id(Self);
-    minutes.set_document_folder_id(m_self.user_folder_id());
-    minutes.set_document_name("Minutes");
-    m_store->addDocument(minutes);
+    addOwnDocument(71, "Minutes");
     MessageEditorView* editor = openEditor(Plans);
     EXPECT_EQ(attachments(editor), QStringList({"Agenda"}));
 
@@ -910,12 +919,7 @@ TEST_F(EditorTest, AcceptedKeysAreCreatedForTheUsersWhoLackThem)
     m_store->addRecipient(60, Ann, qelt::data::Message::CC);
     m_store->addRecipient(60, Bob, qelt::data::Message::CC);
     // The attached document is his, so the server takes the keys he lends.
-    qelt::data::Document secret;
-    secret.set_document_id(80);
-    secret.set_document_user_id(Self);
-    secret.set_document_folder_id(m_self.user_folder_id());
-    secret.set_document_name("Secret");
-    m_store->addDocument(secret);
+    addOwnDocument(80, "Secret");
     attach(60, 80, "Secret");
     m_store->addDocumentKey(80, Bob);
     MessageEditorView* editor = openEditor(60);
@@ -944,6 +948,52 @@ TEST_F(EditorTest, AcceptedKeysAreCreatedForTheUsersWhoLackThem)
     EXPECT_TRUE(driver.verify());
 }
 
+// The key wizard opens from the continuation of the key check's reads and runs inside it: what the
+// wizard asks while it runs (the revisions of the document, once the owner chooses an earlier one)
+// is answered while it runs, not once the wizard has ended.
+TEST_F(EditorTest, TheKeyWizardOpenedByTheKeyCheckIsAnsweredWhileItRuns)
+{
+    m_store->addMessage(message(60, Self, Root, "Keys", "<p>x</p>", "2026-03-01 10:00:00", 0x381));
+    m_store->addRecipient(60, Ann, qelt::data::Message::TO);
+    const qelt::data::Document secret = addOwnDocument(80, "Secret");
+    qelt::data::Document earlier = secret;
+    earlier.mutable_sys_period()->set_from("2026-02-20 17:45:00");
+    earlier.mutable_sys_period()->set_to("2026-02-21 09:00:00");
+    m_store->addRevision(earlier);
+    attach(60, 80, "Secret");
+    MessageEditorView* editor = openEditor(60);
+    std::optional<bool> settledInWizard;
+    int revisionsListed = -1;
+    ModalDriver driver;
+    driver.next().press(QDialogButtonBox::Yes);
+    driver.next()
+        .press(QWizard::NextButton)
+        .run(
+            [&settledInWizard, &revisionsListed](QWidget* wizard) {
+                auto* previous = wizard->findChild<QRadioButton*>(QStringLiteral("previousRevisionRadioButton"));
+                ASSERT_NE(previous, nullptr);
+                QTest::mouseClick(previous, Qt::LeftButton, Qt::NoModifier, QPoint(8, previous->height() / 2));
+                settledInWizard = talvessa::test::settle();
+                revisionsListed
+                    = wizard->findChild<QListWidget*>(QStringLiteral("revisionHistoryListWidget"))->count();
+            },
+            QStringLiteral("an earlier revision"))
+        .reject();
+    action(editor, "VerifyDocumentKeys")->trigger();
+    settle();
+    ASSERT_TRUE(driver.waitForAnswers());
+    settle();
+    ASSERT_TRUE(driver.verify());
+    EXPECT_EQ(settledInWizard, true);
+    EXPECT_GE(revisionsListed, 1);
+    EXPECT_EQ(receivedCount(common::opcode::InsertDocumentKey), 0);
+    // Closing checks again, quietly: the key still missing asks once more.
+    driver.next().press(QDialogButtonBox::No);
+    editor->close();
+    settle();
+    EXPECT_TRUE(driver.verify());
+}
+
 // The owner's other session deletes the attached document while the message is being written:
 // on Send the key check still offers keys (the question shows the name as typed), the server
 // refuses every one, and the editor says which keys were not created instead of nothing.
@@ -953,12 +1003,7 @@ TEST_F(EditorTest, KeysRefusedForADocumentDeletedBeforeSendAreToldByHolder)
     m_store->addMessage(message(60, Self, Root, "Keys", "<p>x</p>", "2026-03-01 10:00:00", 0x381));
     m_store->addRecipient(60, Ann, qelt::data::Message::TO);
     m_store->addRecipient(60, Bob, qelt::data::Message::CC);
-    qelt::data::Document secret;
-    secret.set_document_id(80);
-    secret.set_document_user_id(Self);
-    secret.set_document_folder_id(m_self.user_folder_id());
-    secret.set_document_name(name.toStdString());
-    m_store->addDocument(secret);
+    addOwnDocument(80, name.toStdString());
     attach(60, 80, name.toStdString());
     MessageEditorView* editor = openEditor(60);
     ASSERT_EQ(attachments(editor), QStringList({name}));
