@@ -32,6 +32,7 @@ ClosePolicy::Hooks AbstractMainWindow::closeHooks()
 {
     ClosePolicy::Hooks hooks;
     hooks.endRuns = [this] { return ModalRun::endRunsOf(this); };
+    hooks.runs = [this] { return ModalRun::runsOf(this); };
     hooks.requestsWait = [this] { return m_requests.waits(); };
     hooks.mayClose = [this](CloseReason reason) {
         // After the session ended only unsaved changes are asked about, the same way in every
@@ -101,6 +102,11 @@ void AbstractMainWindow::closeFor(CloseReason reason)
 bool AbstractMainWindow::isClosing() const
 {
     return m_close.isClosing();
+}
+
+bool AbstractMainWindow::closeEndsDialogs() const
+{
+    return m_close.endsDialogs();
 }
 
 bool AbstractMainWindow::closeUnderWay() const

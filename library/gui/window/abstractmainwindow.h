@@ -59,6 +59,9 @@ public:
     // True from the moment the window was asked to close while its dialogs ran until it closed,
     // and once it has closed: it shows nothing more and waits to be deleted.
     bool isClosing() const;
+    // True when isClosing() is, but not while a close of the window system waits only for the
+    // window's own requests: the dialogs that tell their answers still run over the window.
+    bool closeEndsDialogs() const;
     // True when isClosing() is, and also while the window asks the user about its close: a
     // logoff that closes the windows waits for that answer, which decides whether the window goes.
     bool closeUnderWay() const;

@@ -80,6 +80,11 @@ CloseReason ClosePolicy::reason() const
 
 bool ClosePolicy::isClosing() const
 {
+    return m_state == State::Deferred || m_state == State::AfterRequests || closed();
+}
+
+bool ClosePolicy::endsDialogs() const
+{
     return m_state == State::Deferred || closed();
 }
 
@@ -155,6 +160,7 @@ bool ClosePolicy::holdsBack(QEvent* close)
         return true;
     case State::Open:
     case State::Deferred:
+    case State::AfterRequests:
     case State::AfterAction:
         break;
     }
@@ -195,17 +201,17 @@ ClosePolicy::State ClosePolicy::waits(bool fromWindowSystem)
     // the user asked for must still go out, be heard and be told.
     if (m_actions > 0)
         return State::AfterAction;
-    return m_hooks.requestsWait() ? State::Deferred : State::Open;
+    return m_hooks.requestsWait() ? State::AfterRequests : State::Open;
 }
 
 bool ClosePolicy::mayGo() const
 {
-    return m_actions == 0 && !m_hooks.requestsWait();
+    return m_actions == 0 && !m_hooks.requestsWait() && !(m_hooks.runs && m_hooks.runs());
 }
 
 bool ClosePolicy::waiting() const
 {
-    return m_state == State::Deferred || m_state == State::AfterAction;
+    return m_state == State::Deferred || m_state == State::AfterRequests || m_state == State::AfterAction;
 }
 
 void ClosePolicy::actionBegan()
@@ -220,7 +226,7 @@ void ClosePolicy::actionEnded()
     // The action left requests on their way (a save the gateway held): the close waits for them
     // as for any request of the window's own, and from now on the window is closing.
     if (m_state == State::AfterAction && m_hooks.requestsWait())
-        m_state = State::Deferred;
+        m_state = State::AfterRequests;
     runsEnded();
 }
 

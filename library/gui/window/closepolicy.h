@@ -26,7 +26,8 @@ enum class CloseReason {
 // When and for what a window closes. A close asked while the window's own dialogs or menus run
 // ends them and is carried out once they have returned; one the window system asks waits too
 // while an action of the window's own runs (its save, from the reads before the write to the
-// telling of its outcome) and while a request of its own is on its way. The closes the client
+// telling of its outcome) and while a request of its own is on its way, and then until the
+// dialogs in which it tells what the server answered have returned. The closes the client
 // makes itself (a delete, a logoff) wait only for the dialogs. Once it goes ahead, the close is
 // decided by the window's rules with the strongest reason that holds; a stronger reason that came
 // while the user was asked about a weaker one, which he declined, is asked again, as such. While
@@ -42,6 +43,9 @@ public:
         // Ends the window's own dialogs and menus that run; true when some did (the close waits
         // until they have returned).
         std::function<bool()> endRuns;
+        // Whether dialogs or menus of the window's own run (a verdict being told): a close that
+        // waits for requests goes once they have returned. Unset: none is waited for.
+        std::function<bool()> runs;
         // Whether a request of the window's own is on its way.
         std::function<bool()> requestsWait;
         // The window's rules: whether it may close for that reason (it may ask the user).
@@ -68,6 +72,11 @@ public:
     bool isClosing() const;
     // True when isClosing() is, and also while the window asks the user about its close.
     bool closeUnderWay() const;
+    // True when isClosing() is, but not while the close waits only for the window's own requests:
+    // their answers are still told in dialogs over the window (a refused save is told before the
+    // close asks about the unsaved changes). A close that ended the window's dialogs ends those
+    // that come after it too.
+    bool endsDialogs() const;
     bool closed() const;
     // Closed and deleted on close: it is not shown again.
     bool awaitsDeletion() const;
@@ -98,8 +107,13 @@ private:
     // Where the window's close stands.
     enum class State {
         Open,
-        // A close waits for the window's runs or own exchanges to end.
+        // A close waits for the window's runs to end (it ended them), and then for its own
+        // exchanges.
         Deferred,
+        // A close of the window system waits for the window's own requests to be answered and
+        // for the dialogs that tell their answers. The window is closing (it sends nothing more
+        // and takes no next step), but it tells what it hears.
+        AfterRequests,
         // A close of the window system waits for the window's own action to return. The window
         // is not closing meanwhile: the action sends, hears and tells as it would without it.
         AfterAction,
@@ -114,7 +128,8 @@ private:
     // Whether the close waits for the window's runs, its action or its requests (ending its
     // runs), and for which: Open when it goes ahead now.
     State waits(bool fromWindowSystem);
-    // No action of the window's own runs and none of its requests is on its way.
+    // No action of the window's own runs, none of its requests is on its way, and none of its
+    // dialogs (the telling of an answer) runs.
     bool mayGo() const;
     bool waiting() const;
 

@@ -106,7 +106,9 @@ bool ModalRun::mayStart() const
 
 bool ModalRun::windowClosing() const
 {
-    return m_hasWindow && (!m_window || m_window->isClosing());
+    // A close that waits for the window's requests lets the answers be told; one that ended the
+    // window's runs ends those that come after it.
+    return m_hasWindow && (!m_window || m_window->closeEndsDialogs());
 }
 
 AbstractMainWindow* ModalRun::windowOf(const QObject* object)
@@ -121,6 +123,13 @@ AbstractMainWindow* ModalRun::windowOf(const QObject* object)
 bool ModalRun::running()
 {
     return !runs().stack.empty();
+}
+
+bool ModalRun::runsOf(const AbstractMainWindow* window)
+{
+    const std::vector<ModalRun*>& stack = runs().stack;
+    return std::any_of(
+        stack.begin(), stack.end(), [window](const ModalRun* run) { return run->m_window == window; });
 }
 
 bool ModalRun::endRunsOf(const AbstractMainWindow* window)

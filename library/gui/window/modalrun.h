@@ -39,7 +39,9 @@ class QWidget;
 // - While any run lasts, deferred deletions are held and done once the outermost run has ended:
 //   a window that closed during a run is deleted only after every call on the stack returned.
 // - A window that is closing or closed starts no new run: the dialog is not shown and exec()
-//   gives QDialog::Rejected at once.
+//   gives QDialog::Rejected at once. A close of the window system that waits only for the
+//   window's own requests is the exception: the answers they get are told over the window, and
+//   the close goes once those dialogs have returned.
 //
 // Callers use the functions of the namespace `modal` below rather than exec() and the static
 // QMessageBox, QInputDialog and QFileDialog functions, and after one returns they look at the
@@ -54,7 +56,8 @@ public:
     ModalRun(const ModalRun&) = delete;
     ModalRun& operator=(const ModalRun&) = delete;
 
-    // False when the run must not start because its window is closing or closed.
+    // False when the run must not start because its window is closing (the close ended its
+    // runs) or closed.
     bool mayStart() const;
     // True once the run's window was asked to close or is gone; the run was then ended.
     bool windowClosing() const;
@@ -64,6 +67,8 @@ public:
     static AbstractMainWindow* windowOf(const QObject* object);
     // Whether any run is on the stack.
     static bool running();
+    // Whether runs of the window are on the stack.
+    static bool runsOf(const AbstractMainWindow* window);
     // Ends every run of the window, innermost first; false when it had none.
     static bool endRunsOf(const AbstractMainWindow* window);
 

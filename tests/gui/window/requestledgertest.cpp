@@ -7,11 +7,13 @@
 // window's own replies.
 
 #include "gui/window/abstractmainwindow.h"
+#include "gui/window/modalrun.h"
 #include "gui/window/requestledger.h"
 #include "network/exchangeflight.h"
 
 #include "client/component/servercomponent.h"
 
+#include "support/modaldriver.h"
 #include "support/requestonbus.h"
 #include "support/server/clientsession.h"
 #include "support/server/replygate.h"
@@ -694,6 +696,47 @@ TEST_F(RequestLedgerTest, ACloseFromTheWindowSystemWaitsForTheContinuationOfItsR
 
     EXPECT_TRUE(talvessa::test::waitUntil([&] { return !m_first->isVisible(); }));
     EXPECT_EQ(visibleInContinuation, true);
+}
+
+// The window system's close comes while a request of the window's own waits for the server: the
+// window is closing (it takes no next step), but the refusal its continuation tells shows in a
+// box over the open window, and the window closes once the box returned, not from inside it.
+TEST_F(RequestLedgerTest, ACloseFromTheWindowSystemWaitsForTheTellingOfItsRequestsVerdict)
+{
+    ReplyGate gate;
+    std::atomic<bool> held {false};
+    m_server.setFrameHook([&](ReplyFrame&) {
+        if (!held.exchange(true))
+            gate.hold();
+    });
+    m_first->show();
+    bool told = false;
+    bool openWhenTold = false;
+    talvessa::test::ModalDriver driver;
+    driver.next()
+        .run([&](QWidget*) { openWhenTold = m_first->isVisible(); }, QStringLiteral("the refusal"))
+        .press(QDialogButtonBox::Ok);
+    m_first->requests()
+        .send(Select, 1, "report", QStringLiteral("Report"))
+        .then(m_first.get(), [this, &told](const Answer&) {
+            modal::refusal(m_first.get(), QStringLiteral("Report not saved"), QStringLiteral("refused"),
+                RequestLedger::Verdict::Refused);
+            told = m_first->isVisible();
+            m_first->requests().send(Select, 1, "next step", QStringLiteral("Next step"));
+        });
+    ASSERT_TRUE(talvessa::test::waitUntil([&] { return held.load(); }));
+    EXPECT_FALSE(talvessa::test::closeFromWindowSystem(m_first.get()));
+    EXPECT_TRUE(m_first->isVisible());
+    EXPECT_TRUE(m_first->isClosing());
+    gate.open();
+
+    EXPECT_TRUE(talvessa::test::waitUntil([&] { return !m_first->isVisible(); }));
+    m_server.setFrameHook({});
+    EXPECT_TRUE(told);
+    EXPECT_TRUE(driver.verify()) << driver.texts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(driver.seen().size(), 1u);
+    EXPECT_TRUE(openWhenTold);
+    EXPECT_EQ(payloadsReceived(), (std::vector<std::string> {"report"}));
 }
 
 } // namespace

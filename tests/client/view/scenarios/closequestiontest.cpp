@@ -528,11 +528,14 @@ void PrintTo(const RefusedCase& c, std::ostream* os)
 }
 
 const RefusedCase refusedCases[] = {
+    {"DocumentEditorInItsWrite", Kind::DocumentEditor, common::opcode::UpdateDocument, SaveStep::Write},
+    {"MessageEditorInItsWrite", Kind::MessageEditor, common::opcode::UpdateMessage, SaveStep::Write},
     {"DocumentKeyringInItsRead", Kind::DocumentKeyring, common::opcode::UpdateDocumentKey, SaveStep::Read},
     {"DocumentKeyringInItsWrite", Kind::DocumentKeyring, common::opcode::UpdateDocumentKey, SaveStep::Write},
     {"FolderKeyringInItsRead", Kind::FolderKeyring, common::opcode::UpdateFolderKey, SaveStep::Read},
     {"FolderKeyringInItsWrite", Kind::FolderKeyring, common::opcode::UpdateFolderKey, SaveStep::Write},
     {"MessageBrowserInItsRead", Kind::MessageBrowser, common::opcode::UpdateMessage, SaveStep::Read},
+    {"MessageBrowserInItsWrite", Kind::MessageBrowser, common::opcode::UpdateMessage, SaveStep::Write},
 };
 
 class CloseWhileSavingRefused : public CloseFixture, public ::testing::WithParamInterface<RefusedCase>
