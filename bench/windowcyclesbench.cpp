@@ -21,6 +21,7 @@
 #include "client/component/buscodes.h"
 #include "client/view/console/consoleview.h"
 
+#include "support/requestonbus.h"
 #include "support/server/store.h"
 #include "support/server/testserver.h"
 
@@ -110,7 +111,10 @@ void measureSlope(benchmark::State& state, const std::function<const char*()>& c
 QWidget* openThrough(LoggedOnBus& bus, common::Opcode opcode, common::Opcode tag, const std::string& payload)
 {
     const QWidgetList before = QApplication::topLevelWidgets();
-    emit bus.console->deliverRequest(opcode, tag, payload);
+    // A server operation goes under a receipt that continues, as a window's request ledger sends
+    // it, and is waited for; a request the bus answers itself (a keys window) leaves it unheard.
+    talvessa::test::askOnBus(
+        opcode, tag, payload, [&] { emit bus.console->deliverRequest(opcode, tag, payload); });
     settle();
     QWidget* opened = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
