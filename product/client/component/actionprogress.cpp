@@ -134,15 +134,21 @@ ActionProgress::Action* ActionProgress::find(int action)
 
 QWidget* ActionProgress::windowThatWaits() const
 {
-    if (QWidget* sender = RequestLedger::sender(); sender && sender->isVisible())
+    // A waiting dialog is never the window that waits: one that stays its least time after its
+    // action ended may still be the active window when the next action starts.
+    const auto waits = [](QWidget* window) {
+        return window && window->isVisible() && !qobject_cast<ExchangeProgressDialog*>(window);
+    };
+    if (QWidget* sender = RequestLedger::sender(); waits(sender))
         return sender;
     // A wizard, picker or dialog that asks the server itself.
-    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible())
+    if (QWidget* modal = QApplication::activeModalWidget(); waits(modal))
         return modal;
     auto* watch = static_cast<InputWatch*>(m_inputWatch.get());
-    if (watch->window && watch->window->isVisible())
+    if (waits(watch->window))
         return watch->window;
-    return QApplication::activeWindow();
+    QWidget* active = QApplication::activeWindow();
+    return waits(active) ? active : nullptr;
 }
 
 void ActionProgress::flightStarted(const ExchangeFlight& flight)
