@@ -124,10 +124,7 @@ case "$mode" in
         ;;
     test)
         export QT_QPA_PLATFORM=offscreen
-        # Two entries per core: an entry spends most of its time waiting for the test server and
-        # its timers, and every entry's limits follow the machine's load, so the cores stay busy
-        # and the suite ends sooner (on two cores, 655 s instead of 971 s).
-        ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j "$(( $(nproc) * 2 ))"
+        ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j "$(nproc)"
         ;;
     sanitize|tsan)
         export QT_QPA_PLATFORM=offscreen
