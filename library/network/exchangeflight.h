@@ -28,8 +28,9 @@ class TransportJob;
 // exchange of its action has landed and its landed function has returned. Those of different
 // actions do not wait for each other. A landed function that runs a dialog of the user's
 // (ModalLoopScope) does not return until the user has answered: what it started before the dialog
-// (a picker's listings) lands meanwhile, in order, as the dialog needs it. The waiting dialog follows the actions in flight through an
-// Observer; Cancel gives up every exchange of one action, each with its own outcome.
+// (a picker's listings) lands meanwhile, in order, as the dialog needs it. The waiting dialog
+// follows the actions in flight through an Observer; Cancel gives up every exchange of one action,
+// each with its own outcome.
 //
 // A read that only follows an action whose result is already shown (what other sessions changed
 // in a record just saved) is started under a FollowUpScope: it is not part of the user's action,

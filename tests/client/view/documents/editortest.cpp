@@ -1373,8 +1373,9 @@ TEST_F(Editor, ClosedWhileItsSaveWaitsItClosesOnceTheTextIsSavedAndSaysNoOtherwi
         EXPECT_EQ(received(53).size(), round.saves);
         // A window that closed during its save reads nothing after it: nobody would see it.
         talvessa::test::waitUntil([] { return ExchangeFlight::inFlight() == 0; });
-        if (round.close != Close::AfterTheSave)
+        if (round.close != Close::AfterTheSave) {
             EXPECT_TRUE(received(37).empty());
+        }
         EXPECT_NE(m_store->document(soak).document_body().find(words.toStdString()), std::string::npos);
         delete guard.data();
     }
