@@ -21,19 +21,34 @@
 
 namespace {
 
-// Set and read on the GUI thread.
-std::chrono::milliseconds dialogDelayNow = ActionProgress::m_DialogDelay;
+// The waiting dialog's times, process-wide; set and read on the GUI thread.
+struct DialogTimes
+{
+    std::chrono::milliseconds delay = ActionProgress::m_DialogDelay;
+    std::chrono::milliseconds minimumShown = ActionProgress::m_MinimumShown;
+};
+DialogTimes g_dialogTimes;
 
 } // namespace
 
 void ActionProgress::setDialogDelay(std::chrono::milliseconds delay)
 {
-    dialogDelayNow = delay;
+    g_dialogTimes.delay = delay;
 }
 
 std::chrono::milliseconds ActionProgress::dialogDelay()
 {
-    return dialogDelayNow;
+    return g_dialogTimes.delay;
+}
+
+void ActionProgress::setMinimumShown(std::chrono::milliseconds minimum)
+{
+    g_dialogTimes.minimumShown = minimum;
+}
+
+std::chrono::milliseconds ActionProgress::minimumShown()
+{
+    return g_dialogTimes.minimumShown;
 }
 
 namespace {
@@ -82,22 +97,6 @@ struct ActionProgress::Action
     // Since when the dialog shows.
     QElapsedTimer shown;
 };
-
-namespace {
-
-std::chrono::milliseconds g_minimumShown = ActionProgress::m_MinimumShown;
-
-} // namespace
-
-void ActionProgress::setMinimumShown(std::chrono::milliseconds minimum)
-{
-    g_minimumShown = minimum;
-}
-
-std::chrono::milliseconds ActionProgress::minimumShown()
-{
-    return g_minimumShown;
-}
 
 ActionProgress::ActionProgress()
     : m_previous(ExchangeFlight::setObserver(this))
