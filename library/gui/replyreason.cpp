@@ -39,7 +39,7 @@ QString unreadableReply()
 
 QString unserializableRequest()
 {
-    return unreadableReply();
+    return shared(QT_TRANSLATE_NOOP("Linguist", "UnserializableRequestReason"));
 }
 
 QString noReply()

@@ -35,8 +35,8 @@ QString reason(common::Ercode majorErcode, common::Ercode minorErcode,
 // That the server answered, but its reply could not be read, or lacks the record it must carry
 // (a read's record, a create's new id).
 QString unreadableReply();
-// That the client could not put the request into a message: it never left. Told in the words
-// of a message that could not be read.
+// That the client could not put the request into a message: it never left, and the server
+// knows nothing of it.
 QString unserializableRequest();
 
 // The reason() of a reply payload of the given type, parsed here.

@@ -836,6 +836,10 @@
         <translation>The server's reply could not be read.</translation>
     </message>
     <message>
+        <source>UnserializableRequestReason</source>
+        <translation>The client could not put the request into a message: it was not sent.</translation>
+    </message>
+    <message>
         <source>RecordNoLongerExistsReason</source>
         <translation>The server no longer holds it.</translation>
     </message>

@@ -4,6 +4,8 @@
 
 #include "schemapool.h"
 
+#include "support/protobuflogcapture.h"
+
 #include "document3.pb.h"
 #include "documentkey3.pb.h"
 #include "documentwebpage3.pb.h"
@@ -17,7 +19,6 @@
 
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/message.h>
-#include <google/protobuf/stubs/logging.h>
 #include <google/protobuf/wire_format.h>
 
 #include <gtest/gtest.h>
@@ -34,38 +35,7 @@ namespace gp = google::protobuf;
 namespace qd = qelt::data;
 using talvessa::test::bytesFromHex;
 using talvessa::test::hexFromBytes;
-
-// Collects what the protobuf library logs while it is alive, instead of writing it to stderr.
-class ProtobufLogCapture
-{
-public:
-    ProtobufLogCapture()
-    {
-        lines().clear();
-        m_previous = gp::SetLogHandler(&ProtobufLogCapture::handle);
-    }
-    ~ProtobufLogCapture()
-    {
-        gp::SetLogHandler(m_previous);
-        lines().clear();
-    }
-    ProtobufLogCapture(const ProtobufLogCapture&) = delete;
-    ProtobufLogCapture& operator=(const ProtobufLogCapture&) = delete;
-
-    static std::vector<std::string>& lines()
-    {
-        static std::vector<std::string> captured;
-        return captured;
-    }
-
-private:
-    static void handle(gp::LogLevel, const char*, int, const std::string& message)
-    {
-        lines().push_back(message);
-    }
-
-    gp::LogHandler* m_previous = nullptr;
-};
+using talvessa::test::ProtobufLogCapture;
 
 // Sets a field to the zero value of its type: 0, false, the first enum value, the empty text or
 // an empty sub-message.

@@ -76,6 +76,10 @@ Promise<Answer> RequestLedger::tellingPromise() const
 Pending<Answer> RequestLedger::send(common::Opcode majorOpcode, common::Opcode minorOpcode,
     const google::protobuf::MessageLite& request, const QString& context, const QVariant& note)
 {
+    // A closing window, or one whose session ended, sends nothing, and nobody is told: there is
+    // no request to build.
+    if (m_window->isClosing() || m_window->sessionEnded())
+        return tellingPromise().pending();
     std::string payload;
     if (request.SerializeToString(&payload))
         return send(majorOpcode, minorOpcode, payload, context, note);

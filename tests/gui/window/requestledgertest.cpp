@@ -2,18 +2,21 @@
 // a reply is handed to the continuation of the window whose request it answers, and to no other,
 // also when two windows send the same request; a request made while another exchange is on its
 // way is answered by its own reply, one whose reply broke off as one without a reply, and every
-// request that gets no reply is answered once and leaves nothing waiting; a closing window, or
-// one whose session ended, sends nothing; and a close from the window system waits for the
-// window's own replies.
+// request that gets no reply is answered once and leaves nothing waiting; one that cannot be put
+// into a message is told in words of its own; a closing window, or one whose session ended, sends
+// nothing; and a close from the window system waits for the window's own replies.
 
 #include "gui/window/abstractmainwindow.h"
+#include "gui/window/directexchange.h"
 #include "gui/window/modalrun.h"
 #include "gui/window/requestledger.h"
 #include "network/exchangeflight.h"
 
 #include "client/component/servercomponent.h"
 
+#include "gui/shippedtranslation.h"
 #include "support/modaldriver.h"
+#include "support/protobuflogcapture.h"
 #include "support/requestonbus.h"
 #include "support/server/clientsession.h"
 #include "support/server/replygate.h"
@@ -26,6 +29,7 @@
 #include "opcode.h"
 
 #include <google/protobuf/message.h>
+#include <google/protobuf/message_lite.h>
 #include "updatemessagerequest3.pb.h"
 
 #include <QCloseEvent>
@@ -40,7 +44,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -85,6 +91,24 @@ void PrintTo(const HeardReply& heard, std::ostream* out)
          << (heard.asked ? heard.asked->toStdString() : std::string("not asked"))
          << (heard.senderWaited ? ", sender waited" : "") << ")";
 }
+
+// A request too large to be put into a message: it needs one byte more than the 2 GiB a message
+// can hold, which the protobuf library refuses before it writes anything.
+class OversizedRequest final : public google::protobuf::MessageLite
+{
+public:
+    std::string GetTypeName() const override { return "talvessa.test.OversizedRequest"; }
+    google::protobuf::MessageLite* New(google::protobuf::Arena*) const override { return new OversizedRequest; }
+    void Clear() override { }
+    bool IsInitialized() const override { return true; }
+    void CheckTypeAndMergeFrom(const google::protobuf::MessageLite&) override { }
+    std::size_t ByteSizeLong() const override { return std::size_t(std::numeric_limits<int>::max()) + 1; }
+    int GetCachedSize() const override { return 0; }
+    std::uint8_t* _InternalSerialize(std::uint8_t* target, google::protobuf::io::EpsCopyOutputStream*) const override
+    {
+        return target;
+    }
+};
 
 // Header fields of a reply frame.
 constexpr std::size_t MinorOpcodeField = 6;
@@ -665,18 +689,96 @@ TEST_F(RequestLedgerTest, NoContinuationRunsOnceItsWindowClosedOrLeftItsSession)
 }
 
 // A request sent without a continuation tells the user, over its window, why it was not done, once;
-// one that was done tells nothing.
+// one that was done tells nothing. A request the client cannot put into a message never leaves:
+// it is told in words of its own, once, by the window that asked (to its continuation, when it
+// has one), and by none once the window's session ended.
 TEST_F(RequestLedgerTest, ARequestWithoutAContinuationIsToldOnceWhenNotDone)
 {
+    talvessa::test::ShippedTranslation translation;
     m_server.setHandler(
         common::opcode::DeleteFolderKey, [](const ServerRequest&) { return ServerReply::ok(""); });
-    m_first->requests().send(Select, 1, "reports", QStringLiteral("Reports"));
-    m_first->requests().send(common::opcode::DeleteFolderKey, 1, std::string(), QStringLiteral("Key"));
+    const QString notPut = QStringLiteral("The client could not put the request into a message: it was not sent.");
+    const OversizedRequest oversized;
+    const std::string oversizedLogged
+        = "talvessa.test.OversizedRequest exceeded maximum protobuf size of 2GB: 2147483648";
+    const auto collect = [](std::vector<QString>& into) {
+        return [&into](const Answer& answer) {
+            EXPECT_EQ(answer.verdict(), RequestLedger::Verdict::NotSent);
+            into.push_back(answer.whyNotDone());
+        };
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void(LedgerWindow&, std::vector<QString>& continued)> send;
+        bool sessionEnded;
+        QStringList told; // how what the window told begins, in order
+        std::vector<QString> continued; // why not done, as the continuations were handed it
+        std::size_t received; // by the server
+        std::vector<std::string> logged; // by the protobuf library
+    } cases[] = {
+        {"refused by the server",
+            [](LedgerWindow& window, std::vector<QString>&) {
+                window.requests().send(Select, 1, "reports", QStringLiteral("Reports"));
+            },
+            false, {QStringLiteral("Reports: ")}, {}, 1, {}},
+        {"done by the server",
+            [](LedgerWindow& window, std::vector<QString>&) {
+                window.requests().send(common::opcode::DeleteFolderKey, 1, std::string(), QStringLiteral("Key"));
+            },
+            false, {}, {}, 1, {}},
+        {"not put into a message",
+            [&oversized](LedgerWindow& window, std::vector<QString>&) {
+                window.requests().send(common::opcode::UpdateMessage, 1, oversized, QStringLiteral("Plans"));
+            },
+            false, {QStringLiteral("Plans: ") + notPut}, {}, 0, {oversizedLogged}},
+        {"not put into a message, with a continuation",
+            [&oversized, &collect](LedgerWindow& window, std::vector<QString>& continued) {
+                window.requests()
+                    .send(common::opcode::UpdateMessage, 1, oversized, QStringLiteral("Plans"))
+                    .then(&window, collect(continued));
+            },
+            false, {}, {notPut}, 0, {oversizedLogged}},
+        {"not put into a message, by a direct exchange",
+            [&oversized, &collect](LedgerWindow& window, std::vector<QString>& continued) {
+                directexchange::send(common::opcode::UpdateMessage, oversized).then(&window, collect(continued));
+            },
+            false, {}, {notPut}, 0, {oversizedLogged}},
+        {"not put into a message, once the window's session ended",
+            [&oversized, &collect](LedgerWindow& window, std::vector<QString>& continued) {
+                window.requests().send(common::opcode::UpdateMessage, 1, oversized, QStringLiteral("Plans"));
+                window.requests()
+                    .send(common::opcode::UpdateMessage, 1, oversized, QStringLiteral("Plans"))
+                    .then(&window, collect(continued));
+            },
+            true, {}, {}, 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_server.clearRequests();
+        LedgerWindow window;
+        QObject::connect(
+            &window, &AbstractMainWindow::deliverRequest, &m_gateway, &ServerComponent::receiveRequest);
+        QObject::connect(&m_gateway, &ServerComponent::deliverReply, &window, &AbstractMainWindow::takeReply);
+        if (c.sessionEnded)
+            window.leaveEndedSession();
+        const talvessa::test::ProtobufLogCapture log;
+        std::vector<QString> continued;
 
-    EXPECT_TRUE(talvessa::test::waitUntil([&] { return !m_first->requests().waits(); }));
-    EXPECT_TRUE(talvessa::test::waitForPostedEvents());
-    ASSERT_EQ(m_first->told.size(), 1);
-    EXPECT_TRUE(m_first->told[0].startsWith(QStringLiteral("Reports: ")));
+        c.send(window, continued);
+
+        EXPECT_TRUE(talvessa::test::waitUntil([&] { return !window.requests().waits(); }));
+        EXPECT_TRUE(talvessa::test::waitForPostedEvents());
+        ASSERT_EQ(window.told.size(), c.told.size()) << window.told.join(QStringLiteral(" | ")).toStdString();
+        for (int i = 0; i < c.told.size(); ++i)
+            EXPECT_TRUE(window.told[i].startsWith(c.told[i])) << window.told[i].toStdString();
+        EXPECT_EQ(continued, c.continued);
+        EXPECT_EQ(m_server.requests().size(), c.received);
+        EXPECT_EQ(talvessa::test::ProtobufLogCapture::lines(), c.logged);
+        // The other windows were told nothing.
+        EXPECT_TRUE(m_first->told.isEmpty());
+        EXPECT_TRUE(m_second->told.isEmpty());
+    }
 }
 
 // The window system's close comes while the window's own request is on its way: the window stays
