@@ -12,16 +12,16 @@ RequestReceipt* innermost = nullptr;
 int lastTicket = 0;
 int deliveringTicket = 0;
 
-struct HeldRequest
+struct StartedRequest
 {
     int ticket;
     RequestReceipt::Listener* listener;
 };
 
-std::vector<HeldRequest>& heldRequests()
+std::vector<StartedRequest>& startedRequests()
 {
-    static std::vector<HeldRequest> held;
-    return held;
+    static std::vector<StartedRequest> started;
+    return started;
 }
 
 } // namespace
@@ -57,34 +57,28 @@ RequestReceipt* RequestReceipt::claim(
 void RequestReceipt::setFate(Fate fate)
 {
     m_fate = fate;
-    if ((fate == Fate::Held || fate == Fate::Started) && m_listener)
-        heldRequests().push_back({m_ticket, m_listener});
+    if (fate == Fate::Started && m_listener)
+        startedRequests().push_back({m_ticket, m_listener});
 }
 
-// The listener of a held request, taken off the list; null when the ticket is not held. It is
-// gone from the list before the listener runs: what that does may end other requests.
-RequestReceipt::Listener* RequestReceipt::takeHeld(int ticket)
+// The listener of a started request, taken off the list; null when the ticket is not on it. It
+// is gone from the list before the listener runs: what that does may end other requests.
+RequestReceipt::Listener* RequestReceipt::takeStarted(int ticket)
 {
-    std::vector<HeldRequest>& held = heldRequests();
-    const auto found = std::find_if(
-        held.begin(), held.end(), [ticket](const HeldRequest& request) { return request.ticket == ticket; });
-    if (found == held.end())
+    std::vector<StartedRequest>& started = startedRequests();
+    const auto found = std::find_if(started.begin(), started.end(),
+        [ticket](const StartedRequest& request) { return request.ticket == ticket; });
+    if (found == started.end())
         return nullptr;
     Listener* const listener = found->listener;
-    held.erase(found);
+    started.erase(found);
     return listener;
-}
-
-void RequestReceipt::ended(int ticket, Ending ending)
-{
-    if (Listener* const listener = takeHeld(ticket))
-        listener->exchangeEnded(ticket, ending);
 }
 
 void RequestReceipt::answer(
     int ticket, common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
 {
-    if (Listener* const listener = takeHeld(ticket))
+    if (Listener* const listener = takeStarted(ticket))
         listener->answered(ticket, majorErcode, minorErcode, reply);
 }
 
@@ -104,8 +98,8 @@ int RequestReceipt::delivering()
 
 void RequestReceipt::forget(Listener* listener)
 {
-    std::vector<HeldRequest>& held = heldRequests();
-    held.erase(std::remove_if(held.begin(), held.end(),
-                   [listener](const HeldRequest& request) { return request.listener == listener; }),
-        held.end());
+    std::vector<StartedRequest>& started = startedRequests();
+    started.erase(std::remove_if(started.begin(), started.end(),
+                      [listener](const StartedRequest& request) { return request.listener == listener; }),
+        started.end());
 }

@@ -8,40 +8,28 @@
 // carry codes and payloads only. Everything runs on the GUI thread and an emit runs every listener
 // before it returns: the sender (a window's request ledger) scopes a receipt around the emit of
 // its request, and the gateway, which hears the request inside that emit, claims the receipt and
-// fills it in. It either sent the request at once (its reply has been delivered by the time the
-// emit returns), held it behind the exchange that runs (it goes once that one has ended), or
-// refused it (not forwarded: no reply comes).
+// fills it in. It either started the request on an exchange that does not block (its answer comes
+// later, from the event loop, to the sender's listener), or refused it (not forwarded: no reply
+// comes).
 //
 // The gateway names each request whose receipt it claimed by a ticket. While it delivers that
 // request's reply it names the ticket (Delivery, delivering()), so that the sender takes that
-// reply as its own, and no other sender takes it for an identical request of its own. When the
-// turn of a held request has come and gone, the gateway tells the sender's listener how it ended.
+// reply as its own, and no other sender takes it for an identical request of its own.
 class RequestReceipt
 {
 public:
     enum class Fate {
         Unheard, // no gateway heard the request: nothing will answer it
-        Sent, // exchanged at once: its reply was delivered before the emit returned
-        Held, // queued behind the exchange that runs: it goes, and is answered, once that ended
         Refused, // not forwarded (no server operation, the session is over, malformed): no reply
         // Started on an exchange that does not block (the sender asked for it): its answer comes
         // later, from the event loop, to the listener (Listener::answered).
         Started,
     };
 
-    // How the turn of a held request ended.
-    enum class Ending {
-        Delivered, // its reply, or the client's pair of common::noreply, went down the bus
-        Dropped, // not sent when its turn came (the session was over meanwhile): no reply came
-        Abandoned, // the gateway went away before its turn came
-    };
-
-    // Told when the turn of one of its held requests has ended, and the answer of one of its
-    // requests that were started.
+    // Told the answer of one of its requests that were started.
     class Listener
     {
     public:
-        virtual void exchangeEnded(int ticket, Ending ending) = 0;
         // The answer of a started request: the server's pair and reply, or the client's pair of
         // common::noreply. Called once the reply has gone down the bus.
         virtual void answered(
@@ -52,10 +40,9 @@ public:
         ~Listener() = default;
     };
 
-    // Scopes a receipt around the emit of this request. The listener is told how the request
-    // ended when the gateway holds it; a listener that goes away first calls forget().
-    // A sender that continues rather than waits (continues) asks the gateway to start the request
-    // and return at once; its listener hears the answer.
+    // Scopes a receipt around the emit of this request. A sender that continues rather than waits
+    // (continues) asks the gateway to start the request and return at once; its listener hears
+    // the answer. A listener that goes away first calls forget().
     RequestReceipt(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
         Listener* listener, bool continues = false);
     ~RequestReceipt();
@@ -73,11 +60,9 @@ public:
     // claimed already (a request that a listener emits inside the sender's emit).
     static RequestReceipt* claim(
         common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request);
-    // Fills in what the gateway did with the request. A held one is remembered under its ticket
-    // until ended() tells its listener.
+    // Fills in what the gateway did with the request. A started one is remembered under its
+    // ticket until answer() tells its listener.
     void setFate(Fate fate);
-    // The turn of the held request with this ticket has ended; nothing for any other ticket.
-    static void ended(int ticket, Ending ending);
     // The started request with this ticket was answered; its listener is told, once.
     static void answer(
         int ticket, common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply);
@@ -99,11 +84,11 @@ public:
     // a receipt.
     static int delivering();
 
-    // For a listener that goes away: it is told of none of its held requests any more.
+    // For a listener that goes away: it is told of none of its started requests any more.
     static void forget(Listener* listener);
 
 private:
-    static Listener* takeHeld(int ticket);
+    static Listener* takeStarted(int ticket);
 
     common::Opcode m_majorOpcode;
     common::Opcode m_minorOpcode;

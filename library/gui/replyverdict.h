@@ -30,8 +30,6 @@ enum class Verdict {
     // connection broken after sending, a reply too large to read): nobody knows whether the
     // server did it. A window reads the record back when the server next answers.
     Unknown,
-    // The exchange runs behind another one: the request goes, and is judged, once that one ended.
-    Later,
     // The request never left (no connection, the window closing or its session ended, a request
     // that did not serialize): nothing was done.
     NotSent,

@@ -23,9 +23,6 @@ bool RequestOnBus::settle()
     return m_answered;
 }
 
-void RequestOnBus::exchangeEnded(int, RequestReceipt::Ending)
-{ }
-
 void RequestOnBus::answered(
     int, common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
 {

@@ -43,7 +43,6 @@ public:
     const std::string& reply() const { return m_reply; }
 
 private:
-    void exchangeEnded(int ticket, RequestReceipt::Ending ending) override;
     void answered(int ticket, common::Ercode majorErcode, common::Ercode minorErcode,
         const std::string& reply) override;
 

@@ -319,13 +319,6 @@ void AbstractMainWindow::takeReply(common::Opcode majorOpcode, common::Opcode mi
     m_replies.hear(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
 }
 
-void AbstractMainWindow::hear(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-    const std::string& reply)
-{
-    m_replies.hear(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
-}
-
 const RequestLedger::Asked& AbstractMainWindow::asked() const
 {
     return m_replies.asked();
@@ -420,9 +413,3 @@ void AbstractMainWindow::tellIfNotDone(const Answer& answer)
         tellNotDone(answer.request.context, why, answer.judged.verdict);
 }
 
-void AbstractMainWindow::tellIfNotDone(const RequestLedger::Sent& sent)
-{
-    const QString why = RequestLedger::whyNotDone(sent);
-    if (!why.isEmpty())
-        tellNotDone(sent.request.context, why, sent.verdict);
-}

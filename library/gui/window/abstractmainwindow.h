@@ -216,9 +216,6 @@ protected:
     // not to be done. The base shows a warning box (modal::refusal); a window that says it
     // otherwise overrides it.
     virtual void tellNotDone(const QString& text, const QString& why, replyverdict::Verdict verdict);
-    // What the sender of a request does once send() returned: tells why it was not done
-    // (RequestLedger::whyNotDone), when it is one the user is to be told of.
-    void tellIfNotDone(const RequestLedger::Sent& sent);
     // What a continuation does with an answer it has nothing more to say about: tells the user,
     // over this window, why the request was not done (Answer::whyNotDone) with the text it was
     // sent with, when it is one the user is told of.
@@ -234,8 +231,6 @@ private:
     friend class RequestLedger;
 
     // What the parts hear from the ledger and the modal runs.
-    void hear(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
-        common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply);
     void keepUnknownWrite(const RequestLedger::Request& write);
     void heardFromServer(common::Ercode majorErcode);
     void runsEnded();

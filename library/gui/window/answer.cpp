@@ -15,7 +15,6 @@ QString Answer::whyNotDone() const
             return judged.why.isEmpty() ? replyreason::noReply() : judged.why;
         return QString();
     case replyverdict::Verdict::Done:
-    case replyverdict::Verdict::Later:
     case replyverdict::Verdict::Gone:
         break;
     }

@@ -189,10 +189,9 @@ ClosePolicy::State ClosePolicy::waits(bool fromWindowSystem)
     // window system (its close button, the window manager), which is no user input that an
     // exchange's wait holds back, waits for the action of the window's own that runs (its save,
     // whose read before the write may be the wait the close came in) and for a request of the
-    // window's own on its way (being exchanged, or held behind another exchange). The calls that
-    // ran the dialogs, the action, or the replies the window waits for, come first; the close is
-    // asked again then, once. The closes the client makes itself (a delete, a logoff) do not
-    // wait for actions or requests.
+    // window's own on its way. The calls that ran the dialogs, the action, or the replies the
+    // window waits for, come first; the close is asked again then, once. The closes the client
+    // makes itself (a delete, a logoff) do not wait for actions or requests.
     if (m_hooks.endRuns())
         return State::Deferred;
     if (!fromWindowSystem)

@@ -41,17 +41,6 @@ AbstractMainWindow* RequestLedger::sender()
     return sendersNow().empty() ? nullptr : sendersNow().back().data();
 }
 
-QString RequestLedger::whyNotDone(const Sent& sent)
-{
-    if (sent.verdict == Verdict::Refused || sent.verdict == Verdict::Unknown)
-        return sent.why;
-    if (sent.verdict == Verdict::NotSent && sent.notSent == NotSentReason::Unserializable)
-        return replyreason::unserializableRequest();
-    if (sent.verdict == Verdict::NotSent && sent.notSent == NotSentReason::NoServer)
-        return sent.why.isEmpty() ? replyreason::noReply() : sent.why;
-    return QString();
-}
-
 RequestLedger::RequestLedger(AbstractMainWindow* window)
     : m_window(window)
 { }
@@ -198,7 +187,7 @@ RequestLedger::Asked RequestLedger::take(common::Opcode majorOpcode, common::Opc
     const int ticket = RequestReceipt::delivering();
     const auto asked = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& sent) {
         return !sent.promise && !sent.answered && sent.request.majorOpcode == majorOpcode
-            && sent.request.minorOpcode == minorOpcode && ticketOf(sent) == ticket
+            && sent.request.minorOpcode == minorOpcode && sent.ticket == ticket
             && (ticket != 0 || sent.request.payload == request);
     });
     if (asked == m_entries.end())
@@ -249,46 +238,10 @@ bool RequestLedger::continues() const
     });
 }
 
-void RequestLedger::exchangeEnded(int ticket, RequestReceipt::Ending ending)
-{
-    const auto held = std::find_if(
-        m_entries.begin(), m_entries.end(), [ticket](const Entry& sent) { return ticketOf(sent) == ticket; });
-    if (held == m_entries.end())
-        return;
-    if (held->senderWaits) {
-        // Its sender has not returned yet (a listener of the emit ran an event loop): it judges.
-        held->ending = ending;
-        return;
-    }
-    const int serial = held->request.serial;
-    // Dropped when its turn came: nothing answered it, nor will. The window is told as of a
-    // request that never left, unless it has nobody left to tell.
-    if (ending == RequestReceipt::Ending::Dropped && !m_window->sessionEnded() && !m_window->closed()
-        && !answerUnanswered(*held))
-        return;
-    remove(serial);
-}
-
 std::vector<RequestLedger::Entry>::iterator RequestLedger::entry(int serial)
 {
     return std::find_if(m_entries.begin(), m_entries.end(),
         [serial](const Entry& sent) { return sent.request.serial == serial; });
-}
-
-int RequestLedger::ticketOf(const Entry& sent)
-{
-    return sent.receipt ? sent.receipt->ticket() : sent.ticket;
-}
-
-bool RequestLedger::answerUnanswered(const Entry& sent)
-{
-    const QPointer<AbstractMainWindow> window(m_window);
-    // Copies: the entry goes once the window takes it.
-    const Request request = sent.request;
-    const RequestReceipt::Delivery delivery(ticketOf(sent));
-    m_window->hear(request.majorOpcode, request.minorOpcode, request.payload, common::noreply::Major,
-        common::noreply::NotSent, std::string());
-    return !window.isNull();
 }
 
 void RequestLedger::remove(int serial)

@@ -26,26 +26,22 @@ class MessageLite;
 // sent it.
 //
 // The ledger scopes a RequestReceipt around each emit, so the server gateway tells it what it did
-// with the request (sent it at once, held it behind the exchange that runs, refused it) and names
-// it by a ticket. The gateway delivers each reply under the ticket of its request, so a reply
+// with the request (started it, or refused it) and names it by a ticket. The gateway delivers each reply under the ticket of its request, so a reply
 // answers the one request it was sent for: two windows that send the same request (opcode, tag
 // and payload) are each handed their own reply, and the gateway may restamp what it sends (a
 // message update's modification time) without the window's request losing its reply. A request
 // no gateway heard is answered by a reply of the same opcode, tag and payload while its send()
 // runs.
 //
-// Every request is carried to its end. One sent at once has its reply delivered by the time the
-// emit returns. One held goes once the running exchange has ended and is answered then. One that
-// brings no reply at all (the gateway refused it, or dropped it when its turn came, or no gateway
-// heard it) is answered by the ledger as one without any reply, with the error pair (-1, 1),
-// through the window's receiveReply; once the window's session ended, or once it closed, nobody
-// is told. A window that was handed the reply of its request and did not take it has judged it
-// itself: the request waits no longer.
+// Every request is carried to its end. One the gateway started is answered once its exchange
+// ended. One that goes nowhere (the gateway refused it, or no gateway heard it) is answered at
+// once as one that never left; once the window's session ended, or once it closed, nobody is
+// told.
 //
 // A window that is closing, or whose session ended, sends nothing, and once its session ended it
-// is handed no request. While one of the window's own requests is on its way (its sender has not
-// returned, or it is held and its turn has not ended), a close from the window system waits for
-// it (AbstractMainWindow::event) and is carried out once its reply has been judged.
+// is handed no request. While one of the window's own requests is on its way, a close from the
+// window system waits for it (AbstractMainWindow::event) and is carried out once its answer has
+// been handled.
 //
 // A request sent with send() does not wait: send() returns at once with a Pending, and the answer
 // comes from the event loop to the continuation set on it (then()), once: never inside send(),
@@ -62,32 +58,13 @@ public:
     // when another window sent it.
     using Asked = std::optional<Request>;
 
-    // The one verdict on a request, which send() gives back and the window acts on; judged once,
-    // by replyverdict::judge, when its reply comes. Done means the server did it (no window
-    // settled it as refused); Refused, that it answered and did not (Sent::why); Unknown, that it
-    // left and no usable reply came; Later, that the gateway held it behind the exchange that
-    // runs (its reply is judged, and told, when it comes); NotSent, that it did not go out
-    // (Sent::notSent); Gone, that the window was deleted meanwhile.
+    // The one verdict on a request, which its continuation is handed and acts on; judged once,
+    // by replyverdict::judge, when its reply comes. Done means the server did it; Refused, that
+    // it answered and did not; Unknown, that it left and no usable reply came; NotSent, that it
+    // did not go out (Answer::notSent).
     using Verdict = replyverdict::Verdict;
     // Why a request did not go out.
     using NotSentReason = ::NotSentReason;
-    struct Sent
-    {
-        Verdict verdict = Verdict::NotSent;
-        NotSentReason notSent = NotSentReason::Closing; // of a request not sent
-        Request request;
-        // Of a request not done, why, as the judge or the window settled it.
-        QString why;
-        // Of a refused request: the reply said that the record it named no longer exists.
-        bool recordGone = false;
-    };
-
-    // What a window tells the user of its request once send() returned: why the server did not
-    // do it (Refused), that nobody knows whether it did (Unknown), or that it could not be put
-    // into a request (NotSent, Unserializable); empty for every other verdict. A request
-    // answered Later is judged, and told, when its reply comes; one not sent because the window
-    // is closing or its session ended is told nothing.
-    static QString whyNotDone(const Sent& sent);
 
     explicit RequestLedger(AbstractMainWindow* window);
     ~RequestLedger();
@@ -139,13 +116,10 @@ private:
     struct Entry
     {
         Request request;
-        // Its receipt while its send() has not returned; its ticket afterwards.
-        const RequestReceipt* receipt = nullptr;
+        // The gateway's name for it, once it started it.
         int ticket = 0;
         bool senderWaits = true; // its send() has not returned
         bool answered = false;
-        // How its turn ended, when that happened while its send() had not returned.
-        std::optional<RequestReceipt::Ending> ending;
         replyverdict::Judged judged;
         // What the window settled: why it did not take the reply as done (empty: it did).
         std::optional<QString> settled;
@@ -153,7 +127,6 @@ private:
         std::optional<Promise<Answer>> promise;
     };
 
-    void exchangeEnded(int ticket, RequestReceipt::Ending ending) override;
     void answered(int ticket, common::Ercode majorErcode, common::Ercode minorErcode,
         const std::string& reply) override;
     // A promise whose answer, when no continuation takes it, the window tells.
@@ -164,10 +137,6 @@ private:
     void resolve(const Promise<Answer>& promise, Answer answer);
 
     std::vector<Entry>::iterator entry(int serial);
-    static int ticketOf(const Entry& sent);
-    // Hands the window the request as one that got no reply: the pair (-1, 1), under the
-    // request's ticket. False when the window went meanwhile.
-    bool answerUnanswered(const Entry& sent);
     // Forgets the request; once none is on its way, a close that waited for them goes ahead.
     void remove(int serial);
 

@@ -585,8 +585,6 @@ public:
         return {receipt.fate(), receipt.ticket()};
     }
 
-    void exchangeEnded(int, RequestReceipt::Ending) override { }
-
     void answered(
         int ticket, common::Ercode majorErcode, common::Ercode minorErcode, const std::string&) override
     {
