@@ -5,6 +5,7 @@
 #include "gui/utils.h"
 #include "network/exchangeflight.h"
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QCoreApplication>
@@ -14,7 +15,9 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QList>
 #include <QMenu>
+#include <QMessageBox>
 #include <QObject>
 #include <QPoint>
 #include <QWidget>
@@ -67,6 +70,18 @@ Runs& runs()
     return instance;
 }
 
+// Whether the run only tells the user something: a box with one OK button, or none (the box adds
+// it). Nothing he says in it is an answer that a close could drop.
+bool onlyTells(const QObject* modal)
+{
+    const auto* box = qobject_cast<const QMessageBox*>(modal);
+    if (!box)
+        return false;
+    const QList<QAbstractButton*> buttons = box->buttons();
+    return buttons.isEmpty()
+        || (buttons.size() == 1 && box->buttonRole(buttons.first()) == QMessageBox::AcceptRole);
+}
+
 } // namespace
 
 ModalRun::ModalRun(QObject* modal, AbstractMainWindow* window)
@@ -101,7 +116,9 @@ ModalRun::~ModalRun()
 
 bool ModalRun::mayStart() const
 {
-    return !windowClosing();
+    // A window whose close waits for its own requests tells what they get, and asks nothing more:
+    // the close would drop the answer to a question, wizard or menu opened meanwhile.
+    return !windowClosing() && (!m_window || !m_window->isClosing() || onlyTells(m_modal));
 }
 
 bool ModalRun::windowClosing() const

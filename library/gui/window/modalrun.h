@@ -40,8 +40,10 @@ class QWidget;
 //   a window that closed during a run is deleted only after every call on the stack returned.
 // - A window that is closing or closed starts no new run: the dialog is not shown and exec()
 //   gives QDialog::Rejected at once. A close of the window system that waits only for the
-//   window's own requests is the exception: the answers they get are told over the window, and
-//   the close goes once those dialogs have returned.
+//   window's own requests lets one kind through: a box that only tells (one OK button), so that
+//   the answers the requests get are told over the window; the close goes once those boxes have
+//   returned. A question, wizard, menu or drag is not shown then either: the close would drop
+//   what the user answered in it.
 //
 // Callers use the functions of the namespace `modal` below rather than exec() and the static
 // QMessageBox, QInputDialog and QFileDialog functions, and after one returns they look at the
@@ -56,8 +58,8 @@ public:
     ModalRun(const ModalRun&) = delete;
     ModalRun& operator=(const ModalRun&) = delete;
 
-    // False when the run must not start because its window is closing (the close ended its
-    // runs) or closed.
+    // False when the run must not start because its window is closing or closed; while a close
+    // waits only for the window's requests, a box that only tells still starts.
     bool mayStart() const;
     // True once the run's window was asked to close or is gone; the run was then ended.
     bool windowClosing() const;

@@ -35,7 +35,10 @@
 #include <QCloseEvent>
 #include <QStringList>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QEvent>
 #include <QEventLoop>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 
@@ -839,6 +842,64 @@ TEST_F(RequestLedgerTest, ACloseFromTheWindowSystemWaitsForTheTellingOfItsReques
     EXPECT_EQ(driver.seen().size(), 1u);
     EXPECT_TRUE(openWhenTold);
     EXPECT_EQ(payloadsReceived(), (std::vector<std::string> {"report"}));
+}
+
+// The window system's close comes while a request of the window's own waits for the server, and
+// its continuation then opens a box over the window. A box that only tells shows: the verdict is
+// told over the open window. A box that asks is not shown, and gives no answer (Rejected) at once,
+// as over any closing window: the close, which goes once the continuation returned, would drop it.
+TEST_F(RequestLedgerTest, AWindowWhoseCloseWaitsForItsRequestsTellsButAsksNothing)
+{
+    const struct
+    {
+        const char* name;
+        QMessageBox::StandardButtons buttons;
+        bool shown;
+    } cases[] = {
+        {"a box with OK", QMessageBox::Ok, true},
+        {"a box without buttons, which gets OK", QMessageBox::NoButton, true},
+        {"a question", QMessageBox::Yes | QMessageBox::No, false},
+        {"OK or Cancel", QMessageBox::Ok | QMessageBox::Cancel, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReplyGate gate;
+        std::atomic<bool> held {false};
+        m_server.setFrameHook([&](ReplyFrame&) {
+            if (!held.exchange(true))
+                gate.hold();
+        });
+        const QPointer<LedgerWindow> window = new LedgerWindow;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(
+            window, &AbstractMainWindow::deliverRequest, &m_gateway, &ServerComponent::receiveRequest);
+        window->show();
+        talvessa::test::ModalDriver driver;
+        if (c.shown)
+            driver.next().press(QDialogButtonBox::Ok);
+        std::optional<int> result;
+        window->requests()
+            .send(Select, 1, "report", QStringLiteral("Report"))
+            .then(window, [&window, &result, &c](const Answer&) {
+                QMessageBox box(QMessageBox::Question, QStringLiteral("Report"), QStringLiteral("Report?"),
+                    c.buttons, window);
+                result = modal::exec(box);
+            });
+        ASSERT_TRUE(talvessa::test::waitUntil([&] { return held.load(); }));
+        EXPECT_FALSE(talvessa::test::closeFromWindowSystem(window));
+        EXPECT_TRUE(window && window->isVisible());
+        gate.open();
+
+        EXPECT_TRUE(talvessa::test::waitUntil([&] { return !window || !window->isVisible(); }));
+        EXPECT_TRUE(talvessa::test::waitForPostedEvents());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_server.setFrameHook({});
+        EXPECT_TRUE(window.isNull());
+        EXPECT_TRUE(driver.verify()) << driver.texts().join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(driver.seen().size(), c.shown ? 1u : 0u)
+            << driver.texts().join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(result, c.shown ? int(QMessageBox::Ok) : int(QDialog::Rejected));
+    }
 }
 
 } // namespace

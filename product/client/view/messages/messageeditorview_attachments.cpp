@@ -273,8 +273,9 @@ void MessageEditorView::askForMissingKeys(
 
 void MessageEditorView::tellKeyCheck(const KeyCheck& check, int confirmation, const std::function<void()>& checked)
 {
-    if (isClosing())
-        return;
+    // A window that is closing still tells what its requests got while its close waits for them
+    // (a close that ended its dialogs shows none), and its check ends all the same: a close that
+    // waited for the check goes on.
     if (!check.recipientsNotRead.isEmpty())
         serverreply::ShowRefusal(this, tr("DocumentKeysNotVerifiedWarning"));
     QStringList keysUnread; // per document whose keys could not be read: its name and why
@@ -292,6 +293,6 @@ void MessageEditorView::tellKeyCheck(const KeyCheck& check, int confirmation, co
     if (confirmation == 0 && check.allVerified)
         modal::information(
             this, tr("AllDocumentKeysVerifiedWindowTitle"), tr("AllDocumentKeysVerified"), QMessageBox::Ok);
-    if (checked && !isClosing())
+    if (checked)
         checked();
 }

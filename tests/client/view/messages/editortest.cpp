@@ -13,6 +13,10 @@
 #include "support/modaldriver.h"
 #include "support/records/messages.h"
 #include "support/records/users.h"
+#include "support/server/replygate.h"
+#include "support/server/testserver.h"
+#include "support/waituntil.h"
+#include "support/windowsystemclose.h"
 
 #include "deletedocumentrequest3.pb.h"
 #include "deletemessagedocumentrequest3.pb.h"
@@ -47,6 +51,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -1037,6 +1042,93 @@ TEST_F(EditorTest, KeysRefusedForADocumentDeletedBeforeSendAreToldByHolder)
             "These document keys were not created:\n'%1' for Ann Beth Archer: %2\n'%1' for Bob Baker: %2")
             .arg(name, why));
     EXPECT_TRUE(m_store->documentKeys().empty());
+}
+
+// The user closes an editor from the window system while its message lends an attached document
+// to a recipient who holds no key: the close checks the keys first, asks whether to create the
+// missing one, and creates the key the wizard makes. He closes it again while the check runs:
+// while it reads the keys, the close waits for the check; while the key it creates waits for the
+// server, the close waits for the key's verdict, tells a refusal over the window, and goes on.
+// Whatever the second close met, the check ends and the window goes, asking nothing twice.
+TEST_F(EditorTest, AnEditorClosedAgainWhileItsCloseChecksTheKeysGoesOnceTheCheckEnded)
+{
+    const struct
+    {
+        const char* name;
+        common::Opcode held; // the reply held at the server while the window is closed again
+        bool refused; // the server refuses the key, which is told after the question and the wizard
+        std::size_t keysStored;
+    } cases[] = {
+        {"while the keys are read", common::opcode::SelectDocumentKey, false, 1},
+        {"while the key is created", common::opcode::InsertDocumentKey, false, 1},
+        {"while the key is created, which the server refuses", common::opcode::InsertDocumentKey, true, 0},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int messageId = 60 + index;
+        const int documentId = 80 + index;
+        const std::string name = "Secret " + std::to_string(index++);
+        m_store->addMessage(message(messageId, Self, Root, "Keys", "<p>x</p>", "2026-03-01 10:00:00", 0x381));
+        m_store->addRecipient(messageId, Ann, qelt::data::Message::TO);
+        addOwnDocument(documentId, name);
+        attach(messageId, documentId, name);
+        const QPointer<MessageEditorView> editor = openEditor(messageId);
+        ASSERT_TRUE(editor);
+        if (c.refused)
+            m_server.refuseNext(common::opcode::InsertDocumentKey, *common::sqlstate::pack("42501"));
+        const auto gate = std::make_shared<talvessa::test::ReplyGate>();
+        const auto held = std::make_shared<std::atomic<bool>>(false);
+        m_server.setFrameHook([gate, held, opcode = c.held](talvessa::test::ReplyFrame& frame) {
+            if (frame.header[5] == opcode && !held->exchange(true))
+                gate->hold();
+        });
+        ModalDriver driver;
+        driver.next().press(QDialogButtonBox::Yes);
+        driver.next().accept();
+        bool toldOverTheOpenWindow = false;
+        if (c.refused) {
+            driver.next()
+                .run(
+                    [&editor, &toldOverTheOpenWindow](QWidget* dialog) {
+                        toldOverTheOpenWindow
+                            = editor && editor->isVisible() && dialog->parentWidget() == editor.data();
+                    },
+                    QStringLiteral("the refusal"))
+                .press(QDialogButtonBox::Ok);
+        }
+
+        // The first close checks the keys: the window stays while the check runs.
+        EXPECT_FALSE(talvessa::test::closeFromWindowSystem(editor));
+        EXPECT_TRUE(talvessa::test::waitUntil([&held] { return held->load(); }));
+        ASSERT_TRUE(editor);
+        EXPECT_FALSE(talvessa::test::closeFromWindowSystem(editor));
+        EXPECT_TRUE(editor && editor->isVisible());
+        gate->open();
+        EXPECT_TRUE(talvessa::test::waitUntil([&editor] { return !editor || !editor->isVisible(); }));
+        settle();
+        m_server.setFrameHook({});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        EXPECT_TRUE(editor.isNull());
+        EXPECT_TRUE(driver.verify()) << driver.texts().join(QStringLiteral(" | ")).toStdString();
+        ASSERT_EQ(driver.seen().size(), c.refused ? 3u : 2u)
+            << driver.texts().join(QStringLiteral(" | ")).toStdString();
+        if (c.refused) {
+            EXPECT_TRUE(toldOverTheOpenWindow);
+            EXPECT_EQ(driver.seen()[2].icon, QMessageBox::Warning);
+            EXPECT_EQ(driver.seen()[2].text,
+                QStringLiteral("These document keys were not created:\n'%1' for Ann Beth Archer: You are not "
+                               "allowed to do this.")
+                    .arg(QString::fromStdString(name)));
+        }
+        const std::vector<qelt::data::DocumentKey> keys = m_store->documentKeys();
+        EXPECT_EQ(std::size_t(std::count_if(keys.begin(), keys.end(),
+                      [documentId](const qelt::data::DocumentKey& key) {
+                          return key.document_key_document().document_id() == documentId;
+                      })),
+            c.keysStored);
+    }
 }
 
 // Keys that could not be read are not keys nobody holds: the editor offers none and says the keys
