@@ -564,8 +564,9 @@ TEST_F(HandedOff, ACancelIsNotSentOnlyWhileNoByteOfTheRequestLeft)
         EXPECT_EQ(dispatcher.failure(), test.failure);
         EXPECT_EQ(dispatcher.noReplyMajorErcode(), common::noreply::Major);
         EXPECT_EQ(dispatcher.noReplyMinorErcode(), test.minor);
-        if (test.peer == Peer::NeverReads)
+        if (test.peer == Peer::NeverReads) {
             EXPECT_LT(static_cast<std::size_t>(bytesArrived), request.size());
+        }
     }
 }
 

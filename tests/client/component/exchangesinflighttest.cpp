@@ -293,8 +293,9 @@ TEST_F(ExchangesInFlight, AWindowThatGoesWithSeveralInFlightHearsNoneOfThem)
         EXPECT_TRUE(together.met());
         EXPECT_TRUE(continued.empty());
         EXPECT_TRUE(driver.seen().empty());
-        if (window)
+        if (window) {
             EXPECT_FALSE(window->requests().waits());
+        }
         EXPECT_EQ(ExchangeFlight::inFlight(), 0u);
         m_server.setFrameHook({});
     }

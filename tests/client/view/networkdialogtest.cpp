@@ -144,11 +144,12 @@ TEST_F(NetworkDialogs, TimeZonesAreListedInByteOrderAndAnUnknownOneKeepsTheDefau
         const QLabel* notUsed = child<QLabel>(&other, "storedSettingsNotUsedLabel");
         ASSERT_NE(notUsed, nullptr);
         EXPECT_EQ(notUsed->isVisibleTo(&other), c.told);
-        if (c.told)
+        if (c.told) {
             EXPECT_EQ(notUsed->text(),
                 QStringLiteral("The stored default time zone \u201c%1\u201d was not used. The time-zone "
                                "database knows no zone of that name.")
                     .arg(QString::fromLatin1(c.stored)));
+        }
     }
 }
 

@@ -759,13 +759,16 @@ TEST_F(RestoreWizard, ReadsThatFailAreToldAndNeverTakenForEmptyOrFree)
             const QString told = warned ? (driver.texts().size() == 2 ? driver.texts().at(1) : QString()) : pane;
             EXPECT_TRUE(told.startsWith(notRead)) << told.toStdString();
             EXPECT_GT(told.size(), notRead.size());
-            if (!lost)
+            if (!lost) {
                 EXPECT_TRUE(told.endsWith(QStringLiteral("The server refused the request (error 5, 2).")))
                     << told.toStdString();
-            if (read.told == Where::DocumentPageWarning)
+            }
+            if (read.told == Where::DocumentPageWarning) {
                 EXPECT_EQ(page, RestoreDocumentWizard::SelectDocumentPage);
-            if (read.told == Where::FolderPageWarning)
+            }
+            if (read.told == Where::FolderPageWarning) {
                 EXPECT_EQ(page, RestoreDocumentWizard::SelectFolderPage);
+            }
             EXPECT_TRUE(inserted().empty());
         }
     }

@@ -473,8 +473,9 @@ TEST_F(StoppedServerOnScreen, DialogShowsItsWholeTitleCentredOverTheWindowThatWa
         bold.setBold(true);
         // Room for the caption beside the window icon and three frame buttons of 24 pixels.
         EXPECT_GE(frame.width(), QFontMetrics(bold).horizontalAdvance(caption) + 4 * 24);
-        if (c.over != console())
+        if (c.over != console()) {
             EXPECT_EQ(parent, c.over);
+        }
         const QPoint centre = c.over->frameGeometry().center();
         EXPECT_NEAR(frame.center().x(), centre.x(), 16) << "over " << centre.x() << ',' << centre.y();
         EXPECT_NEAR(frame.center().y(), centre.y(), 16) << "over " << centre.x() << ',' << centre.y();

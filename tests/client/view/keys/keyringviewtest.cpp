@@ -724,8 +724,9 @@ TEST_F(KeyringFixture, ARefusedKeyChangeLeavesTheKeyringAsItWasAndWarnsOnce)
                 continue;
             warnings << seen.text;
             // A keyring whose folder is gone closes once it said so.
-            if (!testCase.folderGone || guard)
+            if (!testCase.folderGone || guard) {
                 EXPECT_EQ(seen.window, keyring);
+            }
             EXPECT_EQ(seen.title, QStringLiteral("Talvessa Client"));
         }
         EXPECT_EQ(warnings, testCase.warning.isEmpty() ? QStringList() : QStringList {testCase.warning});
@@ -1048,8 +1049,9 @@ TEST_P(KeyringAnswerTest, IsToldOnceOverTheKeyringThatAsked)
             warnings << seen;
     }
     ASSERT_EQ(warnings.size(), told ? 1 : 0);
-    if (told)
+    if (told) {
         EXPECT_EQ(warnings[0].window, keyring.data());
+    }
 
     bool stored = false;
     for (const qelt::data::DocumentKey& key : m_store->documentKeys()) {
@@ -1070,8 +1072,9 @@ TEST_P(KeyringAnswerTest, IsToldOnceOverTheKeyringThatAsked)
     EXPECT_EQ(stored, c.stored);
     ASSERT_FALSE(keyring.isNull());
     // Only a save that was done leaves nothing unsaved: a change nobody knows to be stored stays.
-    if (kind == QLatin1String("Save"))
+    if (kind == QLatin1String("Save")) {
         EXPECT_EQ(keyring->isModified(), c.fate != Fate::Done);
+    }
     if (c.fate == Fate::Done || c.fate == Fate::Refused || c.fate == Fate::NotSent) {
         const QStringList rows = keystest::topLevelTexts(keys);
         EXPECT_EQ(
@@ -1139,8 +1142,9 @@ TEST_F(KeyringFixture, AKeyringClosedWhileItsRequestIsOutHearsNothingMore)
         EXPECT_TRUE(driver.verify());
         EXPECT_EQ(driver.seen().size(), dialogs);
         // The read before the save had no write follow it.
-        if (c.opcode == common::opcode::SelectDocumentKey)
+        if (c.opcode == common::opcode::SelectDocumentKey) {
             EXPECT_EQ(receivedCount(common::opcode::UpdateDocumentKey), 0);
+        }
     }
 }
 

@@ -575,8 +575,9 @@ TEST_P(RecordEnd, EveryWindowThatShowsTheRecordLearnsItsEnd)
     Windows windows = c.open(*this);
     for (const Window& window : c.windows) {
         ASSERT_TRUE(windows[window.role]) << window.role;
-        if (window.lists)
+        if (window.lists) {
             ASSERT_TRUE(window.lists(windows[window.role])) << window.role;
+        }
     }
     activate(windows.rbegin()->second);
 
@@ -608,8 +609,9 @@ TEST_P(RecordEnd, EveryWindowThatShowsTheRecordLearnsItsEnd)
             ASSERT_TRUE(shown && shown->isVisible());
             for (const char* name : window.writes) {
                 if (shown->findChild<QAction*>(QLatin1String(name))
-                    || shown->findChild<QAbstractButton*>(QLatin1String(name)))
+                    || shown->findChild<QAbstractButton*>(QLatin1String(name))) {
                     EXPECT_FALSE(offered(shown, name)) << name;
+                }
             }
             const auto* state = shown->findChild<QLabel*>(QStringLiteral("recordDeletedState"));
             ASSERT_TRUE(state);

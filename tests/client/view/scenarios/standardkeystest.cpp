@@ -190,9 +190,10 @@ TEST_P(StandardKeys, TheKeyTriggersTheWindowsOwnActionOnlyWhileItIsEnabled)
         SCOPED_TRACE(binding.toString().toStdString());
         EXPECT_TRUE(action->shortcuts().contains(binding));
         for (QAction* other : window->findChildren<QAction*>()) {
-            if (other != action)
+            if (other != action) {
                 EXPECT_FALSE(other->shortcuts().contains(binding))
                     << "also on " << other->text().toStdString();
+            }
         }
     }
     // What the action does is the menu's business, tested there: here only that the key reaches

@@ -426,8 +426,9 @@ TEST_P(WriteActions, NothingThatWritesIsOfferedAgainAndTheWindowSaysWhy)
     ASSERT_TRUE(window);
     for (const char* name : blocked)
         EXPECT_FALSE(offered(window, name)) << name;
-    if (c.kind == Kind::Console)
+    if (c.kind == Kind::Console) {
         EXPECT_TRUE(driver.waitForAnswers(scaledMs(10000)));
+    }
     EXPECT_TRUE(driver.verify());
     if (!keptWithChange(c.kind) || c.block == Block::NothingSelected)
         return;
