@@ -273,8 +273,13 @@ void MessageEditorView::askForMissingKeys(
 
 void MessageEditorView::tellKeyCheck(const KeyCheck& check, int confirmation, const std::function<void()>& checked)
 {
-    if (isClosing())
+    // A window that is closing tells nothing more; the check is over all the same, for the close
+    // that waits for it.
+    if (isClosing()) {
+        if (checked)
+            checked();
         return;
+    }
     if (!check.recipientsNotRead.isEmpty())
         serverreply::ShowRefusal(this, tr("DocumentKeysNotVerifiedWarning"));
     QStringList keysUnread; // per document whose keys could not be read: its name and why
@@ -292,6 +297,6 @@ void MessageEditorView::tellKeyCheck(const KeyCheck& check, int confirmation, co
     if (confirmation == 0 && check.allVerified)
         modal::information(
             this, tr("AllDocumentKeysVerifiedWindowTitle"), tr("AllDocumentKeysVerified"), QMessageBox::Ok);
-    if (checked && !isClosing())
+    if (checked)
         checked();
 }
