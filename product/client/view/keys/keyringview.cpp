@@ -157,6 +157,12 @@ void KeyringView::initializeStandardToolBar()
     m_standardToolBar->addAction(m_viewPermissionsAction);
 }
 
+bool KeyringView::closesOnceAnswered() const
+{
+    // A session that ended answers nothing more.
+    return m_closeOnceSaved && !sessionEnded();
+}
+
 bool KeyringView::queryClose(CloseReason)
 {
     if (!isModified())

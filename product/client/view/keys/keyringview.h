@@ -20,6 +20,8 @@ public:
 
     // True when a key shown in the window has changes not yet saved.
     virtual bool isModified() const = 0;
+    // True while its close waits for the saves chosen at its question: a logoff waits for them.
+    bool closesOnceAnswered() const override;
 
 public slots:
     virtual void revertKey() = 0;

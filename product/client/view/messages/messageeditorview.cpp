@@ -56,6 +56,7 @@
 #include <iterator>
 #include <memory>
 #include <tuple>
+#include <utility>
 
 QIcon messageeditorwindow::icon(const char* name)
 {
@@ -820,28 +821,47 @@ void MessageEditorView::saveMessage()
 
 void MessageEditorView::save(std::function<void(bool stored)> saved)
 {
-    if (!mayWriteOrTell() || m_saving)
+    // A save on its way tells its own outcome, and closes the window when a close waits for it.
+    if (m_saving)
         return;
+    // Nothing goes: a close that waited for this save is the user's to ask again.
+    const auto notSaved = [this, saved] {
+        m_closeOnceSaved = CloseOnceSaved::No;
+        if (saved)
+            saved(false);
+    };
+    if (!mayWriteOrTell()) {
+        notSaved();
+        return;
+    }
     // A save whose outcome is unknown is learnt first: saving again would store the text anew
     // over what may be stored already, and tell nothing of the first.
     const bool due = readBackDue();
-    readBackFirst([this, due, saved](bool learnt) {
+    readBackFirst([this, due, saved, notSaved](bool learnt) {
         if (!learnt) {
             serverreply::ShowRefusal(this, tr("MessageNotSavedWarning"), replyreason::outcomeUnknown(),
                 RequestLedger::Verdict::Unknown);
+            notSaved();
             return;
         }
-        if (!mayWriteOrTell() || m_saving)
+        if (m_saving)
             return;
+        if (!mayWriteOrTell()) {
+            notSaved();
+            return;
+        }
         // The save that went without a reply stored the text: nothing is left to send.
         if (due && !m_editor->document()->isModified()) {
             if (saved)
                 saved(true);
+            closeIfSaved(true);
             return;
         }
         std::optional<std::string> body;
         if (editedBody(body))
             storeMessage(std::nullopt, body, saved);
+        else
+            notSaved();
     });
 }
 
@@ -868,7 +888,39 @@ void MessageEditorView::storeMessage(const std::optional<std::string>& subject,
             stored(answer, body);
             if (saved)
                 saved(answer.done());
+            closeIfSaved(answer.done());
         });
+}
+
+void MessageEditorView::saveThenClose(CloseOnceSaved why)
+{
+    m_closeOnceSaved = why;
+    save();
+}
+
+void MessageEditorView::closeIfSaved(bool stored)
+{
+    const CloseOnceSaved why = std::exchange(m_closeOnceSaved, CloseOnceSaved::No);
+    if (why == CloseOnceSaved::No)
+        return;
+    // A save not done was told, and keeps the window open with the text; the next close checks
+    // the keys again.
+    if (!stored) {
+        m_keysCheckedForClose = false;
+        return;
+    }
+    // Text typed after a Send went keeps the window open with it; a close asked meanwhile asks
+    // about it.
+    if (m_editor->document()->isModified() && why == CloseOnceSaved::Sent)
+        return;
+    if (!isClosing())
+        close();
+}
+
+bool MessageEditorView::closesOnceAnswered() const
+{
+    // A session that ended answers nothing more.
+    return !sessionEnded() && (m_checkingKeys || m_closeOnceSaved != CloseOnceSaved::No);
 }
 
 void MessageEditorView::stored(const Answer& answer, const std::optional<std::string>& body)
@@ -901,10 +953,7 @@ void MessageEditorView::send()
 {
     // Sent is saved: the window closes on the save's reply, and a message the server did not
     // store stays open.
-    save([this](bool stored) {
-        if (stored && !m_editor->document()->isModified())
-            close();
-    });
+    saveThenClose(CloseOnceSaved::Sent);
 }
 
 void MessageEditorView::discard()
@@ -980,6 +1029,13 @@ bool MessageEditorView::queryClose(CloseReason)
     // The user discarded the message, and it is gone: there is nothing left to ask about.
     if (deleted && m_discarding)
         return true;
+    // A Send, or the Save chosen here before, is on its way: its answer closes the window, or
+    // says why not and keeps the text. A message that is gone takes no save, and a close that
+    // cannot be refused does not wait.
+    if (m_closeOnceSaved != CloseOnceSaved::No && !deleted && mayStayOpen()) {
+        m_closeOnceSaved = CloseOnceSaved::Asked;
+        return false;
+    }
     // The key check reads before it asks: the close waits for it, and is asked again once it
     // was made. A deleted message has no recipients left to lend its documents to, and takes no
     // save; a close that cannot be refused cannot wait.
@@ -990,7 +1046,9 @@ bool MessageEditorView::queryClose(CloseReason)
         checkDocumentKeys(1, [this] {
             m_checkingKeys = false;
             m_keysCheckedForClose = true;
-            close();
+            // A close that ended the check's questions goes its own way.
+            if (!isClosing())
+                close();
         });
         return false;
     }
@@ -1012,12 +1070,7 @@ bool MessageEditorView::queryClose(CloseReason)
     bool saving = false;
     const bool closes = modal::askToSaveBeforeClosing(box, !deleted, mayStayOpen(), [this, &saving] {
         saving = true;
-        save([this](bool stored) {
-            if (stored && !m_editor->document()->isModified())
-                close();
-            else
-                m_keysCheckedForClose = false;
-        });
+        saveThenClose(CloseOnceSaved::Asked);
         return false;
     });
     // Kept open by Cancel: the next close checks the keys again.

@@ -113,6 +113,9 @@ public slots:
     void initializeEditMenu() override;
 
     QString unsavedChanges() const override;
+    // A close waits for what the window does before it goes: a Send, or the Save chosen at its
+    // question, on its way, and the check of the attachments' keys.
+    bool closesOnceAnswered() const override;
 
 protected:
     bool queryClose(CloseReason reason) override;
@@ -176,6 +179,13 @@ private:
         std::function<void(bool stored)> saved = {});
     // The answer to the window's update of the subject and the body it sent.
     void stored(const Answer& answer, const std::optional<std::string>& body);
+    // Why the window closes once its save is answered: the user sent the message, or chose Save
+    // as the window closed (or closed it while a Send was on its way).
+    enum class CloseOnceSaved { No, Sent, Asked };
+    // Saves, and closes the window once the server stored the text.
+    void saveThenClose(CloseOnceSaved why);
+    // The save a close waited for was answered: the window goes when it was stored.
+    void closeIfSaved(bool stored);
     // The answer to the user's Discard.
     void discarded(const Answer& answer);
     // The user's Discard did not delete the message (refused, not sent, or nobody knows yet):
@@ -202,6 +212,7 @@ private:
     std::array<std::optional<qelt::data::Users>, 3> m_recipients;
     // A save of this window is on its way: Save and Send wait for it.
     bool m_saving = false;
+    CloseOnceSaved m_closeOnceSaved = CloseOnceSaved::No;
     // The key check of a close runs, or was made and the close goes on: it is not made twice.
     bool m_checkingKeys = false;
     bool m_keysCheckedForClose = false;

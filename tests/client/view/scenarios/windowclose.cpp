@@ -5,8 +5,10 @@
 #include "client/view/documents/documentbrowserview.h"
 #include "client/view/documents/documenteditorview.h"
 #include "client/view/keys/documentkeysview.h"
+#include "client/view/messages/messageeditorview.h"
 #include "gui/window/abstractmainwindow.h"
 
+#include "support/records/messages.h"
 #include "support/server/replygate.h"
 #include "support/settle.h"
 #include "support/waituntil.h"
@@ -445,15 +447,22 @@ TEST_F(WindowCloseFixture, TheSaveOrDiscardQuestionOfAnEndedSessionOffersNoCance
 // A logoff confirmed while a window's save is on its way, or whose question the user answers
 // Save, waits for the save's answer: the save is stored, the window goes, and the logoff goes on
 // to the terminate request and ends the program. The editor saves its text; the message browser
-// the permission boxes the user switched over, reading the message just before it writes.
-enum class Saver { DocumentEditor, MessageBrowser };
+// the permission boxes the user switched over, reading the message just before it writes; the
+// message editor sends its message (Send closes it once stored) and checks that the recipient
+// holds a key to its attachment before it goes; the keyring saves the key whose box the user
+// switched over.
+enum class Saver { DocumentEditor, MessageBrowser, MessageEditor, DocumentKeyring };
 
 struct SaveOnItsWay
 {
     const char* name;
     Saver saver;
-    // The user saves before he logs off; otherwise the window's question is answered Save.
+    // The user saves (the message editor: sends) before he logs off; otherwise the window's
+    // question is answered Save.
     bool savedFirst;
+    // The reply the server holds until every question was answered: the save's when 0, else one
+    // the window's close waits for after the save was answered.
+    common::Opcode held = 0;
 };
 
 void PrintTo(const SaveOnItsWay& round, std::ostream* os)
@@ -472,11 +481,53 @@ public:
         common::Opcode write = 0;
         // Whether the store holds the change.
         std::function<bool()> stored;
+        // What the user does to save before he logs off, when not Save.
+        std::function<void()> save;
     };
 
     Changed openChanged(Saver saver)
     {
         Changed changed;
+        if (saver == Saver::MessageEditor) {
+            // The message to the other user, with a document attached that he holds a key to.
+            const qelt::data::Message plans = store().addMessage(messageOf(m_user, "Plans"));
+            const int id = plans.message_id();
+            store().addRecipient(id, m_other.user_id(), qelt::data::Message::TO);
+            const int agenda = store().addDocument(m_user.user_folder_id(), "Agenda");
+            store().addAttachment(id, agenda, "Agenda");
+            qelt::data::DocumentKey key;
+            *key.mutable_document_key_document() = store().document(agenda);
+            *key.mutable_document_key_user() = m_other;
+            *key.mutable_document_key_security_descriptor() = openTerms();
+            store().addDocumentKey(key);
+            const QList<MessageEditorView*> editors
+                = request<MessageEditorView>(common::opcode::OpenMessageEditor, 1, openRequest(*store().message(id)));
+            if (editors.size() != 1)
+                return changed;
+            typeInto(editors.first(), editors.first()->getEditor());
+            changed.window = editors.first();
+            changed.write = common::opcode::UpdateMessage;
+            changed.stored = [this, id] {
+                const std::optional<qelt::data::Message> message = store().message(id);
+                return message && message->message_body().find("Risks") != std::string::npos;
+            };
+            changed.save = [window = changed.window] {
+                auto* send = window ? window->findChild<QPushButton*>(QStringLiteral("Send")) : nullptr;
+                ASSERT_TRUE(send && send->isEnabled());
+                QTest::mouseClick(send, Qt::LeftButton);
+            };
+            return changed;
+        }
+        if (saver == Saver::DocumentKeyring) {
+            changed.window = openKeyring(true, true);
+            changed.write = common::opcode::UpdateDocumentKey;
+            const auto key = [this] {
+                const std::vector<qelt::data::DocumentKey> keys = store().documentKeys();
+                return keys.size() == 1 ? keys[0].SerializeAsString() : std::string();
+            };
+            changed.stored = [key, before = key()] { return key() != before; };
+            return changed;
+        }
         if (saver == Saver::DocumentEditor) {
             const int id = ownDocument("Plan");
             DocumentEditorView* editor = openEditor(id);
@@ -516,18 +567,23 @@ TEST_P(LogoffDuringASave, WaitsForTheWindowThatClosesOnceItsSaveIsAnswered)
     ASSERT_FALSE(window->unsavedChanges().isEmpty());
     ASSERT_FALSE(changed.stored());
 
-    // The server stores the save and holds its reply until every question was answered.
+    // The server stores the save and holds its reply (or the one the close waits for after it)
+    // until every question was answered.
     ReplyGate gate;
     std::atomic<bool> held {false};
+    const common::Opcode heldReply = round.held != 0 ? round.held : changed.write;
     m_server.setFrameHook([&](ReplyFrame& frame) {
-        if (frame.header[5] == changed.write) {
+        if (frame.header[5] == heldReply) {
             held = true;
             gate.hold();
         }
     });
     m_server.clearRequests();
     if (round.savedFirst) {
-        triggerAction(window, "Save");
+        if (changed.save)
+            changed.save();
+        else
+            triggerAction(window, "Save");
         ASSERT_TRUE(waitUntil([&] { return held.load(); }));
     }
 
@@ -563,7 +619,12 @@ INSTANTIATE_TEST_SUITE_P(EditorSaves, LogoffDuringASave,
     ::testing::Values(SaveOnItsWay {"SaveOnItsWay", Saver::DocumentEditor, true},
         SaveOnItsWay {"SaveChosenInTheQuestion", Saver::DocumentEditor, false},
         SaveOnItsWay {"MessageBrowserSaveOnItsWay", Saver::MessageBrowser, true},
-        SaveOnItsWay {"MessageBrowserSaveChosenInTheQuestion", Saver::MessageBrowser, false}),
+        SaveOnItsWay {"MessageBrowserSaveChosenInTheQuestion", Saver::MessageBrowser, false},
+        SaveOnItsWay {"MessageEditorSendOnItsWay", Saver::MessageEditor, true},
+        SaveOnItsWay {"MessageEditorKeyCheckAfterItsSend", Saver::MessageEditor, true,
+            common::opcode::SelectDocumentKey},
+        SaveOnItsWay {"MessageEditorSaveChosenInTheQuestion", Saver::MessageEditor, false},
+        SaveOnItsWay {"KeyringSaveChosenInTheQuestion", Saver::DocumentKeyring, false}),
     [](const ::testing::TestParamInfo<SaveOnItsWay>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(EveryModalSite, WindowClose, ::testing::ValuesIn(allSites()),
