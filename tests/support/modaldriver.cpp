@@ -393,10 +393,26 @@ void ModalDriver::poll()
     schedulePoll();
 
     m_active.remove_if([](const Active& active) { return !active.dialog || !active.dialog->isVisible(); });
+    m_letBe.remove_if([](const LetBe& waiting) { return !waiting.dialog || !waiting.dialog->isVisible(); });
 
     QWidget* dialog = dialogToAnswer();
     if (!dialog || !dialog->isVisible())
         return;
+
+    // A waiting dialog nobody asked to answer goes by itself once its action ends; it is closed
+    // only when it outlives the timeout, or answered when an answer was queued meanwhile.
+    if (LetBe* waiting = letBeFor(dialog)) {
+        if (m_queue.empty()) {
+            if (m_clock.elapsed() - waiting->seenAt > m_timeoutMs) {
+                fail(QStringLiteral("waiting dialog '%1' still open %2 ms after it showed")
+                         .arg(dialog->windowTitle())
+                         .arg(m_timeoutMs));
+                forceClose(dialog);
+            }
+            return;
+        }
+        m_letBe.remove_if([dialog](const LetBe& one) { return one.dialog == dialog; });
+    }
 
     // A step that spins the event loop itself (typing on a keypad, say) lets this timer fire
     // inside it; its dialog's next step waits until it has returned, or the two would interleave.
@@ -440,6 +456,15 @@ void ModalDriver::poll()
     }
 }
 
+ModalDriver::LetBe* ModalDriver::letBeFor(QWidget* dialog)
+{
+    for (LetBe& waiting : m_letBe) {
+        if (waiting.dialog == dialog)
+            return &waiting;
+    }
+    return nullptr;
+}
+
 ModalDriver::Active* ModalDriver::activeFor(QWidget* dialog)
 {
     for (Active& active : m_active) {
@@ -451,6 +476,10 @@ ModalDriver::Active* ModalDriver::activeFor(QWidget* dialog)
 
 void ModalDriver::start(QWidget* dialog)
 {
+    if (m_queue.empty() && dialog->property("holdsInput").toBool()) {
+        m_letBe.push_back({dialog, m_clock.elapsed()});
+        return;
+    }
     SeenDialog seen;
     seen.className = QString::fromLatin1(dialog->metaObject()->className());
     seen.objectName = dialog->objectName();

@@ -98,7 +98,14 @@ private:
 // timeoutFactor() in the slower instrumented runs): a dialog that is
 // still open that long after its last step, or whose step cannot be done (no such button,
 // button disabled), is closed with reject() and reported; a modal dialog with no queued answer
-// is closed at once and reported. Nothing can hang the run.
+// (but a waiting dialog, below) is closed at once and reported. Nothing can hang the run.
+//
+// The waiting dialog of an action (a dialog that holds the input of every other window) shows
+// whenever an exchange takes longer than its delay, which on a slow or loaded machine any exchange
+// may. One that shows while no answer is queued is let be, as a user who waits lets it be: it goes
+// by itself once its action has ended, and is neither reported nor among seen(); one still open
+// the timeout after it showed is closed (its Cancel) and reported. A test that waits for the
+// dialog queues its answer, which the dialog takes as any dialog does.
 //
 // Failures and unused answers are reported through verify(); whatever verify() has not
 // reported by the end of the driver's life is reported as a test failure by its destructor.
@@ -142,9 +149,17 @@ private:
         qint64 lastStepAt = 0;
     };
 
+    // A waiting dialog shown while no answer was queued, and when the driver first saw it.
+    struct LetBe
+    {
+        QPointer<QWidget> dialog;
+        qint64 seenAt = 0;
+    };
+
     void schedulePoll();
     void poll();
     Active* activeFor(QWidget* dialog);
+    LetBe* letBeFor(QWidget* dialog);
     void start(QWidget* dialog);
     void forceClose(QWidget* dialog);
     void fail(const QString& message);
@@ -152,6 +167,7 @@ private:
     int m_timeoutMs;
     std::list<ModalAnswer> m_queue;
     std::list<Active> m_active;
+    std::list<LetBe> m_letBe;
     std::vector<QWidget*> m_stepping; // dialogs whose step is running, innermost last
     std::vector<SeenDialog> m_seen;
     QStringList m_failures;

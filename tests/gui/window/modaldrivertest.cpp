@@ -2,6 +2,7 @@
 // boxes, dialogs with fields, nested dialogs, and dialogs nobody expected, without ever hanging.
 
 #include "support/modaldriver.h"
+#include "support/waituntil.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,6 +16,9 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
 
 using talvessa::test::ModalDriver;
 
@@ -202,6 +206,75 @@ TEST(ModalDriver, RunAndRejectSteps)
     EXPECT_EQ(seenName, "fixed");
     EXPECT_EQ(driver.seen()[0].steps, (QStringList {"run", "reject"}));
 }
+
+// An action's waiting dialog: not Qt-modal, it holds the input of every other window itself.
+class WaitingDialog : public QDialog
+{
+public:
+    WaitingDialog()
+    {
+        setWindowTitle(QStringLiteral("Please Wait"));
+        setProperty("holdsInput", true);
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(new QLabel(QStringLiteral("Waiting for the server"), this));
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
+        layout->addWidget(buttons);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    }
+};
+
+struct WaitingCase
+{
+    const char* name;
+    bool answered; // an answer was queued for it
+    int timeoutMs; // the driver's
+    bool goesByItself; // its action ends while it shows
+    bool verified;
+    std::size_t seen;
+    const char* failure;
+};
+
+void PrintTo(const WaitingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ModalDriverWaitingDialog : public ::testing::TestWithParam<WaitingCase>
+{
+};
+
+// A waiting dialog that shows where the test expected none (an exchange slower than the dialog's
+// delay, as any may be on a loaded machine) is let be until its action ends; only one that
+// outlives the timeout is closed and reported. A test that waits for it answers it.
+TEST_P(ModalDriverWaitingDialog, IsLetBeUnlessAnsweredOrLeftOpen)
+{
+    const WaitingCase& c = GetParam();
+    ModalDriver driver(c.timeoutMs);
+    if (c.answered)
+        driver.next().press(QDialogButtonBox::Cancel);
+    WaitingDialog dialog;
+    bool cancelled = false;
+    QObject::connect(&dialog, &QDialog::rejected, [&cancelled] { cancelled = true; });
+    dialog.show();
+    const std::chrono::milliseconds watched(c.goesByItself ? 200 : 10000);
+    EXPECT_EQ(talvessa::test::waitUntil([&dialog] { return !dialog.isVisible(); }, watched), !c.goesByItself);
+    EXPECT_EQ(cancelled, !c.goesByItself);
+    // Its action ends.
+    dialog.hide();
+    const testing::AssertionResult result = driver.verify();
+    EXPECT_EQ(bool(result), c.verified) << result.message();
+    EXPECT_NE(std::string(result.message()).find(c.failure), std::string::npos) << result.message();
+    EXPECT_EQ(driver.seen().size(), c.seen);
+}
+
+const WaitingCase waitingCases[] = {
+    {"GoesByItself", false, 5000, true, true, 0, ""},
+    {"OutlivesTheTimeout", false, 50, false, false, 0, "waiting dialog 'Please Wait' still open"},
+    {"Answered", true, 5000, false, true, 1, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(ModalDriver, ModalDriverWaitingDialog, ::testing::ValuesIn(waitingCases),
+    [](const ::testing::TestParamInfo<WaitingCase>& info) { return info.param.name; });
 
 TEST(ModalDriver, WaitsForADialogShownWithoutExec)
 {
