@@ -167,6 +167,14 @@ bool KeyringView::queryClose(CloseReason)
 {
     if (!isModified())
         return true;
+    // Every change is in a save on its way (Save, or the Save chosen here before): its answer
+    // closes the window, or says why not and keeps the changes. Keys that went with their record
+    // take no save, a session that ended answers no more, and a close that cannot be refused does
+    // not wait: the question is asked.
+    if (changesBeingSaved() && !recordDeleted() && !sessionEnded() && mayStayOpen()) {
+        m_closeOnceSaved = true;
+        return false;
+    }
     QMessageBox box(this);
     box.setWindowTitle(QGuiApplication::applicationDisplayName());
     // Keys that went with their document or folder cannot be saved; the text is the concrete

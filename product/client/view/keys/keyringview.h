@@ -20,7 +20,9 @@ public:
 
     // True when a key shown in the window has changes not yet saved.
     virtual bool isModified() const = 0;
-    // True while its close waits for the saves chosen at its question: a logoff waits for them.
+    // True when every key with changes not yet saved is in a save on its way.
+    virtual bool changesBeingSaved() const = 0;
+    // True while its close waits for the saves on their way: a logoff waits for them.
     bool closesOnceAnswered() const override;
 
 public slots:
@@ -45,8 +47,10 @@ protected:
     void initializeToolsMenu();
     void initializeStandardToolBar();
 
-    // Save was chosen as the window closes: once every save has its answer and nothing is left
-    // unsaved, the window closes; a save that was not done keeps it open with the changes.
+    // The window closes once its saves are answered (Save was chosen as it closed, or a close came
+    // while every change was in a save on its way): once every save has its answer the close goes
+    // on, asking about what is left unsaved; a save that was not done keeps it open with the
+    // changes.
     bool m_closeOnceSaved = false;
 
     QAction* m_revertAction;

@@ -33,6 +33,7 @@ template <typename Key, typename Tree> class KeyringViewTemplate : public Keyrin
 {
 public:
     bool isModified() const override;
+    bool changesBeingSaved() const override;
     // The keyring, named by its document or folder, while one of its keys has changes not saved.
     QString unsavedChanges() const override;
 

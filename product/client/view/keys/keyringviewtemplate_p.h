@@ -150,6 +150,22 @@ template <typename Key, typename Tree> bool KeyringViewTemplate<Key, Tree>::isMo
     return false;
 }
 
+template <typename Key, typename Tree> bool KeyringViewTemplate<Key, Tree>::changesBeingSaved() const
+{
+    using Traits = KeyringViewTraits<Key>;
+    bool anyModified = false;
+    for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = m_tree->topLevelItem(i);
+        if (!keyringtree::modified<Traits>(item))
+            continue;
+        anyModified = true;
+        const Key edited = keyringtree::keyAt<Key>(item, EditedKeyRole);
+        if (!m_saving.contains(Traits::userId(Traits::deleteRequest(edited))))
+            return false;
+    }
+    return anyModified;
+}
+
 template <typename Key, typename Tree> QTreeWidgetItem* KeyringViewTemplate<Key, Tree>::currentKeyItem() const
 {
     return keyringtree::topLevelItem(m_tree->currentItem());
@@ -175,7 +191,9 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::step
             return;
         // A close that came meanwhile is decided now, once, after the outcome was told.
         m_action.reset();
-        if (std::exchange(m_closeOnceSaved, false) && !refused && !isModified() && !isClosing())
+        // Without a refusal the close goes on: it asks about a change made while the saves were
+        // on their way.
+        if (std::exchange(m_closeOnceSaved, false) && !refused && !isClosing())
             close();
     }
 }

@@ -1086,8 +1086,10 @@ TEST_P(KeyringAnswerTest, IsToldOnceOverTheKeyringThatAsked)
 INSTANTIATE_TEST_SUITE_P(Answers, KeyringAnswerTest, ::testing::ValuesIn(keyringAnswers),
     [](const ::testing::TestParamInfo<KeyringAnswer>& info) { return info.param.name; });
 
-// A keyring closed while one of its requests is out: its answer runs nothing and tells nothing,
-// and the keyring makes no further request.
+// A keyring closed while one of its requests is out. A delete's or a new key's answer runs nothing
+// and tells nothing, and the keyring makes no further request. A save on its way (its read of the
+// key, or its write) is what the close waits for, as in every window that saves: the change is
+// stored and the keyring goes once it was, asking nothing.
 TEST_F(KeyringFixture, AKeyringClosedWhileItsRequestIsOutHearsNothingMore)
 {
     const struct
@@ -1129,21 +1131,21 @@ TEST_F(KeyringFixture, AKeyringClosedWhileItsRequestIsOutHearsNothingMore)
             createKeys(driver.next(), 10, {user(31, "Alpha", "Al")});
         action(keyring, c.action)->trigger();
         EXPECT_TRUE(talvessa::test::waitUntil([&held] { return held.load(); }));
-        // A keyring with changes asks first: they are discarded.
-        if (save)
-            driver.next().press(QDialogButtonBox::Discard);
-        const std::size_t dialogs = driver.seen().size() + (save ? 1 : 0);
-        keyring->close();
+        const std::size_t dialogs = driver.seen().size();
+        // The save's answer closes the keyring; the others' close it at once.
+        EXPECT_EQ(keyring->close(), !save);
         gate->open();
+        EXPECT_TRUE(talvessa::test::waitUntil([&keyring] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return keyring.isNull();
+        }));
         talvessa::test::settle();
         m_server.setFrameHook({});
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(keyring.isNull());
         EXPECT_TRUE(driver.verify());
-        EXPECT_EQ(driver.seen().size(), dialogs);
-        // The read before the save had no write follow it.
-        if (c.opcode == common::opcode::SelectDocumentKey) {
-            EXPECT_EQ(receivedCount(common::opcode::UpdateDocumentKey), 0);
+        EXPECT_EQ(driver.seen().size(), dialogs) << driver.texts().join(QStringLiteral(" | ")).toStdString();
+        // The save, read before it, was written once.
+        if (save) {
+            EXPECT_EQ(receivedCount(common::opcode::UpdateDocumentKey), 1);
         }
     }
 }

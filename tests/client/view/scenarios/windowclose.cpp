@@ -449,9 +449,10 @@ TEST_F(WindowCloseFixture, TheSaveOrDiscardQuestionOfAnEndedSessionOffersNoCance
 // to the terminate request and ends the program. The editor saves its text; the message browser
 // the permission boxes the user switched over, reading the message just before it writes; the
 // message editor sends its message (Send closes it once stored) and checks that the recipient
-// holds a key to its attachment before it goes; the keyring saves the key whose box the user
-// switched over.
-enum class Saver { DocumentEditor, MessageBrowser, MessageEditor, DocumentKeyring };
+// holds a key to its attachment before it goes; the keyrings save the key whose box the user
+// switched over. A change the user made while the save was on its way is asked about once the
+// save was answered, and Discard lets the window go.
+enum class Saver { DocumentEditor, MessageBrowser, MessageEditor, DocumentKeyring, FolderKeyring };
 
 struct SaveOnItsWay
 {
@@ -463,6 +464,8 @@ struct SaveOnItsWay
     // The reply the server holds until every question was answered: the save's when 0, else one
     // the window's close waits for after the save was answered.
     common::Opcode held = 0;
+    // The user changes the window again while the save is on its way.
+    bool changedAgain = false;
 };
 
 void PrintTo(const SaveOnItsWay& round, std::ostream* os)
@@ -483,6 +486,8 @@ public:
         std::function<bool()> stored;
         // What the user does to save before he logs off, when not Save.
         std::function<void()> save;
+        // A second change, made while the save is on its way.
+        std::function<void()> changeAgain;
     };
 
     Changed openChanged(Saver saver)
@@ -518,14 +523,30 @@ public:
             };
             return changed;
         }
-        if (saver == Saver::DocumentKeyring) {
-            changed.window = openKeyring(true, true);
-            changed.write = common::opcode::UpdateDocumentKey;
-            const auto key = [this] {
-                const std::vector<qelt::data::DocumentKey> keys = store().documentKeys();
+        if (saver == Saver::DocumentKeyring || saver == Saver::FolderKeyring) {
+            const bool document = saver == Saver::DocumentKeyring;
+            changed.window = openKeyring(document, true);
+            changed.write = document ? common::opcode::UpdateDocumentKey : common::opcode::UpdateFolderKey;
+            const auto key = [this, document] {
+                if (document) {
+                    const std::vector<qelt::data::DocumentKey> keys = store().documentKeys();
+                    return keys.size() == 1 ? keys[0].SerializeAsString() : std::string();
+                }
+                const std::vector<qelt::data::FolderKey> keys = store().folderKeys();
                 return keys.size() == 1 ? keys[0].SerializeAsString() : std::string();
             };
             changed.stored = [key, before = key()] { return key() != before; };
+            // The first box of a group below the key (a permission, a day or a month) switched
+            // over.
+            changed.changeAgain = [window = changed.window] {
+                auto* keys = window ? window->findChild<QTreeWidget*>() : nullptr;
+                ASSERT_TRUE(keys && keys->topLevelItemCount() > 0);
+                QTreeWidgetItem* key = keys->topLevelItem(0);
+                ASSERT_TRUE(key->childCount() > 0 && key->child(0)->childCount() > 0);
+                QTreeWidgetItem* box = key->child(0)->child(0);
+                ASSERT_TRUE(box->data(0, Qt::CheckStateRole).isValid());
+                box->setCheckState(0, box->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+            };
             return changed;
         }
         if (saver == Saver::DocumentEditor) {
@@ -585,16 +606,25 @@ TEST_P(LogoffDuringASave, WaitsForTheWindowThatClosesOnceItsSaveIsAnswered)
         else
             triggerAction(window, "Save");
         ASSERT_TRUE(waitUntil([&] { return held.load(); }));
+        if (round.changedAgain) {
+            ASSERT_TRUE(changed.changeAgain);
+            changed.changeAgain();
+        }
     }
 
     ModalDriver driver;
     driver.next().press(QDialogButtonBox::Yes);
     if (!round.savedFirst)
         driver.next().press(QDialogButtonBox::Save);
-    const std::size_t questions = round.savedFirst ? 1 : 2;
+    // The questions asked before the save is answered; the one about the second change comes
+    // after.
+    const std::size_t asked = round.savedFirst ? 1 : 2;
+    if (round.changedAgain)
+        driver.next().press(QDialogButtonBox::Discard);
+    const std::size_t questions = asked + (round.changedAgain ? 1 : 0);
     QTimer release;
     QObject::connect(&release, &QTimer::timeout, [&] {
-        if (held && driver.seen().size() == questions && QApplication::activeModalWidget() == nullptr)
+        if (held && driver.seen().size() == asked && QApplication::activeModalWidget() == nullptr)
             gate.open();
     });
     release.start(5);
@@ -624,7 +654,12 @@ INSTANTIATE_TEST_SUITE_P(EditorSaves, LogoffDuringASave,
         SaveOnItsWay {"MessageEditorKeyCheckAfterItsSend", Saver::MessageEditor, true,
             common::opcode::SelectDocumentKey},
         SaveOnItsWay {"MessageEditorSaveChosenInTheQuestion", Saver::MessageEditor, false},
-        SaveOnItsWay {"KeyringSaveChosenInTheQuestion", Saver::DocumentKeyring, false}),
+        SaveOnItsWay {"KeyringSaveOnItsWay", Saver::DocumentKeyring, true},
+        SaveOnItsWay {"KeyringChangedAgainWhileItsSaveIsOnItsWay", Saver::DocumentKeyring, true, 0, true},
+        SaveOnItsWay {"KeyringSaveChosenInTheQuestion", Saver::DocumentKeyring, false},
+        SaveOnItsWay {"FolderKeyringSaveOnItsWay", Saver::FolderKeyring, true},
+        SaveOnItsWay {"FolderKeyringChangedAgainWhileItsSaveIsOnItsWay", Saver::FolderKeyring, true, 0, true},
+        SaveOnItsWay {"FolderKeyringSaveChosenInTheQuestion", Saver::FolderKeyring, false}),
     [](const ::testing::TestParamInfo<SaveOnItsWay>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(EveryModalSite, WindowClose, ::testing::ValuesIn(allSites()),
