@@ -160,9 +160,8 @@ bool fillWidget(QWidget* widget, const QVariant& value, QString* error)
     return false;
 }
 
-// The dialog the user must answer first: a dialog that holds the input of every other window
-// without being Qt-modal (the waiting dialog, which lets the window system's close through), or
-// else the active modal widget.
+} // namespace
+
 QWidget* dialogToAnswer()
 {
     const QWidgetList windows = QApplication::topLevelWidgets();
@@ -170,8 +169,6 @@ QWidget* dialogToAnswer()
         [](const QWidget* window) { return window->isVisible() && window->property("holdsInput").toBool(); });
     return holding != windows.end() ? *holding : QApplication::activeModalWidget();
 }
-
-} // namespace
 
 ModalAnswer& ModalAnswer::fill(const QString& objectName, const QVariant& value)
 {

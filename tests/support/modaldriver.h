@@ -20,6 +20,11 @@ class QWidget;
 
 namespace talvessa::test {
 
+// The dialog the user must answer first: a dialog that holds the input of every other window
+// without being Qt-modal (the waiting dialog, which lets the window system's close through), or
+// else the active modal widget; null when none shows.
+QWidget* dialogToAnswer();
+
 // What a label displays, markup rendered: a text shown as typed keeps its '<' and '&' here, a
 // text taken for markup loses them.
 QString shownText(const QLabel* label);

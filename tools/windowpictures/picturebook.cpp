@@ -16,9 +16,9 @@
 #include <QWizard>
 
 #include "support/legibility.h"
+#include "support/modaldriver.h"
 #include "support/settle.h"
 
-#include <algorithm>
 #include <cstdio>
 
 namespace talvessa::pictures {
@@ -61,17 +61,6 @@ void paintFrameButtons(QPainter& painter, const QRect& bar)
     }
 }
 
-// Whether a dialog the user must answer first shows: a modal one, or one that holds the input of
-// every other window without being Qt-modal (the waiting dialog).
-bool underADialog()
-{
-    if (QApplication::activeModalWidget())
-        return true;
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    return std::any_of(windows.begin(), windows.end(),
-        [](const QWidget* window) { return window->isVisible() && window->property("holdsInput").toBool(); });
-}
-
 } // namespace
 
 void settle(int milliseconds)
@@ -80,7 +69,7 @@ void settle(int milliseconds)
     // or busy run takes many times longer), so that a window has its records when it is looked at.
     // Not under a dialog: a picture of the waiting dialog is taken while its request is held, and
     // waiting for that request would wait until the dialog has gone.
-    if (!underADialog())
+    if (!talvessa::test::dialogToAnswer())
         talvessa::test::settle();
     QElapsedTimer clock;
     clock.start();

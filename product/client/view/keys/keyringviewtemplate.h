@@ -131,6 +131,8 @@ private:
     void refuse(common::Opcode majorOpcode, const QString& holder, const QString& reason,
         replyverdict::Verdict verdict, bool gone = false);
     static QString holderOf(const Key& key);
+    // The holder's user id, by which a key is known in the keyring.
+    static int userIdOf(const Key& key);
 
     void initializeWindow();
     void initializeFileMenu();

@@ -160,7 +160,7 @@ template <typename Key, typename Tree> bool KeyringViewTemplate<Key, Tree>::chan
             continue;
         anyModified = true;
         const Key edited = keyringtree::keyAt<Key>(item, EditedKeyRole);
-        if (!m_saving.contains(Traits::userId(Traits::deleteRequest(edited))))
+        if (!m_saving.contains(userIdOf(edited)))
             return false;
     }
     return anyModified;
@@ -257,10 +257,9 @@ void KeyringViewTemplate<Key, Tree>::keyFoundGone(
 template <typename Key, typename Tree>
 QTreeWidgetItem* KeyringViewTemplate<Key, Tree>::itemOf(int userId) const
 {
-    using Traits = KeyringViewTraits<Key>;
     for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = m_tree->topLevelItem(i);
-        if (Traits::userId(Traits::deleteRequest(keyringtree::keyAt<Key>(item, StoredKeyRole))) == userId)
+        if (userIdOf(keyringtree::keyAt<Key>(item, StoredKeyRole)) == userId)
             return item;
     }
     return nullptr;
@@ -311,7 +310,7 @@ void KeyringViewTemplate<Key, Tree>::recordChanged(const RecordNotice& notice)
     const Key* key = notice.as<Key>();
     if (!key || Traits::objectId(*key) != m_objectId)
         return;
-    QTreeWidgetItem* item = itemOf(Traits::userId(Traits::deleteRequest(*key)));
+    QTreeWidgetItem* item = itemOf(userIdOf(*key));
     if (notice.change == RecordNotice::Change::Created) {
         // Once: a key the keyring lists already (read back meanwhile) stays one row.
         if (!item)
@@ -331,7 +330,7 @@ template <typename Key, typename Tree>
 void KeyringViewTemplate<Key, Tree>::showStored(QTreeWidgetItem* item, const Key& before, const Key& stored)
 {
     using Traits = KeyringViewTraits<Key>;
-    const int userId = Traits::userId(Traits::deleteRequest(stored));
+    const int userId = userIdOf(stored);
     const Key edited = keyringtree::keyAt<Key>(item, EditedKeyRole);
     Key shown = stored;
     shown.MergeFrom(recordchanges::changedFields(before, edited, stored));
@@ -370,7 +369,7 @@ void KeyringViewTemplate<Key, Tree>::readBack(
     }
     Traits::stored(*sent).then(
         this, [this, write, sent = *sent, learnt](const storedrecord::Stored<Key>& found) {
-            const int userId = Traits::userId(Traits::deleteRequest(sent));
+            const int userId = userIdOf(sent);
             if (!found.record) {
                 // The read failed too: the next answer of the server tells.
                 if (!found.missing.gone) {
@@ -479,6 +478,12 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::tell
         std::exchange(m_refusalVerdict, replyverdict::Verdict::Refused));
 }
 
+template <typename Key, typename Tree> int KeyringViewTemplate<Key, Tree>::userIdOf(const Key& key)
+{
+    using Traits = KeyringViewTraits<Key>;
+    return Traits::userId(Traits::deleteRequest(key));
+}
+
 template <typename Key, typename Tree> QString KeyringViewTemplate<Key, Tree>::holderOf(const Key& key)
 {
     const typename KeyringViewTraits<Key>::Reader reader(key);
@@ -503,7 +508,7 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::inse
         for (const Key& key : keys) {
             typename Traits::InsertRequest request;
             *Traits::mutableKey(request) = key;
-            const int userId = Traits::userId(Traits::deleteRequest(key));
+            const int userId = userIdOf(key);
             stepStarted();
             requests()
                 .send(Traits::InsertOpcode, common::tag::Plain, request, holderOf(key))
@@ -526,7 +531,7 @@ void KeyringViewTemplate<Key, Tree>::saveKey(QTreeWidgetItem* item, const Carry&
         ? !keyringtree::isKeyItem(item)
         : !item || !keyringtree::modified<Traits>(item);
     const Key edited = nothingToSave ? Key() : keyringtree::keyAt<Key>(item, EditedKeyRole);
-    const int userId = Traits::userId(Traits::deleteRequest(edited));
+    const int userId = userIdOf(edited);
     // A key whose save is out is saved again once the user asks after its answer: its row shows
     // what is not saved yet.
     if (nothingToSave || m_saving.contains(userId)) {
@@ -641,7 +646,7 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::dele
         || !guard || isClosing())
         return;
     // The row goes as the client learns the key is gone, in every window that shows it.
-    const int userId = Traits::userId(Traits::deleteRequest(key));
+    const int userId = userIdOf(key);
     stepStarted();
     requests()
         .send(Traits::DeleteOpcode, common::tag::Plain, Traits::deleteRequest(key), holderOf(key))
@@ -659,13 +664,12 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::dele
 template <typename Key, typename Tree>
 void KeyringViewTemplate<Key, Tree>::storeAndSave(QTreeWidgetItem* item, const Key& key, const Carry& carry)
 {
-    using Traits = KeyringViewTraits<Key>;
     const QVariant before = item->data(0, EditedKeyRole);
     item->setData(0, EditedKeyRole, QVariant::fromValue(key));
     // A change the server did not save is not left in the item, where it would show nowhere and
     // go out again unasked with the next save of the key; the warning says the key is as it was.
     m_changeNotSaved = true;
-    const int userId = Traits::userId(Traits::deleteRequest(key));
+    const int userId = userIdOf(key);
     stepStarted();
     saveKey(item, carry, [this, before, userId](bool saved) {
         if (!saved) {
@@ -687,7 +691,7 @@ void KeyringViewTemplate<Key, Tree>::editCurrentKey(
         if (!item)
             return;
         Key key = keyringtree::keyAt<Key>(item, EditedKeyRole);
-        const int userId = KeyringViewTraits<Key>::userId(KeyringViewTraits<Key>::deleteRequest(key));
+        const int userId = userIdOf(key);
         auto wizard = makeWizard(key);
         start(wizard, key);
         const QPointer<QWidget> guard(this);
