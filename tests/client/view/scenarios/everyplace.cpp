@@ -366,12 +366,6 @@ Place place(std::string name, OpenWindow window, OpenDialog dialog = nullptr,
     return Place {std::move(name), std::move(window), std::move(dialog), std::move(fill)};
 }
 
-// The passcode prompt cancelled: the opener says that the passcode was not given.
-void answerPasscodeRefusal(ModalDriver& driver)
-{
-    driver.next().press(QDialogButtonBox::Ok);
-}
-
 } // namespace
 
 std::vector<Place> everyPlace()
@@ -427,8 +421,7 @@ std::vector<Place> everyPlace()
         place("FolderKeyring", loggedOn(folderKeyring)),
         place("NewFolderKeyWizard", loggedOn(folderKeyring), trigger("New"), fillNewKey),
         place("HeldDocumentKeys", loggedOn(heldDocumentKeys)),
-        Place {"PasscodePrompt", loggedOn(heldDocumentKeys), trigger("OpenDocument"), nullptr,
-            answerPasscodeRefusal},
+        place("PasscodePrompt", loggedOn(heldDocumentKeys), trigger("OpenDocument")),
         place("HeldFolderKeys", loggedOn(heldFolderKeys)),
 
         // The messages.
