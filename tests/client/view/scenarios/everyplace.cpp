@@ -27,10 +27,11 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDate>
 #include <QDateTime>
+#include <QDateTimeEdit>
 #include <QDockWidget>
 #include <QListWidget>
-#include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -268,7 +269,7 @@ OpenDialog urlButton(const char* name)
 }
 
 // The window's own page of the wizard is left as the user finds it, but for what Next needs.
-void fillResetPassword(QWizard* wizard)
+void fillResetPassword(PlaceFixture&, QWizard* wizard)
 {
     switch (wizard->currentId()) {
     case 1:
@@ -284,32 +285,34 @@ void fillResetPassword(QWizard* wizard)
     }
 }
 
-void fillRestoreDocument(QWizard* wizard)
+// The search from a day before the document "Notes" was deleted, and the document found chosen
+// with its latest revision.
+void fillRestoreDocument(PlaceFixture&, QWizard* wizard)
 {
+    auto* from = wizard->findChild<QDateTimeEdit*>(QStringLiteral("fromDateTimeEdit"));
+    if (!from || !from->isVisible())
+        return;
+    from->setDate(QDate(2025, 1, 1));
+    settle();
     if (auto* table = wizard->findChild<QTableWidget*>(QStringLiteral("documentsTableWidget"));
-        table && table->isVisible() && table->rowCount() > 0) {
+        table && table->rowCount() > 0) {
         table->setCurrentCell(0, 0);
         emit table->itemClicked(table->item(0, 0));
     }
-    if (auto* revisions = wizard->findChild<QListWidget*>(QStringLiteral("revisionsListWidget"));
-        revisions && revisions->isVisible() && revisions->count() > 0)
-        revisions->setCurrentRow(0);
+    // The revisions are listed, the latest current, once they came.
+    settle();
 }
 
-// On the holder page of a new-key wizard, every user offered is chosen.
-void fillNewKey(QWizard* wizard)
+// On the holder page of a new-key wizard, the other user is chosen once the page knows who holds
+// a key already.
+void fillNewKey(PlaceFixture& f, QWizard* wizard)
 {
     QWidget* page = wizard->currentPage();
     auto* picker = page ? page->findChild<SelectUsersWidget*>() : nullptr;
     if (!picker)
         return;
-    for (const char* name : {"includeAllPushButton", "addAllPushButton"}) {
-        // What the step before asked for (the groups, their members) is offered once it came.
-        talvessa::test::settle();
-        auto* button = picker->findChild<QPushButton*>(QLatin1String(name));
-        if (button && button->isEnabled())
-            button->click();
-    }
+    settle();
+    picker->addUser(f.m_other);
 }
 
 // A name for what is seen: the tab or page, when the dialog has several.
@@ -321,7 +324,7 @@ QString pageName(QWizard* wizard)
         .arg(page ? QString::fromLatin1(page->metaObject()->className()) : QString());
 }
 
-void lookAtDialog(QWidget* dialog, const Place& place, const Look& look)
+void lookAtDialog(PlaceFixture& fixture, QWidget* dialog, const Place& place, const Look& look)
 {
     if (auto* wizard = qobject_cast<QWizard*>(dialog)) {
         // Each page as it opens, then on with what the page needs, until the last.
@@ -329,7 +332,7 @@ void lookAtDialog(QWidget* dialog, const Place& place, const Look& look)
             waitForPostedEvents();
             look(wizard, pageName(wizard));
             if (place.fill)
-                place.fill(wizard);
+                place.fill(fixture, wizard);
             const int before = wizard->currentId();
             QAbstractButton* next = wizard->button(QWizard::NextButton);
             QAbstractButton* commit = wizard->button(QWizard::CommitButton);
@@ -361,7 +364,7 @@ void lookAtDialog(QWidget* dialog, const Place& place, const Look& look)
 }
 
 Place place(std::string name, OpenWindow window, OpenDialog dialog = nullptr,
-    std::function<void(QWizard*)> fill = nullptr)
+    std::function<void(PlaceFixture&, QWizard*)> fill = nullptr)
 {
     return Place {std::move(name), std::move(window), std::move(dialog), std::move(fill)};
 }
@@ -462,7 +465,7 @@ void visit(PlaceFixture& fixture, const Place& place, const Look& look)
         .run(
             [&](QWidget* dialog) {
                 seen = true;
-                lookAtDialog(dialog, place, look);
+                lookAtDialog(fixture, dialog, place, look);
             },
             QStringLiteral("look at every page"))
         .reject();

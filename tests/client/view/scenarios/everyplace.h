@@ -40,7 +40,7 @@ struct Place
     // Opens the dialog over the window as the user does; none when the place is the window.
     std::function<void(PlaceFixture&, QWidget*)> dialog = nullptr;
     // On a wizard, what the user does on the current page before Next; none when Next goes on.
-    std::function<void(QWizard*)> fill = nullptr;
+    std::function<void(PlaceFixture&, QWizard*)> fill = nullptr;
     // Answers the box the window shows once the dialog was cancelled.
     std::function<void(ModalDriver&)> answerAfter = nullptr;
 };
