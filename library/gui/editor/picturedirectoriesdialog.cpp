@@ -59,6 +59,9 @@ PictureDirectoriesDialog::PictureDirectoriesDialog(QWidget* parent)
     connect(m_removePushButton, &QPushButton::clicked, this, &PictureDirectoriesDialog::removeDirectory);
     connect(m_okPushButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_cancelPushButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_directoryListWidget, &QListWidget::itemSelectionChanged, this,
+        &PictureDirectoriesDialog::updateButtons);
+    updateButtons();
 }
 
 PictureDirectoriesDialog::~PictureDirectoriesDialog() = default;
@@ -92,6 +95,14 @@ QList<QString> PictureDirectoriesDialog::listedDirectories() const
             directories.append(text);
     }
     return directories;
+}
+
+void PictureDirectoriesDialog::updateButtons()
+{
+    // The home folder's entry can be neither selected, edited nor removed.
+    const bool selected = m_directoryListWidget->selectedItems().size() == 1;
+    m_editPushButton->setEnabled(selected);
+    m_removePushButton->setEnabled(selected);
 }
 
 void PictureDirectoriesDialog::addDirectory()

@@ -11,7 +11,8 @@ class Settings;
 
 // Edits a list of the folders in which pictures referred to as "pictures:<file name>" are
 // looked up. It works on its list widget alone: the opener fills the list before modal::exec()
-// (listStored) and reads it back afterwards (listedDirectories). Adding and editing never leave two entries with the same text.
+// (listStored) and reads it back afterwards (listedDirectories). Adding and editing never leave
+// two entries with the same text; Edit and Remove are offered while an entry is selected.
 class PictureDirectoriesDialog : public QDialog
 {
     Q_OBJECT
@@ -36,6 +37,7 @@ public slots:
 
 private:
     bool contains(const QString& directory) const;
+    void updateButtons();
 
     QListWidget* m_directoryListWidget;
     QPushButton* m_addPushButton;
