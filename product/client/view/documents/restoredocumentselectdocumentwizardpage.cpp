@@ -8,6 +8,7 @@
 #include "gui/linguist.h"
 #include "gui/recordids.h"
 #include "gui/utils.h"
+#include "gui/windowlayout.h"
 #include "gui/window/directexchange.h"
 #include "gui/window/documentrevisiondialog.h"
 #include "gui/window/modalrun.h"
@@ -105,6 +106,8 @@ RestoreDocumentSelectDocumentWizardPage::RestoreDocumentSelectDocumentWizardPage
     m_documentsTableWidget->horizontalHeader()->setVisible(true);
     m_documentsTableWidget->verticalHeader()->setVisible(false);
     m_revisionsListWidget->setSortingEnabled(false);
+    utils::ShowRows(m_documentsTableWidget);
+    utils::ShowRows(m_revisionsListWidget);
     connect(m_documentsTableWidget, &QTableWidget::itemClicked, this,
         &RestoreDocumentSelectDocumentWizardPage::documentsTableWidgetItemClicked);
     connect(m_revisionsListWidget, &QListWidget::itemDoubleClicked, this,
