@@ -328,8 +328,16 @@ TEST_P(KeyOpenerPasscodeRefusal, TellsEachIncorrectPasscodeOverThePadAndSendsNot
     key.mutable_document_key_security_descriptor()->set_password(verifierOf("2468"));
     ModalAnswer& pad = m_driver.next();
     c.tries(pad);
-    if (c.wrongTries > 0)
-        pad.run(expectAskedAgain, QStringLiteral("asked again"));
+    // The steps after the last try run only on a pad still open.
+    bool askedAgain = false;
+    if (c.wrongTries > 0) {
+        pad.run(
+            [&askedAgain](QWidget* dialog) {
+                askedAgain = true;
+                expectAskedAgain(dialog);
+            },
+            QStringLiteral("asked again"));
+    }
     pad.run([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); }, QStringLiteral("Escape"));
     for (int wrong = 0; wrong < c.wrongTries; ++wrong)
         m_driver.next().press(QDialogButtonBox::Ok);
@@ -339,6 +347,8 @@ TEST_P(KeyOpenerPasscodeRefusal, TellsEachIncorrectPasscodeOverThePadAndSendsNot
     // The pad asked for the key's passcode, and each warning over it speaks of it in its words.
     EXPECT_EQ(m_driver.seen()[0].title, QStringLiteral("Enter Passcode"));
     EXPECT_EQ(m_driver.seen()[0].window, m_window.data());
+    EXPECT_EQ(askedAgain, c.wrongTries > 0);
+    EXPECT_EQ(m_driver.seen()[0].result, QDialog::Rejected);
     for (std::size_t told = 1; told < m_driver.seen().size(); ++told) {
         EXPECT_EQ(m_driver.seen()[told].title, QStringLiteral("Enter Passcode"));
         EXPECT_EQ(m_driver.seen()[told].text, QStringLiteral("Incorrect passcode; please try again."));
