@@ -39,34 +39,33 @@ QString linguist(const char* key)
     return QCoreApplication::translate("Linguist", key);
 }
 
-// The option in the user's words: what it chooses ("place") of which bar or dock, as the dialog
+// A part of an option's name and the words it stands for.
+struct Spoken
+{
+    const char* part;
+    const char* words;
+};
+
+// The option in the user's words: what it chooses ("area") of which bar or dock, as the dialog
 // shows them.
 QString spoken(const char* name)
 {
-    static const struct
-    {
-        const char* prefix;
-        const char* words;
-    } objects[] = {
+    static const Spoken objects[] = {
         {"StandardToolBar", QT_TRANSLATE_NOOP("Linguist", "StoredStandardToolBar")},
         {"FormattingToolBar", QT_TRANSLATE_NOOP("Linguist", "StoredFormattingToolBar")},
         {"IconToolBar", QT_TRANSLATE_NOOP("Linguist", "StoredIconToolBar")},
         {"UrlAttachmentsDockWidget", QT_TRANSLATE_NOOP("Linguist", "StoredUrlAttachmentsDock")},
         {"RevisionHistoryDockWidget", QT_TRANSLATE_NOOP("Linguist", "StoredRevisionHistoryDock")},
     };
-    static const struct
-    {
-        const char* suffix;
-        const char* words;
-    } choices[] = {
+    static const Spoken choices[] = {
         {"Display", QT_TRANSLATE_NOOP("Linguist", "StoredDisplayChoice")},
         {"Area", QT_TRANSLATE_NOOP("Linguist", "StoredAreaChoice")},
         {"Break", QT_TRANSLATE_NOOP("Linguist", "StoredBreakChoice")},
     };
     const QString option = QLatin1String(name);
-    for (const auto& object : objects) {
-        for (const auto& choice : choices) {
-            if (option == QLatin1String(object.prefix) + QLatin1String(choice.suffix))
+    for (const Spoken& object : objects) {
+        for (const Spoken& choice : choices) {
+            if (option == QLatin1String(object.part) + QLatin1String(choice.part))
                 return linguist(choice.words).arg(linguist(object.words));
         }
     }

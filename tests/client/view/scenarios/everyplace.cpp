@@ -25,13 +25,17 @@
 #include "opcode.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
 #include <QDate>
 #include <QDateTime>
 #include <QDateTimeEdit>
 #include <QDockWidget>
 #include <QListWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -475,6 +479,30 @@ void visit(PlaceFixture& fixture, const Place& place, const Look& look)
     EXPECT_TRUE(driver.waitForAnswers());
     EXPECT_TRUE(seen) << "no dialog opened";
     EXPECT_TRUE(driver.verify());
+}
+
+QString described(const QWidget* widget)
+{
+    return QStringLiteral("%1 \"%2\"")
+        .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName());
+}
+
+bool insideCompositeControl(const QWidget* widget, const QWidget* top)
+{
+    for (const QWidget* up = widget->parentWidget(); up && up != top; up = up->parentWidget()) {
+        if (qobject_cast<const QComboBox*>(up) || qobject_cast<const QAbstractSpinBox*>(up)
+            || qobject_cast<const QCalendarWidget*>(up) || qobject_cast<const QTabBar*>(up))
+            return true;
+    }
+    return false;
+}
+
+QStringList where(const QString& at, const QStringList& faults)
+{
+    QStringList placed;
+    for (const QString& fault : faults)
+        placed << (at.isEmpty() ? fault : at + QStringLiteral(": ") + fault);
+    return placed;
 }
 
 } // namespace talvessa::test

@@ -9,6 +9,7 @@
 #include "windowclose.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <ostream>
@@ -58,5 +59,14 @@ using Look = std::function<void(QWidget* shown, const QString& where)>;
 
 // Opens the place and hands every state of it to the look; the dialogs close again.
 void visit(PlaceFixture& fixture, const Place& place, const Look& look);
+
+// What the checks of the places share.
+// A widget as a fault names it: its class and its object name.
+QString described(const QWidget* widget);
+// Inside a control made of several widgets (a combo box, a spin box, a calendar, a tab bar) the
+// parts are the control's own business.
+bool insideCompositeControl(const QWidget* widget, const QWidget* top);
+// The faults, each after where in the place it was seen (none for the place as it opens).
+QStringList where(const QString& at, const QStringList& faults);
 
 } // namespace talvessa::test

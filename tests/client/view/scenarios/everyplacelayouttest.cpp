@@ -6,9 +6,6 @@
 
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
-#include <QAbstractSpinBox>
-#include <QCalendarWidget>
-#include <QComboBox>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -16,31 +13,11 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 namespace talvessa::test {
 
 namespace {
 
 constexpr int LeastRows = 5;
-
-QString described(const QWidget* widget)
-{
-    return QStringLiteral("%1 \"%2\"")
-        .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName());
-}
-
-// The parts of a control made of several widgets (a combo box's list, a calendar's table) are the
-// control's own business.
-bool insideCompositeControl(const QWidget* widget, const QWidget* top)
-{
-    for (const QWidget* up = widget->parentWidget(); up && up != top; up = up->parentWidget()) {
-        if (qobject_cast<const QComboBox*>(up) || qobject_cast<const QAbstractSpinBox*>(up)
-            || qobject_cast<const QCalendarWidget*>(up))
-            return true;
-    }
-    return false;
-}
 
 // The height of one row of the view, as its first row has it, or a line of its font when it has
 // none yet.
@@ -92,14 +69,6 @@ QStringList notAtTheTop(QWidget* shown)
                           .arg(bar->maximum());
     }
     return faults;
-}
-
-QStringList where(const QString& at, const QStringList& faults)
-{
-    QStringList placed;
-    for (const QString& fault : faults)
-        placed << (at.isEmpty() ? fault : at + QStringLiteral(": ") + fault);
-    return placed;
 }
 
 class EveryPlaceLayout : public PlaceFixture, public ::testing::WithParamInterface<Place>
