@@ -274,7 +274,8 @@ void expectAskedAgain(QWidget* pad)
     ASSERT_NE(display, nullptr);
     EXPECT_EQ(display->text(), QString());
     EXPECT_EQ(pad->focusWidget(), display);
-    EXPECT_TRUE(display->hasFocus());
+    // The keyboard comes back to the pad once the window system made it active again.
+    EXPECT_TRUE(talvessa::test::waitUntil([display] { return display->hasFocus(); }));
 }
 
 struct PasscodeRefusal
