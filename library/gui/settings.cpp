@@ -3,12 +3,13 @@
 #include "linguist.h"
 #include "windowlayout.h"
 
-#include "network/storedsetting.h"
-
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QMainWindow>
 #include <QScreen>
+#include <QStatusBar>
 #include <QWidget>
 
 #include <ace/Null_Mutex.h>
@@ -32,6 +33,21 @@ QString groupNameOf(const QWidget* widget, Settings::GroupName groupName)
     return QString();
 }
 
+// Says in the window's status bar, for as long as it is open, which of its stored size and place
+// it did not use: the place and size it has when it closes are stored over them.
+void tellNotUsed(QWidget* widget, const QList<storedsetting::Refusal>& refusals)
+{
+    auto* window = qobject_cast<QMainWindow*>(widget);
+    if (!window || refusals.isEmpty())
+        return;
+    // A permanent widget, which no status tip covers; the stored values are shown as text.
+    auto* label = new QLabel(window->statusBar());
+    label->setObjectName(QStringLiteral("storedSettingsNotUsedLabel"));
+    label->setTextFormat(Qt::PlainText);
+    label->setText(storedsetting::tell(refusals).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    window->statusBar()->addPermanentWidget(label);
+}
+
 } // namespace
 
 Settings::Settings() = default;
@@ -50,18 +66,21 @@ QString Settings::getHomePictureDirectory() const
     return info.exists() && info.isDir() ? path : QString();
 }
 
-QList<QString> Settings::getPictureDirectories()
+QList<QString> Settings::getPictureDirectories(QList<storedsetting::Refusal>* refused)
 {
     QList<QString> directories;
     const int size = beginReadArray(QLatin1String(kPictureDirectories));
     for (int i = 0; i < size; ++i) {
         setArrayIndex(i);
         // An entry that is no folder name (empty, or not a text) is passed over.
-        const storedsetting::Reading<QString> directory
-            = storedsetting::read<QString>(*this, {QLatin1String(kPictureDirectory), QString(), QString()},
-                QString(), storedsetting::text([](const QString& text) { return !text.isEmpty(); }));
+        const storedsetting::Reading<QString> directory = storedsetting::read<QString>(*this,
+            {QLatin1String(kPictureDirectory), Linguist::tr("StoredPictureDirectory"),
+                Linguist::tr("StoredPictureDirectoryReason")},
+            QString(), storedsetting::text([](const QString& text) { return !text.isEmpty(); }));
         if (!directory.value.isEmpty())
             directories.append(directory.value);
+        if (directory.refused && refused)
+            refused->append(*directory.refused);
     }
     endArray();
     return directories;
@@ -163,16 +182,22 @@ void Settings::restoreWidgetGeometrySettings(
     if (!beginGeometryGroup(widget, groupName))
         return;
     // A size or place that is no size or point (written by hand, or by another program) is not
-    // used: the window opens as it would without one.
-    const QString group = this->group() + QLatin1Char('/');
+    // used: the window opens as it would without one, and says which value it did not use.
     const storedsetting::Reading<QSize> size = storedsetting::read<QSize>(*this,
-        {QStringLiteral("size"), group + QStringLiteral("size"), QString()}, defaultSize,
-        storedsetting::size());
+        {QStringLiteral("size"), Linguist::tr("StoredWindowSize"), Linguist::tr("StoredWindowSizeReason")},
+        defaultSize, storedsetting::size());
     const bool placed = contains(QStringLiteral("pos"));
     const storedsetting::Reading<QPoint> pos = storedsetting::read<QPoint>(*this,
-        {QStringLiteral("pos"), group + QStringLiteral("pos"), QString()}, defaultPos,
-        storedsetting::point());
+        {QStringLiteral("pos"), Linguist::tr("StoredWindowPosition"),
+            Linguist::tr("StoredWindowPositionReason")},
+        defaultPos, storedsetting::point());
     endGeometryGroup();
+    QList<storedsetting::Refusal> notUsed;
+    for (const std::optional<storedsetting::Refusal>& refusal : {size.refused, pos.refused}) {
+        if (refusal)
+            notUsed << *refusal;
+    }
+    tellNotUsed(widget, notUsed);
     widget->resize(size.value);
     // A new window opens cascaded from the one that opened it; a stored place is kept unless
     // another window stands exactly there (a second window of the same class, or one of another

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "network/storedsetting.h"
+
 #include <QList>
 #include <QPoint>
 #include <QSettings>
@@ -31,7 +33,9 @@ public:
 
     // The user's home folder and the translated "Pictures" when that folder exists, else "".
     QString getHomePictureDirectory() const;
-    QList<QString> getPictureDirectories();
+    // The stored picture folders; an entry that is no folder name is left out, and goes to
+    // refused when given.
+    QList<QString> getPictureDirectories(QList<storedsetting::Refusal>* refused = nullptr);
     void setPictureDirectories(const QList<QString>& directories);
     // Appends the folder unless the stored list holds exactly that text already.
     void addPictureDirectory(const QString& directory);
@@ -50,8 +54,9 @@ public:
     // opens cascaded from the window that opened it, or at the default position when no window
     // is active, inside the screen's available area (utils::CascadeWindow); a stored place is
     // fitted onto a screen that is there now (utils::FitIntoScreen), and one where another open
-    // window, of this session or another, already stands is cascaded from there. The window's
-    // place is then shown to the client's other sessions while it is open.
+    // window, of this session or another, already stands is cascaded from there. A stored size or
+    // place that is none is not used, and a main window says so in its status bar while it is
+    // open. The window's place is then shown to the client's other sessions while it is open.
     void restoreWidgetGeometrySettings(
         QWidget* widget, GroupName groupName, const QSize& defaultSize, const QPoint& defaultPos);
 

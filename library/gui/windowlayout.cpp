@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLayout>
 #include <QList>
 #include <QMainWindow>
@@ -22,7 +23,10 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QScreen>
+#include <QStyle>
+#include <QTableView>
 #include <QTimer>
+#include <QTreeView>
 #include <QVariant>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -466,11 +470,57 @@ protected:
     }
 };
 
+// The dynamic property that keeps the rows a view shows at least (utils::ShowRows).
+constexpr const char* ShowsRows = "talvessaShowsRows";
+
+// The height of a row of the view: its first row's, or what the font and a small icon need while
+// it has none.
+int rowHeight(const QAbstractItemView* view)
+{
+    if (const auto* table = qobject_cast<const QTableView*>(view))
+        return table->verticalHeader()->defaultSectionSize();
+    const QStyle* style = view->style();
+    const int icon = view->iconSize().isValid() ? view->iconSize().height()
+                                                : style->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view);
+    const int estimate = qMax(view->fontMetrics().height(), icon)
+        + 2 * style->pixelMetric(QStyle::PM_FocusFrameVMargin, nullptr, view);
+    const QAbstractItemModel* model = view->model();
+    if (!model || model->rowCount(view->rootIndex()) == 0)
+        return estimate;
+    return qMax(estimate, view->sizeHintForRow(0));
+}
+
+// Raises the view's minimum height to what the rows need, below its header and inside its frame.
+void raiseToRows(QAbstractItemView* view, int rows)
+{
+    int header = 0;
+    if (auto* table = qobject_cast<QTableView*>(view); table && !table->horizontalHeader()->isHidden())
+        header = table->horizontalHeader()->sizeHint().height();
+    if (auto* tree = qobject_cast<QTreeView*>(view); tree && !tree->isHeaderHidden())
+        header = tree->header()->sizeHint().height();
+    const int height = rows * rowHeight(view) + header + 2 * view->frameWidth();
+    if (height > view->minimumHeight())
+        view->setMinimumHeight(height);
+}
+
 QPointer<DialogFitter> g_fitter;
 
 } // namespace
 
 namespace utils {
+
+void ShowRows(QAbstractItemView* view, int rows)
+{
+    if (!view)
+        return;
+    raiseToRows(view, rows);
+    // A row may be taller than the estimate (a large icon): the first rows listed tell.
+    if (view->model() && !view->property(ShowsRows).isValid()) {
+        view->setProperty(ShowsRows, rows);
+        QObject::connect(view->model(), &QAbstractItemModel::rowsInserted, view,
+            [view] { raiseToRows(view, view->property(ShowsRows).toInt()); });
+    }
+}
 
 int MinimumWidthForTitle(const QWidget* window)
 {

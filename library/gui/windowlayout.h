@@ -1,5 +1,6 @@
 #pragma once
 
+class QAbstractItemView;
 class QPoint;
 class QWidget;
 
@@ -29,6 +30,14 @@ void FitWindow(QWidget* window);
 // (FitWindow) when it is shown and whenever its layout changes; and every wizard page opens with
 // its first field focused. Later calls change nothing.
 void FitDialogsWhenShown();
+
+// The least number of rows a list, tree or table of a dialog or window shows: a list in which
+// the user is to find and choose an entry shows several at once.
+constexpr int LeastListRows = 5;
+
+// Raises the view's minimum height to what `rows` rows of it need, below its header and inside
+// its frame, in the view's font and with a small icon beside the text; never lowers it.
+void ShowRows(QAbstractItemView* view, int rows = LeastListRows);
 
 // Places a top-level window that is about to open without a stored position: a title bar's
 // height down and right of the window that opened it (the active window, or the window a dialog

@@ -768,6 +768,42 @@
         <translation>It must be 1, 2, 4 or 8: left, right, top or bottom.</translation>
     </message>
     <message>
+        <source>StoredActivationMode</source>
+        <translation>messages selection mode</translation>
+    </message>
+    <message>
+        <source>StoredDisplayChoice</source>
+        <translation>choice whether to display the %1 by default</translation>
+    </message>
+    <message>
+        <source>StoredAreaChoice</source>
+        <translation>area of the %1</translation>
+    </message>
+    <message>
+        <source>StoredBreakChoice</source>
+        <translation>choice whether to add a tool bar break before the %1</translation>
+    </message>
+    <message>
+        <source>StoredStandardToolBar</source>
+        <translation>standard tool bar</translation>
+    </message>
+    <message>
+        <source>StoredFormattingToolBar</source>
+        <translation>formatting tool bar</translation>
+    </message>
+    <message>
+        <source>StoredIconToolBar</source>
+        <translation>icon tool bar</translation>
+    </message>
+    <message>
+        <source>StoredUrlAttachmentsDock</source>
+        <translation>URL attachments dock</translation>
+    </message>
+    <message>
+        <source>StoredRevisionHistoryDock</source>
+        <translation>revision history dock</translation>
+    </message>
+    <message>
         <source>StoredActivationModeReason</source>
         <translation>It must be 0 (every message) or 1 (the messages in no folder).</translation>
     </message>
@@ -782,6 +818,30 @@
     <message>
         <source>StoredDefaultTimeZone</source>
         <translation>default time zone</translation>
+    </message>
+    <message>
+        <source>StoredPictureDirectory</source>
+        <translation>picture folder</translation>
+    </message>
+    <message>
+        <source>StoredPictureDirectoryReason</source>
+        <translation>It must be the name of a folder.</translation>
+    </message>
+    <message>
+        <source>StoredWindowSize</source>
+        <translation>size of this window</translation>
+    </message>
+    <message>
+        <source>StoredWindowSizeReason</source>
+        <translation>It must be a width and a height of at least one pixel.</translation>
+    </message>
+    <message>
+        <source>StoredWindowPosition</source>
+        <translation>position of this window</translation>
+    </message>
+    <message>
+        <source>StoredWindowPositionReason</source>
+        <translation>It must be a point on the screen.</translation>
     </message>
     <message>
         <source>UnknownTimeZoneReason</source>

@@ -1,14 +1,19 @@
 #include "core/proxy/passcodedialog.h"
 
 #include "gui/fixedpitchfont.h"
+#include "gui/linguist.h"
+#include "gui/window/modalrun.h"
 
 #include <QFont>
 #include <QGridLayout>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+
+#include <utility>
 
 PasscodeDialog::PasscodeDialog(QWidget* parent)
     : QDialog(parent)
@@ -30,6 +35,11 @@ PasscodeDialog::PasscodeDialog(QWidget* parent)
 }
 
 PasscodeDialog::~PasscodeDialog() = default;
+
+void PasscodeDialog::setCheck(Check check)
+{
+    m_check = std::move(check);
+}
 
 QString PasscodeDialog::getPasscode() const
 {
@@ -152,7 +162,27 @@ void PasscodeDialog::passcode9ButtonClicked(bool)
 void PasscodeDialog::passcode10ButtonClicked(bool)
 {
     m_passcode = m_display->text();
-    done(m_passcode.isEmpty() ? 0 : 1);
+    if (!m_check) {
+        done(m_passcode.isEmpty() ? 0 : 1);
+        return;
+    }
+    if (m_passcode.isEmpty() || !m_check(m_passcode)) {
+        askAgain();
+        return;
+    }
+    done(1);
+}
+
+void PasscodeDialog::askAgain()
+{
+    m_passcode.clear();
+    m_display->clear();
+    modal::warning(this, windowTitle(), Linguist::tr("IncorrectPasscode"), QMessageBox::Ok);
+    // The window under the pad may have closed while the box was open: the pad ended with it.
+    if (modal::closing(this) || !isVisible())
+        return;
+    activateWindow();
+    m_display->setFocus(Qt::OtherFocusReason);
 }
 
 void PasscodeDialog::passcode11ButtonClicked(bool)

@@ -3,22 +3,30 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
+
 class QLineEdit;
 class QPushButton;
 
 // Asks for a key's passcode on a telephone-style keypad over a masked display, which takes the
 // same digits from the keyboard; a passcode consists of digits only. Enter (or Return) ends the
 // dialog with 1 when at least one digit was entered and 0 otherwise; getPasscode() then gives
-// the digits.
+// the digits. With a check, Enter ends it only once the check takes the passcode: a wrong one is
+// told over the pad, which stays open with its display emptied and holding the keyboard, so
+// that the user types the passcode again where he typed it.
 class PasscodeDialog : public QDialog
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PasscodeDialog)
 
 public:
+    // Whether the digits typed are the key's passcode.
+    using Check = std::function<bool(const QString& passcode)>;
+
     explicit PasscodeDialog(QWidget* parent = nullptr);
     ~PasscodeDialog() override;
 
+    void setCheck(Check check);
     QString getPasscode() const;
     // Stores the text with surrounding white space removed.
     void setPasscode(const QString& passcode);
@@ -41,9 +49,12 @@ private slots:
 
 private:
     void initializeLayout();
+    // Tells the user that the passcode is wrong and asks for it again on an empty display.
+    void askAgain();
 
     QLineEdit* m_display;
     QString m_passcode;
+    Check m_check;
     QPushButton* m_passcode1Button;
     QPushButton* m_passcode2Button;
     QPushButton* m_passcode3Button;

@@ -1,12 +1,14 @@
 #include "picturedirectoriesdialog.h"
 
 #include "gui/linguist.h"
+#include "gui/settings.h"
 #include "gui/window/modalrun.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -20,6 +22,7 @@ PictureDirectoriesDialog::PictureDirectoriesDialog(QWidget* parent)
     , m_removePushButton(new QPushButton(tr("Remove"), this))
     , m_okPushButton(new QPushButton(Linguist::tr("Ok"), this))
     , m_cancelPushButton(new QPushButton(Linguist::tr("Cancel"), this))
+    , m_notUsedLabel(new QLabel(this))
 {
     setWindowTitle(tr("PictureDirectoriesDialogTitle"));
     m_directoryListWidget->setObjectName(QStringLiteral("directoryListWidget"));
@@ -39,8 +42,16 @@ PictureDirectoriesDialog::PictureDirectoriesDialog(QWidget* parent)
     buttonLayout->addWidget(m_okPushButton);
     buttonLayout->addWidget(m_cancelPushButton);
 
+    m_notUsedLabel->setObjectName(QStringLiteral("storedSettingsNotUsedLabel"));
+    m_notUsedLabel->setTextFormat(Qt::PlainText);
+    m_notUsedLabel->setWordWrap(true);
+    m_notUsedLabel->setVisible(false);
+
+    auto* listLayout = new QVBoxLayout;
+    listLayout->addWidget(m_directoryListWidget);
+    listLayout->addWidget(m_notUsedLabel);
     auto* layout = new QHBoxLayout(this);
-    layout->addWidget(m_directoryListWidget);
+    layout->addLayout(listLayout);
     layout->addLayout(buttonLayout);
 
     connect(m_addPushButton, &QPushButton::clicked, this, &PictureDirectoriesDialog::addDirectory);
@@ -48,6 +59,9 @@ PictureDirectoriesDialog::PictureDirectoriesDialog(QWidget* parent)
     connect(m_removePushButton, &QPushButton::clicked, this, &PictureDirectoriesDialog::removeDirectory);
     connect(m_okPushButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_cancelPushButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_directoryListWidget, &QListWidget::itemSelectionChanged, this,
+        &PictureDirectoriesDialog::updateButtons);
+    updateButtons();
 }
 
 PictureDirectoriesDialog::~PictureDirectoriesDialog() = default;
@@ -55,6 +69,40 @@ PictureDirectoriesDialog::~PictureDirectoriesDialog() = default;
 QListWidget* PictureDirectoriesDialog::getDirectoryListWidget() const
 {
     return m_directoryListWidget;
+}
+
+void PictureDirectoriesDialog::listStored(Settings& settings)
+{
+    m_home = settings.getHomePictureDirectory();
+    if (!m_home.isEmpty()) {
+        // Shown first, but it can be neither selected, edited nor removed.
+        auto* item = new QListWidgetItem(m_home, m_directoryListWidget);
+        item->setFlags(Qt::NoItemFlags);
+    }
+    QList<storedsetting::Refusal> notUsed;
+    for (const QString& directory : settings.getPictureDirectories(&notUsed))
+        m_directoryListWidget->addItem(directory);
+    m_notUsedLabel->setText(storedsetting::tell(notUsed));
+    m_notUsedLabel->setVisible(!notUsed.isEmpty());
+}
+
+QList<QString> PictureDirectoriesDialog::listedDirectories() const
+{
+    QList<QString> directories;
+    for (int row = 0; row < m_directoryListWidget->count(); ++row) {
+        const QString text = m_directoryListWidget->item(row)->text();
+        if (text != m_home)
+            directories.append(text);
+    }
+    return directories;
+}
+
+void PictureDirectoriesDialog::updateButtons()
+{
+    // The home folder's entry can be neither selected, edited nor removed.
+    const bool selected = m_directoryListWidget->selectedItems().size() == 1;
+    m_editPushButton->setEnabled(selected);
+    m_removePushButton->setEnabled(selected);
 }
 
 void PictureDirectoriesDialog::addDirectory()

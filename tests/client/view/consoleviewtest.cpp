@@ -22,6 +22,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -537,17 +538,45 @@ TEST_F(PictureDirectories, EditingKeepsTheListFreeOfDuplicatesAndOfMissingFolder
     EXPECT_EQ(Settings().getPictureDirectories(), (QStringList {path("TWO")}));
 }
 
-TEST_F(PictureDirectories, EditAndRemoveWithoutASelectionDoNothing)
+// Edit and Remove act on the selected folder: they are offered only while one is selected, which
+// the home folder never is.
+TEST_F(PictureDirectories, EditAndRemoveAreOfferedOnlyWithAFolderSelected)
 {
+    const auto offered = [](QWidget* dialog) {
+        QStringList on;
+        for (const char* name : {"editPushButton", "removePushButton"}) {
+            if (dialog->findChild<QPushButton*>(QLatin1String(name))->isEnabled())
+                on << QLatin1String(name);
+        }
+        return on;
+    };
+    QStringList before;
+    QStringList onHome;
+    QStringList onFolder;
+    QStringList afterRemove;
     ModalDriver driver;
     driver.next()
-        .press(QStringLiteral("editPushButton"))
+        .run([&](QWidget* dialog) { before = offered(dialog); })
+        .run([&](QWidget* dialog) {
+            select(dialog, 0);
+            onHome = offered(dialog);
+        })
+        .run([&](QWidget* dialog) {
+            select(dialog, 1);
+            onFolder = offered(dialog);
+        })
         .press(QStringLiteral("removePushButton"))
-        .run([](QWidget* dialog) { select(dialog, 0); })
-        .press(QStringLiteral("removePushButton"))
+        .run([&](QWidget* dialog) {
+            dialog->findChild<QListWidget*>(QStringLiteral("directoryListWidget"))->clearSelection();
+            afterRemove = offered(dialog);
+        })
         .press(QStringLiteral("OK"));
     action("PictureDirectories")->trigger();
     ASSERT_TRUE(driver.verify());
     EXPECT_EQ(driver.seen().size(), 1u);
-    EXPECT_EQ(Settings().getPictureDirectories(), (QStringList {path("one"), path("two")}));
+    EXPECT_EQ(before, QStringList());
+    EXPECT_EQ(onHome, QStringList());
+    EXPECT_EQ(onFolder, (QStringList {QStringLiteral("editPushButton"), QStringLiteral("removePushButton")}));
+    EXPECT_EQ(afterRemove, QStringList());
+    EXPECT_EQ(Settings().getPictureDirectories(), (QStringList {path("two")}));
 }

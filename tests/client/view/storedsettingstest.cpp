@@ -6,6 +6,7 @@
 #include "client/view/console/networksettingsdialog.h"
 #include "client/view/documents/documenteditoroptionsdialog.h"
 #include "client/view/messages/messagebrowseroptionsdialog.h"
+#include "gui/editor/picturedirectoriesdialog.h"
 #include "gui/linguist.h"
 #include "gui/settings.h"
 
@@ -15,6 +16,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPoint>
 #include <QScreen>
 #include <QSettings>
@@ -75,11 +77,39 @@ QString geometryKey(const char* what)
 }
 
 // A window restored from the store as every window of the client is.
-QWidget* restored(QWidget& window)
+QMainWindow* restored(QMainWindow& window)
 {
     window.setObjectName(QStringLiteral("storedWindow"));
     Settings().restoreWidgetGeometrySettings(&window, Settings::ObjectName, QSize(640, 480), QPoint(64, 48));
     return &window;
+}
+
+// What a restored window says in its status bar of the stored size and place it did not use;
+// empty when it says nothing.
+QString notUsedInWindow()
+{
+    QMainWindow window;
+    const auto* label = restored(window)->findChild<QLabel*>(QStringLiteral("storedSettingsNotUsedLabel"));
+    return label && label->isVisibleTo(&window) ? label->text() : QString();
+}
+
+// The picture folders' dialog as the console's Picture Folders... opens it.
+QString notUsedInPictureFolders()
+{
+    PictureDirectoriesDialog dialog;
+    Settings settings;
+    dialog.listStored(settings);
+    const auto* label = dialog.findChild<QLabel*>(QStringLiteral("storedSettingsNotUsedLabel"));
+    return label && label->isVisibleTo(&dialog) ? label->text() : QString();
+}
+
+// The folders the dialog lists, the home picture folder left out.
+QVariant listedPictureFolders()
+{
+    PictureDirectoriesDialog dialog;
+    Settings settings;
+    dialog.listStored(settings);
+    return QStringList(dialog.listedDirectories());
 }
 
 struct StoredCase
@@ -100,6 +130,8 @@ struct StoredCase
     QVariant fallback;
     // What the client makes of the invalid value when it is not the default.
     QVariant usedOfInvalid = QVariant();
+    // Whether the invalid value is told: not when the client makes a value of it.
+    bool invalidTold = true;
 };
 
 std::function<void(const QVariant&)> storeAt(const QString& key)
@@ -138,17 +170,28 @@ std::vector<StoredCase> storedCases()
             notUsedIn<NetworkSettingsDialog>, QStringLiteral("default time zone"),
             QStringLiteral("Europe/Paris"), QStringLiteral("Europe/Paris"),
             QStringLiteral("Mars/Olympus_Mons"), QPoint(1, 2), QStringLiteral("America/New_York")},
+        // The options are named in the words of the dialog that shows them.
         {"EditorToolBarDisplay", storeAt(editorDisplay),
             [] { return checked<DocumentEditorOptionsDialog>("standardToolBarDisplay"); },
-            notUsedIn<DocumentEditorOptionsDialog>, editorDisplay, QStringLiteral("false"), false,
-            QStringLiteral("2"), QStringLiteral("abc"), true},
+            notUsedIn<DocumentEditorOptionsDialog>,
+            QStringLiteral("choice whether to display the standard tool bar by default"),
+            QStringLiteral("false"), false, QStringLiteral("2"), QStringLiteral("abc"), true},
         {"EditorToolBarArea", storeAt(editorArea), standardToolBarArea,
-            notUsedIn<DocumentEditorOptionsDialog>, editorArea, QStringLiteral("8"), 8, QStringLiteral("3"),
-            QStringLiteral("abc"), 4},
+            notUsedIn<DocumentEditorOptionsDialog>, QStringLiteral("area of the standard tool bar"),
+            QStringLiteral("8"), 8, QStringLiteral("3"), QStringLiteral("abc"), 4},
+        {"EditorDockArea", storeAt(QStringLiteral("DocumentEditor/Options/RevisionHistoryDockWidgetArea")),
+            [] {
+                DocumentEditorOptionsDialog dialog(nullptr);
+                const auto* left
+                    = dialog.findChild<QAbstractButton*>(QStringLiteral("revisionHistoryDockWidgetLeft"));
+                return left ? QVariant(left->isChecked()) : QVariant();
+            },
+            notUsedIn<DocumentEditorOptionsDialog>, QStringLiteral("area of the revision history dock"),
+            QStringLiteral("2"), false, QStringLiteral("0"), QSize(1, 1), true},
         {"MessageBrowserActivationMode", storeAt(activation),
             [] { return QVariant(MessageBrowserOptionsDialog::GetActivationMode()); },
-            notUsedIn<MessageBrowserOptionsDialog>, activation, QStringLiteral("1"), 1, QStringLiteral("7"),
-            QStringLiteral("abc"), 0},
+            notUsedIn<MessageBrowserOptionsDialog>, QStringLiteral("messages selection mode"),
+            QStringLiteral("1"), 1, QStringLiteral("7"), QStringLiteral("abc"), 0},
         {"HomePageUrlIndex", storeAt(QStringLiteral("WebBrowser/Options/HomePageUrlIndex")),
             [] { return QVariant(Settings().getHomePageUrl()); }, nullptr, QString(), QStringLiteral("3"),
             Linguist::tr("HomePageChoice3Url"), QStringLiteral("9"), QStringLiteral("abc"),
@@ -164,32 +207,33 @@ std::vector<StoredCase> storedCases()
                 }
                 settings.sync();
             },
-            [] { return QVariant(QStringList(Settings().getPictureDirectories())); }, nullptr, QString(),
+            listedPictureFolders, notUsedInPictureFolders, QStringLiteral("picture folder"),
             QStringLiteral("/pictures/trips"), QStringList {QStringLiteral("/pictures/trips")}, QString(),
             QSize(5, 6), QStringList()},
         {"WindowSize", storeAt(geometryKey("size")),
             [] {
-                QWidget window;
+                QMainWindow window;
                 return QVariant(restored(window)->size());
             },
-            nullptr, QString(), QSize(500, 400), QSize(500, 400), QSize(0, -3), QStringLiteral("abc"),
-            QSize(640, 480)},
-        // Every point is a place; one off the screen is brought onto it.
+            notUsedInWindow, QStringLiteral("size of this window"), QSize(500, 400), QSize(500, 400),
+            QSize(0, -3), QStringLiteral("abc"), QSize(640, 480)},
+        // Every point is a place; one off the screen is brought onto it without a word.
         {"WindowPlace", storeAt(geometryKey("pos")),
             [] {
-                QWidget window;
+                QMainWindow window;
                 return QVariant(restored(window)->pos());
             },
-            nullptr, QString(), QPoint(20, 30), QPoint(20, 30), QPoint(-5000, -5000), QStringLiteral("abc"),
-            QPoint(64, 48), QGuiApplication::primaryScreen()->availableGeometry().topLeft()},
+            notUsedInWindow, QStringLiteral("position of this window"), QPoint(20, 30), QPoint(20, 30),
+            QPoint(-5000, -5000), QStringLiteral("banana"), QPoint(64, 48),
+            QGuiApplication::primaryScreen()->availableGeometry().topLeft(), false},
     };
 }
 
 // The cases are made once the application runs (they read its screen and its translation); the
 // table is instantiated over their names.
 const char* const StoredCaseNames[] = {"ServerName", "ServerPort", "ServerPortBelowTheRange",
-    "DefaultTimeZone", "EditorToolBarDisplay", "EditorToolBarArea", "MessageBrowserActivationMode",
-    "HomePageUrlIndex", "PictureDirectory", "WindowSize", "WindowPlace"};
+    "DefaultTimeZone", "EditorToolBarDisplay", "EditorToolBarArea", "EditorDockArea",
+    "MessageBrowserActivationMode", "HomePageUrlIndex", "PictureDirectory", "WindowSize", "WindowPlace"};
 
 class StoredSettings : public ::testing::TestWithParam<const char*>
 {
@@ -221,7 +265,7 @@ TEST_P(StoredSettings, AValueIsUsedOnlyWhenValidAndOneNotUsedIsTold)
         bool told;
     } kinds[] = {
         {"valid", c.valid, c.usedOfValid, false},
-        {"invalid", c.invalid, c.usedOfInvalid.isValid() ? c.usedOfInvalid : c.fallback, true},
+        {"invalid", c.invalid, c.usedOfInvalid.isValid() ? c.usedOfInvalid : c.fallback, c.invalidTold},
         {"missing", QVariant(), c.fallback, false},
         {"garbage", c.garbage, c.fallback, true},
     };
@@ -234,7 +278,9 @@ TEST_P(StoredSettings, AValueIsUsedOnlyWhenValidAndOneNotUsedIsTold)
         const QString told = c.told();
         EXPECT_EQ(!told.isEmpty(), kind.told) << told.toStdString();
         if (kind.told) {
-            EXPECT_TRUE(told.contains(c.named)) << told.toStdString();
+            // The setting named in words, not by a settings key the user never sees.
+            EXPECT_TRUE(told.startsWith(QStringLiteral("The stored %1 \u201c").arg(c.named)))
+                << told.toStdString();
             EXPECT_TRUE(told.contains(QStringLiteral("was not used"))) << told.toStdString();
         }
     }

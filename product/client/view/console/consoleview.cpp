@@ -47,7 +47,6 @@
 #include <QDir>
 #include <QEvent>
 #include <QIcon>
-#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -306,25 +305,9 @@ void ConsoleView::pictureDirectories()
 {
     PictureDirectoriesDialog dialog(this);
     Settings settings;
-    const QString home = settings.getHomePictureDirectory();
-    QListWidget* const list = dialog.getDirectoryListWidget();
-    if (!home.isEmpty()) {
-        // Shown first, but it can be neither selected, edited nor removed.
-        auto* item = new QListWidgetItem(home, list);
-        item->setFlags(Qt::NoItemFlags);
-    }
-    for (const QString& directory : settings.getPictureDirectories())
-        list->addItem(directory);
-
-    if (modal::exec(dialog) == QDialog::Accepted) {
-        QList<QString> directories;
-        for (int row = 0; row < list->count(); ++row) {
-            const QString text = list->item(row)->text();
-            if (text != home)
-                directories.append(text);
-        }
-        settings.setPictureDirectories(directories);
-    }
+    dialog.listStored(settings);
+    if (modal::exec(dialog) == QDialog::Accepted)
+        settings.setPictureDirectories(dialog.listedDirectories());
     QDir::setSearchPaths(QStringLiteral("pictures"), settings.getPictureSearchPaths());
 }
 

@@ -34,14 +34,50 @@ QString key(const char* name)
 
 namespace {
 
+QString linguist(const char* key)
+{
+    return QCoreApplication::translate("Linguist", key);
+}
+
+// A part of an option's name and the words it stands for.
+struct Spoken
+{
+    const char* part;
+    const char* words;
+};
+
+// The option in the user's words: what it chooses ("area") of which bar or dock, as the dialog
+// shows them.
+QString spoken(const char* name)
+{
+    static const Spoken objects[] = {
+        {"StandardToolBar", QT_TRANSLATE_NOOP("Linguist", "StoredStandardToolBar")},
+        {"FormattingToolBar", QT_TRANSLATE_NOOP("Linguist", "StoredFormattingToolBar")},
+        {"IconToolBar", QT_TRANSLATE_NOOP("Linguist", "StoredIconToolBar")},
+        {"UrlAttachmentsDockWidget", QT_TRANSLATE_NOOP("Linguist", "StoredUrlAttachmentsDock")},
+        {"RevisionHistoryDockWidget", QT_TRANSLATE_NOOP("Linguist", "StoredRevisionHistoryDock")},
+    };
+    static const Spoken choices[] = {
+        {"Display", QT_TRANSLATE_NOOP("Linguist", "StoredDisplayChoice")},
+        {"Area", QT_TRANSLATE_NOOP("Linguist", "StoredAreaChoice")},
+        {"Break", QT_TRANSLATE_NOOP("Linguist", "StoredBreakChoice")},
+    };
+    const QString option = QLatin1String(name);
+    for (const Spoken& object : objects) {
+        for (const Spoken& choice : choices) {
+            if (option == QLatin1String(object.part) + QLatin1String(choice.part))
+                return linguist(choice.words).arg(linguist(object.words));
+        }
+    }
+    return key(name);
+}
+
 template <typename T>
 T readOption(const char* name, const T& fallback, const storedsetting::Rule<T>& rule, const char* why,
     QList<storedsetting::Refusal>* refused)
 {
-    // The setting is named as the settings file names it: that is where a value it cannot use
-    // comes from.
-    const storedsetting::Reading<T> reading = storedsetting::read<T>(*Settings::instance(),
-        {key(name), key(name), QCoreApplication::translate("Linguist", why)}, fallback, rule);
+    const storedsetting::Reading<T> reading = storedsetting::read<T>(
+        *Settings::instance(), {key(name), spoken(name), linguist(why)}, fallback, rule);
     if (reading.refused && refused)
         refused->append(*reading.refused);
     return reading.value;

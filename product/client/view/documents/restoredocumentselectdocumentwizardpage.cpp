@@ -8,6 +8,7 @@
 #include "gui/linguist.h"
 #include "gui/recordids.h"
 #include "gui/utils.h"
+#include "gui/windowlayout.h"
 #include "gui/window/directexchange.h"
 #include "gui/window/documentrevisiondialog.h"
 #include "gui/window/modalrun.h"
@@ -82,7 +83,10 @@ RestoreDocumentSelectDocumentWizardPage::RestoreDocumentSelectDocumentWizardPage
     m_originalFolderRadioButton->setObjectName(QStringLiteral("originalFolderRadioButton"));
     m_selectedFolderRadioButton->setObjectName(QStringLiteral("selectedFolderRadioButton"));
 
-    const QDateTime now = QDateTime::currentDateTime();
+    // To the second, as the edits show it: a date an edit reads back from its text is the one
+    // searched, not another one a fraction of a second earlier.
+    QDateTime now = QDateTime::currentDateTime();
+    now = now.addMSecs(-now.time().msec());
     m_fromDateTimeEdit->setDateTime(now.addDays(-1));
     m_toDateTimeEdit->setDateTime(now);
     for (QDateTimeEdit* edit : {m_fromDateTimeEdit, m_toDateTimeEdit}) {
@@ -102,6 +106,8 @@ RestoreDocumentSelectDocumentWizardPage::RestoreDocumentSelectDocumentWizardPage
     m_documentsTableWidget->horizontalHeader()->setVisible(true);
     m_documentsTableWidget->verticalHeader()->setVisible(false);
     m_revisionsListWidget->setSortingEnabled(false);
+    utils::ShowRows(m_documentsTableWidget);
+    utils::ShowRows(m_revisionsListWidget);
     connect(m_documentsTableWidget, &QTableWidget::itemClicked, this,
         &RestoreDocumentSelectDocumentWizardPage::documentsTableWidgetItemClicked);
     connect(m_revisionsListWidget, &QListWidget::itemDoubleClicked, this,
@@ -158,10 +164,12 @@ void RestoreDocumentSelectDocumentWizardPage::initializePage()
     m_selectedFolderRadioButton->setEnabled(true);
     m_originalFolderRadioButton->setChecked(true);
 
+    m_searchedFrom = m_fromDateTimeEdit->dateTime();
+    m_searchedTo = m_toDateTimeEdit->dateTime();
     qelt::data::SelectDocumentRequest request;
     request.set_select_deleted_documents(true);
-    request.mutable_sys_period()->set_from(utcDbText(m_fromDateTimeEdit->dateTime()));
-    request.mutable_sys_period()->set_to(utcDbText(m_toDateTimeEdit->dateTime()));
+    request.mutable_sys_period()->set_from(utcDbText(m_searchedFrom));
+    request.mutable_sys_period()->set_to(utcDbText(m_searchedTo));
 
     panenotice::clear(m_documentsTableWidget);
     ++m_revisionListing;
@@ -218,7 +226,16 @@ void RestoreDocumentSelectDocumentWizardPage::initializePage()
 }
 
 // A change of one date moves the other as far as the period needs to stay in order; the deleted
-// documents are then searched once, for the period shown.
+// documents are then searched once, for the period shown. A date edit tells of its date again when
+// Return ends its entry, changed or not: the period searched already keeps its list and the
+// document chosen in it, and the Return goes on to the next page.
+void RestoreDocumentSelectDocumentWizardPage::searchShownPeriod()
+{
+    if (m_fromDateTimeEdit->dateTime() == m_searchedFrom && m_toDateTimeEdit->dateTime() == m_searchedTo)
+        return;
+    initializePage();
+}
+
 void RestoreDocumentSelectDocumentWizardPage::fromDateTimeChanged(const QDateTime& dateTime)
 {
     if (dateTime >= m_toDateTimeEdit->dateTime()) {
@@ -232,7 +249,7 @@ void RestoreDocumentSelectDocumentWizardPage::fromDateTimeChanged(const QDateTim
             m_toDateTimeEdit->setDateTime(maximum);
         }
     }
-    initializePage();
+    searchShownPeriod();
 }
 
 void RestoreDocumentSelectDocumentWizardPage::toDateTimeChanged(const QDateTime& dateTime)
@@ -241,7 +258,7 @@ void RestoreDocumentSelectDocumentWizardPage::toDateTimeChanged(const QDateTime&
         const QSignalBlocker fromBlocker(m_fromDateTimeEdit);
         m_fromDateTimeEdit->setDateTime(dateTime.addDays(-1));
     }
-    initializePage();
+    searchShownPeriod();
 }
 
 void RestoreDocumentSelectDocumentWizardPage::documentsTableWidgetItemClicked(

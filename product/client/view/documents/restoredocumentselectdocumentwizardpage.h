@@ -43,6 +43,8 @@ public slots:
 
 private:
     void warn(const QString& text);
+    // Searches again when the period shown is not the one searched last.
+    void searchShownPeriod();
     // Lists the revisions of the deleted document, and reads whether its own folder still
     // exists, together.
     void listRevisions(const qelt::data::Document& document);
@@ -60,6 +62,9 @@ private:
     // The latest search and revision listing asked for: an earlier one's answer lands in nothing.
     int m_search = 0;
     int m_revisionListing = 0;
+    // The period of the latest search.
+    QDateTime m_searchedFrom;
+    QDateTime m_searchedTo;
     // The check of the original folder on its way (Next waits for it), and the one that found it
     // free: the page is left once it did.
     RestoreDocumentWizard::TargetCheck m_check;

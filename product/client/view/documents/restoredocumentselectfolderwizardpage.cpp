@@ -11,6 +11,7 @@
 #include "gui/window/directexchange.h"
 #include "gui/window/modalrun.h"
 #include "gui/window/panenotice.h"
+#include "gui/windowlayout.h"
 
 #include "selectfolderreply3.pb.h"
 #include "selectfolderrequest3.pb.h"
@@ -48,6 +49,7 @@ void RestoreDocumentSelectFolderWizardPage::initializeWindow()
     m_folderListWidget->setObjectName(QStringLiteral("folderListWidget"));
     m_folderListWidget->setSelectionMode(QAbstractItemView::SingleSelection);
     m_folderListWidget->setSortingEnabled(false);
+    utils::ShowRows(m_folderListWidget);
     m_backButton->setObjectName(QStringLiteral("backButton"));
     m_backButton->setArrowType(Qt::LeftArrow);
     m_homeButton->setObjectName(QStringLiteral("homeButton"));

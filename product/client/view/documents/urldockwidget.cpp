@@ -89,9 +89,11 @@ UrlDockWidget::UrlDockWidget(QWidget* parent)
     layout->addLayout(buttonColumn);
     setWidget(widget);
     setAcceptDrops(true);
+    updateLoadButton();
 
     connect(this, qOverload<const Url&>(&UrlDockWidget::addUrl), m_urlListWidget, &UrlListWidget::addUrl);
     connect(m_urlListWidget, &QListWidget::itemClicked, this, &UrlDockWidget::urlClicked);
+    connect(m_urlListWidget, &QListWidget::itemSelectionChanged, this, &UrlDockWidget::updateLoadButton);
     connect(m_loadButton, &QToolButton::clicked, this, qOverload<>(&UrlDockWidget::loadUrl));
     connect(m_addButton, &QToolButton::clicked, this, qOverload<>(&UrlDockWidget::addUrl));
     connect(m_editButton, &QToolButton::clicked, this, qOverload<>(&UrlDockWidget::editUrl));
@@ -104,8 +106,14 @@ UrlDockWidget::~UrlDockWidget() = default;
 void UrlDockWidget::setReadOnly(bool readOnly)
 {
     m_readOnly = readOnly;
-    m_loadButton->setEnabled(true);
+    updateLoadButton();
     m_closeButton->setEnabled(!readOnly);
+}
+
+void UrlDockWidget::updateLoadButton()
+{
+    // Load opens the selected pages: with none selected it has nothing to open.
+    m_loadButton->setEnabled(!m_urlListWidget->selectedItems().isEmpty());
 }
 
 QToolButton* UrlDockWidget::button(Buttons which) const

@@ -12,9 +12,10 @@ class UrlListWidget;
 // The dock of a document's web-page URLs: the list, the description of the clicked URL and the
 // load, add, edit, remove and close buttons. The dock only asks: the editor window sends the
 // requests, and changes the list (addUrl, describeUrl, deleting an item) once the server accepted
-// them. Read-only, only load stays enabled. Add, edit and remove write to the server: the window
-// puts them under its gate, which offers them while the dock is not read-only (and, for edit and
-// remove, a URL is selected); the dock does not switch them itself.
+// them. Read-only, only load stays enabled; it is offered while a URL is selected. Add, edit and
+// remove write to the server: the window puts them under its gate, which offers them while the
+// dock is not read-only (and, for edit and remove, a URL is selected); the dock does not switch
+// them itself.
 class UrlDockWidget : public QDockWidget
 {
     Q_OBJECT
@@ -63,6 +64,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    void updateLoadButton();
+
     UrlListWidget* m_urlListWidget;
     QLabel* m_descriptionLabel;
     QToolButton* m_loadButton;

@@ -66,6 +66,14 @@ void HeldKeysView::initialize(HeldKeysPaneTreeWidget* tree)
     m_tree->setObjectName(QLatin1String(m_names.tree));
     m_tree->setAccessibleName(Linguist::tr("KeysName"));
     connect(m_openAction, SIGNAL(triggered(bool)), this, m_names.openSlot);
+    // Enter on a row of a key, or a double-click on it, opens the key as the open action does;
+    // a double-click no longer folds the key's groups, which the View menu shows and hides.
+    m_tree->setExpandsOnDoubleClick(false);
+    connect(m_tree, &QTreeWidget::itemActivated, m_openAction, [this] {
+        if (m_openAction->isEnabled())
+            m_openAction->trigger();
+    });
+    connect(m_tree, &QTreeWidget::currentItemChanged, this, &HeldKeysView::updateOpenAction);
     connect(m_refreshAction, SIGNAL(triggered(bool)), this, SLOT(refresh()));
     connect(m_viewMonthsAction, SIGNAL(triggered(bool)), this, SIGNAL(viewMonthsToggled(bool)));
     connect(m_viewDaysAction, SIGNAL(triggered(bool)), this, SIGNAL(viewDaysToggled(bool)));
@@ -118,6 +126,7 @@ void HeldKeysView::initialize(HeldKeysPaneTreeWidget* tree)
     connect(this, &HeldKeysView::viewDaysToggled, m_tree, &HeldKeysPaneTreeWidget::viewDaysToggled);
     connect(this, &HeldKeysView::viewMonthsToggled, m_tree, &HeldKeysPaneTreeWidget::viewMonthsToggled);
 
+    updateOpenAction();
     refresh();
 }
 
@@ -126,10 +135,17 @@ void HeldKeysView::refresh()
     listKeys();
 }
 
+void HeldKeysView::updateOpenAction()
+{
+    QVariant key;
+    m_openAction->setEnabled(currentKeyValue(&key));
+}
+
 void HeldKeysView::listed(const QString& why)
 {
     const bool listedBefore = m_listed;
     heldkeysview::setItemFlags(m_tree);
+    updateOpenAction();
     if (why.isEmpty()) {
         m_listed = true;
         m_listState->clear();
@@ -174,6 +190,7 @@ void HeldKeysView::setKeyValue(int row, const QVariant& value)
 void HeldKeysView::dropKey(int row)
 {
     delete m_tree->takeTopLevelItem(row);
+    updateOpenAction();
 }
 
 bool HeldKeysView::currentKeyValue(QVariant* value) const

@@ -120,6 +120,8 @@ protected:
     }
 
 private:
+    // The open action acts on the current key: it is offered while a row of one is current.
+    void updateOpenAction();
     // What the answer of a listing left: empty when the keys were read and listed, else why not.
     void listed(const QString& why);
     // Empties the list for the keys just read.

@@ -28,12 +28,6 @@ inline QString linguist(const char* key)
     return QCoreApplication::translate("Linguist", key);
 }
 
-// The title of the passcode pad, which a warning about the passcode typed on it keeps.
-inline QString passcodeTitle()
-{
-    return QCoreApplication::translate("PasscodeDialog", "PasscodeDialog");
-}
-
 inline void warn(QWidget* parent, const QString& title, const QString& text)
 {
     modal::warning(parent, title, text, QMessageBox::Ok);
@@ -65,8 +59,9 @@ inline QString conditionText(int flags)
 
 // Whether the key of the reader may be opened now: every condition holds and, when the key has
 // a passcode, the user typed it on the keypad. Each refusal is told to the user in one warning
-// box over the window. A key that cannot be read (a malformed verifier, anything that throws)
-// is refused as well: nothing leaves this function but the answer.
+// box over the window, a wrong passcode over the keypad, which then asks again. A key that cannot
+// be read (a malformed verifier, anything that throws) is refused as well: nothing leaves this
+// function but the answer.
 template <typename Validator, typename Reader> bool CheckKey(const Reader& reader, QWidget* window)
 {
     int flags = 0;
@@ -95,29 +90,28 @@ template <typename Validator, typename Reader> bool CheckKey(const Reader& reade
         return false;
     }
 
+    // The pad checks each passcode typed on it and asks again, over itself, after a wrong one; a
+    // pad cancelled has told every wrong passcode already and closes without another word.
+    bool unverified = false;
     PasscodeDialog dialog(window);
+    dialog.setCheck([&verifier, &unverified](const QString& passcode) {
+        try {
+            const Cryptographer* cryptographer = Cryptographer::instance();
+            const std::string hash = cryptographer->hashPassword(passcode.toUtf8().toStdString());
+            return cryptographer->decodePassword(hash, verifier);
+        } catch (const std::exception& error) {
+            qWarning("KeyOpener::check: passcode not verified: %s", error.what());
+            unverified = true;
+            // Asking again could never do better: the pad closes and the key is refused.
+            return true;
+        }
+    });
     const int result = modal::exec(dialog);
     // The window may have closed while the dialog ran (its session may end on a clock tick).
-    if (modal::closing(window))
+    if (modal::closing(window) || result != QDialog::Accepted)
         return false;
-    const QString passcode = dialog.getPasscode();
-    if (result != QDialog::Accepted) {
-        warn(window, passcodeTitle(), linguist("IncorrectPasscode"));
-        return false;
-    }
-
-    bool matches = false;
-    try {
-        const Cryptographer* cryptographer = Cryptographer::instance();
-        const std::string hash = cryptographer->hashPassword(passcode.toUtf8().toStdString());
-        matches = cryptographer->decodePassword(hash, verifier);
-    } catch (const std::exception& error) {
-        qWarning("KeyOpener::check: passcode not verified: %s", error.what());
+    if (unverified) {
         warn(window, linguist("AccessDenied"), linguist("AccessDenied"));
-        return false;
-    }
-    if (!matches) {
-        warn(window, passcodeTitle(), linguist("IncorrectPasscode"));
         return false;
     }
     return true;

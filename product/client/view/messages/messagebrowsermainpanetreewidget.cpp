@@ -26,6 +26,7 @@
 #include <QStyle>
 #include <QToolTip>
 #include <QIcon>
+#include <QLoggingCategory>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -40,6 +41,10 @@
 #include <string>
 
 namespace {
+
+// What a developer may follow of the list; off by default, so that standard error stays quiet
+// in normal use (QT_LOGGING_RULES="talvessa.messages.list.debug=true" turns it on).
+Q_LOGGING_CATEGORY(lcMessageList, "talvessa.messages.list", QtInfoMsg)
 
 const QString MessageMimeType = QStringLiteral("qelt/proto/Message");
 
@@ -219,8 +224,10 @@ QTreeWidgetItem* MessageBrowserMainPaneTreeWidget::getTopLevelItem(const QTreeWi
         else if (*kind >= ViewPermissionItemKind && *kind <= ForwardPermissionItemKind && item->parent())
             row = item->parent()->parent();
     }
+    // No row is current in a list just emptied, filled or clicked beside its rows: nothing is
+    // wrong then, and the user is told nothing. A developer may follow it in the category.
     if (!row)
-        qWarning("MessageBrowserMainPaneTreeWidget::getTopLevelItem: no top level item found!");
+        qCDebug(lcMessageList, "MessageBrowserMainPaneTreeWidget::getTopLevelItem: no top level item found!");
     return row;
 }
 

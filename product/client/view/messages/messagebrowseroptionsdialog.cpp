@@ -57,12 +57,10 @@ MessageBrowserOptionsDialog::~MessageBrowserOptionsDialog() = default;
 
 int MessageBrowserOptionsDialog::GetActivationMode(QList<storedsetting::Refusal>* refused)
 {
-    const QString key = QLatin1String(ActivationModeKey);
-    // The setting is named as the settings file names it: that is where a value it cannot use
-    // comes from.
-    const storedsetting::Reading<int> mode
-        = storedsetting::read<int>(Settings(), {key, key, Linguist::tr("StoredActivationModeReason")},
-            ShowAllMessages, storedsetting::integer(ShowAllMessages, ShowMessagesNotAssignedToFolders));
+    const storedsetting::Reading<int> mode = storedsetting::read<int>(Settings(),
+        {QLatin1String(ActivationModeKey), Linguist::tr("StoredActivationMode"),
+            Linguist::tr("StoredActivationModeReason")},
+        ShowAllMessages, storedsetting::integer(ShowAllMessages, ShowMessagesNotAssignedToFolders));
     if (mode.refused && refused)
         refused->append(*mode.refused);
     return mode.value;

@@ -17,6 +17,7 @@
 #include "gui/utils.h"
 #include "gui/window/modalrun.h"
 #include "gui/window/accessibility.h"
+#include "gui/windowlayout.h"
 #include "network/exchangeflight.h"
 #include "network/messagedispatcher.h"
 
@@ -348,8 +349,10 @@ void MessageEditorView::initializeAddresseeToolBar()
     layout->addLayout(attachments);
 
     m_sendButton->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
-    // As tall as the address rows beside it, not taller: the tool bar's height is the body's loss.
+    // As tall as the address rows beside it, but for the least rows of a list: the tool bar's
+    // height is the body's loss.
     m_documentsListWidget->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Ignored);
+    utils::ShowRows(m_documentsListWidget);
     m_documentsListWidget->setSelectionMode(QAbstractItemView::SingleSelection);
     m_documentsListWidget->setSortingEnabled(true);
 

@@ -312,7 +312,36 @@ TEST_F(Editor, SomeoneElsesDocumentHasNoOptionsAndNoRevisions)
     EXPECT_FALSE(editorAction(editor, "Options")->isEnabled());
     EXPECT_FALSE(editor->revisionDockWidget()->toggleViewAction()->isEnabled());
     EXPECT_FALSE(editor->urlDockWidget()->findChild<QToolButton*>(QStringLiteral("addButton"))->isEnabled());
-    EXPECT_TRUE(editor->urlDockWidget()->findChild<QToolButton*>(QStringLiteral("loadButton"))->isEnabled());
+    // Without a web page selected there is none to open.
+    EXPECT_FALSE(editor->urlDockWidget()->findChild<QToolButton*>(QStringLiteral("loadButton"))->isEnabled());
+}
+
+// "Open the web page" opens the pages selected: it is offered while one is, never on an empty
+// list nor on a list with none selected.
+TEST_F(Editor, OpenTheWebPageIsOfferedOnlyWithAPageSelected)
+{
+    for (const int pages : {0, 1}) {
+        SCOPED_TRACE(pages == 0 ? "no web page" : "a web page");
+        if (pages > 0)
+            addWebpage("https://example.org/a", "about a");
+        DocumentEditorView* editor = open(m_planId);
+        ASSERT_TRUE(editor);
+        UrlDockWidget* dock = editor->urlDockWidget();
+        auto* load = dock->findChild<QToolButton*>(QStringLiteral("loadButton"));
+        UrlListWidget* list = dock->urlListWidget();
+        dock->show();
+        settle();
+        ASSERT_EQ(list->count(), pages);
+        EXPECT_FALSE(load->isEnabled()) << "nothing selected";
+        if (pages > 0) {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                list->visualItemRect(list->item(0)).center());
+            EXPECT_TRUE(load->isEnabled()) << "a page selected";
+            list->clearSelection();
+            EXPECT_FALSE(load->isEnabled()) << "the selection cleared";
+        }
+        delete editor;
+    }
 }
 
 TEST_F(Editor, SaveSendsTheBodyAndClearsTheModifiedMark)

@@ -30,6 +30,8 @@
 #include "sqlstate.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTest>
 #include <QTimer>
 #include <QLabel>
 #include <QMenu>
@@ -37,7 +39,9 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include <functional>
 #include <ostream>
+#include <string>
 
 using keystest::documentKey;
 using keystest::folderKey;
@@ -251,8 +255,9 @@ TEST_F(HeldKeysFixture, OpenDocumentGoesThroughTheKeyOpener)
     m_server.clearRequests();
 
     // Nothing current (the list may have made its first key current as it took the focus):
-    // nothing happens.
+    // Open has nothing to open, and is off.
     tree(list)->setCurrentItem(nullptr);
+    EXPECT_FALSE(action(list, "OpenDocument")->isEnabled());
     action(list, "OpenDocument")->trigger();
     talvessa::test::settle();
     EXPECT_EQ(m_server.requests().size(), 0u);
@@ -305,6 +310,87 @@ TEST_F(HeldKeysFixture, OpenFolderAsksForANewBrowserOnTheKeysFolder)
     ASSERT_EQ(open.folder_key_size(), 1);
     EXPECT_EQ(open.folder_key(0).folder_key_folder().folder_id(), 8);
     driver.verify();
+}
+
+namespace {
+
+// How the user opens a key from its row rather than by the Open action.
+struct RowGesture
+{
+    const char* name;
+    int row; // the key's row, or its Permissions row (0) below it
+    bool child;
+    std::function<void(QTreeWidget*, QTreeWidgetItem*)> gesture;
+};
+
+void pressKey(QTreeWidget* tree, QTreeWidgetItem* item, Qt::Key key)
+{
+    tree->setFocus(Qt::TabFocusReason);
+    tree->setCurrentItem(item);
+    QTest::keyClick(tree, key);
+}
+
+const RowGesture rowGestures[] = {
+    {"ReturnOnTheKeyRow", 0, false,
+        [](QTreeWidget* tree, QTreeWidgetItem* item) { pressKey(tree, item, Qt::Key_Return); }},
+    {"EnterOnTheKeyRow", 0, false,
+        [](QTreeWidget* tree, QTreeWidgetItem* item) { pressKey(tree, item, Qt::Key_Enter); }},
+    {"ReturnOnARowBelowTheKey", 0, true,
+        [](QTreeWidget* tree, QTreeWidgetItem* item) { pressKey(tree, item, Qt::Key_Return); }},
+    {"DoubleClickOnTheKeyRow", 0, false,
+        [](QTreeWidget* tree, QTreeWidgetItem* item) {
+            const QPoint at = tree->visualItemRect(item).center();
+            // A double click comes after the click that made the row current.
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        }},
+};
+
+} // namespace
+
+// A key opens from its row as by the Open action: Enter (on the key's row or a row below it)
+// and a double click on it. Open is offered only while a row of a key is current.
+TEST_F(HeldKeysFixture, AKeyRowOpensByEnterOrADoubleClick)
+{
+    for (const RowGesture& c : rowGestures) {
+        for (const bool documents : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (documents ? ", document keys" : ", folder keys"));
+            QWidget* list = documents
+                ? static_cast<QWidget*>(openList<DocumentKeysView>(bus::OpenDocumentKeysRequest))
+                : static_cast<QWidget*>(openList<FolderKeysView>(bus::OpenFolderKeysRequest));
+            ASSERT_NE(list, nullptr);
+            list->show();
+            QApplication::setActiveWindow(list);
+            QTreeWidget* keys = tree(list);
+            QAction* open = action(list, documents ? "OpenDocument" : "OpenFolder");
+            keys->setCurrentItem(nullptr);
+            EXPECT_FALSE(open->isEnabled());
+            QTreeWidgetItem* item = keys->topLevelItem(c.row);
+            ASSERT_NE(item, nullptr);
+            if (c.child) {
+                item->setExpanded(true);
+                item = item->child(0);
+            }
+            m_server.clearRequests();
+            m_bus.clear();
+            // The new browser of a folder checks its key again; that is not the list's concern.
+            ModalDriver driver(2000);
+            c.gesture(keys, item);
+            talvessa::test::settle();
+            EXPECT_TRUE(open->isEnabled());
+            if (documents) {
+                const auto selects = received(common::opcode::SelectDocumentKey);
+                ASSERT_GE(selects.size(), 1u);
+                EXPECT_EQ(selects[0].first, common::tag::OpenDocument);
+            } else {
+                EXPECT_EQ(requestsOnBus(common::opcode::OpenDocumentBrowser).size(), 1u);
+            }
+            driver.verify();
+            for (DocumentEditorView* editor : windows<DocumentEditorView>())
+                delete editor;
+            delete list;
+        }
+    }
 }
 
 namespace {

@@ -37,8 +37,10 @@
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QPointer>
 #include <QStatusBar>
+#include <QTest>
 
 #include <boost/date_time/gregorian/gregorian.hpp>
 #include <boost/date_time/posix_time/posix_time.hpp>
@@ -52,6 +54,7 @@
 
 using keystest::KeysFixture;
 using talvessa::test::LogCapture;
+using talvessa::test::ModalAnswer;
 using talvessa::test::ModalDriver;
 using talvessa::test::ServerReply;
 
@@ -251,10 +254,37 @@ TEST_F(KeyOpener, PasscodeTypedOnTheKeypadOpensTheKey)
 
 namespace {
 
+// The keys typed on the keyboard where the pad has its focus, as a user's keys go; '\r' is Return.
+void typeOnKeyboard(QWidget* pad, const char* text)
+{
+    for (const char* c = text; *c; ++c) {
+        QWidget* focus = pad->focusWidget() ? pad->focusWidget() : pad;
+        if (*c == '\r')
+            QTest::keyClick(focus, Qt::Key_Return);
+        else
+            QTest::keyClick(focus, *c);
+    }
+}
+
+// The pad still open after a wrong passcode: its display emptied and holding the keyboard.
+void expectAskedAgain(QWidget* pad)
+{
+    EXPECT_TRUE(pad->isVisible());
+    auto* display = pad->findChild<QLineEdit*>();
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(display->text(), QString());
+    EXPECT_EQ(pad->focusWidget(), display);
+    // The keyboard comes back to the pad once the window system made it active again.
+    EXPECT_TRUE(talvessa::test::waitUntil([display] { return display->hasFocus(); }));
+}
+
 struct PasscodeRefusal
 {
     const char* name;
-    std::function<void(ModalDriver&)> answer;
+    // What the user does on the pad before he gives up with Escape; each Enter it presses on a
+    // wrong passcode brings the box that says so.
+    std::function<void(ModalAnswer&)> tries;
+    int wrongTries;
 };
 
 void PrintTo(const PasscodeRefusal& c, std::ostream* os)
@@ -266,37 +296,66 @@ class KeyOpenerPasscodeRefusal : public KeyOpener, public ::testing::WithParamIn
 { };
 
 const PasscodeRefusal passcodeRefusals[] = {
-    {"WrongDigits", [](ModalDriver& d) { d.next().press(keypad("P01BL")).press(keypad("P10BL")); }},
+    {"WrongDigits", [](ModalAnswer& pad) { pad.press(keypad("P01BL")).press(keypad("P10BL")); }, 1},
     {"RightDigitsInTheWrongOrder",
-        [](ModalDriver& d) {
-            d.next()
-                .press(keypad("P08BL"))
+        [](ModalAnswer& pad) {
+            pad.press(keypad("P08BL"))
                 .press(keypad("P06BL"))
                 .press(keypad("P04BL"))
                 .press(keypad("P02BL"))
                 .press(keypad("P10BL"));
-        }},
-    {"EnterOnAnEmptyDisplay", [](ModalDriver& d) { d.next().press(keypad("P10BL")); }},
-    {"Cancelled", [](ModalDriver& d) { d.next().press(keypad("P02BL")).reject(); }},
+        },
+        1},
+    {"EnterOnAnEmptyDisplay", [](ModalAnswer& pad) { pad.press(keypad("P10BL")); }, 1},
+    {"WrongTwiceOnTheKeyboard",
+        [](ModalAnswer& pad) {
+            pad.run([](QWidget* dialog) { typeOnKeyboard(dialog, "13\r"); }, QStringLiteral("type 13"))
+                .run(expectAskedAgain, QStringLiteral("asked again"))
+                .run([](QWidget* dialog) { typeOnKeyboard(dialog, "2486\r"); }, QStringLiteral("type 2486"));
+        },
+        2},
+    {"Cancelled", [](ModalAnswer& pad) { pad.press(keypad("P02BL")); }, 0},
 };
 
 } // namespace
 
-TEST_P(KeyOpenerPasscodeRefusal, TellsIncorrectPasscodeAndSendsNothing)
+// A wrong passcode is told over the pad, which asks again; the user who gives up has been told
+// every wrong passcode already, and nothing is sent.
+TEST_P(KeyOpenerPasscodeRefusal, TellsEachIncorrectPasscodeOverThePadAndSendsNothing)
 {
     ASSERT_NE(m_window, nullptr);
+    const PasscodeRefusal& c = GetParam();
     qelt::data::DocumentKey key = documentKey(NewMark);
     key.mutable_document_key_security_descriptor()->set_password(verifierOf("2468"));
-    GetParam().answer(m_driver);
-    m_driver.next().press(QDialogButtonBox::Ok);
+    ModalAnswer& pad = m_driver.next();
+    c.tries(pad);
+    // The steps after the last try run only on a pad still open.
+    bool askedAgain = false;
+    if (c.wrongTries > 0) {
+        pad.run(
+            [&askedAgain](QWidget* dialog) {
+                askedAgain = true;
+                expectAskedAgain(dialog);
+            },
+            QStringLiteral("asked again"));
+    }
+    pad.run([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); }, QStringLiteral("Escape"));
+    for (int wrong = 0; wrong < c.wrongTries; ++wrong)
+        m_driver.next().press(QDialogButtonBox::Ok);
     EXPECT_FALSE(open(key));
     EXPECT_TRUE(m_driver.verify());
-    ASSERT_EQ(m_driver.seen().size(), 2u);
-    // The pad asked for the key's passcode, and the warning speaks of it in the same words.
+    ASSERT_EQ(m_driver.seen().size(), 1u + c.wrongTries);
+    // The pad asked for the key's passcode, and each warning over it speaks of it in its words.
     EXPECT_EQ(m_driver.seen()[0].title, QStringLiteral("Enter Passcode"));
-    EXPECT_EQ(m_driver.seen()[1].title, QStringLiteral("Enter Passcode"));
-    EXPECT_EQ(m_driver.seen()[1].text, QStringLiteral("Incorrect passcode; please try again."));
+    EXPECT_EQ(m_driver.seen()[0].window, m_window.data());
+    EXPECT_EQ(askedAgain, c.wrongTries > 0);
+    EXPECT_EQ(m_driver.seen()[0].result, QDialog::Rejected);
+    for (std::size_t told = 1; told < m_driver.seen().size(); ++told) {
+        EXPECT_EQ(m_driver.seen()[told].title, QStringLiteral("Enter Passcode"));
+        EXPECT_EQ(m_driver.seen()[told].text, QStringLiteral("Incorrect passcode; please try again."));
+    }
     EXPECT_TRUE(m_server.requests().empty());
+    EXPECT_EQ(windows<DocumentEditorView>().size(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(KeyOpener, KeyOpenerPasscodeRefusal, ::testing::ValuesIn(passcodeRefusals),
@@ -448,13 +507,50 @@ TEST_F(KeyOpener, FolderKeyWithPasscodeOpensOnlyWithTheRightOne)
     typePasscode({"P09BL", "P11BL"});
     EXPECT_TRUE(opener.mayOpen(m_window));
 
-    typePasscode({"P09BL"});
+    m_driver.next().press(keypad("P09BL")).press(keypad("P10BL")).reject();
     m_driver.next().press(QDialogButtonBox::Ok);
     EXPECT_FALSE(opener.mayOpen(m_window));
     talvessa::test::settle();
     EXPECT_TRUE(m_server.requests().empty());
     EXPECT_TRUE(m_driver.verify());
     EXPECT_EQ(m_driver.texts().last(), QStringLiteral("Incorrect passcode; please try again."));
+}
+
+// Typed on the keyboard: a wrong passcode and Return are told over the pad, which stays open with
+// its display emptied and holding the keyboard; the right passcode and Return then open the key,
+// with no second selection of the key nor a second press of its open action.
+TEST_F(KeyOpener, AWrongPasscodeIsAskedAgainOnTheSamePad)
+{
+    ASSERT_NE(m_window, nullptr);
+    qelt::data::DocumentKey key = documentKey(0);
+    key.mutable_document_key_security_descriptor()->set_password(verifierOf("2468"));
+    setDocumentKeys({key});
+    QPointer<QWidget> firstPad;
+    m_driver.next()
+        .run(
+            [&firstPad](QWidget* pad) {
+                firstPad = pad;
+                typeOnKeyboard(pad, "1357\r");
+            },
+            QStringLiteral("type a wrong passcode"))
+        .run(expectAskedAgain, QStringLiteral("asked again"))
+        .run(
+            [&firstPad](QWidget* pad) {
+                EXPECT_EQ(pad, firstPad.data());
+                typeOnKeyboard(pad, "2468\r");
+            },
+            QStringLiteral("type the right passcode"));
+    m_driver.next().press(QDialogButtonBox::Ok);
+    std::optional<bool> opened;
+    EXPECT_TRUE(open(key, &opened));
+    EXPECT_TRUE(m_driver.verify());
+    ASSERT_EQ(m_driver.seen().size(), 2u);
+    EXPECT_EQ(m_driver.seen()[0].className, "PasscodeDialog");
+    EXPECT_EQ(m_driver.seen()[0].result, QDialog::Accepted);
+    EXPECT_EQ(m_driver.seen()[1].text, QStringLiteral("Incorrect passcode; please try again."));
+    EXPECT_EQ(opened, std::optional<bool>(true));
+    EXPECT_EQ(receivedCount(common::opcode::SelectDocumentKey), 1);
+    EXPECT_EQ(windows<DocumentEditorView>().size(), 1);
 }
 
 TEST_F(KeyOpener, NobodyLoggedOnAsksWithUserZero)

@@ -637,10 +637,10 @@ TEST_F(BrowserCommandsTest, TheOptionsDialogStoresTheChoiceOnlyWhenAccepted)
         ASSERT_TRUE(driver.verify());
         EXPECT_EQ(driver.seen().at(0).title, QStringLiteral("Message Browser Options"));
     }
+    // The setting named in the dialog's words, not by its settings key.
     EXPECT_EQ(notUsed,
-        QStringLiteral(
-            "The stored MessageBrowser/Options/ActivationMode \u201c7\u201d was not used. It must be 0 "
-            "(every message) or 1 (the messages in no folder)."));
+        QStringLiteral("The stored messages selection mode \u201c7\u201d was not used. It must be 0 "
+                       "(every message) or 1 (the messages in no folder)."));
     EXPECT_EQ(settings.value(key).toInt(), 7);
     {
         ModalDriver driver;

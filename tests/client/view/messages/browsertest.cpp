@@ -796,3 +796,59 @@ TEST_F(BrowserTest, ABrowserTakesOnlyTheRepliesToItsOwnRequests)
 
 } // namespace
 } // namespace messagestest
+
+namespace messagestest {
+namespace {
+
+// What the browser prints where a user sees it: nothing. A session of what users do in it (the
+// root and its folders listed, rows shown and opened, the permissions shown, the list refreshed,
+// the options asked for) writes no line to the message log, which goes to standard error: the
+// diagnostics a developer may want go to logging categories that are off unless asked for.
+TEST_F(BrowserTest, ASessionLeavesStandardErrorQuiet)
+{
+    talvessa::test::LogCapture capture;
+    MessageBrowserView* browser = openBrowserOnRoot();
+    QTreeWidget* pane = mainPane(browser);
+    browser->show();
+    // The list takes the focus as a keyboard user's Tab gives it, and loses it again.
+    pane->setFocus(Qt::TabFocusReason);
+    pane->clearFocus();
+    for (const char* subject : {"Plans", "Lunch"}) {
+        click(pane, row(browser, QLatin1String(subject)));
+        fireClickTimer(browser);
+    }
+    QTest::keyClick(pane, Qt::Key_Down);
+    QTest::keyClick(pane, Qt::Key_Up);
+    action(browser, "ViewPermissions")->trigger();
+    action(browser, "ViewPermissions")->trigger();
+    for (const char* folder : {"Work", "Private"})
+        clickFolder(browser, QLatin1String(folder));
+    // An empty folder: no row is current.
+    pane->setFocus(Qt::TabFocusReason);
+    for (const char* name : {"EditMessage", "DeleteMessage"}) {
+        if (QAction* act = action(browser, name); act && act->isEnabled())
+            ADD_FAILURE() << name << " is offered with no message shown";
+    }
+    click(sidePane(browser), sidePane(browser)->topLevelItem(0));
+    doubleClick(pane, row(browser, QStringLiteral("Lunch")));
+    action(browser, "Refresh")->trigger();
+    settle();
+    {
+        ModalDriver driver;
+        driver.next().reject();
+        action(browser, "Options")->trigger();
+        EXPECT_TRUE(driver.verify());
+    }
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (qobject_cast<MessageReaderView*>(window) || qobject_cast<MessageEditorView*>(window))
+            window->close();
+    }
+    browser->close();
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(capture.qtTexts(), QStringList());
+    EXPECT_EQ(capture.aceTexts(), QStringList());
+}
+
+} // namespace
+} // namespace messagestest

@@ -25,12 +25,17 @@
 #include "opcode.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDate>
 #include <QDateTime>
+#include <QDateTimeEdit>
 #include <QDockWidget>
 #include <QListWidget>
-#include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -268,7 +273,7 @@ OpenDialog urlButton(const char* name)
 }
 
 // The window's own page of the wizard is left as the user finds it, but for what Next needs.
-void fillResetPassword(QWizard* wizard)
+void fillResetPassword(PlaceFixture&, QWizard* wizard)
 {
     switch (wizard->currentId()) {
     case 1:
@@ -284,32 +289,34 @@ void fillResetPassword(QWizard* wizard)
     }
 }
 
-void fillRestoreDocument(QWizard* wizard)
+// The search from a day before the document "Notes" was deleted, and the document found chosen
+// with its latest revision.
+void fillRestoreDocument(PlaceFixture&, QWizard* wizard)
 {
+    auto* from = wizard->findChild<QDateTimeEdit*>(QStringLiteral("fromDateTimeEdit"));
+    if (!from || !from->isVisible())
+        return;
+    from->setDate(QDate(2025, 1, 1));
+    settle();
     if (auto* table = wizard->findChild<QTableWidget*>(QStringLiteral("documentsTableWidget"));
-        table && table->isVisible() && table->rowCount() > 0) {
+        table && table->rowCount() > 0) {
         table->setCurrentCell(0, 0);
         emit table->itemClicked(table->item(0, 0));
     }
-    if (auto* revisions = wizard->findChild<QListWidget*>(QStringLiteral("revisionsListWidget"));
-        revisions && revisions->isVisible() && revisions->count() > 0)
-        revisions->setCurrentRow(0);
+    // The revisions are listed, the latest current, once they came.
+    settle();
 }
 
-// On the holder page of a new-key wizard, every user offered is chosen.
-void fillNewKey(QWizard* wizard)
+// On the holder page of a new-key wizard, the other user is chosen once the page knows who holds
+// a key already.
+void fillNewKey(PlaceFixture& f, QWizard* wizard)
 {
     QWidget* page = wizard->currentPage();
     auto* picker = page ? page->findChild<SelectUsersWidget*>() : nullptr;
     if (!picker)
         return;
-    for (const char* name : {"includeAllPushButton", "addAllPushButton"}) {
-        // What the step before asked for (the groups, their members) is offered once it came.
-        talvessa::test::settle();
-        auto* button = picker->findChild<QPushButton*>(QLatin1String(name));
-        if (button && button->isEnabled())
-            button->click();
-    }
+    settle();
+    picker->addUser(f.m_other);
 }
 
 // A name for what is seen: the tab or page, when the dialog has several.
@@ -321,7 +328,7 @@ QString pageName(QWizard* wizard)
         .arg(page ? QString::fromLatin1(page->metaObject()->className()) : QString());
 }
 
-void lookAtDialog(QWidget* dialog, const Place& place, const Look& look)
+void lookAtDialog(PlaceFixture& fixture, QWidget* dialog, const Place& place, const Look& look)
 {
     if (auto* wizard = qobject_cast<QWizard*>(dialog)) {
         // Each page as it opens, then on with what the page needs, until the last.
@@ -329,7 +336,7 @@ void lookAtDialog(QWidget* dialog, const Place& place, const Look& look)
             waitForPostedEvents();
             look(wizard, pageName(wizard));
             if (place.fill)
-                place.fill(wizard);
+                place.fill(fixture, wizard);
             const int before = wizard->currentId();
             QAbstractButton* next = wizard->button(QWizard::NextButton);
             QAbstractButton* commit = wizard->button(QWizard::CommitButton);
@@ -361,15 +368,9 @@ void lookAtDialog(QWidget* dialog, const Place& place, const Look& look)
 }
 
 Place place(std::string name, OpenWindow window, OpenDialog dialog = nullptr,
-    std::function<void(QWizard*)> fill = nullptr)
+    std::function<void(PlaceFixture&, QWizard*)> fill = nullptr)
 {
     return Place {std::move(name), std::move(window), std::move(dialog), std::move(fill)};
-}
-
-// The passcode prompt cancelled: the opener says that the passcode was not given.
-void answerPasscodeRefusal(ModalDriver& driver)
-{
-    driver.next().press(QDialogButtonBox::Ok);
 }
 
 } // namespace
@@ -427,8 +428,7 @@ std::vector<Place> everyPlace()
         place("FolderKeyring", loggedOn(folderKeyring)),
         place("NewFolderKeyWizard", loggedOn(folderKeyring), trigger("New"), fillNewKey),
         place("HeldDocumentKeys", loggedOn(heldDocumentKeys)),
-        Place {"PasscodePrompt", loggedOn(heldDocumentKeys), trigger("OpenDocument"), nullptr,
-            answerPasscodeRefusal},
+        place("PasscodePrompt", loggedOn(heldDocumentKeys), trigger("OpenDocument")),
         place("HeldFolderKeys", loggedOn(heldFolderKeys)),
 
         // The messages.
@@ -469,7 +469,7 @@ void visit(PlaceFixture& fixture, const Place& place, const Look& look)
         .run(
             [&](QWidget* dialog) {
                 seen = true;
-                lookAtDialog(dialog, place, look);
+                lookAtDialog(fixture, dialog, place, look);
             },
             QStringLiteral("look at every page"))
         .reject();
@@ -479,6 +479,30 @@ void visit(PlaceFixture& fixture, const Place& place, const Look& look)
     EXPECT_TRUE(driver.waitForAnswers());
     EXPECT_TRUE(seen) << "no dialog opened";
     EXPECT_TRUE(driver.verify());
+}
+
+QString described(const QWidget* widget)
+{
+    return QStringLiteral("%1 \"%2\"")
+        .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName());
+}
+
+bool insideCompositeControl(const QWidget* widget, const QWidget* top)
+{
+    for (const QWidget* up = widget->parentWidget(); up && up != top; up = up->parentWidget()) {
+        if (qobject_cast<const QComboBox*>(up) || qobject_cast<const QAbstractSpinBox*>(up)
+            || qobject_cast<const QCalendarWidget*>(up) || qobject_cast<const QTabBar*>(up))
+            return true;
+    }
+    return false;
+}
+
+QStringList where(const QString& at, const QStringList& faults)
+{
+    QStringList placed;
+    for (const QString& fault : faults)
+        placed << (at.isEmpty() ? fault : at + QStringLiteral(": ") + fault);
+    return placed;
 }
 
 } // namespace talvessa::test

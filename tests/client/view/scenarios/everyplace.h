@@ -9,6 +9,7 @@
 #include "windowclose.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <ostream>
@@ -40,7 +41,7 @@ struct Place
     // Opens the dialog over the window as the user does; none when the place is the window.
     std::function<void(PlaceFixture&, QWidget*)> dialog = nullptr;
     // On a wizard, what the user does on the current page before Next; none when Next goes on.
-    std::function<void(QWizard*)> fill = nullptr;
+    std::function<void(PlaceFixture&, QWizard*)> fill = nullptr;
     // Answers the box the window shows once the dialog was cancelled.
     std::function<void(ModalDriver&)> answerAfter = nullptr;
 };
@@ -58,5 +59,14 @@ using Look = std::function<void(QWidget* shown, const QString& where)>;
 
 // Opens the place and hands every state of it to the look; the dialogs close again.
 void visit(PlaceFixture& fixture, const Place& place, const Look& look);
+
+// What the checks of the places share.
+// A widget as a fault names it: its class and its object name.
+QString described(const QWidget* widget);
+// Inside a control made of several widgets (a combo box, a spin box, a calendar, a tab bar) the
+// parts are the control's own business.
+bool insideCompositeControl(const QWidget* widget, const QWidget* top);
+// The faults, each after where in the place it was seen (none for the place as it opens).
+QStringList where(const QString& at, const QStringList& faults);
 
 } // namespace talvessa::test

@@ -65,24 +65,6 @@ QChar mnemonicOf(const QString& text)
     return QChar();
 }
 
-QString described(const QWidget* widget)
-{
-    return QStringLiteral("%1 \"%2\"")
-        .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName());
-}
-
-// Inside a control made of several widgets (a combo box, a spin box, a calendar, a tab bar) the
-// parts are the control's own business.
-bool insideCompositeControl(const QWidget* widget, const QWidget* top)
-{
-    for (const QWidget* up = widget->parentWidget(); up && up != top; up = up->parentWidget()) {
-        if (qobject_cast<const QComboBox*>(up) || qobject_cast<const QAbstractSpinBox*>(up)
-            || qobject_cast<const QCalendarWidget*>(up) || qobject_cast<const QTabBar*>(up))
-            return true;
-    }
-    return false;
-}
-
 // The nearest titled group box the widget lies in, below the shown window; none when it is in none.
 const QGroupBox* titledGroupOf(const QWidget* widget, const QWidget* top)
 {
@@ -490,14 +472,6 @@ QStringList tabFaults(QWidget* shown)
         }
     }
     return faults;
-}
-
-QStringList where(const QString& at, const QStringList& faults)
-{
-    QStringList placed;
-    for (const QString& fault : faults)
-        placed << (at.isEmpty() ? fault : at + QStringLiteral(": ") + fault);
-    return placed;
 }
 
 class EveryPlace : public PlaceFixture, public ::testing::WithParamInterface<Place>

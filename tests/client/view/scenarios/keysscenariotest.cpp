@@ -174,8 +174,13 @@ TEST_F(ScenarioFixture, LentDocumentOpensOnlyWithinItsTermsAndTheHoldersSaveKeep
         clock.m_now = boost::posix_time::ptime(today, boost::posix_time::hours(attempt.utcHour));
         activate(held);
         keys->setCurrentItem(keys->topLevelItem(0));
-        if (!attempt.passcode.isEmpty())
-            enterPasscode(driver.next(), attempt.passcode);
+        if (!attempt.passcode.isEmpty()) {
+            ModalAnswer& pad = driver.next();
+            enterPasscode(pad, attempt.passcode);
+            // A wrong passcode is told over the pad, which asks again: the holder gives up.
+            if (!attempt.opens)
+                pad.reject();
+        }
         if (!attempt.opens)
             driver.next().press(QDialogButtonBox::Ok);
         action(held, "OpenDocument")->trigger();

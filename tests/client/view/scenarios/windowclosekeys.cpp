@@ -375,7 +375,7 @@ std::vector<ModalSite> keySites()
         sites.push_back(site);
     }
 
-    // The held-key lists: the key opener's passcode prompt, the box that refuses a wrong
+    // The held-key lists: the key opener's passcode prompt, the box over it that refuses a wrong
     // passcode and the "Access denied" box of a key that has expired.
     for (const Kind kind : {Kind::Document, Kind::Folder}) {
         const std::string list = std::string("Held") + kindName(kind) + "Keys";
@@ -383,7 +383,8 @@ std::vector<ModalSite> keySites()
             {list + "PasscodePrompt", CloseBy::Logoff, heldKeys(kind, true), trigger(openAction(kind))});
         ModalSite wrong {
             list + "IncorrectPasscodeBox", CloseBy::Logoff, heldKeys(kind, true), trigger(openAction(kind))};
-        wrong.answerBefore = [](ModalDriver& driver) { driver.next().reject(); };
+        // Enter on the empty pad: the box says so over the pad, which stays open under it.
+        wrong.answerBefore = [](ModalDriver& driver) { driver.next().press(QStringLiteral("Enter")); };
         sites.push_back(wrong);
         sites.push_back(
             {list + "AccessDeniedBox", CloseBy::Logoff, heldKeys(kind, false), trigger(openAction(kind))});

@@ -6,6 +6,7 @@
 #include "gui/warninglabel.h"
 #include "gui/window/modalrun.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QGridLayout>
 #include <QIcon>
@@ -240,6 +241,17 @@ void SelectPasscodeWizardPage::initializeStateMachine()
             },
             Qt::QueuedConnection);
     }
+    // A completed entry hides the entry and the keypad. The focus they had must not fall on the
+    // next control in the chain, the wizard's Back, where the Return that a keyboard user presses
+    // next would undo the page: it goes to the choice, and Return goes on to the next page.
+    connect(
+        m_enteredState, &QState::entered, this,
+        [this] {
+            const QWidget* focus = QApplication::focusWidget();
+            if (isVisible() && (!focus || !isAncestorOf(focus)))
+                m_passcodeRadioButton->setFocus(Qt::OtherFocusReason);
+        },
+        Qt::QueuedConnection);
 
     m_passcodeState->setInitialState(m_enterState);
     m_stateMachine->setInitialState(m_noPasscodeState);
