@@ -156,8 +156,8 @@ TEST_F(ConsoleFixture, MenusAndToolBarHoldTheActionsInOrder)
     const QList<QAction*> menus = console()->menuBar()->actions();
     ASSERT_EQ(menus.size(), 5);
     EXPECT_EQ(actionTexts(menus), (QStringList {"File", "Edit", "View", "Tools", "Help"}));
-    EXPECT_EQ(
-        actionTexts(menus[0]->menu()->actions()), (QStringList {"Log on...", "Log off...", "|", "New"}));
+    EXPECT_EQ(actionTexts(menus[0]->menu()->actions()),
+        (QStringList {"Log on...", "Log off...", "|", "New", "|", "Close"}));
     EXPECT_EQ(actionTexts(menus[0]->menu()->actions().at(3)->menu()->actions()),
         (QStringList {"My User Groups...", "|", "Message Browser...", "Document Browser...", "|",
             "My Document Keyring...", "My Folder Keyring..."}));

@@ -278,6 +278,7 @@ void UserGroupBrowserView::initializeFileMenu()
     m_newUserGroupAction->setIconVisibleInMenu(true);
     m_newUserAction->setIconVisibleInMenu(true);
 }
+    addCloseAction();
 
 void UserGroupBrowserView::initializeEditMenu()
 {
