@@ -79,9 +79,9 @@ void HeldKeysView::initialize(HeldKeysPaneTreeWidget* tree)
     setCentralWidget(m_tree);
 
     m_openAction->setStatusTip(ownText(m_names.openStatusTip));
+    addCloseAction();
     m_editMenuAction->setVisible(false);
 
-    addCloseAction();
     m_refreshAction->setStatusTip(ownText("RefreshStatusTip"));
     m_viewMenu->insertSeparator(m_viewMonthsAction);
     for (QAction* action : {m_viewMonthsAction, m_viewDaysAction, m_viewPermissionsAction}) {

@@ -277,8 +277,8 @@ void UserGroupBrowserView::initializeFileMenu()
     m_newUserAction->setIcon(icon("user_add.png"));
     m_newUserGroupAction->setIconVisibleInMenu(true);
     m_newUserAction->setIconVisibleInMenu(true);
-}
     addCloseAction();
+}
 
 void UserGroupBrowserView::initializeEditMenu()
 {
