@@ -66,6 +66,8 @@ void HeldKeysView::initialize(HeldKeysPaneTreeWidget* tree)
     m_tree->setObjectName(QLatin1String(m_names.tree));
     m_tree->setAccessibleName(Linguist::tr("KeysName"));
     connect(m_openAction, SIGNAL(triggered(bool)), this, m_names.openSlot);
+    // Enter or a double-click on a key opens its object, as Open does.
+    connect(m_tree, &QTreeWidget::itemActivated, m_openAction, &QAction::trigger);
     connect(m_refreshAction, SIGNAL(triggered(bool)), this, SLOT(refresh()));
     connect(m_viewMonthsAction, SIGNAL(triggered(bool)), this, SIGNAL(viewMonthsToggled(bool)));
     connect(m_viewDaysAction, SIGNAL(triggered(bool)), this, SIGNAL(viewDaysToggled(bool)));
