@@ -8,6 +8,7 @@
 #include "gui/palettecolours.h"
 #include "gui/settings.h"
 #include "gui/window/accessibility.h"
+#include "gui/window/panenotice.h"
 
 #include "support/modaldriver.h"
 
@@ -126,7 +127,7 @@ TEST_F(ConsoleFixture, OpensAtStartUpAsATopLevelWindowInTheLoggedOffMode)
     EXPECT_TRUE(pane->isReadOnly());
     EXPECT_EQ(pane->lineWrapMode(), QTextEdit::NoWrap);
     EXPECT_EQ(backgroundRole(pane), QPalette::Window);
-    EXPECT_FALSE(pane->placeholderText().isEmpty());
+    EXPECT_FALSE(panenotice::text(pane).isEmpty());
     EXPECT_TRUE(pane->toPlainText().isEmpty());
 }
 
