@@ -52,6 +52,6 @@ double iconContrast(const QImage& picture, const QColor& background);
 QStringList unfitWindow(const QWidget* window, const QRect& area);
 
 // The height a desktop's panel takes from a screen, which a window must leave free.
-constexpr int PanelHeight = 36;
+constexpr int PanelHeight = 40;
 
 } // namespace talvessa::test
