@@ -284,6 +284,27 @@ struct Picture
     }
 };
 
+// The pixels of a picture whose colours lie near each other (within a sixteenth of each channel),
+// counted together with their mean colour.
+struct Bucket
+{
+    int count = 0;
+    double red = 0;
+    double green = 0;
+    double blue = 0;
+
+    QColor colour() const { return QColor(int(red / count), int(green / count), int(blue / count)); }
+};
+
+void addToBucket(QHash<int, Bucket>& buckets, double red, double green, double blue)
+{
+    Bucket& bucket = buckets[(int(red) >> 4) << 8 | (int(green) >> 4) << 4 | (int(blue) >> 4)];
+    ++bucket.count;
+    bucket.red += red;
+    bucket.green += green;
+    bucket.blue += blue;
+}
+
 // The colour most of a picture is drawn in: what lies behind what it shows.
 QColor mostFrequent(const QImage& picture)
 {
@@ -313,13 +334,6 @@ QColor inkOf(const QImage& picture, const QColor& background)
 {
     const QImage image = picture.convertToFormat(QImage::Format_RGB32);
     // Near colours go together: the core of a thin letter is drawn in shades of its colour.
-    struct Bucket
-    {
-        int count = 0;
-        double red = 0;
-        double green = 0;
-        double blue = 0;
-    };
     QHash<int, Bucket> buckets;
     const QRgb ground = background.rgb() | 0xff000000u;
     for (int y = 0; y < image.height(); ++y) {
@@ -328,20 +342,14 @@ QColor inkOf(const QImage& picture, const QColor& background)
             const QRgb pixel = line[x] | 0xff000000u;
             if (pixel == ground)
                 continue;
-            Bucket& bucket
-                = buckets[(qRed(pixel) >> 4) << 8 | (qGreen(pixel) >> 4) << 4 | (qBlue(pixel) >> 4)];
-            ++bucket.count;
-            bucket.red += qRed(pixel);
-            bucket.green += qGreen(pixel);
-            bucket.blue += qBlue(pixel);
+            addToBucket(buckets, qRed(pixel), qGreen(pixel), qBlue(pixel));
         }
     }
     QColor ink = background;
     for (const Bucket& bucket : std::as_const(buckets)) {
         if (bucket.count < InkPixels)
             continue;
-        const QColor colour(int(bucket.red / bucket.count), int(bucket.green / bucket.count),
-            int(bucket.blue / bucket.count));
+        const QColor colour = bucket.colour();
         if (contrast(colour, background) > contrast(ink, background))
             ink = colour;
     }
@@ -498,13 +506,6 @@ QPalette highContrastPalette()
 double iconContrast(const QImage& picture, const QColor& background)
 {
     const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
-    struct Bucket
-    {
-        int count = 0;
-        double red = 0;
-        double green = 0;
-        double blue = 0;
-    };
     // The ink is what the picture draws opaque; a thin drawing at a small size may draw little
     // that is wholly opaque, and then its nearly opaque edges count.
     for (const int opaque : {255, 200, 128}) {
@@ -520,11 +521,7 @@ double iconContrast(const QImage& picture, const QColor& background)
                 const double red = qRed(line[x]) * share + background.red() * (1 - share);
                 const double green = qGreen(line[x]) * share + background.green() * (1 - share);
                 const double blue = qBlue(line[x]) * share + background.blue() * (1 - share);
-                Bucket& bucket = buckets[(int(red) >> 4) << 8 | (int(green) >> 4) << 4 | (int(blue) >> 4)];
-                ++bucket.count;
-                bucket.red += red;
-                bucket.green += green;
-                bucket.blue += blue;
+                addToBucket(buckets, red, green, blue);
                 ++ink;
             }
         }
@@ -534,9 +531,7 @@ double iconContrast(const QImage& picture, const QColor& background)
         for (const Bucket& bucket : std::as_const(buckets)) {
             if (bucket.count * 10 < ink)
                 continue;
-            const QColor colour(int(bucket.red / bucket.count), int(bucket.green / bucket.count),
-                int(bucket.blue / bucket.count));
-            lowest = std::min(lowest, contrast(colour, background));
+            lowest = std::min(lowest, contrast(bucket.colour(), background));
         }
         return lowest;
     }
