@@ -89,6 +89,45 @@ QColor readableOn(const QColor& hue, const QList<QColor>& backgrounds, const QCo
     return toward.toRgb();
 }
 
+QList<QColor> buttonFaces(const QPalette& palette, QPalette::ColorGroup group)
+{
+    const QColor button = palette.color(group, QPalette::Button);
+    return {button, button.lighter(140), button.darker(120)};
+}
+
+QPalette withVisibleDisabled(const QPalette& palette)
+{
+    const struct
+    {
+        QPalette::ColorRole text;
+        QList<QPalette::ColorRole> backgrounds;
+    } pairs[] = {
+        {QPalette::WindowText, {QPalette::Window, QPalette::Button}},
+        {QPalette::Text, {QPalette::Base, QPalette::Window}},
+        {QPalette::ButtonText, {QPalette::Button, QPalette::Window}},
+    };
+    QPalette visible = palette;
+    for (const auto& pair : pairs) {
+        const QColor faint = palette.color(QPalette::Disabled, pair.text);
+        QList<QColor> backgrounds;
+        for (const QPalette::ColorRole background : pair.backgrounds)
+            backgrounds << palette.color(QPalette::Disabled, background);
+        // A button's text stands on its face, which the style draws a shade off its colour.
+        if (pair.text == QPalette::ButtonText)
+            backgrounds << buttonFaces(palette, QPalette::Disabled);
+        // A half-transparent colour is judged as it shows over its background.
+        const QColor shown = faint.alpha() == 255 ? faint : mix(backgrounds.first(), faint, faint.alphaF());
+        if (standsOut(shown, backgrounds, DisabledContrast))
+            continue;
+        // A little above the ratio: a style draws some backgrounds a shade off the palette's (a
+        // group box, a pressed button).
+        visible.setColor(QPalette::Disabled, pair.text,
+            readableOn(
+                shown, backgrounds, palette.color(QPalette::Active, pair.text), DisabledContrast + 0.3));
+    }
+    return visible;
+}
+
 QColor negativeText(const QPalette& palette, QPalette::ColorRole background)
 {
     return meaningful(NegativeHue, palette, background);

@@ -49,7 +49,13 @@ icondrawing::Colours PaletteIconEngine::colours(
     const icondrawing::Recipe& recipe, const QPalette& palette, QIcon::Mode mode)
 {
     if (mode == QIcon::Disabled) {
-        const QColor faint = palette.color(QPalette::Disabled, QPalette::WindowText);
+        // Fainter than an enabled icon, but never lost on what it is drawn on.
+        const QList<QColor> grounds = QList<QColor> {palette.color(QPalette::Disabled, QPalette::Window),
+                                          palette.color(QPalette::Disabled, QPalette::Base)}
+            + palettecolours::buttonFaces(palette, QPalette::Disabled);
+        const QColor faint = palettecolours::readableOn(
+            palette.color(QPalette::Disabled, QPalette::WindowText), grounds,
+            palette.color(QPalette::Active, QPalette::WindowText), palettecolours::DisabledContrast + 0.1);
         return {faint, faint, faint};
     }
     QList<QColor> backgrounds;
@@ -58,9 +64,12 @@ icondrawing::Colours PaletteIconEngine::colours(
         backgrounds = {palette.color(QPalette::Active, QPalette::Highlight)};
         toward = palette.color(QPalette::Active, QPalette::HighlightedText);
     } else {
-        backgrounds = {palette.color(QPalette::Active, QPalette::Window),
-            palette.color(QPalette::Active, QPalette::Base),
-            palette.color(QPalette::Active, QPalette::Button)};
+        // The window, a text field or list (its rows alternate), and a button's face, raised,
+        // pressed or ticked.
+        backgrounds = QList<QColor> {palette.color(QPalette::Active, QPalette::Window),
+                          palette.color(QPalette::Active, QPalette::Base),
+                          palette.color(QPalette::Active, QPalette::AlternateBase)}
+            + palettecolours::buttonFaces(palette);
         toward = palette.color(QPalette::Active, QPalette::WindowText);
     }
     // A little above the ratio, so that the colour keeps it once it is rounded into a picture.

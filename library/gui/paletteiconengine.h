@@ -8,13 +8,15 @@
 
 // Draws one icon of the icon table from the set's vector drawings at the very size and device
 // pixel ratio asked for, so that it is sharp at any scale, in colours taken from the application's
-// palette: each colour of the table keeps its hue where it stands out from the window, the base
-// and the button colour (3:1) and is otherwise drawn towards the window's text colour; on a
-// selection, towards the selection's text colour; disabled, it is the palette's disabled text
-// colour. The badge is set apart by a ring cut out of the drawing, so that whatever lies beneath
-// shows through. An icon that always stands on the selection's colour (the arrows of a calendar's
-// title) takes the selection's colours in every mode but Disabled. What it drew for the current
-// palette is kept. GUI thread only.
+// palette: each colour of the table keeps its hue where it stands out from the window, the base,
+// the alternate base and a button's faces (3:1; palettecolours::buttonFaces) and is otherwise
+// drawn towards the window's text colour; on a selection, towards the selection's text colour;
+// disabled, it is the palette's disabled text colour, drawn towards the text colour where it
+// would not stand 2:1 from the window, the base and a button's faces. The badge is set apart by a
+// ring cut out of the drawing, so that whatever lies beneath shows through. An icon that always
+// stands on the selection's colour (the arrows of a calendar's title) takes the selection's
+// colours in every mode but Disabled. What it drew for the current palette is kept. GUI thread
+// only.
 class PaletteIconEngine : public QIconEngine
 {
 public:

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
@@ -36,6 +37,7 @@
 #include <signal.h>
 #include <sys/types.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <utility>
@@ -49,8 +51,10 @@ constexpr int MaximumCascadeSteps = 64;
 const char* const TitleStrutName = "titleWidthStrut";
 const char* const FittedOnEveryPage = "fittedOnEveryPage";
 const char* const PageScrollName = "pageScrollArea";
-// What a desktop's panel takes of the screen, which windows should leave free.
-constexpr int PanelHeight = 36;
+const char* const DialogScrollName = "dialogScrollArea";
+// What a desktop's panel takes of the screen, which windows should leave free (a 40-pixel panel
+// over the available area a window system reports without it).
+constexpr int PanelHeight = 40;
 // The least a page that scrolls keeps in view, in lines of its font.
 constexpr int LeastPageLines = 6;
 
@@ -294,14 +298,6 @@ void fitMessageBoxToTitle(QMessageBox* box)
     strut->setMinimumWidth(width);
 }
 
-// The size a window's frame can take on its screen: the available area less a panel and the title
-// bar.
-QSize roomOnScreen(const QWidget* window)
-{
-    const QRect area = availableArea(window);
-    return area.isValid() ? area.size() - QSize(0, PanelHeight + titleBarHeight(window)) : QSize();
-}
-
 // What a wizard's header, page and buttons need: it lays them out in a widget of its own that
 // fills it.
 QSize wizardContentsMinimum(const QWizard* wizard)
@@ -312,6 +308,27 @@ QSize wizardContentsMinimum(const QWizard* wizard)
             minimum = minimum.expandedTo(child->minimumSizeHint());
     }
     return minimum;
+}
+
+// The least a scroll area keeps in view: a few lines of its font each way.
+QSize leastScrolled(const QScrollArea* area)
+{
+    const int least = LeastPageLines * area->fontMetrics().height();
+    return QSize(least, least);
+}
+
+// Gives a scroll area the minimum that shows what it scrolls within the room (never less than
+// leastScrolled), a scroll bar's breadth added beside what it scrolls; that minimum.
+QSize fitScrollArea(QScrollArea* area, const QSize& room)
+{
+    const QSize contents = area->widget()->minimumSizeHint();
+    QSize fitted = contents.boundedTo(room.expandedTo(leastScrolled(area)));
+    if (fitted.height() < contents.height())
+        fitted.rwidth() += area->verticalScrollBar()->sizeHint().width();
+    if (fitted.width() < contents.width())
+        fitted.rheight() += area->horizontalScrollBar()->sizeHint().height();
+    area->setMinimumSize(fitted);
+    return fitted;
 }
 
 // Moves what a wizard page shows into a scroll area that fills it; the widgets shown keep showing
@@ -361,24 +378,73 @@ QSize fitWizardToPage(QWizard* wizard)
             Qt::QueuedConnection);
     }
     QSize minimum = wizardContentsMinimum(wizard);
-    const QSize room = roomOnScreen(wizard);
+    const QSize room = utils::RoomOnScreen(wizard);
     QWizardPage* page = wizard->currentPage();
     if (!page || !room.isValid() || (minimum.width() <= room.width() && minimum.height() <= room.height()))
         return minimum;
     QScrollArea* area = scrollingPage(page);
     if (!area)
         return minimum;
-    const QSize contents = area->widget()->minimumSizeHint();
-    const QSize around = wizardContentsMinimum(wizard) - page->minimumSizeHint();
-    const int least = LeastPageLines * page->fontMetrics().height();
-    QSize fitted = contents.boundedTo((room - around).expandedTo(QSize(least, least)));
-    // A scroll bar takes its room beside what it scrolls.
-    if (fitted.height() < contents.height())
-        fitted.rwidth() += area->verticalScrollBar()->sizeHint().width();
-    if (fitted.width() < contents.width())
-        fitted.rheight() += area->horizontalScrollBar()->sizeHint().height();
-    area->setMinimumSize(fitted);
+    fitScrollArea(area, room - (wizardContentsMinimum(wizard) - page->minimumSizeHint()));
+    // The layouts between the page and the wizard take the scroll area's new minimum at once:
+    // the page's whole size must not raise the wizard's minimum, which is never lowered.
+    area->updateGeometry();
+    page->updateGeometry();
     return wizardContentsMinimum(wizard);
+}
+
+// Moves a dialog's contents into a scroll area that fills it, its button box (a row of the top
+// layout) kept below the area, and gives the area the minimum that leaves the dialog the room
+// there is; the widgets shown keep showing.
+void scrollDialog(QDialog* dialog, const QSize& room)
+{
+    auto* area = dialog->findChild<QScrollArea*>(QLatin1String(DialogScrollName), Qt::FindDirectChildrenOnly);
+    if (!area) {
+        QLayout* layout = dialog->layout();
+        if (!layout)
+            return;
+        QList<QPointer<QWidget>> shown;
+        for (QWidget* child : dialog->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (!child->isHidden())
+                shown << child;
+        }
+        QDialogButtonBox* buttons = nullptr;
+        for (int index = 0; index < layout->count(); ++index) {
+            if (auto* box = qobject_cast<QDialogButtonBox*>(layout->itemAt(index)->widget()))
+                buttons = box;
+        }
+        if (buttons)
+            layout->removeWidget(buttons);
+        auto* contents = new QWidget;
+        contents->setLayout(layout);
+        area = new QScrollArea(dialog);
+        area->setObjectName(QLatin1String(DialogScrollName));
+        area->setFrameShape(QFrame::NoFrame);
+        area->setWidgetResizable(true);
+        area->setWidget(contents);
+        area->viewport()->setAutoFillBackground(false);
+        contents->setAutoFillBackground(false);
+        auto* outer = new QVBoxLayout(dialog);
+        outer->addWidget(area);
+        if (buttons)
+            outer->addWidget(buttons);
+        for (const QPointer<QWidget>& child : std::as_const(shown)) {
+            if (child)
+                child->show();
+        }
+        area->show();
+    }
+    QLayout* outer = dialog->layout();
+    // What the dialog needs besides the area: its margins, the spacing and the buttons.
+    area->setMinimumSize(QSize(0, 0));
+    outer->invalidate();
+    const QSize fitted = fitScrollArea(area, room - (outer->totalMinimumSize() - area->minimumSizeHint()));
+    // The layout may count more around the area than it told with the area at its least (a style's
+    // spacing): what is over the room comes off the area.
+    outer->invalidate();
+    const QSize over = (outer->totalMinimumSize() - room).expandedTo(QSize(0, 0));
+    if (over.width() > 0 || over.height() > 0)
+        area->setMinimumSize((fitted - over).expandedTo(leastScrolled(area)));
 }
 
 // Moves the window to the start, or a title bar's step further on while another window (of this
@@ -555,12 +621,36 @@ void FitDialog(QWidget* dialog)
     // in a widget of its own, page by page.
     if (dialog->layout())
         minimum = minimum.expandedTo(dialog->minimumSizeHint());
-    if (auto* wizard = qobject_cast<QWizard*>(dialog))
+    // Contents larger than the screen scroll, in the room the screen has.
+    const QSize room = RoomOnScreen(dialog);
+    auto* plain = qobject_cast<QDialog*>(dialog);
+    if (plain && !qobject_cast<QWizard*>(dialog) && room.isValid() && dialog->layout()
+        && (dialog->minimumSizeHint().width() > room.width()
+            || dialog->minimumSizeHint().height() > room.height()
+            || dialog->findChild<QScrollArea*>(
+                QLatin1String(DialogScrollName), Qt::FindDirectChildrenOnly))) {
+        scrollDialog(plain, room);
+        minimum = dialog->minimumSize().boundedTo(room).expandedTo(dialog->minimumSizeHint().boundedTo(room));
+    }
+    if (auto* wizard = qobject_cast<QWizard*>(dialog)) {
         minimum = minimum.expandedTo(fitWizardToPage(wizard));
+        // A page that scrolls leaves the wizard the room there is, whatever it asked for before
+        // its contents went into the scroll area.
+        QWizardPage* page = wizard->currentPage();
+        if (page && room.isValid()
+            && page->findChild<QScrollArea*>(QLatin1String(PageScrollName), Qt::FindDirectChildrenOnly))
+            minimum = minimum.boundedTo(room);
+    }
     minimum.setWidth(qMax(minimum.width(), MinimumWidthForTitle(dialog)));
     minimum = minimum.boundedTo(dialog->maximumSize());
     if (minimum != dialog->minimumSize())
         dialog->setMinimumSize(minimum);
+}
+
+QSize RoomOnScreen(const QWidget* window)
+{
+    const QRect area = availableArea(window);
+    return area.isValid() ? area.size() - QSize(0, PanelHeight + titleBarHeight(window)) : QSize();
 }
 
 void FitWindow(QWidget* window)

@@ -2,6 +2,7 @@
 
 class QAbstractItemView;
 class QPoint;
+class QSize;
 class QWidget;
 
 // Where top-level windows open and how narrow a dialog may be: the rules every window of the
@@ -16,8 +17,14 @@ int MinimumWidthForTitle(const QWidget* window);
 // Raises the dialog's minimum size to what its contents need (a minimum set by hand may be
 // smaller, which would let the window manager clip them) and its minimum width to
 // MinimumWidthForTitle; never lowers it. Wizards and message boxes size themselves and get only
-// the title's width; a layout that fixes the dialog's size is left alone.
+// the title's width; a layout that fixes the dialog's size is left alone. A dialog whose contents
+// need more than its screen gives (RoomOnScreen) lays them out in the room there is: they scroll,
+// its buttons below them stay in view.
 void FitDialog(QWidget* dialog);
+
+// The size a window can take on its screen (its opener's before it is shown): the available area
+// less a desktop's panel and the window's title bar.
+QSize RoomOnScreen(const QWidget* window);
 
 // Raises the minimum size of a main window to what its contents need: a minimum set by hand (the
 // windows' 800 by 600) would otherwise let its layout squeeze the contents below theirs, cutting

@@ -975,6 +975,14 @@
         <source>ToolBarExtension</source>
         <translation>More tools</translation>
     </message>
+    <message>
+        <source>RuleMet</source>
+        <translation>met</translation>
+    </message>
+    <message>
+        <source>RuleNotMet</source>
+        <translation>not met yet</translation>
+    </message>
 </context>
 <context>
     <name>ClientLogEvent</name>
@@ -3071,6 +3079,14 @@
         <source>RevisionsName</source>
         <translation>Revisions</translation>
     </message>
+    <message>
+        <source>DeletedFromName</source>
+        <translation>Deleted from</translation>
+    </message>
+    <message>
+        <source>DeletedUntilName</source>
+        <translation>Deleted until</translation>
+    </message>
 </context>
 <context>
     <name>RestoreDocumentSelectFolderWizardPage</name>
@@ -3828,27 +3844,27 @@
     </message>
     <message>
         <source>From</source>
-        <translation>From:</translation>
+        <translation>&amp;From:</translation>
     </message>
     <message>
         <source>To</source>
-        <translation>To:</translation>
+        <translation>&amp;To:</translation>
     </message>
     <message>
         <source>Region</source>
-        <translation>Region:</translation>
+        <translation>Re&amp;gion:</translation>
     </message>
     <message>
         <source>TableFilterGroupBoxTitle</source>
-        <translation>Filter</translation>
+        <translation>Fi&amp;lter</translation>
     </message>
     <message>
         <source>FilterTableByContinent</source>
-        <translation>By continent</translation>
+        <translation>By &amp;continent</translation>
     </message>
     <message>
         <source>FilterTableByTimezone</source>
-        <translation>By time zone</translation>
+        <translation>By time &amp;zone</translation>
     </message>
     <message>
         <source>STZ</source>
@@ -3877,6 +3893,14 @@
     <message>
         <source>SelectActiveHoursWizardPageSubTitle</source>
         <translation>Please select the hours of the day during which this key will be active.</translation>
+    </message>
+    <message>
+        <source>RegionTableName</source>
+        <translation>Active hours by region</translation>
+    </message>
+    <message>
+        <source>RegionColumn</source>
+        <translation>Region</translation>
     </message>
 </context>
 <context>
@@ -3925,6 +3949,10 @@
         <source>SelectPasscodeWizardPageSubTitle</source>
         <translation>Select the passcode that will be associated with this key.</translation>
     </message>
+    <message>
+        <source>PasscodeName</source>
+        <translation>Passcode</translation>
+    </message>
 </context>
 <context>
     <name>SelectRevisionWizardPage</name>
@@ -3968,11 +3996,11 @@
     </message>
     <message>
         <source>Duration</source>
-        <translation>Duration</translation>
+        <translation>&amp;Duration:</translation>
     </message>
     <message>
         <source>Units</source>
-        <translation>Units:</translation>
+        <translation>Un&amp;its:</translation>
     </message>
     <message>
         <source>Minutes</source>

@@ -49,6 +49,9 @@ struct Ground
     const char* name;
     QIcon::Mode mode;
     QPalette::ColorRole role;
+    // What the icon must keep from its ground: a disabled one less than an enabled one, but it
+    // stays to be seen.
+    double floor = 3.0;
 };
 
 const Ground Grounds[] = {
@@ -56,29 +59,33 @@ const Ground Grounds[] = {
     {"list", QIcon::Normal, QPalette::Base},
     {"button", QIcon::Normal, QPalette::Button},
     {"selected row", QIcon::Selected, QPalette::Highlight},
+    {"disabled tool bar button", QIcon::Disabled, QPalette::Window, 2.0},
+    {"disabled list row", QIcon::Disabled, QPalette::Base, 2.0},
 };
 
 } // namespace
 
-TEST(ItemIcons, EveryIconStandsOutFromWhatItIsDrawnOnInTheLightAndTheDarkScheme)
+TEST(ItemIcons, EveryIconStandsOutFromWhatItIsDrawnOnInEveryScheme)
 {
     const QStringList paths = iconPaths();
     ASSERT_GT(paths.size(), 100);
     const Scheme schemes[] = {
         {"light", QApplication::style()->standardPalette()},
         {"dark", talvessa::test::darkPalette()},
+        {"high-contrast", talvessa::test::highContrastPalette()},
     };
     for (const Scheme& scheme : schemes) {
         const PaletteScope scope(scheme.palette);
         for (const Ground& ground : Grounds) {
-            const QColor background = scheme.palette.color(QPalette::Active, ground.role);
+            const QColor background = scheme.palette.color(
+                ground.mode == QIcon::Disabled ? QPalette::Disabled : QPalette::Active, ground.role);
             for (const QString& path : paths) {
                 SCOPED_TRACE(QStringLiteral("%1 on a %2 in the %3 scheme")
                                  .arg(path, QLatin1String(ground.name), QLatin1String(scheme.name))
                                  .toStdString());
                 const QPixmap pixmap = itemicons::icon(path).pixmap(QSize(24, 24), 1.0, ground.mode);
                 ASSERT_FALSE(pixmap.isNull());
-                EXPECT_GE(iconContrast(pixmap.toImage(), background), 3.0);
+                EXPECT_GE(iconContrast(pixmap.toImage(), background), ground.floor);
             }
         }
     }

@@ -12,8 +12,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabBar>
@@ -34,6 +36,11 @@ namespace {
 // A pixel's worth of rounding between a layout and the metrics.
 constexpr int Slack = 1;
 constexpr double IconContrastFloor = 3.0;
+constexpr double TextContrastFloor = 4.5;
+// What a disabled text or icon must keep from its background to be seen at all.
+constexpr double DisabledContrastFloor = 2.0;
+// The pixels a colour of a text's picture takes at least to count as its ink.
+constexpr int InkPixels = 3;
 // The rows of a long list looked at.
 constexpr int MaximumRows = 200;
 
@@ -242,31 +249,155 @@ void checkGroupBox(const QGroupBox* box, const QWidget* window, QStringList& fin
 }
 
 void checkIcon(const QIcon& icon, const QSize& size, QIcon::Mode mode, QIcon::State state,
-    const QColor& background, const QString& what, qreal ratio, QStringList& findings)
+    const QColor& background, const QString& what, qreal ratio, double floor, QStringList& findings)
 {
     if (icon.isNull() || size.isEmpty())
         return;
     const QImage picture = icon.pixmap(size, ratio, mode, state).toImage();
     const double measured = iconContrast(picture, background);
-    if (measured < IconContrastFloor)
+    if (measured < floor)
         findings << QStringLiteral("%1: icon at %2:1 on %3")
                         .arg(what)
                         .arg(measured, 0, 'f', 2)
                         .arg(background.name());
 }
 
-// What shows behind a button's icon: the button's face, or for a tool button that rises only
-// under the pointer, what lies behind the button.
-QColor behindButton(const QAbstractButton* button)
+// The window as it is drawn, in its device pixels, and where a widget of it lies in them.
+struct Picture
 {
-    const auto* tool = qobject_cast<const QToolButton*>(button);
-    const bool raised = tool && tool->autoRaise() && !tool->isChecked() && !tool->isDown();
-    const bool bare = qobject_cast<const QRadioButton*>(button) || qobject_cast<const QCheckBox*>(button);
-    if ((raised || bare) && button->parentWidget()) {
-        const QWidget* parent = button->parentWidget();
-        return parent->palette().color(QPalette::Active, parent->backgroundRole());
+    QImage image;
+    qreal ratio = 1;
+
+    explicit Picture(const QWidget* window)
+        : image(const_cast<QWidget*>(window)->grab().toImage())
+        , ratio(image.devicePixelRatio())
+    { }
+
+    QImage of(const QWidget* widget, const QWidget* window, QRect area = QRect()) const
+    {
+        if (area.isNull())
+            area = widget->rect();
+        const QRect inWindow(widget->mapTo(window, area.topLeft()), area.size());
+        const QRect pixels(QPoint(int(inWindow.left() * ratio), int(inWindow.top() * ratio)),
+            QSize(int(inWindow.width() * ratio), int(inWindow.height() * ratio)));
+        return image.copy(pixels.intersected(image.rect()));
     }
-    return button->palette().color(QPalette::Active, QPalette::Button);
+};
+
+// The pixels of a picture whose colours lie near each other (within a sixteenth of each channel),
+// counted together with their mean colour.
+struct Bucket
+{
+    int count = 0;
+    double red = 0;
+    double green = 0;
+    double blue = 0;
+
+    QColor colour() const { return QColor(int(red / count), int(green / count), int(blue / count)); }
+};
+
+void addToBucket(QHash<int, Bucket>& buckets, double red, double green, double blue)
+{
+    Bucket& bucket = buckets[(int(red) >> 4) << 8 | (int(green) >> 4) << 4 | (int(blue) >> 4)];
+    ++bucket.count;
+    bucket.red += red;
+    bucket.green += green;
+    bucket.blue += blue;
+}
+
+// The colour most of a picture is drawn in: what lies behind what it shows.
+QColor mostFrequent(const QImage& picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[line[x] | 0xff000000u];
+    }
+    QRgb most = 0;
+    int count = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > count) {
+            count = it.value();
+            most = it.key();
+        }
+    }
+    return QColor::fromRgb(most);
+}
+
+// The colour a picture of text is written in: of the colours that differ from its background, the
+// one that stands out most from it, among those drawn in a few pixels at least (the cores of the
+// letters are drawn in the text's colour; the anti-aliased edges of the letters are many colours,
+// each rare, and a button's face a gradient); the background when nothing differs.
+QColor inkOf(const QImage& picture, const QColor& background)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    // Near colours go together: the core of a thin letter is drawn in shades of its colour.
+    QHash<int, Bucket> buckets;
+    const QRgb ground = background.rgb() | 0xff000000u;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = line[x] | 0xff000000u;
+            if (pixel == ground)
+                continue;
+            addToBucket(buckets, qRed(pixel), qGreen(pixel), qBlue(pixel));
+        }
+    }
+    QColor ink = background;
+    for (const Bucket& bucket : std::as_const(buckets)) {
+        if (bucket.count < InkPixels)
+            continue;
+        const QColor colour = bucket.colour();
+        if (contrast(colour, background) > contrast(ink, background))
+            ink = colour;
+    }
+    return ink;
+}
+
+// What shows behind a button's icon, as the window draws it: the button's face (a pressed or
+// ticked one darker, a gradient's colour where the icon lies), or for a tool button that rises
+// only under the pointer and a check box, what lies behind the button. The button is drawn again
+// with an icon that draws nothing, in the same place: what differs is where the icon lies, and
+// the second picture shows what is behind it there.
+QColor behindButton(QAbstractButton* button, QWidget* window)
+{
+    const QRect area(button->mapTo(window, QPoint()), button->size());
+    const QImage with = window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+    const QIcon icon = button->icon();
+    QPixmap nothing(button->iconSize() * with.devicePixelRatio());
+    nothing.setDevicePixelRatio(with.devicePixelRatio());
+    nothing.fill(Qt::transparent);
+    {
+        const QSignalBlocker quiet(button);
+        button->setIcon(QIcon(nothing));
+    }
+    const QImage without = window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+    {
+        const QSignalBlocker quiet(button);
+        button->setIcon(icon);
+    }
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < std::min(with.height(), without.height()); ++y) {
+        const auto* drawn = reinterpret_cast<const QRgb*>(with.constScanLine(y));
+        const auto* behind = reinterpret_cast<const QRgb*>(without.constScanLine(y));
+        for (int x = 0; x < std::min(with.width(), without.width()); ++x) {
+            if (drawn[x] != behind[x])
+                ++counts[behind[x]];
+        }
+    }
+    if (counts.isEmpty())
+        return mostFrequent(without);
+    QRgb most = 0;
+    int count = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > count) {
+            count = it.value();
+            most = it.key();
+        }
+    }
+    return QColor::fromRgb(most);
 }
 
 template <typename Item, typename IconOf>
@@ -283,7 +414,7 @@ void checkRow(const QAbstractItemView* view, const QWidget* window, Item* item, 
                                        : palette.color(QPalette::Active, QPalette::Base);
     checkIcon(iconOf(item), size, selected ? QIcon::Selected : QIcon::Normal, QIcon::Off, background,
         QStringLiteral("%1 row '%2'").arg(describe(view, window), text), window->devicePixelRatioF(),
-        findings);
+        IconContrastFloor, findings);
 }
 
 void checkViews(const QWidget* window, QStringList& findings)
@@ -340,7 +471,7 @@ QPalette darkPalette()
     palette.setColor(QPalette::ToolTipText, text);
     palette.setColor(QPalette::Link, QColor(0x1d, 0x99, 0xf3));
     palette.setColor(QPalette::LinkVisited, QColor(0x9b, 0x59, 0xb6));
-    palette.setColor(QPalette::PlaceholderText, QColor(0xa1, 0xa9, 0xb1));
+    palette.setColor(QPalette::PlaceholderText, QColor(0, 0, 0, 128));
     for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         palette.setColor(QPalette::Disabled, role, faint);
     palette.setColor(QPalette::Disabled, QPalette::Base, window);
@@ -348,16 +479,33 @@ QPalette darkPalette()
     return palette;
 }
 
+QPalette highContrastPalette()
+{
+    const QColor black(Qt::black);
+    const QColor white(Qt::white);
+    QPalette palette(
+        white, black, QColor(0x40, 0x40, 0x40), black, QColor(0x20, 0x20, 0x20), white, white, black, black);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Button, black);
+        palette.setColor(group, QPalette::ButtonText, white);
+        palette.setColor(group, QPalette::AlternateBase, QColor(0x1a, 0x1a, 0x1a));
+        palette.setColor(group, QPalette::Highlight, QColor(0xff, 0xff, 0x00));
+        palette.setColor(group, QPalette::HighlightedText, black);
+        palette.setColor(group, QPalette::ToolTipBase, black);
+        palette.setColor(group, QPalette::ToolTipText, white);
+        palette.setColor(group, QPalette::Link, QColor(0x00, 0xff, 0xff));
+        palette.setColor(group, QPalette::LinkVisited, QColor(0xff, 0x80, 0xff));
+    }
+    palette.setColor(QPalette::PlaceholderText, QColor(0, 0, 0, 128));
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText,
+             QPalette::Base, QPalette::Button, QPalette::Window})
+        palette.setColor(QPalette::Disabled, role, black);
+    return palette;
+}
+
 double iconContrast(const QImage& picture, const QColor& background)
 {
     const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
-    struct Bucket
-    {
-        int count = 0;
-        double red = 0;
-        double green = 0;
-        double blue = 0;
-    };
     // The ink is what the picture draws opaque; a thin drawing at a small size may draw little
     // that is wholly opaque, and then its nearly opaque edges count.
     for (const int opaque : {255, 200, 128}) {
@@ -373,11 +521,7 @@ double iconContrast(const QImage& picture, const QColor& background)
                 const double red = qRed(line[x]) * share + background.red() * (1 - share);
                 const double green = qGreen(line[x]) * share + background.green() * (1 - share);
                 const double blue = qBlue(line[x]) * share + background.blue() * (1 - share);
-                Bucket& bucket = buckets[(int(red) >> 4) << 8 | (int(green) >> 4) << 4 | (int(blue) >> 4)];
-                ++bucket.count;
-                bucket.red += red;
-                bucket.green += green;
-                bucket.blue += blue;
+                addToBucket(buckets, red, green, blue);
                 ++ink;
             }
         }
@@ -387,9 +531,7 @@ double iconContrast(const QImage& picture, const QColor& background)
         for (const Bucket& bucket : std::as_const(buckets)) {
             if (bucket.count * 10 < ink)
                 continue;
-            const QColor colour(int(bucket.red / bucket.count), int(bucket.green / bucket.count),
-                int(bucket.blue / bucket.count));
-            lowest = std::min(lowest, contrast(colour, background));
+            lowest = std::min(lowest, contrast(bucket.colour(), background));
         }
         return lowest;
     }
@@ -418,16 +560,67 @@ QStringList unfitTexts(const QWidget* window)
     return findings;
 }
 
+QStringList faintTexts(const QWidget* window)
+{
+    QStringList findings;
+    const Picture picture(window);
+    const auto check = [&](const QWidget* widget, const QRect& area, const QString& text) {
+        if (text.trimmed().isEmpty() || area.isEmpty())
+            return;
+        const QImage shot = picture.of(widget, window, area);
+        const QColor background = mostFrequent(shot);
+        const QColor ink = inkOf(shot, background);
+        const double floor = widget->isEnabled() ? TextContrastFloor : DisabledContrastFloor;
+        const double measured = contrast(ink, background);
+        if (measured < floor)
+            findings << QStringLiteral("%1: '%2' at %3:1 (%4 on %5)%6")
+                            .arg(describe(widget, window), text.left(40))
+                            .arg(measured, 0, 'f', 2)
+                            .arg(ink.name(), background.name(),
+                                widget->isEnabled() ? QString() : QStringLiteral(", disabled"));
+    };
+    for (const QWidget* widget : window->findChildren<QWidget*>()) {
+        if (!shown(widget, window))
+            continue;
+        if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+            if (label->pixmap().isNull() && !label->text().isEmpty())
+                check(label, label->contentsRect(), label->text());
+        } else if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
+            if (button->text().isEmpty() || qobject_cast<const QToolButton*>(button))
+                continue;
+            QRect room = buttonRoom(button);
+            // The icon beside the text is looked at as an icon.
+            if (!button->icon().isNull())
+                room.setLeft(room.left() + button->iconSize().width() + 4);
+            check(button, room, button->text());
+        } else if (const auto* box = qobject_cast<const QGroupBox*>(widget); box && !box->title().isEmpty()) {
+            QStyleOptionGroupBox option;
+            option.initFrom(box);
+            option.text = box->title();
+            option.subControls = QStyle::SC_GroupBoxLabel;
+            if (box->isCheckable())
+                option.subControls |= QStyle::SC_GroupBoxCheckBox;
+            const QRect label
+                = box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
+            check(box, label, box->title());
+        }
+    }
+    return findings;
+}
+
 QStringList faintIcons(const QWidget* window)
 {
     QStringList findings;
     const qreal ratio = window->devicePixelRatioF();
-    for (const QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
-        if (!shown(button, window) || !button->isEnabled() || button->icon().isNull())
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (!shown(button, window) || button->icon().isNull())
             continue;
-        checkIcon(button->icon(), button->iconSize(), QIcon::Normal,
-            button->isChecked() ? QIcon::On : QIcon::Off, behindButton(button), describe(button, window),
-            ratio, findings);
+        // A disabled icon is fainter than an enabled one, but never lost.
+        const bool enabled = button->isEnabled();
+        checkIcon(button->icon(), button->iconSize(), enabled ? QIcon::Normal : QIcon::Disabled,
+            button->isChecked() ? QIcon::On : QIcon::Off, behindButton(button, const_cast<QWidget*>(window)),
+            describe(button, window) + (enabled ? QString() : QStringLiteral(" (disabled)")), ratio,
+            enabled ? IconContrastFloor : DisabledContrastFloor, findings);
     }
     for (const QTabBar* tabs : window->findChildren<QTabBar*>()) {
         if (!shown(tabs, window))
@@ -437,7 +630,7 @@ QStringList faintIcons(const QWidget* window)
                 checkIcon(tabs->tabIcon(tab), tabs->iconSize(), QIcon::Normal, QIcon::Off,
                     tabs->palette().color(QPalette::Active, QPalette::Window),
                     QStringLiteral("%1 tab '%2'").arg(describe(tabs, window), tabs->tabText(tab)), ratio,
-                    findings);
+                    IconContrastFloor, findings);
         }
     }
     checkViews(window, findings);

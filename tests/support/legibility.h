@@ -15,8 +15,15 @@ class QWidget;
 namespace talvessa::test {
 
 // A palette like a dark KDE colour scheme (Breeze Dark's colours, its selection a deeper blue), as
-// a user who chose one gives every program.
+// a user who chose one gives every program. Its placeholder colour is the one Qt gives when a
+// scheme names none, a half-transparent black, as KDE's desktop leaves it.
 QPalette darkPalette();
+
+// A palette like a black high-contrast scheme: white text on black, a yellow selection with black
+// text. Its disabled texts are what Qt derives from a black window (black itself), and its
+// placeholder colour is Qt's half-transparent black, as a desktop that sets only the main colours
+// leaves them.
+QPalette highContrastPalette();
 
 // The labels, buttons and fields shown in the window whose text does not fit their geometry, by
 // the metrics of their own font: a label's text its contents, a button's text and icon the room
@@ -24,10 +31,16 @@ QPalette darkPalette();
 // value its width).
 QStringList unfitTexts(const QWidget* window);
 
-// The icons shown in the window (of enabled buttons, tool buttons, tabs, and the rows in view of
-// its lists and trees) whose colours stand less than 3:1 from what they are drawn on: the window,
-// a button, a list's base, or the selection for a selected row.
+// The icons shown in the window (of buttons, tool buttons, tabs, and the rows in view of its lists
+// and trees) whose colours stand less than 3:1 from what they are drawn on, as the window draws
+// it: the window, a button's face (a ticked one's too), a list's base, or the selection for a
+// selected row; a disabled button's icon less than 2:1, which it keeps to be seen at all.
 QStringList faintIcons(const QWidget* window);
+
+// The texts shown in the window (of labels, buttons, check boxes, radio buttons and the titles of
+// group boxes), measured in the window's picture, whose colour stands less than 4.5:1 from the
+// background they are drawn on; a disabled one's less than 2:1.
+QStringList faintTexts(const QWidget* window);
 
 // The lowest contrast with the background of the colours that make up a tenth or more of the
 // picture's ink (what it draws opaque, laid over the background); 1 for a picture that draws
@@ -39,6 +52,6 @@ double iconContrast(const QImage& picture, const QColor& background);
 QStringList unfitWindow(const QWidget* window, const QRect& area);
 
 // The height a desktop's panel takes from a screen, which a window must leave free.
-constexpr int PanelHeight = 36;
+constexpr int PanelHeight = 40;
 
 } // namespace talvessa::test

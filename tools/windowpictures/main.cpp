@@ -1,7 +1,7 @@
 // Renders every window and dialog of the client offscreen into PNG files, so the whole client
 // can be looked at at once, under the desktop set-up asked for:
 //
-//   talvessa_window_pictures [--scheme light|dark] [--scale FACTOR] [--font-size POINTS]
+//   talvessa_window_pictures [--scheme light|dark|high-contrast] [--scale FACTOR] [--font-size POINTS]
 //                            FOLDER [WIDTHxHEIGHT]
 //
 // It starts the loopback test server with sample records, builds the client's real bus, logs on
@@ -71,11 +71,13 @@ const QSize DefaultScreen(1366, 768);
 int usage(const char* program)
 {
     std::fprintf(stderr,
-        "usage: %s [--scheme light|dark] [--scale FACTOR] [--font-size POINTS] FOLDER [WIDTHxHEIGHT]\n"
+        "usage: %s [--scheme light|dark|high-contrast] [--scale FACTOR] [--font-size POINTS] FOLDER\n"
+        "       [WIDTHxHEIGHT]\n"
         "  writes a PNG picture of every window and dialog into FOLDER, taken on a screen of\n"
-        "  WIDTH x HEIGHT device pixels (default 1366x768 times the scale), in the light or a dark\n"
-        "  colour scheme (default light), at a scale factor from 1 to 4 (default 1, as\n"
-        "  QT_SCALE_FACTOR), with the application font at the given size (default Qt's own)\n",
+        "  WIDTH x HEIGHT device pixels (default 1366x768 times the scale), in the light, a dark or\n"
+        "  a black high-contrast colour scheme (default light), at a scale factor from 1 to 4\n"
+        "  (default 1, as QT_SCALE_FACTOR), with the application font at the given size (default\n"
+        "  Qt's own)\n",
         program);
     return 2;
 }
@@ -85,7 +87,7 @@ struct SetUp
 {
     QString folder;
     QSize screen;
-    bool dark = false;
+    enum class Scheme { Light, Dark, HighContrast } scheme = Scheme::Light;
     double scale = 1;
     double fontSize = 0; // 0: Qt's own font
 };
@@ -99,9 +101,14 @@ std::optional<SetUp> readArguments(int argc, char** argv)
         const bool hasValue = i + 1 < argc;
         if (argument == QLatin1String("--scheme") && hasValue) {
             const QString scheme = QString::fromLocal8Bit(argv[++i]);
-            if (scheme != QLatin1String("light") && scheme != QLatin1String("dark"))
+            if (scheme == QLatin1String("light"))
+                setUp.scheme = SetUp::Scheme::Light;
+            else if (scheme == QLatin1String("dark"))
+                setUp.scheme = SetUp::Scheme::Dark;
+            else if (scheme == QLatin1String("high-contrast"))
+                setUp.scheme = SetUp::Scheme::HighContrast;
+            else
                 return std::nullopt;
-            setUp.dark = scheme == QLatin1String("dark");
         } else if (argument == QLatin1String("--scale") && hasValue) {
             bool number = false;
             setUp.scale = QString::fromLocal8Bit(argv[++i]).toDouble(&number);
@@ -221,8 +228,10 @@ int main(int argc, char** argv)
 
     QApplication application(argc, argv);
     QApplication::setStyle(new ClientStyle);
-    if (setUp->dark)
+    if (setUp->scheme == SetUp::Scheme::Dark)
         QApplication::setPalette(talvessa::test::darkPalette());
+    else if (setUp->scheme == SetUp::Scheme::HighContrast)
+        QApplication::setPalette(talvessa::test::highContrastPalette());
     if (setUp->fontSize > 0) {
         QFont font = QApplication::font();
         font.setPointSizeF(setUp->fontSize);

@@ -192,6 +192,7 @@ void PictureBook::secondChoice(const QString& name, QWizard* wizard, int page)
 void PictureBook::check(const QString& file, const QWidget* window)
 {
     QStringList findings = talvessa::test::unfitTexts(window);
+    findings << talvessa::test::faintTexts(window);
     findings << talvessa::test::faintIcons(window);
     if (const QScreen* screen = window->screen())
         findings << talvessa::test::unfitWindow(window, screen->availableGeometry());

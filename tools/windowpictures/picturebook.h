@@ -20,8 +20,9 @@ namespace talvessa::pictures {
 // draws one (icon, title elided in the middle when it does not fit, three frame buttons) above
 // what the window paints itself, so a dialog too narrow for its title shows it cut; at the
 // screen's scale, in its device pixels. Each window pictured is checked under the set-up of the
-// run: a text that does not fit its label, button or field, an icon under 3:1 against what it is
-// drawn on, or a window larger than the screen is a problem.
+// run: a text that does not fit its label, button or field, a text under 4.5:1 or an icon under
+// 3:1 against what it is drawn on in the picture (a disabled one under 2:1), or a window larger
+// than the screen is a problem.
 class PictureBook
 {
 public:

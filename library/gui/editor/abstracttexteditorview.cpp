@@ -95,6 +95,9 @@ AbstractTextEditorView::AbstractTextEditorView(QWidget* parent)
     m_italicAction->setCheckable(true);
     m_underlineAction = createAction(m_formattingToolBar, icon("font_style_underline.png"), tr("Underline"));
     m_underlineAction->setCheckable(true);
+    m_boldAction->setObjectName(QStringLiteral("Bold"));
+    m_italicAction->setObjectName(QStringLiteral("Italic"));
+    m_underlineAction->setObjectName(QStringLiteral("Underline"));
     m_alignLeftAction = createAction(m_alignmentActionGroup, icon("text_align_left.png"), tr("AlignLeft"));
     m_alignCenterAction
         = createAction(m_alignmentActionGroup, icon("text_align_center.png"), tr("AlignCenter"));
@@ -184,11 +187,13 @@ AbstractTextEditorView::AbstractTextEditorView(QWidget* parent)
     }
 
     // The keys a user of any editor presses first. Undo and Redo act as the text edit gives them
-    // while it has the focus, which takes their keys before the window does.
-    const std::pair<QAction*, QKeySequence::StandardKey> standardKeys[]
-        = {{m_saveAction, QKeySequence::Save}, {m_closeAction, QKeySequence::Close},
-            {m_printAction, QKeySequence::Print}, {m_findAction, QKeySequence::Find},
-            {m_undoAction, QKeySequence::Undo}, {m_redoAction, QKeySequence::Redo}};
+    // while it has the focus, which takes their keys before the window does. Bold, Italic and
+    // Underline toggle as their buttons do, and their menu items show the keys.
+    const std::pair<QAction*, QKeySequence::StandardKey> standardKeys[] = {{m_saveAction, QKeySequence::Save},
+        {m_closeAction, QKeySequence::Close}, {m_printAction, QKeySequence::Print},
+        {m_findAction, QKeySequence::Find}, {m_undoAction, QKeySequence::Undo},
+        {m_redoAction, QKeySequence::Redo}, {m_boldAction, QKeySequence::Bold},
+        {m_italicAction, QKeySequence::Italic}, {m_underlineAction, QKeySequence::Underline}};
     for (const auto& [action, key] : standardKeys)
         setStandardKey(action, key);
 

@@ -117,8 +117,9 @@ SelectDocumentsWidget::SelectDocumentsWidget(QWidget* parent)
     connect(m_backToolButton, &QToolButton::clicked, this, &SelectDocumentsWidget::undoSelectFolder);
     connect(m_homeToolButton, &QToolButton::clicked, this, &SelectDocumentsWidget::selectHomeFolder);
     connect(m_forwardToolButton, &QToolButton::clicked, this, &SelectDocumentsWidget::redoSelectFolder);
-    connect(
-        m_sourceList, &QListWidget::itemDoubleClicked, this, &SelectDocumentsWidget::folderItemDoubleClicked);
+    // A double-click or Enter opens the folder.
+    connect(m_sourceList, &QListWidget::itemActivated, this, &SelectDocumentsWidget::folderItemDoubleClicked);
+    accessibility::enterOpensRow(m_sourceList);
     connect(m_sourceList, &QListWidget::itemSelectionChanged, this,
         &SelectDocumentsWidget::foldersListWidgetItemSelectionChanged);
     connect(m_unselectedList, &QListWidget::itemSelectionChanged, this,

@@ -1,5 +1,6 @@
 #include "abstractmainwindow.h"
 
+#include "accessibility.h"
 #include "modalrun.h"
 
 #include "gui/linguist.h"
@@ -24,8 +25,9 @@ AbstractMainWindow::AbstractMainWindow(QWidget* parent)
     , m_replies(this, m_requests, replyHooks())
     , m_news(this, newsHooks())
 {
-    // Every dialog opens over a window of the client, so the rule is in force before the first.
+    // Every dialog opens over a window of the client, so the rules are in force before the first.
     utils::FitDialogsWhenShown();
+    accessibility::keepItemFocusTrue();
 }
 
 ClosePolicy::Hooks AbstractMainWindow::closeHooks()

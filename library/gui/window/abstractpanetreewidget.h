@@ -42,5 +42,9 @@ public slots:
         const std::string& request = std::string()) override;
 
 protected:
+    // A key that moves among the rows chooses the row it leaves the keyboard on, as the view's
+    // keys choose the rows they move to (panekeys::chooseReachedRow).
+    void keyPressEvent(QKeyEvent* event) override;
+
     QWidget* m_window; // not owned: the window owns the pane
 };

@@ -197,6 +197,16 @@ bool AbstractViewWindow::setStandardKey(QAction* action, QKeySequence::StandardK
     return true;
 }
 
+QAction* AbstractViewWindow::addCloseAction()
+{
+    m_fileMenu->addSeparator();
+    QAction* close
+        = addAction(this, m_fileMenu, linguist("Close"), QKeySequence::Close, linguist("CloseStatusTip"));
+    close->setObjectName(QStringLiteral("Close"));
+    connect(close, &QAction::triggered, this, &QWidget::close);
+    return close;
+}
+
 void AbstractViewWindow::initializeStandardToolBar()
 {
     m_standardToolBar->setObjectName(QStringLiteral("StandardToolBar"));

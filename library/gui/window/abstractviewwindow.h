@@ -61,14 +61,19 @@ public:
     using AbstractMainWindow::addAction;
 
     // Gives the action the platform's key bindings of a standard key (Save, Print, Close, Find,
-    // New, Refresh, Undo, Redo) inside this window. The key triggers the action itself: a disabled
-    // action's key does nothing, and the key runs exactly what the menu and the tool bar run. A
-    // key that another action of the window holds already is not given a second time, since Qt
-    // would then fire neither; false then.
+    // New, Refresh, Undo, Redo, Bold, Italic, Underline) inside this window. The key triggers the
+    // action itself: a disabled action's key does nothing, and the key runs exactly what the menu
+    // and the tool bar run. A key that another action of the window holds already is not given a
+    // second time, since Qt would then fire neither; false then.
     bool setStandardKey(QAction* action, QKeySequence::StandardKey key);
 
     // Names the standard tool bar "StandardToolBar" and adds it to the top tool bar area.
     void initializeStandardToolBar();
+
+    // Adds Close at the end of the File menu, after a separator, under the platform's Close key
+    // (Ctrl+W, Ctrl+F4): it closes the window as its title bar's close button does. For a window
+    // that has no Close of its own; named "Close".
+    QAction* addCloseAction();
 
 public slots:
     virtual void enterMode(int mode);

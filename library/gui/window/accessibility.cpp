@@ -1,6 +1,10 @@
 #include "accessibility.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QAction>
 #include <QCalendarWidget>
 #include <QCoreApplication>
@@ -24,7 +28,10 @@ QString linguist(const char* key)
 
 const QString PlainDescriptionName = QStringLiteral("plainDescription");
 
-// Keeps a tool bar button's description the plain text of its tool tip.
+// Keeps a tool bar button's name the first line of its tool tip, and its description the plain
+// text of the whole tool tip. The tool tip is what a mouse user reads of a button that shows an
+// icon; the action's text is a menu item's, which may repeat in another menu ("User Group..."
+// under New and under Edit).
 class PlainDescription : public QObject
 {
 public:
@@ -44,7 +51,68 @@ public:
     }
 
 private:
-    static void describe(QWidget* button) { button->setAccessibleDescription(plainText(button->toolTip())); }
+    static void describe(QWidget* button)
+    {
+        if (auto* tool = qobject_cast<QAbstractButton*>(button); tool && !tool->toolTip().isEmpty())
+            nameByRichToolTip(tool);
+        else
+            button->setAccessibleDescription(plainText(button->toolTip()));
+    }
+};
+
+// Lets a list's key reach its action only while the row the keys stand on is the row selected.
+class OnSelectedRow : public QObject
+{
+public:
+    OnSelectedRow(QAction* action, QAbstractItemView* list)
+        : QObject(action)
+        , m_list(list)
+    {
+        action->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::Shortcut || !m_list)
+            return false;
+        const QModelIndex current = m_list->currentIndex();
+        const QItemSelectionModel* selection = m_list->selectionModel();
+        return !current.isValid() || !selection || !selection->isSelected(current);
+    }
+
+private:
+    QPointer<QAbstractItemView> m_list;
+};
+
+// Takes Enter on a list's current row: the row is activated and the key goes no further.
+class EnterOpens : public QObject
+{
+public:
+    explicit EnterOpens(QAbstractItemView* list)
+        : QObject(list)
+        , m_list(list)
+    {
+        list->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_list || event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // An editor open over a row takes its keys itself.
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            || (key->modifiers() & ~Qt::KeypadModifier))
+            return false;
+        const QModelIndex current = m_list->currentIndex();
+        if (!current.isValid())
+            return false;
+        emit m_list->activated(current);
+        return true;
+    }
+
+private:
+    QAbstractItemView* m_list;
 };
 
 } // namespace
@@ -131,6 +199,20 @@ void reachReadOnlyText(QTextEdit* text, const QString& name)
     text->setTextInteractionFlags(Qt::NoTextInteraction);
     text->setFocusPolicy(Qt::StrongFocus);
     text->setAccessibleName(name);
+}
+
+void setListKey(QAction* action, QAbstractItemView* list, QKeySequence::StandardKey key)
+{
+    action->setShortcuts(QKeySequence::keyBindings(key));
+    // Held by the list: the same key in another list of the window acts there.
+    action->setShortcutContext(Qt::WidgetShortcut);
+    list->addAction(action);
+    new OnSelectedRow(action, list);
+}
+
+void enterOpensRow(QAbstractItemView* list)
+{
+    new EnterOpens(list);
 }
 
 void setTabOrder(std::initializer_list<QWidget*> widgets)

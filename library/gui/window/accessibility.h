@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QKeySequence>
+
 #include <initializer_list>
 
 class QAbstractButton;
+class QAbstractItemView;
 class QAction;
 class QCalendarWidget;
 class QLabel;
@@ -59,6 +62,23 @@ void nameCalendar(QCalendarWidget* calendar, const QString& name);
 // reads it, under the name given.
 void reachReadOnlyText(QTextEdit* text, const QString& name);
 
+// Gives the action the platform's bindings of a standard key (Delete) inside the list alone: the
+// key triggers the action, the one its menu item and tool bar button trigger and which acts on
+// the row selected, only while the list has the keyboard focus, the action is enabled and the
+// row the keys stand on is that row (a side pane's arrows move without opening: the key then does
+// nothing rather than act on a row the user is not on). The menu item shows the key.
+void setListKey(QAction* action, QAbstractItemView* list, QKeySequence::StandardKey key);
+
+// Enter on a row of a list in a dialog or a wizard opens the row, as a double-click does, and
+// nothing more: the key does not go on to press the dialog's default button (OK, Next) as well.
+void enterOpensRow(QAbstractItemView* list);
+
+// From the first call on, the items of every list, tree, table (a calendar's days among them)
+// and tab bar tell a screen reader that they have the keyboard's focus only while their view has
+// it, and that they are hidden while their view is: Qt's own say so of the current item in any
+// case. Later calls change nothing.
+void keepItemFocusTrue();
+
 // Tab goes through the widgets in the order given, each after the one before it.
 void setTabOrder(std::initializer_list<QWidget*> widgets);
 
@@ -66,9 +86,10 @@ void setTabOrder(std::initializer_list<QWidget*> widgets);
 // there is none. A block of controls built later goes after it.
 QWidget* lastTabStop(QWidget* container);
 
-// The tool bars of a window: each button of an action describes it in plain text (its tool tip
-// may be rich text, which a screen reader would read out as markup), and keeps doing so when the
-// tool tip changes; the button that shows the actions a tool bar has no room for has a name.
+// The tool bars of a window: each button of an action is named after the first line of its tool
+// tip and describes it in plain text (its tool tip may be rich text, which a screen reader would
+// read out as markup), and keeps doing so when the tool tip changes; the button that shows the
+// actions a tool bar has no room for has a name.
 void describeToolBars(QWidget* window);
 
 } // namespace accessibility

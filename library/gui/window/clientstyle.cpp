@@ -4,6 +4,7 @@
 #include "gui/palettecolours.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QEvent>
 #include <QGuiApplication>
@@ -33,6 +34,27 @@ void drawFocusFrame(const QStyleOption* option, QPainter* painter, int width)
     painter->setBrush(Qt::NoBrush);
     const qreal inset = width / 2.0;
     painter->drawRect(QRectF(option->rect).adjusted(inset, inset, -inset, -inset));
+    painter->restore();
+}
+
+// The edge of a field (a line edit, a spin box, a combo box) or of a view's frame, over the one
+// Fusion draws a shade off the window's colour, which vanishes in a dark or a black scheme: it
+// stands 3:1 from the field's inside and from what is around it (2:1 disabled, which stays to be
+// seen).
+void drawFieldEdge(const QStyleOption* option, QPainter* painter, QPalette::ColorRole inside)
+{
+    const QPalette& palette = option->palette;
+    const bool enabled = option->state & QStyle::State_Enabled;
+    const QPalette::ColorGroup group = enabled ? QPalette::Active : QPalette::Disabled;
+    const QColor edge = palettecolours::readableOn(palette.color(group, QPalette::Mid),
+        {palette.color(group, inside), palette.color(group, QPalette::Window)},
+        palette.color(group, QPalette::Text),
+        enabled ? palettecolours::IconContrast : palettecolours::DisabledContrast);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setBrush(Qt::NoBrush);
+    painter->setPen(QPen(edge, 1));
+    painter->drawRect(QRect(option->rect).adjusted(0, 0, -1, -1));
     painter->restore();
 }
 
@@ -110,10 +132,26 @@ void ClientStyle::drawPrimitive(
     PrimitiveElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const
 {
     QProxyStyle::drawPrimitive(element, option, painter, widget);
-    if (element == PE_Frame && (option->state & State_HasFocus) && showsFocusByFrame(widget))
+    const bool focused = option->state & State_HasFocus;
+    if (element == PE_Frame && focused && showsFocusByFrame(widget))
         drawFocusFrame(option, painter, qMax(1, proxy()->pixelMetric(PM_DefaultFrameWidth, option, widget)));
+    else if ((element == PE_Frame && showsFocusByFrame(widget)) || (element == PE_FrameLineEdit && !focused))
+        drawFieldEdge(option, painter, QPalette::Base);
     else if (element == PE_IndicatorCheckBox || element == PE_IndicatorRadioButton)
         drawBoxEdge(element, option, painter);
+}
+
+void ClientStyle::drawComplexControl(
+    ComplexControl control, const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget) const
+{
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+    // A spin box's and a combo box's frame, as a line edit's: one that has the focus shows it.
+    if ((control == CC_SpinBox || control == CC_ComboBox) && !(option->state & State_HasFocus)) {
+        const auto* frame = qstyleoption_cast<const QStyleOptionSpinBox*>(option);
+        const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+        if ((frame && frame->frame) || (combo && combo->frame))
+            drawFieldEdge(option, painter, combo && !combo->editable ? QPalette::Button : QPalette::Base);
+    }
 }
 
 void ClientStyle::polish(QWidget* widget)
@@ -132,6 +170,35 @@ void ClientStyle::polish(QWidget* widget)
     }
 }
 
+void ClientStyle::polish(QPalette& palette)
+{
+    QProxyStyle::polish(palette);
+    palette = palettecolours::withVisibleDisabled(palette);
+}
+
+void ClientStyle::polish(QApplication* application)
+{
+    QProxyStyle::polish(application);
+    // A palette the program sets is not polished by the style: it is mended as it comes.
+    application->installEventFilter(this);
+    keepDisabledVisible();
+}
+
+void ClientStyle::unpolish(QApplication* application)
+{
+    application->removeEventFilter(this);
+    QProxyStyle::unpolish(application);
+}
+
+void ClientStyle::keepDisabledVisible()
+{
+    const QPalette current = QApplication::palette();
+    const QPalette visible = palettecolours::withVisibleDisabled(current);
+    // Once mended, the palette stands as it is: the change it makes comes back here unchanged.
+    if (visible != current)
+        QApplication::setPalette(visible);
+}
+
 void ClientStyle::unpolish(QWidget* widget)
 {
     if (qobject_cast<QAbstractScrollArea*>(widget))
@@ -141,6 +208,10 @@ void ClientStyle::unpolish(QWidget* widget)
 
 bool ClientStyle::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange) {
+        keepDisabledVisible();
+        return QProxyStyle::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
         if (auto* widget = qobject_cast<QWidget*>(watched); showsFocusByFrame(widget))
             widget->update();

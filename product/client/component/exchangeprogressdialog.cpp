@@ -31,6 +31,8 @@ ExchangeProgressDialog::ExchangeProgressDialog(const QString& serverName, QWidge
     // No end is known: the bar only shows that the client is alive.
     m_progressBar->setRange(0, 0);
     m_progressBar->setTextVisible(false);
+    // It shows no text of its own: a screen reader names it by what it stands for.
+    m_progressBar->setAccessibleName(m_label->text());
     QPushButton* const cancel = m_buttonBox->button(QDialogButtonBox::Cancel);
     cancel->setText(Linguist::tr("Cancel"));
     // Keys typed for a window before the dialog popped up reach the dialog once it shows: Return,

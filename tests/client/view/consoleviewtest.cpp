@@ -8,6 +8,7 @@
 #include "gui/palettecolours.h"
 #include "gui/settings.h"
 #include "gui/window/accessibility.h"
+#include "gui/window/panenotice.h"
 
 #include "support/modaldriver.h"
 
@@ -127,7 +128,7 @@ TEST_F(ConsoleFixture, OpensAtStartUpAsATopLevelWindowInTheLoggedOffMode)
     EXPECT_TRUE(pane->isReadOnly());
     EXPECT_EQ(pane->lineWrapMode(), QTextEdit::NoWrap);
     EXPECT_EQ(backgroundRole(pane), QPalette::Window);
-    EXPECT_FALSE(pane->placeholderText().isEmpty());
+    EXPECT_FALSE(panenotice::text(pane).isEmpty());
     EXPECT_TRUE(pane->toPlainText().isEmpty());
 }
 
@@ -157,8 +158,8 @@ TEST_F(ConsoleFixture, MenusAndToolBarHoldTheActionsInOrder)
     const QList<QAction*> menus = console()->menuBar()->actions();
     ASSERT_EQ(menus.size(), 5);
     EXPECT_EQ(actionTexts(menus), (QStringList {"File", "Edit", "View", "Tools", "Help"}));
-    EXPECT_EQ(
-        actionTexts(menus[0]->menu()->actions()), (QStringList {"Log on...", "Log off...", "|", "New"}));
+    EXPECT_EQ(actionTexts(menus[0]->menu()->actions()),
+        (QStringList {"Log on...", "Log off...", "|", "New", "|", "Close"}));
     EXPECT_EQ(actionTexts(menus[0]->menu()->actions().at(3)->menu()->actions()),
         (QStringList {"My User Groups...", "|", "Message Browser...", "Document Browser...", "|",
             "My Document Keyring...", "My Folder Keyring..."}));

@@ -10,6 +10,7 @@
 
 #include "core/lib/registry.h"
 #include "gui/itemicons.h"
+#include "gui/rulelabel.h"
 #include "network/messagedispatcher.h"
 #include "security/cryptographer.h"
 
@@ -25,6 +26,7 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QTest>
@@ -49,20 +51,6 @@ const char* const Green = ":icons/32x32/trafficlight_green.png";
 template <class Widget> Widget* child(const QWidget* parent, const char* name)
 {
     return parent->findChild<Widget*>(QLatin1String(name));
-}
-
-// What a button shows of its text: "&&" is a literal "&", a single "&" marks the shortcut key
-// and is not shown.
-QString shownText(const QString& text)
-{
-    QString shown;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] != QLatin1Char('&'))
-            shown += text[i];
-        else if (i + 1 < text.size() && text[i + 1] == QLatin1Char('&'))
-            shown += text[++i];
-    }
-    return shown;
 }
 
 bool showsLight(const QWizardPage* page, const char* light)
@@ -112,17 +100,21 @@ TEST_P(Strength, LightAndRequirementBoxesFollowTheNewPassword)
 
     child<QLineEdit>(page, "enterNewPasswordLineEdit")->setText(c.password);
 
-    EXPECT_EQ(child<QCheckBox>(page, "lengthCheckBox")->isChecked(), c.length);
-    const char* boxes[] = {"lowercaseCheckBox", "uppercaseCheckBox", "numberCheckBox", "symbolCheckBox"};
-    const bool ticked[] = {c.lower, c.upper, c.digit, c.symbol};
+    EXPECT_EQ(child<RuleLabel>(page, "lengthRule")->isMet(), c.length);
+    const char* rules[] = {"lowercaseRule", "uppercaseRule", "numberRule", "symbolRule"};
+    const bool met[] = {c.lower, c.upper, c.digit, c.symbol};
     for (int i = 0; i < 4; ++i) {
-        SCOPED_TRACE(boxes[i]);
-        auto* box = child<QCheckBox>(page, boxes[i]);
-        EXPECT_EQ(box->isChecked(), ticked[i]);
-        EXPECT_FALSE(box->isEnabled());
-        EXPECT_EQ(box->text().endsWith(QLatin1String("(optional)")), c.optional[i])
-            << box->text().toStdString();
+        SCOPED_TRACE(rules[i]);
+        auto* rule = child<RuleLabel>(page, rules[i]);
+        EXPECT_EQ(rule->isMet(), met[i]);
+        // A rule is read, in the text colour: nothing of it is a disabled control.
+        EXPECT_TRUE(rule->isEnabled());
+        for (const QWidget* part : rule->findChildren<QWidget*>())
+            EXPECT_TRUE(part->isEnabled());
+        EXPECT_EQ(rule->text().endsWith(QLatin1String("(optional)")), c.optional[i])
+            << rule->text().toStdString();
     }
+    EXPECT_TRUE(page->findChildren<QCheckBox*>().isEmpty());
     EXPECT_TRUE(showsLight(page, c.light));
     const bool green = std::string(c.light) == Green;
     EXPECT_EQ(confirm->isEnabled(), green);
@@ -157,20 +149,21 @@ TEST(ResetPassword, RequirementTextsStartRequiredAndTheSymbolTextListsTheSymbols
 {
     ResetPasswordWizard wizard;
     QWizardPage* page = wizard.page(2);
-    EXPECT_EQ(child<QCheckBox>(page, "lengthCheckBox")->text(),
+    EXPECT_EQ(child<RuleLabel>(page, "lengthRule")->text(),
         QStringLiteral("The new password must have a length of at least 6 characters"));
-    EXPECT_EQ(child<QCheckBox>(page, "lowercaseCheckBox")->text(),
+    EXPECT_EQ(child<RuleLabel>(page, "lowercaseRule")->text(),
         QStringLiteral("The new password must contain at least 1 lowercase character"));
     // The "&" among the symbols shows as it is, not as the mark of a shortcut key.
     const QString symbols = QStringLiteral(
         "!  #  $  %  &  (  )  *  +  ,  -  .  /  :  ;  <  =  >  ?  @  [  \\  ]  ^  _  `  {  |  }  ~");
-    auto* symbolBox = child<QCheckBox>(page, "symbolCheckBox");
-    EXPECT_EQ(shownText(symbolBox->text()), symbols);
-    EXPECT_TRUE(QKeySequence::mnemonic(symbolBox->text()).isEmpty());
+    auto* symbolRule = child<RuleLabel>(page, "symbolRule");
+    auto* shown = symbolRule->findChild<QLabel*>(QStringLiteral("ruleText"));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->textFormat(), Qt::PlainText);
+    EXPECT_EQ(symbolRule->text(), symbols);
     // So it does when the strength indicator writes the required text again.
     child<QLineEdit>(page, "enterNewPasswordLineEdit")->setText(QStringLiteral("abc"));
-    EXPECT_EQ(shownText(symbolBox->text()), symbols);
-    EXPECT_TRUE(QKeySequence::mnemonic(symbolBox->text()).isEmpty());
+    EXPECT_EQ(symbolRule->text(), symbols);
     EXPECT_TRUE(page->isCommitPage());
     EXPECT_EQ(wizard.windowTitle(), QStringLiteral("Reset Password Wizard"));
     EXPECT_TRUE(wizard.testOption(QWizard::NoCancelButtonOnLastPage));

@@ -110,14 +110,16 @@ TEST_F(TextEditorViewTest, ToolBarsReadAsTheWindowsLayThemOut)
     EXPECT_FALSE(m_view.toolBarBreak(m_view.m_formattingToolBar));
 }
 
-// Save, Close, Print, Find, Undo and Redo answer the platform's standard keys; no other action
-// has a key of its own.
+// Save, Close, Print, Find, Undo, Redo, Bold, Italic and Underline answer the platform's standard
+// keys; no other action has a key of its own.
 TEST_F(TextEditorViewTest, OnlyTheStandardActionsHaveTheirStandardKeys)
 {
     const std::map<const QAction*, QKeySequence::StandardKey> standard
         = {{m_view.m_saveAction, QKeySequence::Save}, {m_view.m_closeAction, QKeySequence::Close},
             {m_view.m_printAction, QKeySequence::Print}, {m_view.m_findAction, QKeySequence::Find},
-            {m_view.m_undoAction, QKeySequence::Undo}, {m_view.m_redoAction, QKeySequence::Redo}};
+            {m_view.m_undoAction, QKeySequence::Undo}, {m_view.m_redoAction, QKeySequence::Redo},
+            {m_view.m_boldAction, QKeySequence::Bold}, {m_view.m_italicAction, QKeySequence::Italic},
+            {m_view.m_underlineAction, QKeySequence::Underline}};
     QList<const QAction*> actions;
     for (const QAction* action : m_view.findChildren<QAction*>())
         actions << action;

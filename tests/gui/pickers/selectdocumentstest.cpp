@@ -354,6 +354,33 @@ TEST_F(SelectDocumentsTest, BackAndForwardWalkTheFoldersShown)
     EXPECT_EQ(listTexts(unselected()), QStringList({"Agenda", "Budget"}));
 }
 
+// Enter on a folder opens it, as a double-click does, and leaves the picker open: it does not
+// go on to press OK.
+TEST_F(SelectDocumentsTest, EnterOpensTheFolderAndLeavesThePickerOpen)
+{
+    m_dialog->show();
+    m_dialog->init();
+    settle();
+    // A document chosen, so that OK would take Enter.
+    highlight(folders(), "Alpha");
+    push("includePushButton")->click();
+    settle();
+    highlight(unselected(), "Draft");
+    push("addPushButton")->click();
+    ASSERT_TRUE(ok()->isEnabled());
+    // Alpha, whose documents are offered, left the folders: Beta is the first, and holds none.
+    folders()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(folders(), Qt::Key_Home);
+    ASSERT_EQ(folders()->currentItem()->text(), QStringLiteral("Beta"));
+    m_server.clearRequests();
+    QTest::keyClick(folders(), Qt::Key_Return);
+    settle();
+    EXPECT_FALSE(receivedOpcodes().empty()) << "Beta was not opened";
+    EXPECT_EQ(folders()->count(), 0);
+    EXPECT_TRUE(m_dialog->isVisible());
+    EXPECT_EQ(m_dialog->result(), 0);
+}
+
 TEST_F(SelectDocumentsTest, AddingADocumentAlreadySelectedChangesNothing)
 {
     m_widget->addDocument(document(1, "Agenda"));

@@ -8,6 +8,7 @@
 #include "gui/linguist.h"
 #include "gui/palettecolours.h"
 #include "gui/window/modalrun.h"
+#include "gui/window/panenotice.h"
 #include "network/messagedispatcher.h"
 #include "network/networksettings.h"
 
@@ -36,12 +37,17 @@ QIcon consoleIcon(const char* name)
 }
 
 // Whether the audit trail is being viewed shows in the pane's background, the window's colour
-// while it is not and a text field's while it is, and is said in words while the pane is empty.
+// while it is not and a text field's while it is, and is said in words while the pane is empty:
+// in a notice in the text colour of that background, never in a placeholder's colour, which a
+// colour scheme may leave unreadable.
 void showViewing(QTextEdit* textEdit, bool viewing)
 {
     textEdit->viewport()->setBackgroundRole(viewing ? QPalette::Base : QPalette::Window);
-    textEdit->setPlaceholderText(
-        viewing ? AbstractConsoleView::tr("LogViewedEmpty") : AbstractConsoleView::tr("LogNotViewed"));
+    if (textEdit->document()->isEmpty())
+        panenotice::show(textEdit,
+            viewing ? AbstractConsoleView::tr("LogViewedEmpty") : AbstractConsoleView::tr("LogNotViewed"));
+    else
+        panenotice::clear(textEdit);
 }
 
 QString hostName()
@@ -118,6 +124,7 @@ void AbstractConsoleView::receiveEvent(
 
     // The audit text is inserted as text, never read as markup; only the failed outcomes are
     // marked, in the palette's colour of a failure (their words say it too).
+    panenotice::clear(m_logTextEdit);
     QTextCursor cursor(m_logTextEdit->document());
     cursor.movePosition(QTextCursor::End);
     if (!m_logTextEdit->document()->isEmpty())
@@ -148,9 +155,9 @@ void AbstractConsoleView::networkSettings()
 
 void AbstractConsoleView::toggleViewLog(bool on)
 {
-    showViewing(m_logTextEdit, on);
     if (!on)
         m_logTextEdit->clear();
+    showViewing(m_logTextEdit, on);
 }
 
 void AbstractConsoleView::tellLogonOutcome(

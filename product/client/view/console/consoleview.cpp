@@ -217,6 +217,7 @@ void ConsoleView::initializeFileMenu()
     connect(m_documentBrowserAction, &QAction::triggered, this, &ConsoleView::newDocumentBrowser);
     connect(m_documentKeysAction, &QAction::triggered, this, &ConsoleView::newDocumentKeys);
     connect(m_folderKeysAction, &QAction::triggered, this, &ConsoleView::newFolderKeys);
+    addCloseAction();
 }
 
 void ConsoleView::initializeEditMenu()

@@ -4,6 +4,7 @@
 
 #include "core/lib/registry.h"
 #include "gui/itemicons.h"
+#include "gui/rulelabel.h"
 #include "gui/replyreason.h"
 #include "gui/window/modalrun.h"
 #include "gui/window/directexchange.h"
@@ -16,7 +17,6 @@
 #include "updateuserrequest3.pb.h"
 #include "user3.pb.h"
 
-#include <QCheckBox>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGroupBox>
@@ -81,22 +81,16 @@ Classes classesOf(const QString& text)
     return classes;
 }
 
-// A check box reads "&" as the mark of its shortcut key; the texts show it as it stands.
-QString boxText(const QString& text)
-{
-    return QString(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
-
 } // namespace
 
 ResetPasswordReinitializeWizardPage::ResetPasswordReinitializeWizardPage(QWidget* parent)
     : QWizardPage(parent)
     , m_requirementsGroupBox(new QGroupBox(tr("PasswordRequirements"), this))
-    , m_lengthCheckBox(new QCheckBox(boxText(tr("PasswordLengthRequirement")), m_requirementsGroupBox))
-    , m_lowercaseCheckBox(new QCheckBox(boxText(tr("PasswordLowercaseRequirement")), m_requirementsGroupBox))
-    , m_uppercaseCheckBox(new QCheckBox(boxText(tr("PasswordUppercaseRequirement")), m_requirementsGroupBox))
-    , m_numberCheckBox(new QCheckBox(boxText(tr("PasswordNumberRequirement")), m_requirementsGroupBox))
-    , m_symbolCheckBox(new QCheckBox(boxText(tr("PasswordSymbolRequirement")), m_requirementsGroupBox))
+    , m_lengthRule(new RuleLabel(tr("PasswordLengthRequirement"), m_requirementsGroupBox))
+    , m_lowercaseRule(new RuleLabel(tr("PasswordLowercaseRequirement"), m_requirementsGroupBox))
+    , m_uppercaseRule(new RuleLabel(tr("PasswordUppercaseRequirement"), m_requirementsGroupBox))
+    , m_numberRule(new RuleLabel(tr("PasswordNumberRequirement"), m_requirementsGroupBox))
+    , m_symbolRule(new RuleLabel(tr("PasswordSymbolRequirement"), m_requirementsGroupBox))
     , m_line(new QFrame(this))
     , m_enterNewPasswordLabel(new QLabel(tr("EnterNewPassword"), this))
     , m_enterNewPasswordLineEdit(new QLineEdit(this))
@@ -108,21 +102,18 @@ ResetPasswordReinitializeWizardPage::ResetPasswordReinitializeWizardPage(QWidget
     setCommitPage(true);
     setLight(Light::Red);
 
-    m_lengthCheckBox->setObjectName(QStringLiteral("lengthCheckBox"));
-    m_lowercaseCheckBox->setObjectName(QStringLiteral("lowercaseCheckBox"));
-    m_uppercaseCheckBox->setObjectName(QStringLiteral("uppercaseCheckBox"));
-    m_numberCheckBox->setObjectName(QStringLiteral("numberCheckBox"));
-    m_symbolCheckBox->setObjectName(QStringLiteral("symbolCheckBox"));
+    m_lengthRule->setObjectName(QStringLiteral("lengthRule"));
+    m_lowercaseRule->setObjectName(QStringLiteral("lowercaseRule"));
+    m_uppercaseRule->setObjectName(QStringLiteral("uppercaseRule"));
+    m_numberRule->setObjectName(QStringLiteral("numberRule"));
+    m_symbolRule->setObjectName(QStringLiteral("symbolRule"));
     m_enterNewPasswordLineEdit->setObjectName(QStringLiteral("enterNewPasswordLineEdit"));
     m_confirmNewPasswordLineEdit->setObjectName(QStringLiteral("confirmNewPasswordLineEdit"));
 
-    // Only the program ticks the requirements.
+    // Only the program marks the requirements met: they are read, never changed.
     auto* requirementsLayout = new QVBoxLayout(m_requirementsGroupBox);
-    for (QCheckBox* box :
-        {m_lengthCheckBox, m_lowercaseCheckBox, m_uppercaseCheckBox, m_numberCheckBox, m_symbolCheckBox}) {
-        box->setEnabled(false);
-        requirementsLayout->addWidget(box);
-    }
+    for (RuleLabel* rule : rules())
+        requirementsLayout->addWidget(rule);
 
     m_line->setFrameShape(QFrame::HLine);
     m_line->setFrameShadow(QFrame::Sunken);
@@ -143,10 +134,12 @@ ResetPasswordReinitializeWizardPage::ResetPasswordReinitializeWizardPage(QWidget
     layout->addWidget(m_line);
     layout->addLayout(formLayout);
 
-    registerField(QStringLiteral("passwordLowercaseRequirement"), m_lowercaseCheckBox);
-    registerField(QStringLiteral("passwordUppercaseRequirement"), m_uppercaseCheckBox);
-    registerField(QStringLiteral("passwordNumberRequirement"), m_numberCheckBox);
-    registerField(QStringLiteral("passwordSymbolRequirement"), m_symbolCheckBox);
+    registerField(
+        QStringLiteral("passwordLowercaseRequirement"), m_lowercaseRule, "met", SIGNAL(metChanged(bool)));
+    registerField(
+        QStringLiteral("passwordUppercaseRequirement"), m_uppercaseRule, "met", SIGNAL(metChanged(bool)));
+    registerField(QStringLiteral("passwordNumberRequirement"), m_numberRule, "met", SIGNAL(metChanged(bool)));
+    registerField(QStringLiteral("passwordSymbolRequirement"), m_symbolRule, "met", SIGNAL(metChanged(bool)));
     registerField(QStringLiteral("enterNewPassword"), m_enterNewPasswordLineEdit);
     registerField(QStringLiteral("confirmNewPassword"), m_confirmNewPasswordLineEdit);
     registerField(QStringLiteral("newPasswordLength"), this, "newPasswordLength");
@@ -174,9 +167,8 @@ int ResetPasswordReinitializeWizardPage::newPasswordLength() const
 
 void ResetPasswordReinitializeWizardPage::initializePage()
 {
-    for (QCheckBox* box :
-        {m_lengthCheckBox, m_lowercaseCheckBox, m_uppercaseCheckBox, m_numberCheckBox, m_symbolCheckBox})
-        box->setChecked(false);
+    for (RuleLabel* rule : rules())
+        rule->setMet(false);
     m_newPasswordLength = 0;
     secrettext::clear(m_enterNewPasswordLineEdit);
     disableConfirmation();
@@ -186,9 +178,8 @@ void ResetPasswordReinitializeWizardPage::initializePage()
 void ResetPasswordReinitializeWizardPage::newPasswordTextChanged(const QString& text)
 {
     if (text.isEmpty()) {
-        for (QCheckBox* box :
-            {m_lengthCheckBox, m_lowercaseCheckBox, m_uppercaseCheckBox, m_numberCheckBox, m_symbolCheckBox})
-            box->setChecked(false);
+        for (RuleLabel* rule : rules())
+            rule->setMet(false);
         disableConfirmation();
         setLight(Light::Red);
         return;
@@ -196,27 +187,25 @@ void ResetPasswordReinitializeWizardPage::newPasswordTextChanged(const QString& 
 
     const bool longEnough = text.size() >= MinimumLength;
     const Classes classes = classesOf(text);
-    m_lengthCheckBox->setChecked(longEnough);
-    m_lowercaseCheckBox->setChecked(classes.lowercase);
-    m_uppercaseCheckBox->setChecked(classes.uppercase);
-    m_numberCheckBox->setChecked(classes.number);
-    m_symbolCheckBox->setChecked(classes.symbol);
+    m_lengthRule->setMet(longEnough);
+    m_lowercaseRule->setMet(classes.lowercase);
+    m_uppercaseRule->setMet(classes.uppercase);
+    m_numberRule->setMet(classes.number);
+    m_symbolRule->setMet(classes.symbol);
 
     // Below three classes every class is required; from three on, the missing ones are optional.
     const int n = classes.count();
     const bool optional = n >= RequiredClasses;
-    m_lowercaseCheckBox->setText(
-        boxText(optional && (n == 4 || !classes.lowercase) ? tr("PasswordLowercaseRequirementOptional")
-                                                           : tr("PasswordLowercaseRequirement")));
-    m_uppercaseCheckBox->setText(
-        boxText(optional && (n == 4 || !classes.uppercase) ? tr("PasswordUppercaseRequirementOptional")
-                                                           : tr("PasswordUppercaseRequirement")));
-    m_numberCheckBox->setText(
-        boxText(optional && (n == 4 || !classes.number) ? tr("PasswordNumberRequirementOptional")
-                                                        : tr("PasswordNumberRequirement")));
-    m_symbolCheckBox->setText(
-        boxText(optional && (n == 4 || !classes.symbol) ? tr("PasswordSymbolRequirementOptional")
-                                                        : tr("PasswordSymbolRequirement")));
+    m_lowercaseRule->setText(optional && (n == 4 || !classes.lowercase)
+            ? tr("PasswordLowercaseRequirementOptional")
+            : tr("PasswordLowercaseRequirement"));
+    m_uppercaseRule->setText(optional && (n == 4 || !classes.uppercase)
+            ? tr("PasswordUppercaseRequirementOptional")
+            : tr("PasswordUppercaseRequirement"));
+    m_numberRule->setText(optional && (n == 4 || !classes.number) ? tr("PasswordNumberRequirementOptional")
+                                                                  : tr("PasswordNumberRequirement"));
+    m_symbolRule->setText(optional && (n == 4 || !classes.symbol) ? tr("PasswordSymbolRequirementOptional")
+                                                                  : tr("PasswordSymbolRequirement"));
 
     if (!longEnough) {
         disableConfirmation();
@@ -337,7 +326,7 @@ void ResetPasswordReinitializeWizardPage::updateUserPassword(
 void ResetPasswordReinitializeWizardPage::passwordTaken(int length)
 {
     // Nothing later needs what was typed: the line edits let go of it first, so that the copies
-    // here are the last and are overwritten in place. The requirement boxes keep their state.
+    // here are the last and are overwritten in place. The requirements keep their state.
     m_newPasswordLength = length;
     QString newPassword = m_enterNewPasswordLineEdit->text();
     QString confirmation = m_confirmNewPasswordLineEdit->text();
@@ -351,6 +340,11 @@ void ResetPasswordReinitializeWizardPage::passwordTaken(int length)
     m_taken = true;
     if (QWizard* const shownIn = wizard())
         shownIn->next();
+}
+
+QList<RuleLabel*> ResetPasswordReinitializeWizardPage::rules() const
+{
+    return {m_lengthRule, m_lowercaseRule, m_uppercaseRule, m_numberRule, m_symbolRule};
 }
 
 void ResetPasswordReinitializeWizardPage::setLight(Light light)

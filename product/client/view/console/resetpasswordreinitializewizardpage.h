@@ -2,13 +2,14 @@
 
 #include "gui/replyverdict.h"
 
+#include <QList>
 #include <QString>
 #include <QWizardPage>
 
 #include <memory>
 #include <string>
 
-class QCheckBox;
+class RuleLabel;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -44,6 +45,8 @@ private:
     enum class Light { Red, Yellow, Green };
 
     void setLight(Light light);
+    // The five requirements, the length first.
+    QList<RuleLabel*> rules() const;
     void disableConfirmation();
     // A warning over the page, with why when there is a reason to give.
     void warn(const QString& text, const QString& reason = QString());
@@ -70,11 +73,12 @@ private:
     bool m_taken = false;
 
     QGroupBox* m_requirementsGroupBox;
-    QCheckBox* m_lengthCheckBox;
-    QCheckBox* m_lowercaseCheckBox;
-    QCheckBox* m_uppercaseCheckBox;
-    QCheckBox* m_numberCheckBox;
-    QCheckBox* m_symbolCheckBox;
+    // The rules the new password must meet, each shown as met or not yet.
+    RuleLabel* m_lengthRule;
+    RuleLabel* m_lowercaseRule;
+    RuleLabel* m_uppercaseRule;
+    RuleLabel* m_numberRule;
+    RuleLabel* m_symbolRule;
     QFrame* m_line;
     QLabel* m_enterNewPasswordLabel;
     QLineEdit* m_enterNewPasswordLineEdit;

@@ -12,6 +12,7 @@
 #include "gui/itemdata.h"
 #include "gui/linguist.h"
 #include "gui/settings.h"
+#include "gui/window/accessibility.h"
 #include "gui/window/panenotice.h"
 #include "network/messagedispatcher.h"
 
@@ -244,6 +245,7 @@ void DocumentBrowserView::initializeEditMenu()
         entry.action->setStatusTip(tr(entry.statusTip));
     }
     m_editMenu->insertSeparator(m_deleteItemAction);
+    accessibility::setListKey(m_deleteItemAction, m_mainPane, QKeySequence::Delete);
     m_editMenu->insertSeparator(m_renameItemAction);
     m_editMenu->insertSeparator(m_openItemKeyringAction);
     m_editMenu->insertSeparator(m_folderDocumentSearchAction);

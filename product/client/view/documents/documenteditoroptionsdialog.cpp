@@ -4,6 +4,7 @@
 
 #include "gui/itemicons.h"
 #include "gui/settings.h"
+#include "gui/windowlayout.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -14,7 +15,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -182,17 +186,29 @@ QLayout* DocumentEditorOptionsDialog::getLayout()
     };
     // The tool bars' three boxes in one row, the two docks' in the next, each row as wide as its
     // own boxes: a grid's columns would line the docks' long titles up with the tool bars' and
-    // make the dialog wider than a 1280-pixel screen at 150 % with a large font.
-    auto* toolBars = new QHBoxLayout;
-    toolBars->addWidget(box(tr("StandardToolBarGroupBoxTitle"), m_standard));
-    toolBars->addWidget(box(tr("FormattingToolBarGroupBoxTitle"), m_formatting));
-    toolBars->addWidget(box(tr("IconToolBarGroupBoxTitle"), m_icon));
-    auto* docks = new QHBoxLayout;
-    docks->addWidget(box(tr("UrlAttachmentsDockWidgetGroupBoxTitle"), m_urlAttachments));
-    docks->addWidget(box(tr("RevisionHistoryDockWidgetGroupBoxTitle"), m_revisionHistory));
+    // make the dialog wider than a 1280-pixel screen at 150 % with a large font. Where the screen
+    // has no room for three boxes side by side (a small screen at a large font), the boxes go two
+    // to a row, and the dialog scrolls what its screen has no room for (utils::FitDialog).
+    const QList<QGroupBox*> boxes = {box(tr("StandardToolBarGroupBoxTitle"), m_standard),
+        box(tr("FormattingToolBarGroupBoxTitle"), m_formatting), box(tr("IconToolBarGroupBoxTitle"), m_icon),
+        box(tr("UrlAttachmentsDockWidgetGroupBoxTitle"), m_urlAttachments),
+        box(tr("RevisionHistoryDockWidgetGroupBoxTitle"), m_revisionHistory)};
+    int widest = 0;
+    for (QGroupBox* groupBox : boxes)
+        widest = std::max(widest, groupBox->sizeHint().width());
+    const QWidget* placed = parentWidget() ? parentWidget() : this;
+    const int room = utils::RoomOnScreen(placed).width();
+    const bool threeFit
+        = room <= 0 || 3 * (widest + style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing)) <= room;
+    const QList<int> perRow = threeFit ? QList<int> {3, 2} : QList<int> {2, 2, 1};
     auto* layout = new QVBoxLayout;
-    layout->addLayout(toolBars);
-    layout->addLayout(docks);
+    int next = 0;
+    for (const int count : perRow) {
+        auto* row = new QHBoxLayout;
+        for (int i = 0; i < count; ++i)
+            row->addWidget(boxes.at(next++));
+        layout->addLayout(row);
+    }
     layout->addWidget(m_notUsedLabel);
     layout->addWidget(m_buttonBox);
     return layout;

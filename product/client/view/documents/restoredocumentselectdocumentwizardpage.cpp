@@ -9,6 +9,7 @@
 #include "gui/recordids.h"
 #include "gui/utils.h"
 #include "gui/windowlayout.h"
+#include "gui/window/accessibility.h"
 #include "gui/window/directexchange.h"
 #include "gui/window/documentrevisiondialog.h"
 #include "gui/window/modalrun.h"
@@ -80,6 +81,9 @@ RestoreDocumentSelectDocumentWizardPage::RestoreDocumentSelectDocumentWizardPage
     m_revisionsListWidget->setObjectName(QStringLiteral("revisionsListWidget"));
     m_documentsTableWidget->setAccessibleName(tr("DeletedDocumentsName"));
     m_revisionsListWidget->setAccessibleName(tr("RevisionsName"));
+    // Both stand in one group under one sentence, which would name them alike.
+    m_fromDateTimeEdit->setAccessibleName(tr("DeletedFromName"));
+    m_toDateTimeEdit->setAccessibleName(tr("DeletedUntilName"));
     m_originalFolderRadioButton->setObjectName(QStringLiteral("originalFolderRadioButton"));
     m_selectedFolderRadioButton->setObjectName(QStringLiteral("selectedFolderRadioButton"));
 
@@ -108,10 +112,13 @@ RestoreDocumentSelectDocumentWizardPage::RestoreDocumentSelectDocumentWizardPage
     m_revisionsListWidget->setSortingEnabled(false);
     utils::ShowRows(m_documentsTableWidget);
     utils::ShowRows(m_revisionsListWidget);
-    connect(m_documentsTableWidget, &QTableWidget::itemClicked, this,
-        &RestoreDocumentSelectDocumentWizardPage::documentsTableWidgetItemClicked);
-    connect(m_revisionsListWidget, &QListWidget::itemDoubleClicked, this,
+    // The row selected, by a click on any of its cells or by the keys, lists its revisions; a
+    // revision is shown by a double-click or Enter.
+    connect(m_documentsTableWidget, &QTableWidget::itemSelectionChanged, this,
+        &RestoreDocumentSelectDocumentWizardPage::documentSelectionChanged);
+    connect(m_revisionsListWidget, &QListWidget::itemActivated, this,
         &RestoreDocumentSelectDocumentWizardPage::revisionsListWidgetItemDoubleClicked);
+    accessibility::enterOpensRow(m_revisionsListWidget);
     // Another revision or folder chosen: a check of the choice before no longer counts.
     const auto choiceChanged = [this] {
         ++m_check.count;
@@ -157,6 +164,7 @@ RestoreDocumentSelectDocumentWizardPage::~RestoreDocumentSelectDocumentWizardPag
 
 void RestoreDocumentSelectDocumentWizardPage::initializePage()
 {
+    m_listedDocumentId.reset();
     m_documentsTableWidget->clearContents();
     m_documentsTableWidget->setRowCount(0);
     m_revisionsListWidget->clear();
@@ -261,11 +269,22 @@ void RestoreDocumentSelectDocumentWizardPage::toDateTimeChanged(const QDateTime&
     searchShownPeriod();
 }
 
-void RestoreDocumentSelectDocumentWizardPage::documentsTableWidgetItemClicked(
-    QTableWidgetItem* tableWidgetItem)
+void RestoreDocumentSelectDocumentWizardPage::documentSelectionChanged()
 {
-    if (!tableWidgetItem || tableWidgetItem->column() != 0)
+    const QList<QTableWidgetItem*> selected = m_documentsTableWidget->selectedItems();
+    QTableWidgetItem* const tableWidgetItem
+        = selected.isEmpty() ? nullptr : m_documentsTableWidget->item(selected.first()->row(), 0);
+    if (!tableWidgetItem)
         return;
+    const QVariant data = tableWidgetItem->data(DeletedDocumentRole);
+    const std::optional<int> documentId = data.canConvert<qelt::data::Document>()
+        ? std::optional<int>(data.value<qelt::data::Document>().document_id())
+        : std::nullopt;
+    // The row listed already, its selection only drawn anew (another cell of it), keeps its
+    // revisions.
+    if (documentId && documentId == m_listedDocumentId)
+        return;
+    m_listedDocumentId = documentId;
     m_originalFolderRadioButton->setEnabled(true);
     m_selectedFolderRadioButton->setEnabled(true);
     m_originalFolderRadioButton->setChecked(true);
@@ -275,7 +294,6 @@ void RestoreDocumentSelectDocumentWizardPage::documentsTableWidgetItemClicked(
     ++m_check.count;
     m_check.checking = false;
     m_originalFolder = OriginalFolder::Unknown;
-    const QVariant data = tableWidgetItem->data(DeletedDocumentRole);
     if (data.canConvert<qelt::data::Document>())
         listRevisions(data.value<qelt::data::Document>());
     emit completeChanged();

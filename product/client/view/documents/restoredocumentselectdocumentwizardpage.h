@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QWizardPage>
 
+#include <optional>
+
 class QDateTimeEdit;
 class QListWidget;
 class QListWidgetItem;
@@ -38,7 +40,8 @@ public:
 public slots:
     void fromDateTimeChanged(const QDateTime& dateTime);
     void toDateTimeChanged(const QDateTime& dateTime);
-    void documentsTableWidgetItemClicked(QTableWidgetItem* tableWidgetItem);
+    // Lists the revisions of the document of the row selected.
+    void documentSelectionChanged();
     void revisionsListWidgetItemDoubleClicked(QListWidgetItem* item);
 
 private:
@@ -65,6 +68,8 @@ private:
     // The period of the latest search.
     QDateTime m_searchedFrom;
     QDateTime m_searchedTo;
+    // The document whose revisions the list shows or is being read; none before one is chosen.
+    std::optional<int> m_listedDocumentId;
     // The check of the original folder on its way (Next waits for it), and the one that found it
     // free: the page is left once it did.
     RestoreDocumentWizard::TargetCheck m_check;

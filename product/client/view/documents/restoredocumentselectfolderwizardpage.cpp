@@ -67,10 +67,12 @@ void RestoreDocumentSelectFolderWizardPage::initializeWindow()
         m_homeButton, &QToolButton::clicked, this, &RestoreDocumentSelectFolderWizardPage::selectHomeFolder);
     connect(m_forwardButton, &QToolButton::clicked, this,
         &RestoreDocumentSelectFolderWizardPage::redoSelectFolder);
-    connect(m_folderListWidget, &QListWidget::itemClicked, this,
+    // The folder chosen by a click or by the keys; a double-click or Enter opens it.
+    connect(m_folderListWidget, &QListWidget::currentItemChanged, this,
         &RestoreDocumentSelectFolderWizardPage::folderItemClicked);
-    connect(m_folderListWidget, &QListWidget::itemDoubleClicked, this,
+    connect(m_folderListWidget, &QListWidget::itemActivated, this,
         &RestoreDocumentSelectFolderWizardPage::folderItemDoubleClicked);
+    accessibility::enterOpensRow(m_folderListWidget);
 }
 
 void RestoreDocumentSelectFolderWizardPage::initializeLayout()

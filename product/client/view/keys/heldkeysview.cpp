@@ -87,6 +87,7 @@ void HeldKeysView::initialize(HeldKeysPaneTreeWidget* tree)
     setCentralWidget(m_tree);
 
     m_openAction->setStatusTip(ownText(m_names.openStatusTip));
+    addCloseAction();
     m_editMenuAction->setVisible(false);
 
     m_refreshAction->setStatusTip(ownText("RefreshStatusTip"));

@@ -21,6 +21,7 @@
 #include "gui/itemicons.h"
 #include "gui/linguist.h"
 #include "gui/replyreason.h"
+#include "gui/window/accessibility.h"
 #include "gui/settings.h"
 #include "gui/utils.h"
 #include "gui/window/answer.h"
@@ -71,6 +72,7 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::init
 {
     using View = typename KeyringViewTraits<Key>::View;
     connect(m_newAction, &QAction::triggered, static_cast<View*>(this), &View::newKey);
+    accessibility::setListKey(m_deleteAction, m_tree, QKeySequence::Delete);
     initializeWindow();
     initializeFileMenu();
     initializeEditMenu();

@@ -120,8 +120,10 @@ void MessageReaderMixin::saveMessageWindowGeometry(QWidget* window)
 
 void MessageReaderMixin::addContentFilters(QBoxLayout* column)
 {
+    // The label above its boxes rather than beside them: in one row they would make the window
+    // wider than a small screen at a large font.
+    column->addWidget(m_filterContentsLabel);
     auto* filters = new QHBoxLayout;
-    filters->addWidget(m_filterContentsLabel);
     filters->addWidget(m_filterCopiedToClipboardCheckBox);
     filters->addWidget(m_filterExportedToTextFileCheckBox);
     filters->addWidget(m_filterExportedToPdfFileCheckBox);

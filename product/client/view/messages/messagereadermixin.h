@@ -65,7 +65,8 @@ protected:
     template <typename Window> void connectChainPane(Window* window);
     // Connects the byte counts the pane reports to the window's slots that audit them.
     template <typename Window> void connectUseReports(Window* window, AbstractTextReader* pane);
-    // Lays the filters out as a row under the panes of the window's column.
+    // Lays the filters out under the panes of the window's column: the label, and the boxes in a
+    // row below it.
     void addContentFilters(QBoxLayout* column);
     // Reads the parts of the page of the message and shows it under the filters as they are
     // checked then, unless a later read was started meanwhile; then hands the page to shown.

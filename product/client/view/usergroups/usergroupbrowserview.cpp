@@ -20,6 +20,7 @@
 #include "gui/replyreason.h"
 #include "gui/settings.h"
 #include "gui/utils.h"
+#include "gui/window/accessibility.h"
 #include "gui/window/modalrun.h"
 #include "gui/window/panenotice.h"
 #include "network/messagedispatcher.h"
@@ -277,6 +278,7 @@ void UserGroupBrowserView::initializeFileMenu()
     m_newUserAction->setIcon(icon("user_add.png"));
     m_newUserGroupAction->setIconVisibleInMenu(true);
     m_newUserAction->setIconVisibleInMenu(true);
+    addCloseAction();
 }
 
 void UserGroupBrowserView::initializeEditMenu()
@@ -290,6 +292,8 @@ void UserGroupBrowserView::initializeEditMenu()
     for (QAction* action : {m_editUserGroupAction, m_deleteUserGroupAction, m_deleteUserAction})
         action->setIconVisibleInMenu(true);
     m_editMenu->insertSeparator(m_deleteUserGroupAction);
+    accessibility::setListKey(m_deleteUserGroupAction, m_sidePane, QKeySequence::Delete);
+    accessibility::setListKey(m_deleteUserAction, m_mainPane, QKeySequence::Delete);
     m_viewMenuAction->setVisible(false);
     m_toolsMenuAction->setVisible(false);
 }

@@ -30,6 +30,7 @@
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QTextEdit>
 #include <QWizard>
 
@@ -174,9 +175,11 @@ TEST_F(RestoreWizard, ListsEachDeletedDocumentOnceAndRestoresARevisionInItsOwnFo
                 (QStringList {local("2024-01-06 08:00:00"), local("2024-04-01 09:00:00"),
                     local("2024-03-01 10:00:00")}));
             EXPECT_FALSE(nextEnabled(wizard));
-            // A click on the date cell selects the row but lists no revisions.
+            // A click on the date cell selects the row, and lists its revisions as a click on its
+            // name does.
             clickDocument(wizard, 2, 1);
-            EXPECT_TRUE(listTexts(wizard, "revisionsListWidget").isEmpty());
+            EXPECT_EQ(listTexts(wizard, "revisionsListWidget"),
+                (QStringList {local("2024-02-01 10:00:00"), local("2024-01-01 10:00:00")}));
             clickDocument(wizard, 2);
             // Each revision is named by the time it was made, as the confirmation names it.
             EXPECT_EQ(listTexts(wizard, "revisionsListWidget"),
@@ -223,6 +226,46 @@ TEST_F(RestoreWizard, ListsEachDeletedDocumentOnceAndRestoresARevisionInItsOwnFo
     EXPECT_EQ(documents[0].document_folder_id(), m_reports);
     EXPECT_EQ(documents[0].document_body(), "<p>old</p>");
     EXPECT_NE(m_store->documentNamed("Plan"), 0);
+}
+
+// By the keys alone: the arrow keys choose a deleted document as a click does, which lists its
+// revisions, and Enter on a revision shows it, as a double-click does, without going on to the
+// next page.
+TEST_F(RestoreWizard, TheKeysChooseADocumentAndShowARevisionAsTheMouseDoes)
+{
+    QStringList listed;
+    int pageBefore = -1;
+    int pageAfter = -2;
+    QString previewTitle;
+    ModalDriver driver;
+    driver.next()
+        .setField(QStringLiteral("fromDateTimeEdit"), SearchFrom)
+        .press(QWizard::NextButton)
+        .run(settled)
+        .run([&](QWidget* wizard) {
+            auto* table = wizard->findChild<QTableWidget*>(QStringLiteral("documentsTableWidget"));
+            table->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(table, Qt::Key_Home);
+            QTest::keyClick(table, Qt::Key_Down);
+            QTest::keyClick(table, Qt::Key_Down);
+            talvessa::test::settle();
+            listed = listTexts(wizard, "revisionsListWidget");
+            auto* revisions = wizard->findChild<QListWidget*>(QStringLiteral("revisionsListWidget"));
+            revisions->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(revisions, Qt::Key_End);
+            pageBefore = static_cast<QWizard*>(wizard)->currentId();
+            QTest::keyClick(revisions, Qt::Key_Return);
+            pageAfter = static_cast<QWizard*>(wizard)->currentId();
+        })
+        .reject();
+    driver.next().run([&](QWidget* dialog) { previewTitle = dialog->windowTitle(); }).reject();
+    console()->findChild<QAction*>(QStringLiteral("RestoreDocument"))->trigger();
+    talvessa::test::settle();
+    EXPECT_TRUE(driver.verify());
+
+    EXPECT_EQ(listed, (QStringList {local("2024-02-01 10:00:00"), local("2024-01-01 10:00:00")}));
+    EXPECT_TRUE(previewTitle.contains(local("2024-01-01 10:00:00").left(19))) << previewTitle.toStdString();
+    EXPECT_EQ(pageAfter, pageBefore);
 }
 
 TEST_F(RestoreWizard, GoneFolderSwitchesToAFolderChosenByHand)

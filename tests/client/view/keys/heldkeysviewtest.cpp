@@ -126,7 +126,8 @@ TEST_F(HeldKeysFixture, MenusOfTheFolderKeyList)
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->windowTitle(), QStringLiteral("My Folder Keyring [127.0.0.1]"));
     const QList<QAction*> bar = list->menuBar()->actions();
-    EXPECT_EQ(keystest::visibleTexts(bar[0]->menu()->actions()), QStringList({"Open Folder..."}));
+    EXPECT_EQ(
+        keystest::visibleTexts(bar[0]->menu()->actions()), QStringList({"Open Folder...", "|", "Close"}));
     EXPECT_FALSE(bar[1]->isVisible());
     EXPECT_EQ(keystest::visibleTexts(bar[2]->menu()->actions()),
         QStringList({"Refresh", "|", "View Months", "View Days", "|", "View Permissions"}));

@@ -163,6 +163,9 @@ const ActionCase ActionCases[] = {
             return [&t, editor] {
                 ModalDriver driver;
                 driver.next()
+                    // The picker's own reads reach the server before the count starts, however
+                    // slow the machine.
+                    .run(talvessa::test::settleStep)
                     .run([&t](QWidget* dialog) {
                         dialog->findChild<SelectUsersWidget*>()->addUser(
                             talvessa::test::user(ActionExchangesTest::Cid, "Cole", "Cid"));

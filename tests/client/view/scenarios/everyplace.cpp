@@ -33,14 +33,23 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDateTimeEdit>
+#include <QDialogButtonBox>
 #include <QDockWidget>
+#include <QGroupBox>
 #include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
 #include <QWizard>
+
+#include <atomic>
+#include <memory>
 
 namespace talvessa::test {
 
@@ -272,6 +281,25 @@ OpenDialog urlButton(const char* name)
     };
 }
 
+// The home folder listed anew, its answer held by the server: the waiting dialog shows.
+OpenDialog heldListing()
+{
+    return [](PlaceFixture& f, QWidget* window) {
+        auto* browser = qobject_cast<DocumentBrowserView*>(window);
+        ASSERT_TRUE(browser);
+        f.holdFirstReply(op::SelectFolder);
+        clickFirstPlace(browser->sidePane());
+    };
+}
+
+// The listing given up: the browser says that it was not read; the server may answer then.
+void answerListingNotRead(ModalDriver& driver)
+{
+    driver.next()
+        .run([](QWidget*) {}, QStringLiteral("the listing was not read"))
+        .press(QDialogButtonBox::Ok);
+}
+
 // The window's own page of the wizard is left as the user finds it, but for what Next needs.
 void fillResetPassword(PlaceFixture&, QWizard* wizard)
 {
@@ -328,6 +356,83 @@ QString pageName(QWizard* wizard)
         .arg(page ? QString::fromLatin1(page->metaObject()->className()) : QString());
 }
 
+// The choices a page offers that show or hide controls: its radio buttons and the group boxes
+// that are ticked on and off, as the user can reach them now (shown and enabled).
+QList<QAbstractButton*> radioChoices(QWidget* page)
+{
+    QList<QAbstractButton*> choices;
+    for (QRadioButton* radio : page->findChildren<QRadioButton*>()) {
+        if (radio->isVisibleTo(page) && radio->isEnabled())
+            choices << radio;
+    }
+    return choices;
+}
+
+QList<QGroupBox*> groupChoices(QWidget* page)
+{
+    QList<QGroupBox*> choices;
+    for (QGroupBox* box : page->findChildren<QGroupBox*>()) {
+        if (box->isCheckable() && box->isVisibleTo(page) && box->isEnabled())
+            choices << box;
+    }
+    return choices;
+}
+
+// Takes each choice of the wizard's page in turn, each one on top of those taken before, as far
+// as what a choice shows offers new ones, and looks at the page after each; then takes back the
+// choices the page had.
+void lookAtEveryChoice(QWizard* wizard, const Look& look)
+{
+    QWidget* page = wizard->currentPage();
+    if (!page)
+        return;
+    QList<QPointer<QAbstractButton>> checkedBefore;
+    for (QRadioButton* radio : page->findChildren<QRadioButton*>()) {
+        if (radio->isChecked())
+            checkedBefore << radio;
+    }
+    QList<QPair<QPointer<QGroupBox>, bool>> boxesBefore;
+    for (QGroupBox* box : page->findChildren<QGroupBox*>()) {
+        if (box->isCheckable())
+            boxesBefore << qMakePair(QPointer<QGroupBox>(box), box->isChecked());
+    }
+    QSet<QObject*> taken;
+    for (int step = 0; step < 20; ++step) {
+        QString choice;
+        for (QGroupBox* box : groupChoices(page)) {
+            if (!box->isChecked() && !taken.contains(box)) {
+                taken.insert(box);
+                box->setChecked(true);
+                choice = box->title();
+                break;
+            }
+        }
+        if (choice.isEmpty()) {
+            for (QAbstractButton* radio : radioChoices(page)) {
+                if (!radio->isChecked() && !taken.contains(radio)) {
+                    taken.insert(radio);
+                    radio->click();
+                    choice = radio->text();
+                    break;
+                }
+            }
+        }
+        if (choice.isEmpty())
+            break;
+        waitForPostedEvents();
+        look(wizard, QStringLiteral("%1 with \"%2\" chosen").arg(pageName(wizard), choice));
+    }
+    for (const QPointer<QAbstractButton>& radio : checkedBefore) {
+        if (radio && !radio->isChecked())
+            radio->click();
+    }
+    for (const auto& [box, checked] : boxesBefore) {
+        if (box)
+            box->setChecked(checked);
+    }
+    waitForPostedEvents();
+}
+
 void lookAtDialog(PlaceFixture& fixture, QWidget* dialog, const Place& place, const Look& look)
 {
     if (auto* wizard = qobject_cast<QWizard*>(dialog)) {
@@ -335,6 +440,7 @@ void lookAtDialog(PlaceFixture& fixture, QWidget* dialog, const Place& place, co
         for (int pages = 0; pages < 20; ++pages) {
             waitForPostedEvents();
             look(wizard, pageName(wizard));
+            lookAtEveryChoice(wizard, look);
             if (place.fill)
                 place.fill(fixture, wizard);
             const int before = wizard->currentId();
@@ -402,6 +508,7 @@ std::vector<Place> everyPlace()
         place("RenameDialog", browser, onItem("Plan", "RenameItem")),
         place("RedescribeDialog", browser, onItem("Plan", "RedescribeItem")),
         place("DeleteQuestion", browser, onItem("Plan", "DeleteItem")),
+        Place {"WaitingDialog", browser, heldListing(), nullptr, answerListingNotRead},
         place("FolderSearchDialog", browser, trigger("FolderDocumentSearchItem")),
         place("LentFolderBrowser", loggedOn(lentFolderBrowser)),
         place("FolderKeySearchDialog", loggedOn(lentFolderBrowser), onLentFolder("FolderDocumentSearchItem")),
@@ -451,6 +558,29 @@ std::vector<Place> everyPlace()
         place("NewGroupMemberPicker", groups, trigger("NewUser")),
         place("DeleteUserGroupQuestion", groups, trigger("DeleteUserGroup")),
     };
+}
+
+void PlaceFixture::holdFirstReply(int opcode)
+{
+    letHeldReplyGo();
+    // The major opcode's field of a reply's header.
+    constexpr std::size_t MajorOpcodeField = 5;
+    const auto gate = std::make_shared<ReplyGate>();
+    const auto held = std::make_shared<std::atomic<bool>>(false);
+    m_held = gate;
+    m_server.setFrameHook([opcode, gate, held](ReplyFrame& frame) {
+        if (frame.header[MajorOpcodeField] == opcode && !held->exchange(true))
+            gate->hold();
+    });
+}
+
+void PlaceFixture::letHeldReplyGo()
+{
+    if (!m_held)
+        return;
+    m_held->open();
+    m_server.setFrameHook({});
+    m_held.reset();
 }
 
 void visit(PlaceFixture& fixture, const Place& place, const Look& look)

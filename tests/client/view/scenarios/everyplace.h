@@ -8,10 +8,13 @@
 
 #include "windowclose.h"
 
+#include "support/server/replygate.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -28,8 +31,21 @@ class PlaceFixture : public WindowCloseFixture
 public:
     using ConsoleFixture::logOn;
 
+    // Holds the server's first reply of the opcode until the user gave up waiting for it: the
+    // waiting dialog shows meanwhile. The reply goes once the gate is let go.
+    void holdFirstReply(int opcode);
+    void letHeldReplyGo();
+
 protected:
     void SetUp() override { }
+    void TearDown() override
+    {
+        letHeldReplyGo();
+        WindowCloseFixture::TearDown();
+    }
+
+private:
+    std::shared_ptr<ReplyGate> m_held;
 };
 
 struct Place

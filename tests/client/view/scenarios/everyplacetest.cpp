@@ -6,6 +6,8 @@
 
 #include "everyplace.h"
 
+#include "support/legibility.h"
+#include "support/lookscope.h"
 #include "support/waituntil.h"
 
 #include <QAbstractButton>
@@ -20,6 +22,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QImage>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLayout>
 #include <QMainWindow>
@@ -28,6 +31,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTabBar>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -215,6 +219,7 @@ bool interactive(QAccessible::Role role)
     case QAccessible::Tree:
     case QAccessible::Table:
     case QAccessible::PageTabList:
+    case QAccessible::ProgressBar:
         return true;
     default:
         return false;
@@ -229,8 +234,12 @@ bool markup(const QString& text)
     return tagOrEntity.match(text).hasMatch();
 }
 
-void walkAccessible(
-    QAccessibleInterface* node, QWidget* top, std::set<QObject*>& seen, QStringList& faults, int depth)
+// The controls a screen reader names, by the name it reads: two controls of one name cannot be
+// told apart.
+using NamedControls = QMap<QString, QStringList>;
+
+void walkAccessible(QAccessibleInterface* node, QWidget* top, std::set<QObject*>& seen, QStringList& faults,
+    int depth, NamedControls* names = nullptr)
 {
     if (!node || depth > 40)
         return;
@@ -248,16 +257,23 @@ void walkAccessible(
         const QString name = child->text(QAccessible::Name);
         const QString description = child->text(QAccessible::Description);
         if (interactive(child->role()) && !insideCompositeControl(widget, top)) {
-            if (name.trimmed().isEmpty())
+            if (name.trimmed().isEmpty()) {
                 faults
                     << QStringLiteral("%1 (role %2) has no name").arg(described(widget)).arg(child->role());
+            } else if (names) {
+                // A screen reader names the titled group a control is in before the control: the
+                // same name in two groups is told apart.
+                const QGroupBox* group = titledGroupOf(widget, top);
+                (*names)[group ? group->title() + QStringLiteral(" > ") + name.trimmed() : name.trimmed()]
+                    << described(widget);
+            }
         }
         if (markup(name))
             faults << QStringLiteral("%1 has markup in its name: %2").arg(described(widget), name);
         if (markup(description))
             faults
                 << QStringLiteral("%1 has markup in its description: %2").arg(described(widget), description);
-        walkAccessible(child, top, seen, faults, depth + 1);
+        walkAccessible(child, top, seen, faults, depth + 1, names);
     }
 }
 
@@ -266,6 +282,68 @@ QStringList accessibleFaults(QWidget* shown)
     QStringList faults;
     std::set<QObject*> seen;
     walkAccessible(QAccessible::queryAccessibleInterface(shown), shown, seen, faults, 0);
+    return faults;
+}
+
+QStringList sharedNameFaults(QWidget* shown)
+{
+    QStringList ignored;
+    std::set<QObject*> seen;
+    NamedControls names;
+    walkAccessible(QAccessible::queryAccessibleInterface(shown), shown, seen, ignored, 0, &names);
+    QStringList faults;
+    for (auto it = names.cbegin(); it != names.cend(); ++it) {
+        if (it.value().size() > 1)
+            faults << QStringLiteral("\"%1\" names %2").arg(it.key(), it.value().join(QStringLiteral(", ")));
+    }
+    return faults;
+}
+
+// Where the keyboard's focus is, as a screen reader learns it: a shown widget that has it (itself
+// or through the widget it hands the focus to, as a scroll area's viewport), or an item of the
+// list, tree, table or tab bar that has it.
+bool holdsFocus(QAccessibleInterface* node)
+{
+    QObject* object = node->object();
+    if (!object) {
+        QAccessibleInterface* up = node->parent();
+        object = up ? up->object() : nullptr;
+    }
+    auto* widget = qobject_cast<QWidget*>(object);
+    return widget && widget->isVisible() && widget->hasFocus();
+}
+
+// Every accessible node of the shown window, the hidden ones and the items of its lists, trees and
+// tables (the first of them) included, that says it has the focus while it has not.
+void walkFocus(QAccessibleInterface* node, int depth, QStringList& faults)
+{
+    if (!node || depth > 40)
+        return;
+    const int children = std::min(node->childCount(), 1000);
+    for (int index = 0; index < children; ++index) {
+        QAccessibleInterface* child = node->child(index);
+        if (!child || !child->isValid())
+            continue;
+        if (child->state().focused && !holdsFocus(child)) {
+            QObject* object = child->object();
+            QObject* owner = object ? object : (child->parent() ? child->parent()->object() : nullptr);
+            auto* widget = qobject_cast<QWidget*>(owner);
+            faults << QStringLiteral("%1 \"%2\" of %3 says it has the focus%4")
+                          .arg(object ? QStringLiteral("control") : QStringLiteral("item"),
+                              child->text(QAccessible::Name),
+                              widget ? described(widget) : QStringLiteral("?"),
+                              widget && !widget->isVisible() ? QStringLiteral(", hidden") : QString());
+        }
+        // A child that is a widget of its own is walked from its own node, once.
+        if (child->object() && child->object() != node->object())
+            walkFocus(child, depth + 1, faults);
+    }
+}
+
+QStringList focusStateFaults(QWidget* shown)
+{
+    QStringList faults;
+    walkFocus(QAccessible::queryAccessibleInterface(shown), 0, faults);
     return faults;
 }
 
@@ -474,6 +552,42 @@ QStringList tabFaults(QWidget* shown)
     return faults;
 }
 
+// A main window offers Close in its File menu, under the platform's Close key (Ctrl+W), enabled.
+QStringList closeFaults(QWidget* shown)
+{
+    auto* main = qobject_cast<QMainWindow*>(shown);
+    if (!main || !main->menuWidget())
+        return {};
+    const QList<QKeySequence> bindings = QKeySequence::keyBindings(QKeySequence::Close);
+    QList<QAction*> holders;
+    for (QAction* action : main->findChildren<QAction*>()) {
+        const QList<QKeySequence> keys = action->shortcuts();
+        if (std::all_of(bindings.cbegin(), bindings.cend(),
+                [&keys](const QKeySequence& binding) { return keys.contains(binding); }))
+            holders << action;
+    }
+    if (holders.size() != 1)
+        return {QStringLiteral("%1 actions hold the Close key").arg(holders.size())};
+    QStringList faults;
+    QAction* close = holders.first();
+    const QList<QAction*> titles = main->menuBar()->actions();
+    if (titles.isEmpty() || !titles.first()->menu() || !titles.first()->menu()->actions().contains(close))
+        faults << QStringLiteral("\"%1\" is not in the File menu").arg(close->text());
+    if (!close->isEnabled() || !close->isVisible())
+        faults << QStringLiteral("\"%1\" is not offered").arg(close->text());
+    return faults;
+}
+
+// The window fits the screen it is on, title bar and all, with a panel taking 40 pixels off its
+// height. The entries that run this check put the client on a small screen (1024 x 768) and on a
+// laptop's (1366 x 768).
+QStringList sizeFaults(QWidget* shown)
+{
+    const QScreen* screen = shown->screen();
+    return screen ? unfitWindow(shown, screen->availableGeometry())
+                  : QStringList {QStringLiteral("no screen")};
+}
+
 class EveryPlace : public PlaceFixture, public ::testing::WithParamInterface<Place>
 {
 protected:
@@ -499,9 +613,35 @@ TEST_P(EveryPlace, EveryControlHasAPlainNameForAScreenReader)
     EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_P(EveryPlace, EveryControlHasANameOfItsOwn)
+{
+    const QStringList found = faults(sharedNameFaults);
+    EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(EveryPlace, OnlyWhatHasTheFocusSaysItHasIt)
+{
+    const QStringList found = faults(focusStateFaults);
+    EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_P(EveryPlace, EveryListAndTreeShowsTheFocusBeforeAnItemIsCurrent)
 {
     const QStringList found = faults(focusFaults);
+    EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(EveryPlace, EveryMainWindowClosesByTheCloseKeyFromItsFileMenu)
+{
+    if (GetParam().dialog)
+        GTEST_SKIP() << "a dialog";
+    const QStringList found = faults(closeFaults);
+    EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(EveryPlace, EveryWindowFitsItsScreen)
+{
+    const QStringList found = faults(sizeFaults);
     EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -512,6 +652,32 @@ TEST_P(EveryPlace, TabFollowsTheLayoutAndReachesEveryControl)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWindowDialogAndPage, EveryPlace, ::testing::ValuesIn(everyPlace()),
+    [](const ::testing::TestParamInfo<Place>& info) { return info.param.name; });
+
+QFont largeFont()
+{
+    QFont large = QApplication::font();
+    large.setPointSizeF(15);
+    return large;
+}
+
+// The same places under a 15 point font, which the desktop gives the client before it starts.
+class EveryPlaceAtLargeFont : private FontScope, public EveryPlace
+{
+protected:
+    EveryPlaceAtLargeFont()
+        : FontScope(largeFont())
+    { }
+};
+
+TEST_P(EveryPlaceAtLargeFont, EveryWindowFitsItsScreen)
+{
+    const QStringList found = faults(sizeFaults);
+    EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWindowDialogAndPageAtLargeFont, EveryPlaceAtLargeFont,
+    ::testing::ValuesIn(everyPlace()),
     [](const ::testing::TestParamInfo<Place>& info) { return info.param.name; });
 
 } // namespace

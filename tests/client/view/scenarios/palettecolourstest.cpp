@@ -1,6 +1,6 @@
-// Every place of the client that shows a colour of its own, under a dark colour scheme: what it
-// shows comes from the palette in use (a background is the palette's, a text stands out from it),
-// and a state shown in colour is said in words too.
+// Every place of the client that shows a colour of its own, under a dark and a black high-contrast
+// colour scheme: what it shows comes from the palette in use (a background is the palette's, a
+// text stands out from it), and a state shown in colour is said in words too.
 
 #include "scenariofixture.h"
 
@@ -9,6 +9,7 @@
 #include "client/view/keys/pages/selectpasscodewizardpage.h"
 #include "gui/editor/finddialog.h"
 #include "gui/palettecolours.h"
+#include "gui/window/panenotice.h"
 #include "gui/pickers/searchtableview.h"
 
 #include "support/legibility.h"
@@ -30,6 +31,8 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
+#include <string>
 
 namespace talvessa::test {
 
@@ -76,12 +79,26 @@ Shown labelShown(QLabel* label)
     return shown;
 }
 
-// The dark scheme is given to the application before the client starts, as a desktop gives it.
-class PaletteColours : private PaletteScope, public ScenarioFixture
+// A colour scheme a desktop gives the client.
+struct Scheme
+{
+    const char* name;
+    QPalette (*palette)();
+};
+
+void PrintTo(const Scheme& scheme, std::ostream* os)
+{
+    *os << scheme.name;
+}
+
+// The scheme is given to the application before the client starts, as a desktop gives it.
+class PaletteColours : private PaletteScope,
+                       public ScenarioFixture,
+                       public ::testing::WithParamInterface<Scheme>
 {
 protected:
     PaletteColours()
-        : PaletteScope(darkPalette())
+        : PaletteScope(GetParam().palette())
     { }
 
     QTextEdit* logPane() const { return console()->findChild<QTextEdit*>(QStringLiteral("logTextEdit")); }
@@ -93,7 +110,7 @@ public:
         action(console(), "ViewLog")->setChecked(viewed);
         QTextEdit* pane = logPane();
         Shown shown = inkOn(pane->viewport()->grab().toImage());
-        shown.words = pane->placeholderText();
+        shown.words = panenotice::text(pane);
         return shown;
     }
 
@@ -197,7 +214,7 @@ struct ColourCase
 
 } // namespace
 
-TEST_F(PaletteColours, EveryColourComesFromThePaletteAndEveryStateIsSaidInWords)
+TEST_P(PaletteColours, EveryColourComesFromThePaletteAndEveryStateIsSaidInWords)
 {
     const ColourCase cases[] = {
         {"the console's log, not viewed", [](PaletteColours& f) { return f.logArea(false); },
@@ -219,12 +236,12 @@ TEST_F(PaletteColours, EveryColourComesFromThePaletteAndEveryStateIsSaidInWords)
         {"the remove button of a criterion", [](PaletteColours& f) { return f.criterion(Qt::Vertical); },
             QPalette::Button, "-"},
     };
-    const QPalette dark = darkPalette();
+    const QPalette scheme = GetParam().palette();
     for (const ColourCase& c : cases) {
         SCOPED_TRACE(c.place);
         const Shown shown = c.show(*this);
         ASSERT_TRUE(shown.ink.isValid());
-        EXPECT_EQ(shown.background.name(), dark.color(QPalette::Active, c.background).name());
+        EXPECT_EQ(shown.background.name(), scheme.color(QPalette::Active, c.background).name());
         EXPECT_GE(palettecolours::contrast(shown.ink, shown.background), palettecolours::TextContrast)
             << shown.ink.name().toStdString() << " on " << shown.background.name().toStdString();
         if (*c.says != '\0') {
@@ -232,5 +249,9 @@ TEST_F(PaletteColours, EveryColourComesFromThePaletteAndEveryStateIsSaidInWords)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryScheme, PaletteColours,
+    ::testing::Values(Scheme {"Dark", darkPalette}, Scheme {"HighContrast", highContrastPalette}),
+    [](const ::testing::TestParamInfo<Scheme>& info) { return std::string(info.param.name); });
 
 } // namespace talvessa::test

@@ -30,6 +30,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeySequence>
+#include <QMenu>
+#include <QTextCharFormat>
 #include <QPointer>
 #include <QTest>
 #include <QTreeWidget>
@@ -71,6 +73,12 @@ template <typename Window> OpenWindow local(int opcode)
         const QList<Window*> opened = f.request<Window>(opcode, 1, std::string());
         return opened.size() == 1 ? opened.first() : nullptr;
     };
+}
+
+// The console, logged on as the scenarios start.
+AbstractMainWindow* console(WindowCloseFixture& f)
+{
+    return f.console();
 }
 
 AbstractMainWindow* documentBrowser(WindowCloseFixture& f)
@@ -157,6 +165,16 @@ std::vector<KeyRow> rows()
         {"MessageReaderClose", reader, "Close", QKeySequence::Close},
         {"MessageReaderFind", reader, "Find", QKeySequence::Find},
         {"UserGroupBrowserNew", local<UserGroupBrowserView>(-31), "NewUserGroup", QKeySequence::New},
+        {"UserGroupBrowserClose", local<UserGroupBrowserView>(-31), "Close", QKeySequence::Close},
+        {"DocumentKeysClose", local<DocumentKeysView>(-27), "Close", QKeySequence::Close},
+        {"FolderKeysClose", local<FolderKeysView>(-28), "Close", QKeySequence::Close},
+        {"ConsoleClose", console, "Close", QKeySequence::Close},
+        {"DocumentEditorBold", editor, "Bold", QKeySequence::Bold},
+        {"DocumentEditorItalic", editor, "Italic", QKeySequence::Italic},
+        {"DocumentEditorUnderline", editor, "Underline", QKeySequence::Underline},
+        {"MessageEditorBold", draft, "Bold", QKeySequence::Bold},
+        {"MessageEditorItalic", draft, "Italic", QKeySequence::Italic},
+        {"MessageEditorUnderline", draft, "Underline", QKeySequence::Underline},
     };
 }
 
@@ -217,6 +235,60 @@ TEST_P(StandardKeys, TheKeyTriggersTheWindowsOwnActionOnlyWhileItIsEnabled)
 
 INSTANTIATE_TEST_SUITE_P(EveryWindow, StandardKeys, ::testing::ValuesIn(rows()),
     [](const ::testing::TestParamInfo<KeyRow>& info) { return info.param.name; });
+
+// Ctrl+B, Ctrl+I and Ctrl+U in both editors format the words selected as the Format menu does,
+// and the menu shows each key beside its item.
+TEST_F(WindowCloseFixture, FormatKeysFormatTheSelectionInBothEditorsAndTheirMenuShowsThem)
+{
+    const struct
+    {
+        const char* editor;
+        OpenWindow open;
+    } editors[] = {{"document editor", documentEditor}, {"message editor", messageEditor}};
+    const struct
+    {
+        const char* action;
+        QKeySequence::StandardKey key;
+        std::function<bool(const QTextCharFormat&)> formatted;
+    } formats[] = {
+        {"Bold", QKeySequence::Bold, [](const QTextCharFormat& f) { return f.fontWeight() >= QFont::Bold; }},
+        {"Italic", QKeySequence::Italic, [](const QTextCharFormat& f) { return f.fontItalic(); }},
+        {"Underline", QKeySequence::Underline, [](const QTextCharFormat& f) { return f.fontUnderline(); }},
+    };
+    for (const auto& e : editors) {
+        SCOPED_TRACE(e.editor);
+        const QPointer<AbstractMainWindow> window = e.open(*this);
+        ASSERT_TRUE(window);
+        window->show();
+        activate(window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, 5000));
+        AbstractTextEditor* text = window->findChild<AbstractTextEditor*>();
+        ASSERT_TRUE(text);
+        text->setFocus();
+        QTest::keyClicks(text, QStringLiteral("Risks"));
+        QTest::keySequence(text, QKeySequence(QKeySequence::SelectAll));
+        auto* format = window->findChild<QMenu*>();
+        for (QMenu* menu : window->findChildren<QMenu*>()) {
+            if (menu->menuAction()->text().remove(QLatin1Char('&')) == QLatin1String("Format"))
+                format = menu;
+        }
+        for (const auto& f : formats) {
+            SCOPED_TRACE(f.action);
+            QAction* action = findAction(window, f.action);
+            ASSERT_TRUE(action);
+            EXPECT_TRUE(format->actions().contains(action)) << "not in the Format menu";
+            EXPECT_EQ(action->shortcut(), QKeySequence(f.key));
+            EXPECT_FALSE(f.formatted(text->textCursor().charFormat()));
+            QTest::keySequence(QApplication::focusWidget(), QKeySequence(f.key));
+            EXPECT_TRUE(f.formatted(text->textCursor().charFormat()));
+            EXPECT_TRUE(action->isChecked());
+            // The key keeps the selection it formatted.
+            EXPECT_TRUE(text->textCursor().selectedText().contains(QStringLiteral("Risks")));
+        }
+        text->document()->setModified(false);
+        deleteOpenedWindows();
+    }
+}
 
 // Ctrl+S in the document editor saves what the user typed, as File > Save does; under a key
 // without the update permission Save is off, and the key sends nothing.

@@ -192,8 +192,9 @@ std::vector<ModalSite> consoleSites()
             .run(
                 [](QWidget* dialog) {
                     auto* revisions = dialog->findChild<QListWidget*>(QStringLiteral("revisionsListWidget"));
+                    // As a double-click or Enter opens it.
                     if (revisions && revisions->currentItem())
-                        emit revisions->itemDoubleClicked(revisions->currentItem());
+                        emit revisions->itemActivated(revisions->currentItem());
                 },
                 QStringLiteral("show the revision"))
             .reject();

@@ -133,7 +133,7 @@ TEST_F(UserGroupsFixture, MenusAndToolBarHoldTheFiveActions)
     auto* newMenu = window->findChild<QMenu*>(QStringLiteral("NewMenu"));
     ASSERT_NE(newMenu, nullptr);
     EXPECT_EQ(accessibility::withoutMnemonic(newMenu->title()), QStringLiteral("New"));
-    EXPECT_EQ(actionTexts(menuBar.at(0)->menu()->actions()), (QStringList {"New"}));
+    EXPECT_EQ(actionTexts(menuBar.at(0)->menu()->actions()), (QStringList {"New", "|", "Close"}));
     EXPECT_EQ(actionTexts(newMenu->actions()), (QStringList {"User Group...", "User..."}));
     EXPECT_EQ(actionTexts(menuBar.at(1)->menu()->actions()),
         (QStringList {"User Group...", "|", "Delete User Group...", "Remove User..."}));

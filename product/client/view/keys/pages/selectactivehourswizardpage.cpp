@@ -139,6 +139,7 @@ SelectActiveHoursWizardPage::SelectActiveHoursWizardPage(QWidget* parent)
     m_timezoneRadioButton->setObjectName(QStringLiteral("timezoneRadioButton"));
     m_timezoneComboBox->setObjectName(QStringLiteral("timezoneComboBox"));
     m_tableView->setObjectName(QStringLiteral("activeHoursTableView"));
+    m_tableView->setAccessibleName(tr("RegionTableName"));
     m_fromLabel->setBuddy(m_fromTimeEdit);
     m_toLabel->setBuddy(m_toTimeEdit);
     for (QTimeEdit* edit : {m_fromTimeEdit, m_toTimeEdit}) {
@@ -162,7 +163,7 @@ SelectActiveHoursWizardPage::SelectActiveHoursWizardPage(QWidget* parent)
     QStringList continents;
     std::vector<std::string> abbreviations;
     m_model->setHorizontalHeaderLabels(
-        {tr("Region"), tr("STZ"), tr("DTZ"), tr("ActiveHours"), tr("Duration")});
+        {tr("RegionColumn"), tr("STZ"), tr("DTZ"), tr("ActiveHours"), tr("Duration")});
     for (const std::string& region : regions) {
         const QString name = QString::fromStdString(region);
         m_regionComboBox->addItem(name);

@@ -109,6 +109,8 @@ void SelectPasscodeWizardPage::initializeLayout()
     m_passcodeRadioButton->setObjectName(QStringLiteral("passcodeRadioButton"));
     m_promptLabel->setObjectName(QStringLiteral("promptLabel"));
     m_passcodeLineEdit->setObjectName(QStringLiteral("passcodeLineEdit"));
+    // The prompt above it changes as the entry goes on; the field keeps one name.
+    m_passcodeLineEdit->setAccessibleName(tr("PasscodeName"));
     m_line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
     // The entry takes digits from the keypad or typed on the keyboard, never shows them, and
     // Return in it is the keypad's Enter rather than the wizard's Next.
