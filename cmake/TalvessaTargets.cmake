@@ -196,10 +196,14 @@ function(talvessa_add_one_test_run name executable timeout)
     math(EXPR timeout "${timeout} * ${TALVESSA_TEST_TIMEOUT_FACTOR}")
     add_test(NAME ${name} COMMAND ${executable} ${ARG_ARGS})
     # The tests stretch their own time limits by the same factor as ctest's (support/timeoutfactor.h),
-    # and write their temporary files into the run's own folder, which must be left empty.
+    # and write their temporary files into the run's own folder, which must be left empty. The
+    # client of every entry logs on with the build's local key pair, whose server halves the test
+    # server takes by default; an entry's own ENVIRONMENT comes last and may name other files, or
+    # none (an empty value).
+    set(keys ${TALVESSA_TEST_KEY_DIR})
     set_tests_properties(${name} PROPERTIES
         TIMEOUT ${timeout}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TALVESSA_TEST_TIMEOUT_FACTOR=${TALVESSA_TEST_TIMEOUT_FACTOR};TMPDIR=${TALVESSA_TEST_TEMPORARY_FOLDER};XDG_RUNTIME_DIR=${TALVESSA_TEST_RUNTIME_FOLDER};${ARG_ENVIRONMENT}"
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TALVESSA_TEST_TIMEOUT_FACTOR=${TALVESSA_TEST_TIMEOUT_FACTOR};TMPDIR=${TALVESSA_TEST_TEMPORARY_FOLDER};XDG_RUNTIME_DIR=${TALVESSA_TEST_RUNTIME_FOLDER};TALVESSA_CLIENT_PRIVATE_KEY_FILE=${keys}/client_private.pem;TALVESSA_SERVER_PUBLIC_KEY_FILE=${keys}/server_public.pem;${ARG_ENVIRONMENT}"
         FIXTURES_REQUIRED talvessa_temporary_folder)
 endfunction()
 

@@ -293,6 +293,19 @@ TEST_F(Package, ProgramIsStripped)
     EXPECT_NE(file.output.find(", stripped"), std::string::npos) << file.output;
 }
 
+// The program carries no key: the client reads its logon keys from the files its environment or
+// its settings name, and the package holds no key file (HoldsExactlyTheDecidedFiles).
+TEST_F(Package, ProgramHoldsNoKey)
+{
+    const ToolRun strings = s_scratch->run("strings", {"-a", text(installed("usr/bin/" + ProgramName))});
+    ASSERT_EQ(strings.exitCode, 0) << strings;
+    const QString found = QString::fromStdString(strings.output);
+    for (const char* pem : {"PRIVATE KEY", "BEGIN PUBLIC KEY", "BEGIN RSA", "BEGIN ENCRYPTED"}) {
+        SCOPED_TRACE(pem);
+        EXPECT_FALSE(found.contains(QLatin1String(pem)));
+    }
+}
+
 // Hardened as Debian hardens its packages: hardening-check finds a position-independent program
 // with the stack protector, full RELRO and immediate binding. Two of its checks read what Debian
 // 12 cannot give a C++ program: control-flow protection is marked only when every object linked
