@@ -41,9 +41,10 @@ elif [[ $mode == tsan ]]; then
     build_dir=${TALVESSA_TSAN_BUILD_DIR:-$root/build-tsan}
     cmake_options=(-DTALVESSA_SANITIZERS=thread -DTALVESSA_TEST_TIMEOUT_FACTOR=5)
 elif [[ $mode == package ]]; then
-    # A build of its own with what the package holds alone, its objects free of the folders' paths.
+    # A build of its own with what the package holds alone, with the full debug information that
+    # its debug package carries.
     build_dir=${TALVESSA_PACKAGE_BUILD_DIR:-$root/build-package}
-    cmake_options=(-DTALVESSA_BUILD_TESTS=OFF -DTALVESSA_BUILD_BENCHMARKS=OFF -DTALVESSA_REPRODUCIBLE=ON
+    cmake_options=(-DTALVESSA_BUILD_TESTS=OFF -DTALVESSA_BUILD_BENCHMARKS=OFF
         -DTALVESSA_DEBUG_INFO=full)
 fi
 
