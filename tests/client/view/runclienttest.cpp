@@ -170,8 +170,9 @@ TEST_F(Run, StartsTheLocalServerBesideTheClientAndEndsIt)
     EXPECT_TRUE(QFileInfo::exists(store()));
     // The run's server was a setting of the run's own: the user's settings name none.
     QFile settings(userSettings());
-    if (settings.open(QIODevice::ReadOnly))
+    if (settings.open(QIODevice::ReadOnly)) {
         EXPECT_FALSE(settings.readAll().contains("ServerName")) << userSettings().toStdString();
+    }
 }
 
 // A user whose settings name a server gets the client alone: no server starts and no store is
