@@ -1,6 +1,6 @@
 // A whole logon over real TCP, then requests under the session it installed. The same cases run
-// once with the compiled-in key pair and once, in a process of its own, with key files named by
-// the environment.
+// once with the build's local key pair and once, in a process of its own, with the key-file pair
+// (an encrypted private key and its passphrase), each named by the environment.
 
 #include "network/messagedispatcher.h"
 
@@ -39,7 +39,8 @@ namespace {
 TestServer::Options serverOptions()
 {
     TestServer::Options options;
-    if (std::getenv("TALVESSA_CLIENT_PRIVATE_KEY_FILE"))
+    const char* privateKeyFile = std::getenv("TALVESSA_CLIENT_PRIVATE_KEY_FILE");
+    if (privateKeyFile && std::string(privateKeyFile).rfind(ServerKeys::keyFileDirectory() + "/", 0) == 0)
         options.keys = ServerKeys::keyFiles();
     return options;
 }

@@ -24,6 +24,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <exception>
@@ -253,10 +254,26 @@ AuthenticateUserReply encryptLogonValues(const LogonValues& values, const Server
     return reply;
 }
 
-ServerKeys ServerKeys::builtin()
+ServerKeys ServerKeys::localPair()
 {
-    const std::string dir = TALVESSA_TEST_KEY_DIR;
-    return fromFiles(dir + "/server_private.pem", dir + "/client_public.pem");
+    const std::string dir = localKeyDirectory();
+    ServerKeys keys = fromFiles(dir + "/server_private.pem", dir + "/client_public.pem");
+    keys.local = true;
+    return keys;
+}
+
+std::string ServerKeys::localKeyDirectory()
+{
+    return TALVESSA_TEST_KEY_DIR;
+}
+
+void ServerKeys::nameLocalClientHalves()
+{
+    if (std::getenv("TALVESSA_CLIENT_PRIVATE_KEY_FILE"))
+        return;
+    const std::string dir = localKeyDirectory();
+    ::setenv("TALVESSA_CLIENT_PRIVATE_KEY_FILE", (dir + "/client_private.pem").c_str(), 1);
+    ::setenv("TALVESSA_SERVER_PUBLIC_KEY_FILE", (dir + "/server_public.pem").c_str(), 1);
 }
 
 ServerKeys ServerKeys::keyFiles()
@@ -994,8 +1011,12 @@ TestServer::TestServer()
 { }
 
 TestServer::TestServer(Options options)
-    : d(std::make_unique<Impl>(std::move(options)))
-{ }
+{
+    // Before the server's threads start, so that none reads the environment meanwhile.
+    if (options.keys.local)
+        ServerKeys::nameLocalClientHalves();
+    d = std::make_unique<Impl>(std::move(options));
+}
 
 TestServer::~TestServer() = default;
 
