@@ -9,6 +9,7 @@
 
 #include "client/view/documents/documentbrowserview.h"
 #include "client/view/documents/mainpanelistwidget.h"
+#include "client/view/keys/documentkeysview.h"
 #include "gui/itemdata.h"
 #include "gui/window/listingslices.h"
 #include "network/exchangeflight.h"
@@ -19,6 +20,7 @@
 #include "support/waituntil.h"
 
 #include "opcode.h"
+#include "selectdocumentkeyreply3.pb.h"
 #include "selectdocumentreply3.pb.h"
 #include "selectfolderreply3.pb.h"
 
@@ -26,6 +28,7 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QPointer>
+#include <QTreeWidget>
 
 #include <cstdio>
 #include <functional>
@@ -94,7 +97,8 @@ class LongListings : public ScenarioFixture, public ::testing::WithParamInterfac
 public:
     using ScenarioFixture::action;
     using ScenarioFixture::activate;
-        using ScenarioFixture::m_server;
+    using ScenarioFixture::console;
+    using ScenarioFixture::m_server;
     using ScenarioFixture::m_user;
     using ScenarioFixture::request;
 
@@ -178,6 +182,34 @@ const LongList longLists[] = {
             return static_cast<DocumentBrowserView*>(window)->mainPane();
         },
         0, "Report", "Memo", false},
+    {"HeldDocumentKeys",
+        [](LongListings& t) {
+            t.serveListing<qelt::data::SelectDocumentKeyReply>(
+                op::SelectDocumentKey,
+                [&t](qelt::data::SelectDocumentKeyReply& reply, int index, const std::string& name) {
+                    qelt::data::DocumentKey* key = reply.add_document_key();
+                    key->mutable_document_key_document()->set_document_id(1000 + index);
+                    key->mutable_document_key_document()->set_document_name(name);
+                    *key->mutable_document_key_user() = t.m_user;
+                    key->mutable_document_key_owner()->set_user_id(t.m_user.user_id() + 1);
+                    key->mutable_document_key_owner()->set_user_last_name("Owner");
+                    key->set_document_key_document_revision("9999-12-31 00:00:00");
+                    key->mutable_document_key_security_descriptor()->set_active((1 << 20) - 1);
+                    key->mutable_document_key_security_descriptor()->set_permissions(1);
+                },
+                "Plan", "Note");
+        },
+        [](LongListings& t) -> QWidget* {
+            LongListings::action(t.console(), "DocumentKeys")->trigger();
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* keys = qobject_cast<DocumentKeysView*>(widget))
+                    return keys;
+            }
+            return nullptr;
+        },
+        [](QWidget*) {}, [](QWidget* window) { LongListings::action(window, "Refresh")->trigger(); },
+        [](QWidget* window) -> QAbstractItemView* { return window->findChild<QTreeWidget*>(); }, 1, "Plan",
+        "Note", false},
 };
 
 std::string listName(const ::testing::TestParamInfo<LongList>& info)
