@@ -10,6 +10,9 @@
 #include "client/view/documents/documentbrowserview.h"
 #include "client/view/documents/mainpanelistwidget.h"
 #include "client/view/keys/documentkeysview.h"
+#include "client/view/messages/messagebrowsermainpanetreewidget.h"
+#include "client/view/messages/messagebrowsersidepanetreewidget.h"
+#include "client/view/messages/messagebrowserview.h"
 #include "gui/itemdata.h"
 #include "gui/window/listingslices.h"
 #include "network/exchangeflight.h"
@@ -23,6 +26,10 @@
 #include "selectdocumentkeyreply3.pb.h"
 #include "selectdocumentreply3.pb.h"
 #include "selectfolderreply3.pb.h"
+#include "selectmessagefolderreply3.pb.h"
+#include "selectmessagereply3.pb.h"
+#include "selectmessageuserreply3.pb.h"
+#include "selectmessageuserrequest3.pb.h"
 
 #include <QAction>
 #include <QApplication>
@@ -161,6 +168,13 @@ void openHomeFolder(QWidget* window)
     emit side->itemClicked(side->item(0));
 }
 
+void openRootMessageFolder(QWidget* window)
+{
+    auto* folders = window->findChild<MessageBrowserSidePaneTreeWidget*>();
+    folders->setCurrentItem(folders->getRootItem());
+    emit static_cast<QTreeWidget*>(folders)->itemClicked(folders->getRootItem(), 0);
+}
+
 const LongList longLists[] = {
     {"DocumentBrowser",
         [](LongListings& t) {
@@ -210,6 +224,53 @@ const LongList longLists[] = {
         [](QWidget*) {}, [](QWidget* window) { LongListings::action(window, "Refresh")->trigger(); },
         [](QWidget* window) -> QAbstractItemView* { return window->findChild<QTreeWidget*>(); }, 1, "Plan",
         "Note", false},
+    {"MessageList",
+        [](LongListings& t) {
+            const int self = t.m_user.user_id();
+            const int root = t.m_user.user_message_folder_id();
+            t.serveListing<qelt::data::SelectMessageReply>(
+                op::SelectMessage,
+                [self, root](qelt::data::SelectMessageReply& reply, int index, const std::string& name) {
+                    qelt::data::Message* message = reply.add_message();
+                    message->set_message_id(1000 + index);
+                    message->set_message_user_id(self);
+                    message->set_message_folder_id(root);
+                    message->set_message_subject(name);
+                    message->set_message_creation_date("2026-01-05 10:00:00");
+                    // One date for all: the list keeps ties in the order they came, and sorted
+                    // by subject below.
+                    message->set_message_modification_date("2026-01-06 10:00:00");
+                    message->mutable_message_security_descriptor()->set_permissions(0x381);
+                },
+                "Subject", "Topic");
+            qelt::data::SelectMessageUserReply names;
+            names.add_message()->mutable_message_recipient()->set_user_last_name("Archer");
+            // The received messages (none), and the To names of each row.
+            t.m_server.setHandler(
+                op::SelectMessageUser, [toNames = names.SerializeAsString()](const ServerRequest& request) {
+                    qelt::data::SelectMessageUserRequest select;
+                    select.ParseFromString(request.payload);
+                    return ServerReply::ok(select.has_message_user_message_id()
+                            ? toNames
+                            : qelt::data::SelectMessageUserReply().SerializeAsString());
+                });
+            t.m_server.setHandler(op::SelectMessageFolder, [](const ServerRequest&) {
+                return ServerReply::ok(qelt::data::SelectMessageFolderReply().SerializeAsString());
+            });
+        },
+        [](LongListings& t) -> QWidget* {
+            const QList<MessageBrowserView*> browsers = t.request<MessageBrowserView>(-29, 1, std::string());
+            if (browsers.size() != 1)
+                return nullptr;
+            browsers.first()->findChild<MessageBrowserMainPaneTreeWidget*>()->sortByColumn(
+                MessageBrowserMainPaneTreeWidget::SubjectColumn, Qt::AscendingOrder);
+            return browsers.first();
+        },
+        openRootMessageFolder, openRootMessageFolder,
+        [](QWidget* window) -> QAbstractItemView* {
+            return window->findChild<MessageBrowserMainPaneTreeWidget*>();
+        },
+        MessageBrowserMainPaneTreeWidget::SubjectColumn, "Subject", "Topic", true},
 };
 
 std::string listName(const ::testing::TestParamInfo<LongList>& info)
