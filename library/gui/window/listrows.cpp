@@ -4,11 +4,13 @@
 #include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
+#include <QHash>
 #include <QListWidget>
 #include <QStyle>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <map>
 
 namespace listrows {
 
@@ -18,16 +20,45 @@ namespace {
 // one size.
 constexpr int LayoutBatch = 5000;
 
+// The widths of a font's characters, each measured once: the width of a text of Latin letters is
+// their sum, within the little that kerning takes off, without shaping the text every time.
+class Advances
+{
+public:
+    explicit Advances(const QFont& font)
+        : m_metrics(font)
+    { }
+
+    int width(const QString& text)
+    {
+        int sum = 0;
+        for (const QChar character : text) {
+            // Combining marks and the scripts that join their letters are shaped as a whole.
+            if (character.unicode() >= 0x0300)
+                return m_metrics.horizontalAdvance(text);
+            auto found = m_widths.constFind(character.unicode());
+            if (found == m_widths.cend())
+                found = m_widths.insert(character.unicode(), m_metrics.horizontalAdvance(character));
+            sum += *found;
+        }
+        return sum;
+    }
+
+private:
+    QFontMetrics m_metrics;
+    QHash<char16_t, int> m_widths;
+};
+
 // Gives the view one width for every row: the row's own, or the widest row measured if that is
-// wider. A row is measured once, when it comes or its text or font changes: its text first, and
-// whole (icon and margins, as the view sizes it) only when its text is the widest so far.
+// wider. A row is measured once, when it comes or its text or font changes: its text first, from
+// the widths of its characters, and whole (icon and margins, as the view sizes it) only when its
+// text is the widest so far.
 class UniformRowDelegate : public QStyledItemDelegate
 {
 public:
     explicit UniformRowDelegate(QListWidget* list)
         : QStyledItemDelegate(list)
         , m_list(list)
-        , m_metrics(list->font())
     {
         const QAbstractItemModel* model = list->model();
         connect(model, &QAbstractItemModel::rowsInserted, this,
@@ -59,7 +90,7 @@ protected:
         // Another font or style sizes every row anew.
         if (watched == m_list
             && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)) {
-            m_metrics = QFontMetrics(m_list->font());
+            m_advances.clear();
             forget();
             if (m_list->count() > 0)
                 measure(0, m_list->count() - 1);
@@ -81,10 +112,9 @@ private:
         const QAbstractItemModel* model = m_list->model();
         for (int row = first; row <= last; ++row) {
             const QModelIndex index = model->index(row, 0);
-            const QString text = index.data(Qt::DisplayRole).toString();
             const QVariant font = index.data(Qt::FontRole);
-            const int advance = font.isValid() ? QFontMetrics(font.value<QFont>()).horizontalAdvance(text)
-                                               : m_metrics.horizontalAdvance(text);
+            const int advance = advancesOf(font.isValid() ? font.value<QFont>() : m_list->font())
+                                    .width(index.data(Qt::DisplayRole).toString());
             if (advance <= m_widestText)
                 continue;
             m_widestText = advance;
@@ -95,6 +125,15 @@ private:
             }
         }
         return widened;
+    }
+
+    Advances& advancesOf(const QFont& font)
+    {
+        const QString key = font.key();
+        auto found = m_advances.find(key);
+        if (found == m_advances.end())
+            found = m_advances.emplace(key, font).first;
+        return found->second;
     }
 
     // The option the view sizes a row of a list with.
@@ -116,7 +155,7 @@ private:
     }
 
     QListWidget* m_list;
-    QFontMetrics m_metrics;
+    std::map<QString, Advances> m_advances; // by the key of the font
     int m_widest = 0; // the widest row, as the view sizes it
     int m_widestText = 0; // the widest text of a row in its font
 };
