@@ -17,7 +17,7 @@
 class QAbstractItemModel;
 
 // Applies a listing to a list a slice at a time, so that a large listing never holds the window:
-// each turn of the event loop applies rows for a few milliseconds (SliceBudgetMs), then the window
+// each turn of the event loop applies rows for some milliseconds (SliceBudgetMs), then the window
 // paints what it holds so far and takes the user's input before the next slice, which a zero
 // timer starts. The first slice runs at once, in the caller's turn, so that a listing that fits
 // in one slice is whole as soon as its answer has been applied, as before.
@@ -31,9 +31,9 @@ class QAbstractItemModel;
 class ListingSlices
 {
 public:
-    // The longest one turn of the event loop applies rows for; at least MinimumSlice rows go in
-    // each turn all the same.
-    static constexpr int SliceBudgetMs = 8;
+    // The longest one turn of the event loop applies rows for, well inside the 50 ms in which
+    // a window answers its user; at least MinimumSlice rows go in each turn all the same.
+    static constexpr int SliceBudgetMs = 16;
     static constexpr int MinimumSlice = 32;
 
     // The slices run through the owner's event loop and never once it is gone.

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 namespace listrows {
 
@@ -91,6 +92,7 @@ protected:
         if (watched == m_list
             && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)) {
             m_advances.clear();
+            m_listAdvances.reset();
             forget();
             if (m_list->count() > 0)
                 measure(0, m_list->count() - 1);
@@ -113,7 +115,7 @@ private:
         for (int row = first; row <= last; ++row) {
             const QModelIndex index = model->index(row, 0);
             const QVariant font = index.data(Qt::FontRole);
-            const int advance = advancesOf(font.isValid() ? font.value<QFont>() : m_list->font())
+            const int advance = (font.isValid() ? advancesOf(font.value<QFont>()) : listAdvances())
                                     .width(index.data(Qt::DisplayRole).toString());
             if (advance <= m_widestText)
                 continue;
@@ -127,6 +129,15 @@ private:
         return widened;
     }
 
+    // The widths in the list's own font, which most rows are shown in.
+    Advances& listAdvances()
+    {
+        if (!m_listAdvances)
+            m_listAdvances.emplace(m_list->font());
+        return *m_listAdvances;
+    }
+
+    // The widths in a font of a row's own.
     Advances& advancesOf(const QFont& font)
     {
         const QString key = font.key();
@@ -155,6 +166,7 @@ private:
     }
 
     QListWidget* m_list;
+    std::optional<Advances> m_listAdvances;
     std::map<QString, Advances> m_advances; // by the key of the font
     int m_widest = 0; // the widest row, as the view sizes it
     int m_widestText = 0; // the widest text of a row in its font
