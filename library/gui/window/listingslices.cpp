@@ -2,12 +2,21 @@
 
 #include <QAbstractItemModel>
 #include <QElapsedTimer>
+#include <QThreadPool>
 
 namespace {
 
 int g_listsBusy = 0;
 
 } // namespace
+
+ListingSlices::Kept::~Kept()
+{
+    // Only the last holder frees it; the others leave it to whoever holds it still.
+    if (!m_kept || m_kept.use_count() > 1)
+        return;
+    QThreadPool::globalInstance()->start([kept = std::move(m_kept)]() mutable { kept.reset(); });
+}
 
 ListingSlices::ListingSlices(QObject* owner)
 {

@@ -52,7 +52,7 @@ public:
             return;
         const std::size_t count = records.size();
         queue(count,
-            [keep = std::move(keep), records = std::move(records), each = std::move(each)](
+            [kept = Kept(std::move(keep)), records = std::move(records), each = std::move(each)](
                 std::size_t index) mutable { each(*records[index]); });
     }
     // Queues the records of a listing's reply that are kept under a valid id, the first of each
@@ -89,6 +89,25 @@ public:
     static int listsBusy();
 
 private:
+    // Holds what a listing's records live in; the last holder lets go of it away from the event
+    // loop's thread, where freeing a reply of 100,000 records would hold a turn for tens of
+    // milliseconds.
+    class Kept
+    {
+    public:
+        explicit Kept(std::shared_ptr<const void> kept)
+            : m_kept(std::move(kept))
+        { }
+        Kept(Kept&&) = default;
+        Kept& operator=(Kept&&) = default;
+        Kept(const Kept&) = default;
+        Kept& operator=(const Kept&) = default;
+        ~Kept();
+
+    private:
+        std::shared_ptr<const void> m_kept;
+    };
+
     struct Work
     {
         std::size_t count = 0;
