@@ -437,12 +437,23 @@ void MessageBrowserMainPaneTreeWidget::addNewMessageItem(const qelt::data::Messa
     addRow(message);
 }
 
+void MessageBrowserMainPaneTreeWidget::addListedMessage(
+    std::shared_ptr<const void> kept, const qelt::data::Message& message)
+{
+    if (m_batches == 0) {
+        addMessageItem(message);
+        return;
+    }
+    m_batchRows.emplace_back(std::move(kept), &message);
+    m_batchCurrentId = message.message_id();
+}
+
 bool MessageBrowserMainPaneTreeWidget::addRow(const qelt::data::Message& message)
 {
     // A batch's rows go in once it ends: listRow() adds them, and has their names read.
     if (m_batches > 0) {
-        m_batchRows.push_back(message);
-        m_batchCurrentId = message.message_id();
+        const auto copy = std::make_shared<const qelt::data::Message>(message);
+        addListedMessage(copy, *copy);
         return false;
     }
     if (findMessageItem(message.message_id())) {
@@ -659,12 +670,12 @@ void MessageBrowserMainPaneTreeWidget::endBatch()
         m_sortSuspended = true;
         setSortingEnabled(false);
     }
-    const auto rows = std::make_shared<std::vector<qelt::data::Message>>(std::move(m_batchRows));
+    const auto rows = std::make_shared<decltype(m_batchRows)>(std::move(m_batchRows));
     m_batchRows.clear();
     std::vector<const qelt::data::Message*> listed;
     listed.reserve(rows->size());
-    for (const qelt::data::Message& message : *rows)
-        listed.push_back(&message);
+    for (const auto& row : *rows)
+        listed.push_back(row.second);
     ++m_listingsQueued;
     // The first slice goes in now, with the list not repainting each row: the whole list is
     // painted afresh when updates come back on, so the view need not find where on the page the

@@ -5,7 +5,9 @@
 
 #include "database/lib/dbint.h"
 #include "gui/itemidindex.h"
+#include "gui/recordids.h"
 #include "gui/window/abstractmainpanetreewidget.h"
+#include "gui/window/answer.h"
 #include "gui/window/listingslices.h"
 
 #include "message3.pb.h"
@@ -16,7 +18,10 @@
 #include <QString>
 
 #include <array>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QTreeWidgetItem;
@@ -108,6 +113,21 @@ public:
     // Adds the row of a message the client has just created without recipients: it has no To
     // names to read. A message listed already is refreshed.
     void addNewMessageItem(const qelt::data::Message& message);
+    // Adds the rows of the messages a listing's reply holds under a valid id, the first of each
+    // id, in reply order, as addMessageItem adds each; in a batch, the records are read where the
+    // reply holds them when their rows go in, not copied.
+    template <typename Reply, typename RecordsOf, typename IdOf>
+    void addMessageItems(const Answer& answer, RecordsOf recordsOf, IdOf idOf, const char* what)
+    {
+        const Reply* reply = answer.reply<Reply>();
+        if (!reply)
+            return;
+        const std::shared_ptr<const void> kept(answer.judged.reply);
+        for (const qelt::data::Message* message : recordids::Listable(recordsOf(*reply), idOf, what))
+            addListedMessage(kept, *message);
+    }
+    // Runs the step once the rows of the batches ended so far are in: at once when they are.
+    void whenListed(std::function<void()> step) { m_listing.then(std::move(step)); }
     // The recipients of the message's row changed: its To names are read again.
     void readRecipients(int messageId);
     // A load of the list begins, and ends: the To names of its rows are read once it has ended.
@@ -159,6 +179,8 @@ private:
     QTreeWidgetItem* createMessageTreeWidgetItem(const qelt::data::Message& message);
     // Adds the row of the message, or refreshes the one that lists it; true when it added one.
     bool addRow(const qelt::data::Message& message);
+    // Adds the row of a message that `kept` holds: in a batch, behind its other rows.
+    void addListedMessage(std::shared_ptr<const void> kept, const qelt::data::Message& message);
     void setMessageColumns(
         QTreeWidgetItem* item, const std::array<QString, 5>& texts, const qelt::data::Message& message);
     void setRowMessages(
@@ -178,7 +200,8 @@ private:
     DbInt m_messageFolderId;
     TreeItemIdIndex m_index; // the message rows by message id
     int m_batches = 0; // batches alive
-    std::vector<qelt::data::Message> m_batchRows; // the messages of the batches alive
+    // The messages of the batches alive, each with what holds it.
+    std::vector<std::pair<std::shared_ptr<const void>, const qelt::data::Message*>> m_batchRows;
     std::optional<int> m_batchCurrentId; // the message of the last row added in the batch
     bool m_endingBatch = false; // the last batch is ending: its first slice goes in now
     int m_listingsQueued = 0; // batches whose rows go in a slice at a time

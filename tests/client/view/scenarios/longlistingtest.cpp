@@ -385,6 +385,34 @@ TEST_F(LongFolder, NewsLearntWhileTheFolderGoesInReachesTheRowsStillToCome)
     EXPECT_EQ(pane->count(), LongListing - 1);
 }
 
+// The permissions of every message shown (View Permissions checked): the rows of a listing that
+// go in after its first slice show theirs too.
+class LongMessageList : public LongListings
+{
+};
+
+TEST_F(LongMessageList, RowsThatGoInLaterShowTheirPermissionsWhenTheyAreViewed)
+{
+    const LongList& list = longLists[2];
+    list.serve(*this);
+    QWidget* window = list.open(*this);
+    ASSERT_NE(window, nullptr);
+    action(window, "ViewPermissions")->setChecked(true);
+    QAbstractItemView* view = list.view(window);
+    const SlowRows slow(view->model());
+    list.list(window);
+    ASSERT_TRUE(waitUntil([&] { return view->model()->rowCount() > 0 && ExchangeFlight::inFlight() == 0; }));
+    ASSERT_LT(view->model()->rowCount(), LongListing);
+    ASSERT_TRUE(settle());
+
+    auto* tree = static_cast<QTreeWidget*>(view);
+    ASSERT_EQ(tree->topLevelItemCount(), LongListing);
+    int collapsed = 0;
+    for (int row = 0; row < tree->topLevelItemCount(); ++row)
+        collapsed += tree->topLevelItem(row)->isExpanded() ? 0 : 1;
+    EXPECT_EQ(collapsed, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryLongList, LongListings, ::testing::ValuesIn(longLists), listName);
 
 } // namespace talvessa::test
