@@ -568,7 +568,7 @@ void MessageBrowserMainPaneTreeWidget::setRowMessages(
             : QVariant::fromValue(edited));
     row->setData(0, StoredMessageRole, record);
     if (moves)
-        setSortingEnabled(false);
+        suspendSorting();
 }
 
 void MessageBrowserMainPaneTreeWidget::updateMessageItem(QTreeWidgetItem* item, int)
@@ -668,7 +668,7 @@ void MessageBrowserMainPaneTreeWidget::endBatch()
     // Sorting row by row moves every new row into place, each move a pass over the list.
     if (!m_sortSuspended && isSortingEnabled()) {
         m_sortSuspended = true;
-        setSortingEnabled(false);
+        suspendSorting();
     }
     const auto rows = std::make_shared<decltype(m_batchRows)>(std::move(m_batchRows));
     m_batchRows.clear();
@@ -690,6 +690,13 @@ void MessageBrowserMainPaneTreeWidget::endBatch()
     m_endingBatch = false;
     if (updates)
         setUpdatesEnabled(true);
+}
+
+void MessageBrowserMainPaneTreeWidget::suspendSorting()
+{
+    setSortingEnabled(false);
+    header()->setSectionsClickable(true);
+    header()->setSortIndicatorShown(true);
 }
 
 void MessageBrowserMainPaneTreeWidget::endListing(std::optional<int> currentId)

@@ -194,6 +194,9 @@ private:
     void listRow(const qelt::data::Message& message);
     // The rows of the batches queued before have gone in: the list sorts, and names its rows.
     void endListing(std::optional<int> currentId);
+    // Stops sorting row by row while a listing goes in; a click on a column's header still
+    // picks the column and order the rows are sorted by once they are in.
+    void suspendSorting();
     void clearRows();
 
     QPoint m_dragStartPosition;

@@ -33,10 +33,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QPointer>
+#include <QTest>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -411,6 +414,31 @@ TEST_F(LongMessageList, RowsThatGoInLaterShowTheirPermissionsWhenTheyAreViewed)
     for (int row = 0; row < tree->topLevelItemCount(); ++row)
         collapsed += tree->topLevelItem(row)->isExpanded() ? 0 : 1;
     EXPECT_EQ(collapsed, 0);
+}
+
+// The user clicks the sorted column's header while the rows go in: the click turns the order,
+// and the list ends in it, every row sorted, not in the order it had when the listing began.
+TEST_F(LongMessageList, AHeaderClickedWhileTheRowsGoInSortsThemAll)
+{
+    const LongList& list = longLists[2];
+    Listing listing(*this, list);
+    ASSERT_TRUE(listing.started);
+    ASSERT_GT(ListingSlices::listsBusy(), 0);
+    auto* tree = static_cast<QTreeWidget*>(listing.view.data());
+    QHeaderView* header = tree->header();
+    ASSERT_EQ(header->sortIndicatorSection(), list.column);
+    ASSERT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    const QPoint section(
+        header->sectionViewportPosition(list.column) + header->sectionSize(list.column) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, section);
+    ASSERT_GT(ListingSlices::listsBusy(), 0) << "the click landed once the rows were in";
+    ASSERT_TRUE(settle());
+
+    EXPECT_EQ(header->sortIndicatorSection(), list.column);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    QStringList descending = expected(list, list.first, LongListing);
+    std::reverse(descending.begin(), descending.end());
+    EXPECT_EQ(rows(listing.view, list.column), descending);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLongList, LongListings, ::testing::ValuesIn(longLists), listName);
