@@ -43,13 +43,17 @@
 // The dialogs are answered by the tests' modal driver; where the user's input is a press in a
 // dialog, the time starts at that press.
 //
-// ListingPaint/10000 applies a folder of 10,000 documents on loopback and reports the longest
-// time the event loop was kept from painting meanwhile (longest_turn_ms), beside the listing.
+// ListingPaint/<n> applies a folder of n documents (10,000 and 100,000) on loopback and reports
+// the longest time the event loop was kept from painting meanwhile (longest_turn_ms), beside the
+// listing, and the longest once its first rows were in (rows_turn_ms: the turn in which the
+// reply landed, opened and was judged left out). The documents carry bodies of 800 bytes, 400 at
+// 100,000, which keeps the reply under the 64 MiB a reply may have.
 
 #include "benchrecords.h"
 #include "delayingproxy.h"
 #include "guibenchmain.h"
 #include "loggedonbus.h"
+#include "turnwatch.h"
 
 #include "client/component/applicationcomponent.h"
 #include "client/view/console/consoleview.h"
@@ -272,8 +276,8 @@ void distant(benchmark::internal::Benchmark* family)
 // short note.
 struct Browser
 {
-    explicit Browser(LoggedOnBus& bus, int count)
-        : served(bus.server, benchrecords::documentsReply(count, 800))
+    explicit Browser(LoggedOnBus& bus, int count, std::size_t bodyBytes = 800)
+        : served(bus.server, benchrecords::documentsReply(count, bodyBytes))
         , view(bus.loggedOn ? bus.open<DocumentBrowserView>(-26) : nullptr)
     { }
 
@@ -846,40 +850,36 @@ void ListingPaint(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
     LoggedOnBus bus;
-    Browser browser(bus, count);
+    Browser browser(bus, count, count > 10000 ? 400 : 800);
     if (!browser.view) {
         state.SkipWithError("no browser");
         return;
     }
     // The longest the event loop went without taking an event while the listing was applied: how
     // long the window stayed unpainted, its progress frozen.
-    double longestTurnMs = 0;
+    benchturns::TurnWatch turns([&] { return browser.view->mainPane()->count() > 0; });
     for (auto _ : state) {
         state.PauseTiming();
         browser.view->mainPane()->clear();
         benchsession::settle();
         state.ResumeTiming();
-        QElapsedTimer sinceLast;
-        sinceLast.start();
-        QTimer tick;
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            longestTurnMs = std::max(longestTurnMs, static_cast<double>(sinceLast.nsecsElapsed()) / 1e6);
-            sinceLast.restart();
-        });
-        tick.start(1);
+        turns.start();
         const double ms
             = until([&] { return browser.view->mainPane()->count() == count; }, [&] { browser.clickHome(); });
+        turns.stop();
         if (ms < 0) {
             state.SkipWithError("the folder was not listed");
             break;
         }
         state.SetIterationTime(ms / 1e3);
     }
-    state.counters["longest_turn_ms"] = longestTurnMs;
+    state.counters["longest_turn_ms"] = turns.longestMs();
+    state.counters["rows_turn_ms"] = turns.longestListingMs();
     state.counters["rows"] = count;
 }
 BENCHMARK(ListingPaint)->Apply([](benchmark::internal::Benchmark* family) {
-    benchrun::iterations(family, 3)->UseManualTime()->Unit(benchmark::kMillisecond)->Arg(10000);
+    benchrun::sizes(
+        benchrun::iterations(family, 3)->UseManualTime()->Unit(benchmark::kMillisecond), {10000, 100000});
 });
 
 // A logoff asks the program to quit (QCoreApplication::exit), and then no event loop (a dialog's)

@@ -113,7 +113,7 @@ void DocumentBrowserView::openHomeGroups()
     qelt::data::SelectGroupKeyRequest request;
     request.set_group_key_user_id(Registry::instance()->getUser().user_id());
     sendListing(op::SelectGroupKey, tag::Plain, request, [this](const Answer& answer) {
-        directexchange::forEachListed<qelt::data::SelectGroupKeyReply>(
+        m_mainPane->listing().applyListed<qelt::data::SelectGroupKeyReply>(
             answer, [](const auto& reply) -> const auto& { return reply.group_key(); },
             [](const qelt::data::GroupKey& key) { return GroupKeyReader(key).groupId(); },
             "DocumentBrowserView: group keys",
@@ -130,7 +130,7 @@ void DocumentBrowserView::openGroupKey(const qelt::data::GroupKey& groupKey)
     qelt::data::SelectUserRequest request;
     request.set_user_group_id(GroupKeyReader(groupKey).groupId());
     sendListing(op::SelectUser, tag::Plain, request, [this](const Answer& answer) {
-        directexchange::forEachListed<qelt::data::SelectUserReply>(
+        m_mainPane->listing().applyListed<qelt::data::SelectUserReply>(
             answer, [](const auto& reply) -> const auto& { return reply.user(); },
             [](const qelt::data::User& user) { return user.user_id(); }, "DocumentBrowserView: users",
             [this](const qelt::data::User& user) { emit addUserItem(user); });

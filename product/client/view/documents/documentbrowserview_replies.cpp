@@ -128,7 +128,7 @@ bool DocumentBrowserView::wentWhileListed(GoneRecord::Kind kind, int id) const
 
 void DocumentBrowserView::showFolders(const Answer& answer)
 {
-    directexchange::forEachListed<qelt::data::SelectFolderReply>(
+    m_mainPane->listing().applyListed<qelt::data::SelectFolderReply>(
         answer, [](const auto& reply) -> const auto& { return reply.folder(); }, folderIdOf,
         "DocumentBrowserView: folders",
         [this](const qelt::data::Folder& folder) {
@@ -139,7 +139,7 @@ void DocumentBrowserView::showFolders(const Answer& answer)
 
 void DocumentBrowserView::showDocuments(const Answer& answer)
 {
-    directexchange::forEachListed<qelt::data::SelectDocumentReply>(
+    m_mainPane->listing().applyListed<qelt::data::SelectDocumentReply>(
         answer, [](const auto& reply) -> const auto& { return reply.document(); }, documentIdOf,
         "DocumentBrowserView: documents",
         [this](const qelt::data::Document& document) {
@@ -150,9 +150,10 @@ void DocumentBrowserView::showDocuments(const Answer& answer)
 
 void DocumentBrowserView::showFolderKeys(const Answer& answer)
 {
-    directexchange::forEachListed<qelt::data::SelectFolderKeyReply>(
+    m_mainPane->listing().applyListed<qelt::data::SelectFolderKeyReply>(
         answer, [](const auto& reply) -> const auto& { return reply.folder_key(); }, folderKeyFolderIdOf,
-        "DocumentBrowserView: folder keys", [this](const qelt::data::FolderKey& key) {
+        "DocumentBrowserView: folder keys",
+        [this](const qelt::data::FolderKey& key) {
             emit addFolderKeyItem(key);
             emit updateFolderKeyShortcutItem(key);
         });
@@ -160,7 +161,7 @@ void DocumentBrowserView::showFolderKeys(const Answer& answer)
 
 void DocumentBrowserView::showDocumentKeys(const Answer& answer)
 {
-    directexchange::forEachListed<qelt::data::SelectDocumentKeyReply>(
+    m_mainPane->listing().applyListed<qelt::data::SelectDocumentKeyReply>(
         answer, [](const auto& reply) -> const auto& { return reply.document_key(); },
         documentKeyDocumentIdOf, "DocumentBrowserView: document keys",
         [this](const qelt::data::DocumentKey& key) { emit addDocumentKeyItem(key); });
@@ -445,6 +446,8 @@ void DocumentBrowserView::readBack(const RequestLedger::Request&, std::function<
             learnt(ReadBack::LearntAll);
             return;
         }
+        // What the store holds is laid over the whole listing of the place.
+        m_mainPane->listing().finish();
         QSet<int> storedFolders;
         directexchange::forEachListed<qelt::data::SelectFolderReply>(
             *read->folders, [](const auto& reply) -> const auto& { return reply.folder(); }, folderIdOf,

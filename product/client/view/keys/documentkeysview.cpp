@@ -60,8 +60,8 @@ void DocumentKeysView::recordGone(const GoneRecord& record)
     if (record.kind != GoneRecord::Kind::Document
         && !(record.kind == GoneRecord::Kind::DocumentKey && record.userId == self))
         return;
-    dropKeys<qelt::data::DocumentKey>([&record](const qelt::data::DocumentKey& key) {
-        return key.document_key_document().document_id() == record.id;
+    dropKeys<qelt::data::DocumentKey>([documentId = record.id](const qelt::data::DocumentKey& key) {
+        return key.document_key_document().document_id() == documentId;
     });
 }
 

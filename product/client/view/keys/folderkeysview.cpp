@@ -47,8 +47,8 @@ void FolderKeysView::recordGone(const GoneRecord& record)
     if (record.kind != GoneRecord::Kind::Folder
         && !(record.kind == GoneRecord::Kind::FolderKey && record.userId == self))
         return;
-    dropKeys<qelt::data::FolderKey>([&record](const qelt::data::FolderKey& key) {
-        return key.folder_key_folder().folder_id() == record.id;
+    dropKeys<qelt::data::FolderKey>([folderId = record.id](const qelt::data::FolderKey& key) {
+        return key.folder_key_folder().folder_id() == folderId;
     });
 }
 

@@ -529,20 +529,22 @@ void MessageBrowserView::applyListing(Listing& listing, const Answer& answer)
             [this](const qelt::data::MessageFolder& folder) { emit addMessageFolderItem(folder); });
         break;
     case common::opcode::SelectMessage: {
-        const MessageBrowserMainPaneTreeWidget::Batch batch(*m_mainPane);
-        directexchange::forEachListed<qelt::data::SelectMessageReply>(
-            answer, [](const qelt::data::SelectMessageReply& reply) -> const auto& { return reply.message(); },
-            messagewindow::MessageIdOf, "MessageBrowserView: messages",
-            [this](const qelt::data::Message& message) { emit addMessageItem(message); });
-        viewPermissionsToggled(m_viewPermissionsAction->isChecked());
+        {
+            const MessageBrowserMainPaneTreeWidget::Batch batch(*m_mainPane);
+            m_mainPane->addMessageItems<qelt::data::SelectMessageReply>(
+                answer,
+                [](const qelt::data::SelectMessageReply& reply) -> const auto& { return reply.message(); },
+                messagewindow::MessageIdOf, "MessageBrowserView: messages");
+        }
+        m_mainPane->whenListed([this] { viewPermissionsToggled(m_viewPermissionsAction->isChecked()); });
         break;
     }
     case common::opcode::SelectMessageUser: {
         const MessageBrowserMainPaneTreeWidget::Batch batch(*m_mainPane);
-        directexchange::forEachListed<qelt::data::SelectMessageUserReply>(
-            answer, [](const qelt::data::SelectMessageUserReply& reply) -> const auto& { return reply.message(); },
-            messagewindow::MessageIdOf, "MessageBrowserView: received messages",
-            [this](const qelt::data::Message& message) { emit addMessageItem(message); });
+        m_mainPane->addMessageItems<qelt::data::SelectMessageUserReply>(
+            answer,
+            [](const qelt::data::SelectMessageUserReply& reply) -> const auto& { return reply.message(); },
+            messagewindow::MessageIdOf, "MessageBrowserView: received messages");
         break;
     }
     default:

@@ -227,9 +227,10 @@ TEST_F(BrowserTest, TheMostRecentlyModifiedMessageIsOnTop)
     EXPECT_EQ(subjects(browser), QStringList({"Plans", "Memo", "Budget", "Lunch"}));
 }
 
-// A listing is added in a batch that sorts once at its end; the list must end as adding the
-// rows one by one ends it: ties, a row listed twice whose date changed in between, a row
-// without a date, whichever column the list is sorted by, and the last new row current.
+// A listing is added in a batch whose rows go in, and are sorted once, when it ends; the list must
+// end as adding the rows one by one ends it: ties, a row listed twice whose date changed in
+// between, a row without a date, whichever column the list is sorted by, and the last new row
+// current.
 TEST_F(BrowserTest, ABatchOfRowsEndsAsAddingThemOneByOneDoes)
 {
     auto listed = [](int id, int author, const std::string& subject, const std::string& modified) {
@@ -277,8 +278,8 @@ TEST_F(BrowserTest, ABatchOfRowsEndsAsAddingThemOneByOneDoes)
             const Pane::Batch batch(batched);
             for (const qelt::data::Message& record : listing)
                 batched.addMessageItem(record);
-            EXPECT_EQ(batched.topLevelItemCount(), 6);
         }
+        EXPECT_EQ(batched.topLevelItemCount(), 6);
         EXPECT_EQ(describe(batched), describe(oneByOne));
         EXPECT_TRUE(batched.isSortingEnabled());
         // The To names are read, and the columns sized to their contents again, once events run:
