@@ -142,10 +142,11 @@ protected:
         server.useForDispatcher();
     }
 
+    void TearDown() override { talvessa::test::resetClientSession(); }
+
     ServerRequest exchange(int opcode, int tag, const std::string& payload)
     {
-        MessageDispatcher dispatcher(opcode, tag, payload);
-        EXPECT_TRUE(dispatcher.dispatch());
+        EXPECT_TRUE(talvessa::test::exchange(opcode, tag, payload).replied);
         const auto requests = server.requests();
         return requests.empty() ? ServerRequest() : requests.back();
     }

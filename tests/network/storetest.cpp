@@ -39,11 +39,11 @@ struct Exchange
 
 Exchange sendRequest(int opcode, const std::string& payload)
 {
-    MessageDispatcher dispatcher(opcode, 1, payload);
+    const ExchangeFlight::Outcome outcome = talvessa::test::exchange(opcode, 1, payload);
     Exchange result;
-    result.done = dispatcher.dispatch();
-    result.majorErcode = dispatcher.getMajorErcode();
-    result.reply = dispatcher.getReply();
+    result.done = outcome.replied;
+    result.majorErcode = outcome.majorErcode;
+    result.reply = outcome.reply;
     return result;
 }
 

@@ -1197,6 +1197,14 @@ void TestServer::setSessionIdChanges(bool changes)
     d->changeSessionIds = changes;
 }
 
+int TestServer::openSession(int userId)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    const int sessionId = d->nextSessionId++;
+    d->sessions[sessionId] = Impl::Session {randomBytes(16), userId};
+    return sessionId;
+}
+
 std::string TestServer::sessionKey(int sessionId) const
 {
     std::lock_guard<std::mutex> lock(d->mutex);
