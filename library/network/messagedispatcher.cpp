@@ -6,17 +6,25 @@
 #include "core/lib/network.h"
 #include "database/lib/dbid.h"
 #include "database/lib/qeltassert.h"
+#include "security/cryptographer.h"
 
 #include "opcode.h"
 
 #include <QtGlobal>
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <utility>
 
 namespace {
 
 std::function<void()> sessionRefusedObserver;
+
+bool allZero(const unsigned char* key, std::size_t length)
+{
+    return std::all_of(key, key + length, [](unsigned char byte) { return byte == 0; });
+}
 
 } // namespace
 
@@ -29,6 +37,13 @@ std::string MessageDispatcher::m_sessionCreationDate;
 std::unique_ptr<Message> MessageDispatcher::sealed(
     int majorOpcode, int minorOpcode, const std::string& request, const unsigned char* key)
 {
+    // Only the logon travels under the all-zero key, as it must: it brings the session key. What
+    // else would travel under it anyone on the path could open.
+    if (majorOpcode != common::opcode::AuthenticateUser && allZero(key, Cryptographer::KeyLength)) {
+        qWarning("MessageDispatcher: the request (%d, %d) was not sent: there is no session to seal it under",
+            majorOpcode, minorOpcode);
+        return nullptr;
+    }
     auto message = std::make_unique<Message>(static_cast<unsigned short>(m_serverPort), m_serverName.c_str());
     message->setMajorOpcode(majorOpcode);
     message->setMinorOpcode(minorOpcode);

@@ -22,8 +22,8 @@ class Message;
 class MessageDispatcher
 {
 public:
-    // What became of a request that brought no usable reply: it never left (NotSent: no
-    // connection, or not a byte of it written), some or all of it left
+    // What became of a request that brought no usable reply: it never left (NotSent: no session
+    // key to seal it under, no connection, or not a byte of it written), some or all of it left
     // and no usable reply came (NoReply: Cancel, the deadline or a broken connection once a write
     // had handed bytes to the socket, a reply that broke off, answered another request or did not
     // verify: the server may have carried it out), or the reply was refused for its size
@@ -71,7 +71,9 @@ private:
     enum class SessionKept { NotYet, Kept, Changed };
 
     // A message of this request to the server and port set now, naming the session held now,
-    // sealed under key.
+    // sealed under key; null, with the reason logged, for any request but the logon while key is
+    // all zero: without a session nothing else leaves the client, for anyone on the path could
+    // open it.
     static std::unique_ptr<Message> sealed(
         int majorOpcode, int minorOpcode, const std::string& request, const unsigned char* key);
     // Opens a reply that was received whole: it must answer the request by operation and tag,

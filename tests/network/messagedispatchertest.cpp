@@ -456,6 +456,44 @@ TEST_F(Dispatcher, FailingRandomSourceSendsNothing)
     EXPECT_TRUE(capture.contains(QStringLiteral("was not sealed")));
 }
 
+// Without a session key nothing but the logon is sealed: under the all-zero key anyone on the
+// path could open it. Such a request lands as not sent, saying why, and nothing reaches the
+// server; the logon, which brings the key, goes.
+TEST_F(Dispatcher, NothingButTheLogonTravelsWithoutASessionKey)
+{
+    struct Case
+    {
+        const char* name;
+        int opcode;
+        bool sessionHeld;
+    };
+    const Case cases[] = {
+        {"a select", 37, false},
+        {"an insert", 25, false},
+        {"an update", 53, false},
+        {"a delete", 7, false},
+        {"the terminate request", 4, false},
+        {"the logon", 3, false},
+        {"a select in a session", 37, true},
+        {"the terminate request in a session", 4, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        talvessa::test::resetClientSession();
+        if (c.sessionHeld)
+            talvessa::test::openSession(server);
+        server.clearRequests();
+        server.setHandler(c.opcode, [](const ServerRequest&) { return ServerReply::ok("done"); });
+        LogCapture capture;
+        const bool goes = c.sessionHeld || c.opcode == 3;
+        const ExchangeFlight::Outcome outcome = talvessa::test::exchange(c.opcode, 1, "payload");
+        EXPECT_EQ(outcome.replied, goes);
+        EXPECT_EQ(outcome.failure, goes ? Failure::None : Failure::NotSent);
+        EXPECT_EQ(server.requests().size(), goes ? 1u : 0u);
+        EXPECT_EQ(capture.contains(QStringLiteral("there is no session to seal it under")), !goes);
+    }
+}
+
 TEST_F(Dispatcher, EachExchangeUsesAConnectionOfItsOwn)
 {
     for (int i = 0; i < 3; ++i)
