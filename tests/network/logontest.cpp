@@ -100,11 +100,10 @@ protected:
 
     bool exchange(int opcode, const std::string& payload, std::string* reply = nullptr)
     {
-        MessageDispatcher dispatcher(opcode, 1, payload);
-        const bool ok = dispatcher.dispatch() && dispatcher.noEr();
+        const ExchangeFlight::Outcome outcome = talvessa::test::exchange(opcode, 1, payload);
         if (reply)
-            *reply = dispatcher.getReply();
-        return ok;
+            *reply = outcome.reply;
+        return outcome.replied && outcome.majorErcode == 0 && outcome.minorErcode == 0;
     }
 
     TestServer server {serverOptions()};
@@ -160,10 +159,9 @@ TEST_F(Logon, InstallsTheSessionThatLaterRequestsTravelUnder)
     // and the old key opens nothing there.
     ASSERT_TRUE(exchange(4, ""));
     EXPECT_EQ(server.sessionKey(sessionId), "");
-    const std::string lateSelect = select.SerializeAsString();
-    MessageDispatcher late(35, 1, lateSelect);
-    EXPECT_TRUE(late.dispatch());
-    EXPECT_EQ(late.getMajorErcode(), 66);
+    const ExchangeFlight::Outcome late = talvessa::test::exchange(35, 1, select.SerializeAsString());
+    EXPECT_TRUE(late.replied);
+    EXPECT_EQ(late.majorErcode, 66);
     EXPECT_FALSE(server.requests().back().decrypted);
 }
 

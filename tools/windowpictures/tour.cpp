@@ -35,13 +35,13 @@
 #include "gui/pickers/selectuserswidget.h"
 #include "gui/window/documentrevisiondialog.h"
 #include "gui/window/textdialog.h"
-#include "network/messagedispatcher.h"
 #include "network/networksettings.h"
 
 #include "support/requestonbus.h"
 #include "support/modaldriver.h"
 #include "support/settle.h"
 #include "support/waituntil.h"
+#include "support/server/clientsession.h"
 #include "support/server/testserver.h"
 
 #include "opcode.h"
@@ -152,9 +152,7 @@ void Tour::sessionEnded()
 {
     // The server ends the session behind the client's back; the next listing is refused, the
     // console says so and offers the logon dialog again.
-    const std::string empty;
-    MessageDispatcher terminate(4, 1, empty);
-    if (!terminate.dispatch()) {
+    if (!talvessa::test::exchange(common::opcode::TerminateSession, 1, std::string()).replied) {
         m_book.problem(QStringLiteral("the session could not be ended"));
         return;
     }

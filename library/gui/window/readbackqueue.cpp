@@ -1,7 +1,5 @@
 #include "readbackqueue.h"
 
-#include "network/messagedispatcher.h"
-
 #include <QMetaObject>
 #include <QPointer>
 
@@ -40,14 +38,18 @@ void ReadBackQueue::heardFromServer(common::Ercode majorErcode)
     if (!m_due || m_queued || majorErcode < 0 || m_hooks.sessionEnded())
         return;
     m_queued = true;
-    // Not inside the exchange whose reply this is: the read-back is an exchange of its own.
-    MessageDispatcher::whenIdle(m_owner, [this] {
-        m_queued = false;
-        if (!m_due || m_reading || !mayRead())
-            return;
-        m_due = false;
-        readBackAll({});
-    });
+    // The read-back is an action of its own, not a part of the one whose reply this is: it starts
+    // from the event loop.
+    QMetaObject::invokeMethod(
+        m_owner,
+        [this] {
+            m_queued = false;
+            if (!m_due || m_reading || !mayRead())
+                return;
+            m_due = false;
+            readBackAll({});
+        },
+        Qt::QueuedConnection);
 }
 
 void ReadBackQueue::readBackFirst(std::function<void(bool learnt)> then)

@@ -42,6 +42,8 @@ BusFixture::BusFixture()
 {
     talvessa::test::resetClientSession();
     m_server.useForDispatcher();
+    // Nothing but the logon leaves the client outside a session.
+    talvessa::test::openSession(m_server);
     m_component = std::make_unique<ApplicationComponent>(nullptr);
     m_sweeper.sweep();
     m_manager = new RecordingManager(m_component.get(), "manager", m_log);

@@ -172,8 +172,9 @@ std::vector<HeardReply> ownReplies(const LedgerWindow& window)
     return own;
 }
 
-// Two windows below the real gateway, which exchanges with a loopback server outside any session;
-// the server answers a select with the rows of its payload and stores every message update.
+// Two windows below the real gateway, which exchanges with a loopback server in a session the
+// server opened for the test; the server answers a select with the rows of its payload and stores
+// every message update.
 class RequestLedgerTest : public ::testing::Test
 {
 protected:
@@ -181,6 +182,7 @@ protected:
     {
         talvessa::test::resetClientSession();
         m_server.useForDispatcher();
+        talvessa::test::openSession(m_server);
         m_server.setHandler(Select,
             [](const ServerRequest& request) { return ServerReply::ok("rows for " + request.payload); });
         m_server.setHandler(
@@ -409,7 +411,7 @@ TEST_F(RequestLedgerTest, EveryRequestThatGetsNoReplyIsAnsweredOnceAndLeavesNoEn
         EXPECT_TRUE(ownReplies(*m_first).empty());
         EXPECT_TRUE(ownReplies(*m_second).empty());
         m_server.setFrameHook(nullptr);
-        talvessa::test::resetClientSession();
+        talvessa::test::openSession(m_server);
     }
 }
 

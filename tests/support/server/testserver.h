@@ -268,6 +268,8 @@ public:
     // refused with the bad-session pair. A reply a test scripts with an id of its own keeps it.
     void setSessionIdChanges(bool changes);
 
+    // Opens a session of the user as a logon would and returns its id; its key is sessionKey().
+    int openSession(int userId = 0);
     // The key of an open session, as 16 bytes; empty when no such session is open.
     std::string sessionKey(int sessionId) const;
     // Dictionary words the server keeps for a user.

@@ -814,10 +814,8 @@ bool ConsoleView::endSession()
     setMode(m_loggedOffMode);
     // The windows are closed and want no reply: what they still asked for is given up, so that
     // the words and the terminate request reach the server at once, before the session is
-    // forgotten. A logoff confirmed while a window waited for the server (it was closed from the
-    // window system) runs inside that wait, which is given up too.
+    // forgotten.
     ExchangeFlight::giveUpAll();
-    MessageDispatcher::giveUpExchanges();
     // A server that does not answer takes one Cancel: the session then ends here alone.
     uploadDictionary([this](bool reached) {
         if (!reached) {

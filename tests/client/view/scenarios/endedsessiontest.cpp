@@ -19,6 +19,7 @@
 #include "support/requestonbus.h"
 #include "support/modaldriver.h"
 #include "support/records/messages.h"
+#include "support/server/clientsession.h"
 #include "support/waituntil.h"
 
 #include "deletedocumentrequest3.pb.h"
@@ -54,9 +55,7 @@ void endSessionOnTheServer(TestServer& server)
 {
     const int session = MessageDispatcher::getSessionId();
     ASSERT_NE(server.sessionUser(session), 0);
-    const std::string empty;
-    MessageDispatcher terminate(4, 1, empty);
-    ASSERT_TRUE(terminate.dispatch());
+    ASSERT_TRUE(exchange(4, 1, std::string()).replied);
     ASSERT_EQ(server.sessionUser(session), 0);
 }
 
