@@ -31,7 +31,7 @@
 //   DistantNetwork_NewMessageOk          OK in the New Message dialog, until the editor shows the
 //                                        message and its exchanges have ended
 //   DistantNetwork_PickerShown           To... clicked in a new message's editor, until the user
-//                                        picker is up, its groups listed
+//                                        picker is up and its groups' listing has landed
 //   DistantNetwork_PickerOk              OK in the picker, a user added, until the To line names him
 //   DistantNetwork_SendMessage           Send in the editor of a message with one recipient, until
 //                                        the editor has closed
@@ -766,8 +766,10 @@ void DistantNetwork_PickerShown(benchmark::State& state)
     timeMessageAction(state, [](MessageDesk& desk, ModalDriver& driver, Stopwatch& watch) -> Action {
         return {[&] { desk.editor = desk.freshEditor(driver); },
             [&] {
-                // Up with its groups listed: the time ends; the picker is then cancelled.
+                // Up with its groups listed: the time ends; the picker is then cancelled. The
+                // picker is up before its listing went out: the time waits for the listing.
                 driver.next()
+                    .run(talvessa::test::settleStep, QStringLiteral("groups listed"))
                     .run([&](QWidget*) { watch.stop(); }, QStringLiteral("the picker shown"))
                     .reject();
                 clickButton(desk.editor, "To");
