@@ -31,7 +31,7 @@
 //   DistantNetwork_NewMessageOk          OK in the New Message dialog, until the editor shows the
 //                                        message and its exchanges have ended
 //   DistantNetwork_PickerShown           To... clicked in a new message's editor, until the user
-//                                        picker is up, its groups listed
+//                                        picker is up and its groups' listing has landed
 //   DistantNetwork_PickerOk              OK in the picker, a user added, until the To line names him
 //   DistantNetwork_SendMessage           Send in the editor of a message with one recipient, until
 //                                        the editor has closed
@@ -53,6 +53,7 @@
 #include "delayingproxy.h"
 #include "guibenchmain.h"
 #include "loggedonbus.h"
+#include "sampleoffice.h"
 #include "turnwatch.h"
 
 #include "client/component/applicationcomponent.h"
@@ -127,7 +128,9 @@ namespace {
 
 using benchrecords::numbered;
 using benchrecords::serialized;
+using benchsession::answeredAsExpected;
 using benchsession::LoggedOnBus;
+using benchsession::Office;
 
 constexpr std::chrono::milliseconds OneWay(50);
 // Two round trips: the connection's handshake and the request with its reply.
@@ -351,27 +354,6 @@ template <typename Window> Window* shownWindow()
     return shown.isEmpty() ? nullptr : qobject_cast<Window*>(shown.first());
 }
 
-// The client logged on as Alice over the sample office, which the loopback server's store holds
-// and changes as the client asks.
-struct Office
-{
-    Office()
-        : bus(
-            [this](TestServer& server) {
-                records = talvessa::pictures::seedSampleRecords(server);
-                // Nothing audited, as in the other benchmarks' sessions: the audit trail is no part
-                // of what the network adds.
-                qelt::data::User alice = records.alice;
-                alice.mutable_user_security_descriptor()->set_audits(0);
-                server.store().addUser(alice, server.store().accountByNameHash(alice.user_name())->verifier);
-            },
-            "alice", "alice")
-    { }
-
-    talvessa::pictures::SampleRecords records;
-    LoggedOnBus bus;
-};
-
 // A window opened on the bus as the client's own windows open it (the browser a document or the
 // message browser a received message), over the sample office; shown once it is visible and its
 // exchanges have ended. Closed again before the next run.
@@ -447,7 +429,8 @@ void DistantNetwork_OpenKeyring(benchmark::State& state)
     LoggedOnBus bus;
     const std::string keys = serialized(keysReply(Count));
     // The server thread may answer after this function returned: the handler holds its own copy.
-    bus.server.setHandler(op::SelectDocumentKey, [keys](const ServerRequest&) { return ServerReply::ok(keys); });
+    bus.server.setHandler(
+        op::SelectDocumentKey, [keys](const ServerRequest&) { return ServerReply::ok(keys); });
     if (!bus.loggedOn) {
         state.SkipWithError("no session");
         return;
@@ -504,7 +487,8 @@ void timeMessages(benchmark::State& state, int count, Named named, double boundM
         return;
     }
     QAction* refreshAction = browser->findChild<QAction*>(QStringLiteral("Refresh"));
-    const auto clickRoot = [side] { emit static_cast<QTreeWidget*>(side)->itemClicked(side->getRootItem(), 0); };
+    const auto clickRoot
+        = [side] { emit static_cast<QTreeWidget*>(side)->itemClicked(side->getRootItem(), 0); };
     timeAction(state, bus,
         {[main, side, refresh, clickRoot] {
              if (!refresh) {
@@ -555,21 +539,6 @@ BENCHMARK(DistantNetwork_MessageListNames)->Apply([](benchmark::internal::Benchm
     // A run-once takes the small list.
     benchrun::sizes(family, {20, 200});
 });
-
-// The modal driver's answers, checked when the benchmark ends: a dialog the action did not expect
-// (a refusal, a question) fails the benchmark.
-bool answeredAsExpected(benchmark::State& state, ModalDriver& driver)
-{
-    const QStringList failures = driver.failures();
-    if (failures.isEmpty() && driver.pendingAnswers() == 0)
-        return true;
-    // The driver reports nothing more at its end.
-    (void)driver.verify();
-    const std::string why
-        = failures.isEmpty() ? std::string("an answer was left unused") : failures.first().toStdString();
-    state.SkipWithError(why.c_str());
-    return false;
-}
 
 // The step of an answer that marks the user's press: the time starts here.
 ModalAnswer& pressedHere(ModalAnswer& answer, Stopwatch* watch)
@@ -801,8 +770,10 @@ void DistantNetwork_PickerShown(benchmark::State& state)
     timeMessageAction(state, [](MessageDesk& desk, ModalDriver& driver, Stopwatch& watch) -> Action {
         return {[&] { desk.editor = desk.freshEditor(driver); },
             [&] {
-                // Up with its groups listed: the time ends; the picker is then cancelled.
+                // Up with its groups listed: the time ends; the picker is then cancelled. The
+                // picker is up before its listing went out: the time waits for the listing.
                 driver.next()
+                    .run(talvessa::test::settleStep, QStringLiteral("groups listed"))
                     .run([&](QWidget*) { watch.stop(); }, QStringLiteral("the picker shown"))
                     .reject();
                 clickButton(desk.editor, "To");
