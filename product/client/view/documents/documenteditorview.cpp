@@ -13,6 +13,7 @@
 
 #include "client/component/buscodes.h"
 #include "gui/window/directexchange.h"
+#include "client/view/savedtext_p.h"
 #include "client/view/serverreply_p.h"
 #include "client/view/storedrecord_p.h"
 #include "core/lib/registry.h"
@@ -27,8 +28,11 @@
 #include "gui/editor/textdocument.h"
 #include "gui/waitcursor.h"
 #include "gui/window/accessibility.h"
+#include "gui/window/actionjob.h"
 #include "gui/window/modalrun.h"
 #include "gui/window/panenotice.h"
+#include "gui/window/requestledger.h"
+#include "gui/replyreason.h"
 #include "network/exchangeflight.h"
 #include "network/messagedispatcher.h"
 
@@ -106,6 +110,27 @@ DocumentEditorView::DocumentEditorView(
     , m_optionsAction(new QAction(Linguist::tr("Options"), this))
     , m_descriptor(descriptor)
 {
+    SavedText<qelt::data::Document>::Hooks saving;
+    saving.read = [this] { return storedrecord::document(m_document.document_id()); };
+    saving.body
+        = [](const qelt::data::Document& document) -> const std::string& { return document.document_body(); };
+    saving.text = [this] { return m_textDocument; };
+    saving.take = [this](const qelt::data::Document& stored, bool whole) {
+        qelt::data::Document read = stored;
+        if (whole) {
+            m_document = read;
+        } else {
+            read.clear_document_body();
+            m_document.MergeFrom(read);
+        }
+        setCaption(m_textDocument->isModified());
+        // An open history lists what the store holds now, whichever window is active when the
+        // read-back runs and whether or not its dock is tabbed behind another; a closed one lists
+        // it when it opens.
+        if (whole && m_revisionDockWidget->toggleViewAction()->isChecked())
+            listRevisions();
+    };
+    m_savedText = std::make_unique<SavedText<qelt::data::Document>>(this, std::move(saving));
     m_urlDockWidget->setObjectName(QStringLiteral("UrlAttachmentsDockWidget"));
     m_revisionDockWidget->setObjectName(QStringLiteral("RevisionHistoryDockWidget"));
     m_revisionListWidget->setObjectName(QStringLiteral("revisionListWidget"));
@@ -569,59 +594,20 @@ void DocumentEditorView::receiveEvent(
     }
 }
 
-void DocumentEditorView::recordChanged(const RecordNotice& notice)
+void DocumentEditorView::recordNews(const RecordNotice& notice)
 {
     // Another window changed this document (a rename, a move): keep what it changed, so that the
     // next save does not undo it, and keep the unsaved edits marked as such.
     const auto* changed = notice.as<qelt::data::Document>();
     if (notice.change != RecordNotice::Change::Changed || !changed
-        || changed->document_id() != m_document.document_id())
+        || changed->document_id() != m_document.document_id()) {
+        TextEditorView<DocumentEditor>::recordNews(notice);
         return;
+    }
     qelt::data::Document carried = *changed;
     carried.clear_document_body();
     m_document.MergeFrom(carried);
     setCaption(m_textDocument->isModified());
-}
-
-void DocumentEditorView::saved(const Answer& answer, const std::string& body)
-{
-    if (answer.judged.recordGone) {
-        // Another session deleted the document: the window treats it as deleted, as after a
-        // delete in this client, and the close question tells the user; no second box.
-        closeDeletedLater();
-        saveEnded(false);
-        return;
-    }
-    if (!answer.done()) {
-        // A save whose reply did not come stays marked as not saved until the read-back tells
-        // whether the store holds it.
-        tellIfNotDone(answer);
-        // A refusal that does not say why may be a document that is gone: the store tells.
-        if (answer.verdict() == RequestLedger::Verdict::Refused)
-            checkStillStored();
-        saveEnded(false);
-        return;
-    }
-    // Text typed while the save was on its way is not saved by it.
-    if (body == m_textDocument->toHtml().toUtf8().toStdString())
-        m_textDocument->setModified(false);
-    setCaption(m_textDocument->isModified());
-    // A window that closes once its save is answered reads nothing more.
-    if (saveEnded(true) || isClosing())
-        return;
-    // What other sessions changed in the document since it opened (its name in the caption) is
-    // learnt once the save is shown as done, outside the save: the save's waiting dialog goes,
-    // and the window is free, on the update's reply.
-    const ExchangeFlight::FollowUpScope followUp;
-    storedrecord::document(m_document.document_id())
-        .then(this, [this](const storedrecord::Stored<qelt::data::Document>& stored) {
-            if (!stored.record || recordDeleted())
-                return;
-            qelt::data::Document read = *stored.record;
-            read.clear_document_body();
-            m_document.MergeFrom(read);
-            setCaption(m_textDocument->isModified());
-        });
 }
 
 bool DocumentEditorView::saveEnded(bool saved)
@@ -649,49 +635,6 @@ bool DocumentEditorView::saveEnded(bool saved)
         return true;
     }
     return false;
-}
-
-void DocumentEditorView::readBack(const RequestLedger::Request& write, std::function<void(ReadBack)> learnt)
-{
-    // A web page added, described or removed without a reply: the open URL dock lists the
-    // document's pages again; a closed one lists them when it opens.
-    if (write.majorOpcode == op::InsertDocumentWebpage || write.majorOpcode == op::UpdateDocumentWebpage
-        || write.majorOpcode == op::DeleteDocumentWebpage) {
-        if (!m_urlDockWidget->toggleViewAction()->isChecked()) {
-            learnt(ReadBack::Learnt);
-            return;
-        }
-        listUrls([learnt](bool read) { learnt(read ? ReadBack::Learnt : ReadBack::Failed); });
-        return;
-    }
-    qelt::data::UpdateDocumentRequest update;
-    if (write.majorOpcode != op::UpdateDocument || !update.ParseFromString(write.payload)
-        || update.document().document_id() != m_document.document_id()) {
-        learnt(ReadBack::Learnt);
-        return;
-    }
-    const std::string sent = update.document().document_body();
-    storedrecord::document(m_document.document_id())
-        .then(this, [this, sent, learnt](const storedrecord::Stored<qelt::data::Document>& stored) {
-            if (!stored.record) {
-                learnt(learntMissing(stored.missing.gone));
-                return;
-            }
-            m_document = *stored.record;
-            // The store is laid under the user's text: the text is one field, which the user
-            // either left as the save sent it (it is saved when the store holds it) or typed on
-            // in since (it stays his, and unsaved).
-            if (stored.record->document_body() == sent
-                && m_textDocument->toHtml().toUtf8().toStdString() == sent)
-                m_textDocument->setModified(false);
-            setCaption(m_textDocument->isModified());
-            // An open history lists what the store holds now, whichever window is active when
-            // the read-back runs and whether or not its dock is tabbed behind another; a closed
-            // one lists it when it opens.
-            if (m_revisionDockWidget->toggleViewAction()->isChecked())
-                listRevisions();
-            learnt(ReadBack::Learnt);
-        });
 }
 
 void DocumentEditorView::checkStillStored()
@@ -727,23 +670,35 @@ void DocumentEditorView::saveDocument(int tag)
     }
     m_saving = true;
     writes().update();
-    // A save whose outcome is unknown is learnt first: saving again would store a second copy
-    // of what may be stored already.
-    readBackFirst([this, tag](bool learnt) {
-        if (!learnt) {
-            tellNotDone(QString(), replyreason::outcomeUnknown(), RequestLedger::Verdict::Unknown);
-            saveEnded(false);
-            return;
-        }
-        sendSave(tag);
-    });
+    // The save is one action: the read-back of a save whose outcome is unknown, the write, and
+    // its one verdict, told once.
+    const auto stored = std::make_shared<bool>(false);
+    ActionJob::run(
+        this,
+        [this, tag, stored](const std::shared_ptr<ActionJob>& job) {
+            // A save whose outcome is unknown is learnt first: saving again would store a second
+            // copy of what may be stored already.
+            readBackFirst(job->step<bool>([this, tag, stored, job](bool learnt) {
+                if (!learnt)
+                    job->refuse({QString(), QString(), replyreason::outcomeUnknown(),
+                        RequestLedger::Verdict::Unknown});
+                else
+                    sendSave(job, tag, stored);
+            }));
+        },
+        [this, stored](const ActionJob::Result&) {
+            // A window that closes once its save is answered reads nothing more.
+            if (!saveEnded(*stored) && *stored && !closeAsked())
+                m_savedText->reread();
+        });
 }
 
-void DocumentEditorView::sendSave(int tag)
+void DocumentEditorView::sendSave(
+    const std::shared_ptr<ActionJob>& job, int tag, const std::shared_ptr<bool>& stored)
 {
     // The read-back may have found the text stored, or the document gone.
     if (!m_textDocument->isModified() || recordDeleted() || !mayUpdate()) {
-        saveEnded(!m_textDocument->isModified());
+        *stored = !m_textDocument->isModified();
         return;
     }
     const QByteArray html = m_textDocument->toHtml().toUtf8();
@@ -751,20 +706,41 @@ void DocumentEditorView::sendSave(int tag)
         QMessageBox box(this);
         box.setText(tr("DocumentContainsExcessCharacters").arg(html.size() - MaximumBodySize));
         modal::exec(box);
-        saveEnded(false);
         return;
     }
     // The id and the text alone: the name, description, folder and descriptor the editor holds
     // are those of when it opened, and a rename, move or new description made since, in this
     // session or another, must stay.
+    const std::string body = html.toStdString();
     qelt::data::UpdateDocumentRequest request;
     request.mutable_document()->set_document_id(m_document.document_id());
-    request.mutable_document()->set_document_body(html.toStdString());
-    m_savingBody = html.toStdString();
-    requests()
-        .send(op::UpdateDocument, tag, request,
-            tr("DocumentNotSaved").arg(utils::ShownText(m_document.document_name())))
-        .then(this, [this, body = html.toStdString()](const Answer& answer) { saved(answer, body); });
+    request.mutable_document()->set_document_body(body);
+    m_savingBody = body;
+    job->add<Answer>(requests().send(op::UpdateDocument, tag, request,
+                         tr("DocumentNotSaved").arg(utils::ShownText(m_document.document_name())),
+                         m_savedText->readBack(body)),
+        [this, job, body, stored](const Answer& answer) {
+            if (answer.judged.recordGone) {
+                // Another session deleted the document: the window treats it as deleted, as after
+                // a delete in this client, and the close question tells the user; no second box.
+                job->silence();
+                closeDeletedLater();
+                return;
+            }
+            if (!answer.done()) {
+                // A save whose reply did not come stays marked as not saved until the read-back
+                // tells whether the store holds it.
+                job->refuse({answer.request.context, QString(), answer.whyNotDone(), answer.verdict()});
+                // A refusal that does not say why may be a document that is gone: the store tells.
+                if (answer.verdict() == RequestLedger::Verdict::Refused)
+                    checkStillStored();
+                return;
+            }
+            // Text typed while the save was on its way is not saved by it.
+            m_savedText->markSaved(body);
+            setCaption(m_textDocument->isModified());
+            *stored = true;
+        });
 }
 
 void DocumentEditorView::modificationChanged(bool changed)

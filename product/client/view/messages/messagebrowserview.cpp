@@ -2,6 +2,8 @@
 
 #include "createmessagedialog.h"
 #include "messagebrowseroptionsdialog.h"
+#include "messageeditormanager.h"
+#include "messagereadermanager.h"
 #include "messagewindow_p.h"
 
 #include "client/view/folderdescriptor_p.h"
@@ -26,6 +28,7 @@
 #include "gui/window/directexchange.h"
 #include "gui/window/modalrun.h"
 #include "gui/window/panenotice.h"
+#include "gui/window/requestledger.h"
 #include "network/exchangeflight.h"
 #include "network/messagedispatcher.h"
 
@@ -37,7 +40,6 @@
 #include "insertmessagefolderreply3.pb.h"
 #include "insertmessagefolderrequest3.pb.h"
 #include "insertmessagerequest3.pb.h"
-#include "openmessagerequest3.pb.h"
 #include "opcode.h"
 #include "tag.h"
 #include "selectmessagefolderreply3.pb.h"
@@ -671,7 +673,7 @@ void MessageBrowserView::newMessageFolder(int messageFolderParentId)
 
     requests()
         .send(common::opcode::InsertMessageFolder, common::tag::Plain, request,
-            tr("MessageFolderNotCreatedWarning"))
+            tr("MessageFolderNotCreatedWarning"), newFolderReadBack())
         .then(this, [this](const Answer& answer) {
             // Only an insert that answers with the new id made a folder: a reply that lacks it
             // could not be used.
@@ -697,7 +699,7 @@ void MessageBrowserView::editMessageFolder(const qelt::data::MessageFolder& mess
     request.mutable_message_folder()->set_message_folder_name(name.toStdString());
     requests()
         .send(common::opcode::UpdateMessageFolder, common::tag::Plain, request,
-            tr("MessageFolderNotRenamedWarning"))
+            tr("MessageFolderNotRenamedWarning"), folderReadBack(folderId, true))
         .then(this, [this, folderId](const Answer& answer) {
             if (!answer.done()) {
                 notDone(answer, GoneRecord::messageFolder(folderId));
@@ -724,7 +726,7 @@ void MessageBrowserView::deleteMessageFolder(const qelt::data::MessageFolder& me
     request.set_message_folder_id(folderId);
     requests()
         .send(common::opcode::DeleteMessageFolder, common::tag::Plain, request,
-            tr("MessageFolderNotDeletedWarning"))
+            tr("MessageFolderNotDeletedWarning"), folderReadBack(folderId, false))
         .then(this, [this, folderId](const Answer& answer) {
             // What the user asked for is so when the folder is gone already.
             if (answer.judged.recordGone)
@@ -748,7 +750,8 @@ void MessageBrowserView::newMessage(int messageFolderId)
     if (modal::exec(dialog) != QDialog::Accepted)
         return;
     requests()
-        .send(common::opcode::InsertMessage, common::tag::Plain, request, tr("MessageNotCreatedWarning"))
+        .send(common::opcode::InsertMessage, common::tag::Plain, request, tr("MessageNotCreatedWarning"),
+            newMessageReadBack(messageFolderId))
         .then(this, [this](const Answer& answer) {
             // Only an insert that answers with the new id made a message: one whose reply lacks
             // it could not be used.
@@ -763,8 +766,7 @@ void MessageBrowserView::newMessage(int messageFolderId)
             }
             // Every browser lists it from the news; the one that made it opens it, known to hold
             // nothing the editor would read.
-            requests().send(common::opcode::OpenMessageEditor, common::tag::NewMessage,
-                messagewindow::OpenCreatedMessage(answer, messageId));
+            MessageEditorManager::openOrRaise(messagewindow::CreatedMessage(answer, messageId), true);
         });
 }
 
@@ -772,17 +774,20 @@ void MessageBrowserView::editMessage(const qelt::data::Message& message)
 {
     // The message opens as the list holds it: the window that shows it reads what the row does
     // not hold, and learns then that it is gone, if another session deleted it.
-    qelt::data::OpenMessageRequest request;
-    *request.mutable_message() = message;
+    if (!messageflags::Received(message)) {
+        MessageEditorManager::openOrRaise(message);
+        return;
+    }
     // A message opened with the page the viewer pane shows brings whom it went to as well: the
     // reader needs them for Reply to All, and need not read them again.
-    std::optional<HandedAddressees> handed;
+    std::optional<MessageAddressees> addressees;
     if (m_page && m_page->message().message_id() == message.message_id() && m_page->whyNotRead().isEmpty()
         && message.has_message_chain_cache())
-        handed.emplace(message.message_id(), m_page->addressees());
-    requests().send(messageflags::Received(message) ? common::opcode::OpenMessageReader
-                                                    : common::opcode::OpenMessageEditor,
-        common::tag::Plain, request);
+        addressees = m_page->addressees();
+    MessageReaderManager::openOrRaise(message, addressees);
+    // Opened, an unread message is marked read: the continuation of this browser's open, after the
+    // reader exists.
+    markOpenedRead(message);
 }
 
 void MessageBrowserView::moveMessage(const qelt::data::Message& message, int messageFolderId)
@@ -797,7 +802,7 @@ void MessageBrowserView::moveMessage(const qelt::data::Message& message, int mes
         moved->set_message_user_message_folder_id(messageFolderId);
         requests()
             .send(common::opcode::UpdateMessageUser, common::tag::MoveMessage, request,
-                tr("MessageNotMovedWarning"))
+                tr("MessageNotMovedWarning"), movedReadBack(messageId, true))
             .then(this, [this, messageId](const Answer& answer) {
                 notDone(answer, GoneRecord::receivedMessage(messageId, messagewindow::SessionUserId()));
                 if (answer.done())
@@ -808,7 +813,8 @@ void MessageBrowserView::moveMessage(const qelt::data::Message& message, int mes
         request.mutable_message()->set_message_id(messageId);
         request.mutable_message()->set_message_folder_id(messageFolderId);
         requests()
-            .send(common::opcode::UpdateMessage, common::tag::MoveMessage, request, tr("MessageNotMovedWarning"))
+            .send(common::opcode::UpdateMessage, common::tag::MoveMessage, request,
+                tr("MessageNotMovedWarning"), movedReadBack(messageId, false))
             .then(this, [this, messageId](const Answer& answer) {
                 notDone(answer, GoneRecord::message(messageId));
                 if (answer.done())
@@ -865,14 +871,16 @@ void MessageBrowserView::deleteMessage(const qelt::data::Message& message)
         request.set_message_user_user_id(self);
         request.set_message_user_message_id(message.message_id());
         requests()
-            .send(common::opcode::DeleteMessageUser, common::tag::Plain, request, tr("MessageNotDeletedWarning"))
+            .send(common::opcode::DeleteMessageUser, common::tag::Plain, request,
+                tr("MessageNotDeletedWarning"), messageReadBack(message.message_id(), true))
             .then(this, deleted);
     } else {
         qelt::data::DeleteMessageRequest request;
         request.set_message_id(message.message_id());
         request.set_message_subject(message.message_subject());
         requests()
-            .send(common::opcode::DeleteMessage, common::tag::Plain, request, tr("MessageNotDeletedWarning"))
+            .send(common::opcode::DeleteMessage, common::tag::Plain, request, tr("MessageNotDeletedWarning"),
+                messageReadBack(message.message_id(), false))
             .then(this, deleted);
     }
 }
@@ -920,11 +928,15 @@ void MessageBrowserView::savePermissions(
                 current.record->message_security_descriptor().permissions(), listed, toggled));
             requests()
                 .send(common::opcode::UpdateMessage, common::tag::Plain, request,
-                    tr("MessagePermissionsNotSavedWarning"))
-                .then(this, [this, messageId, saved](const Answer& answer) {
+                    tr("MessagePermissionsNotSavedWarning"), permissionsReadBack(*change))
+                .then(this, [this, messageId, saved, sent = *change](const Answer& answer) {
                     notDone(answer, GoneRecord::message(messageId));
-                    if (answer.done())
+                    // The row shows what the save stored before the other windows hear of it;
+                    // what another session changed in the message is read after.
+                    if (answer.done()) {
+                        showChangedMessage(sent);
                         showStored(messageId, false);
+                    }
                     if (saved)
                         saved(answer.done());
                     permissionsSaveEnded(messageId);
@@ -1126,7 +1138,7 @@ void MessageBrowserView::enterModifiedMode(const QTreeWidgetItem* clickedRow)
         setMode(modeMessageSaved);
 }
 
-void MessageBrowserView::handleOpenMessage(const qelt::data::Message& message)
+void MessageBrowserView::markOpenedRead(const qelt::data::Message& message)
 {
     if (!messageflags::Unread(message))
         return;
@@ -1160,7 +1172,8 @@ void MessageBrowserView::markRead(const qelt::data::Message& message, int proper
     // The message opened; only its mark of an unread message stays when the server did not clear
     // it. Said where it does not stop the user; every browser shows the mark gone from the news.
     requests()
-        .send(common::opcode::UpdateMessageUser, common::tag::Plain, request, subject)
+        .send(common::opcode::UpdateMessageUser, common::tag::Plain, request, subject,
+            messageReadBack(message.message_id(), true))
         .then(this, [this, subject](const Answer& answer) {
             if (!answer.done())
                 m_statusBar->showMessage(tr("MessageStillUnread").arg(subject, answer.whyNotDone()));

@@ -289,7 +289,6 @@ TEST_P(ClosedInFlight, RunsNoContinuationAndTellsNothing)
     // Only the dialogs the action itself asked before the close; nothing opened from a reply.
     EXPECT_TRUE(driver.verify());
     EXPECT_EQ(driver.pendingAnswers(), 0);
-    EXPECT_TRUE(requestsOnBus(op::OpenMessageEditor).empty());
     EXPECT_TRUE(windows<MessageEditorView>().isEmpty());
     EXPECT_EQ(receivedCount(op::InsertMessage), 0);
 }
