@@ -36,8 +36,6 @@ using namespace documenteditor;
 
 namespace {
 
-namespace op = common::opcode;
-
 // The hash that names a web page of the document on the server: the one every client takes,
 // over the URL's text form (QUrl::toString() in UTF-8, blanks and letters such as "é" as they
 // read), the same text the insert sends as the URL. Every text that reads as the same URL (the
