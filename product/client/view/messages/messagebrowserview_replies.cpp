@@ -26,9 +26,12 @@
 #include <QTreeWidgetItem>
 #include <QVariant>
 
+#include <functional>
+#include <utility>
+
 // What the message browser learns of the records it shows: the news of what this window or
 // another created, changed or ended, and the read-back of its own writes whose outcome is
-// unknown. The commands that send the requests are in messagebrowserview.cpp.
+// unknown. The commands that send the requests are in messagebrowserview_commands.cpp.
 
 void MessageBrowserView::showInformation(const char* text)
 {
@@ -199,6 +202,23 @@ template <typename Record> bool holdsWhatWasSent(const Record& stored, const Rec
     return merged.SerializeAsString() == stored.SerializeAsString();
 }
 
+// Reads a list back for a write's read-back: apply takes the listing once it was read, and learnt
+// is told Failed when it could not be.
+template <typename Request, typename Apply>
+void readBackListed(QObject* context, common::Opcode opcode, const Request& request,
+    std::function<void(ReadBackQueue::ReadBack)> learnt, Apply apply)
+{
+    directexchange::send(opcode, request)
+        .then(context, [learnt = std::move(learnt), apply = std::move(apply)](const Answer& answer) {
+            if (!answer.done()) {
+                learnt(ReadBackQueue::ReadBack::Failed);
+                return;
+            }
+            apply(answer);
+            learnt(ReadBackQueue::ReadBack::Learnt);
+        });
+}
+
 } // namespace
 
 RequestLedger::ReadBack MessageBrowserView::messageReadBack(
@@ -273,12 +293,8 @@ RequestLedger::ReadBack MessageBrowserView::newFolderReadBack()
     return [this](std::function<void(ReadBack)> learnt) {
         qelt::data::SelectMessageFolderRequest select;
         select.set_message_folder_user_id(messagewindow::SessionUserId());
-        directexchange::send(common::opcode::SelectMessageFolder, select)
-            .then(this, [this, learnt](const Answer& answer) {
-                if (!answer.done()) {
-                    learnt(ReadBack::Failed);
-                    return;
-                }
+        readBackListed(this, common::opcode::SelectMessageFolder, select, std::move(learnt),
+            [this](const Answer& answer) {
                 QSet<int> shown;
                 const QTreeWidgetItem* root = m_sidePane->getRootItem();
                 for (int index = 0; index < root->childCount(); ++index) {
@@ -295,7 +311,6 @@ RequestLedger::ReadBack MessageBrowserView::newFolderReadBack()
                         if (!shown.contains(folder.message_folder_id()))
                             emit addMessageFolderItem(folder);
                     });
-                learnt(ReadBack::Learnt);
             });
     };
 }
@@ -311,22 +326,14 @@ RequestLedger::ReadBack MessageBrowserView::newMessageReadBack(int messageFolder
         qelt::data::SelectMessageRequest select;
         select.set_message_folder_id(messageFolderId);
         select.set_message_user_id(messagewindow::SessionUserId());
-        directexchange::send(common::opcode::SelectMessage, select)
-            .then(this, [this, learnt](const Answer& answer) {
-                if (!answer.done()) {
-                    learnt(ReadBack::Failed);
-                    return;
-                }
-                directexchange::forEachListed<qelt::data::SelectMessageReply>(
-                    answer, [](const qelt::data::SelectMessageReply& reply) -> const auto& {
-                        return reply.message();
-                    },
-                    messagewindow::MessageIdOf, "MessageBrowserView: messages read back",
-                    [this](const qelt::data::Message& message) {
-                        if (!m_mainPane->findMessageItem(message.message_id()))
-                            emit addMessageItem(message);
-                    });
-                learnt(ReadBack::Learnt);
-            });
+        readBackListed(this, common::opcode::SelectMessage, select, std::move(learnt), [this](const Answer& answer) {
+            directexchange::forEachListed<qelt::data::SelectMessageReply>(
+                answer, [](const qelt::data::SelectMessageReply& reply) -> const auto& { return reply.message(); },
+                messagewindow::MessageIdOf, "MessageBrowserView: messages read back",
+                [this](const qelt::data::Message& message) {
+                    if (!m_mainPane->findMessageItem(message.message_id()))
+                        emit addMessageItem(message);
+                });
+        });
     };
 }
