@@ -104,6 +104,12 @@ bool AbstractMainWindow::closeAsked() const
     return m_close.closeAsked();
 }
 
+void AbstractMainWindow::openAsked(const std::function<void()>& open) const
+{
+    if (!isClosing() && open)
+        open();
+}
+
 bool AbstractMainWindow::closed() const
 {
     return m_close.closed();

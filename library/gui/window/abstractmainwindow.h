@@ -73,6 +73,10 @@ public:
     // save) to end: what only follows the action (a read of what other sessions changed) is not
     // started then.
     bool closeAsked() const;
+    // Opens, with open, the window that a request of this window asked for (an editor from a
+    // document read), unless this window was asked to close meanwhile: the close waited for the
+    // request only to tell its answer, and a closing window opens nothing more.
+    void openAsked(const std::function<void()>& open) const;
     // True while the window was asked to close and goes once a write of its own on its way is
     // answered (an editor's save): a logoff waits for it. The base never does.
     virtual bool closesOnceAnswered() const { return false; }

@@ -202,7 +202,9 @@ void DocumentBrowserView::openDocument(const qelt::data::Document& document)
             // An open asks for one document: that one opens, and nothing else the reply carries.
             if (const qelt::data::Document* read = documenteditormanager::RequestedDocument(
                     answer, documentId, "DocumentBrowserView: open-document reply")) {
-                DocumentEditorManager::openOrRaise(*read, read->document_security_descriptor());
+                openAsked([read] {
+                    DocumentEditorManager::openOrRaise(*read, read->document_security_descriptor());
+                });
                 return;
             }
             const QString why = answer.done() ? replyreason::notFound() : answer.whyNotDone();
@@ -241,7 +243,7 @@ void DocumentBrowserView::selectFolderKey(const qelt::data::Folder& folder)
             // A keyring opens only on a listing the server gave: a refused one says nothing of
             // the keys given out.
             if (const auto* keys = answer.reply<qelt::data::SelectFolderKeyReply>(); answer.done() && keys)
-                FolderKeyringManager::openOrRaise(id, name, *keys);
+                openAsked([&] { FolderKeyringManager::openOrRaise(id, name, *keys); });
             else if (const QString why = answer.whyNotDone(); !why.isEmpty())
                 tellRefusal(answer, tr("KeyringNotOpened").arg(answer.request.context), why);
         });
@@ -260,7 +262,7 @@ void DocumentBrowserView::selectDocumentKey(const qelt::data::Document& document
                 // the keys given out.
                 if (const auto* keys = answer.reply<qelt::data::SelectDocumentKeyReply>();
                     answer.done() && keys)
-                    DocumentKeyringManager::openOrRaise(id, name, *keys);
+                    openAsked([&] { DocumentKeyringManager::openOrRaise(id, name, *keys); });
                 else if (const QString why = answer.whyNotDone(); !why.isEmpty())
                     tellRefusal(answer, tr("KeyringNotOpened").arg(answer.request.context), why);
             });

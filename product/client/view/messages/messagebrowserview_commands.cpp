@@ -182,7 +182,9 @@ void MessageBrowserView::newMessage(int messageFolderId)
             }
             // Every browser lists it from the news; the one that made it opens it, known to hold
             // nothing the editor would read.
-            MessageEditorManager::openOrRaise(messagewindow::CreatedMessage(answer, messageId), true);
+            openAsked([&answer, messageId] {
+                MessageEditorManager::openOrRaise(messagewindow::CreatedMessage(answer, messageId), true);
+            });
         });
 }
 

@@ -451,7 +451,9 @@ void MessageReaderView::answered(const Answer& answer)
             answer.done() ? replyreason::unreadableReply() : answer.whyNotDone(), answer.verdict());
         return;
     }
-    MessageEditorManager::openOrRaise(messagewindow::CreatedMessage(answer, messageId), true);
+    openAsked([&answer, messageId] {
+        MessageEditorManager::openOrRaise(messagewindow::CreatedMessage(answer, messageId), true);
+    });
     close();
 }
 
