@@ -166,7 +166,9 @@ const ActionCase ActionCases[] = {
                     .run([&t](QWidget* dialog) {
                         dialog->findChild<SelectUsersWidget*>()->addUser(
                             talvessa::test::user(ActionExchangesTest::Cid, "Cole", "Cid"));
-                        // What the picker read to offer the users is its own.
+                        // What the picker read to offer the users is its own: once its reads
+                        // were answered (the server recorded them then), they are forgotten.
+                        EXPECT_TRUE(talvessa::test::settle());
                         t.server().clearRequests();
                     })
                     .press(QDialogButtonBox::Ok);
