@@ -73,18 +73,18 @@
 #include "network/exchangeflight.h"
 #include "network/messagedispatcher.h"
 
+#include "windowopening.h"
+
 #include "support/server/clientsession.h"
 #include "support/server/testserver.h"
 
 #include "support/modaldriver.h"
-#include "support/requestonbus.h"
 #include "support/settle.h"
 
 #include "samplerecords.h"
 
 #include "opcode.h"
 #include "tag.h"
-#include "openmessagerequest3.pb.h"
 #include "selectdocumentkeyreply3.pb.h"
 #include "selectdocumentkeyrequest3.pb.h"
 #include "selectdocumentrequest3.pb.h"
@@ -354,11 +354,11 @@ template <typename Window> Window* shownWindow()
     return shown.isEmpty() ? nullptr : qobject_cast<Window*>(shown.first());
 }
 
-// A window opened on the bus as the client's own windows open it (the browser a document or the
-// message browser a received message), over the sample office; shown once it is visible and its
+// A window opened as the client's own windows open it (the browser a document, the message
+// browser a received message), over the sample office; shown once it is visible and its
 // exchanges have ended. Closed again before the next run.
-void timeOpening(benchmark::State& state, const char* className, common::Opcode opcode, common::Opcode tag,
-    const std::function<std::string(const TestServer&, const talvessa::pictures::SampleRecords&)>& payload)
+void timeOpening(benchmark::State& state, const char* className,
+    const std::function<void(LoggedOnBus&, const talvessa::pictures::SampleRecords&)>& open)
 {
     Office office;
     if (!office.bus.loggedOn) {
@@ -366,33 +366,27 @@ void timeOpening(benchmark::State& state, const char* className, common::Opcode 
         return;
     }
     LoggedOnBus& bus = office.bus;
-    const std::string request = payload(bus.server, office.records);
     timeAction(state, bus,
-        {[className] { closeWindows(className); },
-            [&] { talvessa::test::RequestOnBus(bus.console.data(), opcode, tag, request); },
+        {[className] { closeWindows(className); }, [&] { open(bus, office.records); },
             [className] { return !shownWindows(className).isEmpty() && ExchangeFlight::inFlight() == 0; },
             LevelMs});
 }
 
 void DistantNetwork_OpenDocument(benchmark::State& state)
 {
-    timeOpening(state, "DocumentEditorView", op::SelectDocument, common::tag::OpenDocument,
-        [](const TestServer&, const talvessa::pictures::SampleRecords& records) {
-            qelt::data::SelectDocumentRequest request;
-            request.set_document_id(records.budgetDocumentId);
-            return serialized(request);
+    timeOpening(
+        state, "DocumentEditorView", [](LoggedOnBus& bus, const talvessa::pictures::SampleRecords& records) {
+            talvessa::test::openDocumentEditor(bus.console, records.budgetDocumentId);
         });
 }
 BENCHMARK(DistantNetwork_OpenDocument)->Apply(distant);
 
 void DistantNetwork_OpenReceivedMessage(benchmark::State& state)
 {
-    timeOpening(state, "MessageReaderView", op::OpenMessageReader, 1,
-        [](const TestServer& server, const talvessa::pictures::SampleRecords& records) {
-            qelt::data::OpenMessageRequest request;
-            *request.mutable_message()
-                = server.store().receivedCopy(records.receivedMessageId, records.alice.user_id());
-            return serialized(request);
+    timeOpening(
+        state, "MessageReaderView", [](LoggedOnBus& bus, const talvessa::pictures::SampleRecords& records) {
+            talvessa::test::openMessage(common::opcode::OpenMessageReader,
+                bus.server.store().receivedCopy(records.receivedMessageId, records.alice.user_id()));
         });
 }
 BENCHMARK(DistantNetwork_OpenReceivedMessage)->Apply(distant);
@@ -435,21 +429,14 @@ void DistantNetwork_OpenKeyring(benchmark::State& state)
         state.SkipWithError("no session");
         return;
     }
-    qelt::data::SelectDocumentKeyRequest select;
-    select.set_document_key_document_id(1000);
-    select.set_document_key_document_name("Plans");
-    const std::string request = serialized(select);
     timeAction(state, bus,
         {[] {
              if (DocumentKeyringView* keyring = shownKeyring())
                  keyring->close();
              QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
          },
-            // The tag with which the document browser asks for a keyring.
-            [&] {
-                talvessa::test::RequestOnBus(
-                    bus.console.data(), op::SelectDocumentKey, common::tag::DocumentKeyring, request);
-            },
+            // As the document browser opens a keyring.
+            [&] { talvessa::test::openDocumentKeyring(bus.console, 1000, "Plans"); },
             [] {
                 DocumentKeyringView* keyring = shownKeyring();
                 auto* tree = keyring ? keyring->findChild<QTreeWidget*>() : nullptr;
@@ -589,16 +576,12 @@ void DistantNetwork_SaveDocument(benchmark::State& state)
         state.SkipWithError("no session");
         return;
     }
-    qelt::data::SelectDocumentRequest select;
-    select.set_document_id(office.records.budgetDocumentId);
-    const std::string request = serialized(select);
     QPointer<DocumentEditorView> editor;
     const auto title = [&] { return editor ? editor->windowTitle() : QString(); };
     timeAction(state, bus,
         {[&] {
              if (!editor) {
-                 talvessa::test::RequestOnBus(
-                     bus.console.data(), op::SelectDocument, common::tag::OpenDocument, request);
+                 talvessa::test::openDocumentEditor(bus.console, office.records.budgetDocumentId);
                  until([&] { return shownWindow<DocumentEditorView>() != nullptr; }, [] {});
                  editor = shownWindow<DocumentEditorView>();
                  untilSettled();

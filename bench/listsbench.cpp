@@ -62,9 +62,12 @@
 #include "gui/utils.h"
 #include "network/exchangeflight.h"
 
+#include "windowopening.h"
+
 #include "support/requestonbus.h"
 #include "support/server/clientsession.h"
 #include "support/server/testserver.h"
+#include "support/settle.h"
 
 #include "opcode.h"
 #include "tag.h"
@@ -625,15 +628,10 @@ void DocumentKeyring(benchmark::State& state)
         state.SkipWithError("no session");
         return;
     }
-    qelt::data::SelectDocumentKeyRequest select;
-    select.set_document_key_document_id(1000);
-    select.set_document_key_document_name("Plans");
-    const std::string request = serialized(select);
     for (auto _ : state) {
-        // The tag with which the document browser asks for a keyring.
-        talvessa::test::askOnBus(
-            bus.console.data(), op::SelectDocumentKey, common::tag::DocumentKeyring, request);
-        QCoreApplication::processEvents();
+        // As the document browser opens a keyring.
+        talvessa::test::openDocumentKeyring(bus.console, 1000, "Plans");
+        talvessa::test::settle();
         DocumentKeyringView* keyring = nullptr;
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (auto* window = qobject_cast<DocumentKeyringView*>(widget); window && window->isVisible())

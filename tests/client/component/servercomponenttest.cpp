@@ -567,7 +567,7 @@ TEST_F(BusFixture, LogonReplyThatDoesNotParseIsDeliveredAsNotInstallable)
 namespace {
 
 // A sender that scopes a receipt around its emit, as a window's request ledger does: it keeps
-// what the gateway said, the ticket under which the window heard each reply, and the answers.
+// what the gateway said, how many replies went down the bus to the window, and the answers.
 class ReceiptSender : public RequestReceipt::Listener
 {
 public:
@@ -580,7 +580,7 @@ public:
     explicit ReceiptSender(RecordingWindow& window)
         : m_window(window)
     {
-        m_window.onReply = [this] { replyTickets.push_back(RequestReceipt::delivering()); };
+        m_window.onReply = [this] { ++repliesHeard; };
     }
     ~ReceiptSender()
     {
@@ -602,7 +602,7 @@ public:
         int ticket, common::Ercode majorErcode, common::Ercode minorErcode, const std::string&) override
     {
         // By the time the sender is answered, the reply has gone down the bus.
-        answers.push_back({ticket, majorErcode, minorErcode, replyTickets.size()});
+        answers.push_back({ticket, majorErcode, minorErcode, repliesHeard});
     }
 
     struct Answered
@@ -613,7 +613,7 @@ public:
         std::size_t repliesHeardBefore;
     };
     std::vector<Answered> answers;
-    std::vector<int> replyTickets;
+    std::size_t repliesHeard = 0;
 
 private:
     RecordingWindow& m_window;
@@ -689,7 +689,7 @@ TEST_F(BusFixture, ARequestWithoutItsContinuationIsRefusedAtOnceAndNeverSent)
 }
 
 // A sender that continues rather than waits: the gateway starts what it forwards and returns at
-// once; the reply goes down the bus under the request's ticket, and then, once, to the sender.
+// once; the reply goes down the bus, and then, once, to the sender under the request's ticket.
 // What it does not forward is refused at once, and nobody is answered.
 TEST_F(BusFixture, AStartedRequestIsAnsweredOnceAfterItsReplyWentDownTheBus)
 {
@@ -739,7 +739,7 @@ TEST_F(BusFixture, AStartedRequestIsAnsweredOnceAfterItsReplyWentDownTheBus)
         ASSERT_EQ(sender.answers.size(), 1u);
         EXPECT_EQ(sender.answers[0].ticket, said.ticket);
         EXPECT_EQ(std::pair(sender.answers[0].majorErcode, sender.answers[0].minorErcode), *c.answer);
-        EXPECT_EQ(sender.replyTickets, std::vector<int> {said.ticket});
+        EXPECT_EQ(sender.repliesHeard, 1u);
         EXPECT_EQ(sender.answers[0].repliesHeardBefore, 1u);
     }
 }

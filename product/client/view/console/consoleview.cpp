@@ -21,6 +21,7 @@
 #include "gui/utils.h"
 #include "gui/window/modalrun.h"
 #include "gui/window/directexchange.h"
+#include "gui/window/requestledger.h"
 #include "network/exchangeflight.h"
 #include "network/messagedispatcher.h"
 #include "security/authcode.h"

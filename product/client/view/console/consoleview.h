@@ -1,6 +1,7 @@
 #pragma once
 
 #include "abstractconsoleview.h"
+#include "gui/window/requestledger.h"
 
 #include <QList>
 #include <QPointer>

@@ -18,6 +18,7 @@
 #include "gui/window/appliedinorder.h"
 #include "gui/window/directexchange.h"
 #include "gui/window/panenotice.h"
+#include "gui/window/requestledger.h"
 
 #include "insertdocumentreply3.pb.h"
 #include "insertdocumentrequest3.pb.h"
@@ -254,8 +255,12 @@ void DocumentBrowserView::listMovedDocument(int documentId)
 
 // News: every browser applies what the server carried out, whichever window asked for it.
 
-void DocumentBrowserView::recordChanged(const RecordNotice& notice)
+void DocumentBrowserView::recordNews(const RecordNotice& notice)
 {
+    if (notice.change == RecordNotice::Change::Gone) {
+        removeGone(notice.ids);
+        return;
+    }
     const bool created = notice.change == RecordNotice::Change::Created;
     if (const auto* folder = notice.as<qelt::data::Folder>()) {
         if (!recordids::Valid(folder->folder_id()))
@@ -299,7 +304,7 @@ void DocumentBrowserView::recordChanged(const RecordNotice& notice)
     }
 }
 
-void DocumentBrowserView::recordGone(const GoneRecord& record)
+void DocumentBrowserView::removeGone(const GoneRecord& record)
 {
     if (m_listingsOnTheirWay > 0)
         m_goneWhileListing.insert({record.kind, record.id});
@@ -386,7 +391,7 @@ void DocumentBrowserView::pasteRead(const Answer& answer, int documentId)
     // The copy's row comes with the news of it; the paste is recorded once the server inserted
     // the copy, with the id it gave it.
     requests()
-        .send(op::InsertDocument, tag::PasteDocument, insert, copyName)
+        .send(op::InsertDocument, tag::PasteDocument, insert, copyName, placeReadBack())
         .then(this, [this, copy = *document](const Answer& inserted) {
             const auto* reply = inserted.reply<qelt::data::InsertDocumentReply>();
             if (!inserted.done() || !reply || !recordids::Valid(reply->document_id())) {
@@ -416,7 +421,12 @@ void DocumentBrowserView::auditPaste(const qelt::data::Document& copy)
 
 // Read-back.
 
-void DocumentBrowserView::readBack(const RequestLedger::Request&, std::function<void(ReadBack)> learnt)
+RequestLedger::ReadBack DocumentBrowserView::placeReadBack()
+{
+    return [this](std::function<void(ReadBack)> learnt) { readBackPlace(std::move(learnt)); };
+}
+
+void DocumentBrowserView::readBackPlace(std::function<void(ReadBack)> learnt)
 {
     int current = 0;
     if (!currentFolderId(current)) {

@@ -174,7 +174,9 @@ class EndedSessionTest : public ScenarioFixture, public ::testing::WithParamInte
 public:
     using ScenarioFixture::action;
     using ScenarioFixture::clickTool;
+    using ScenarioFixture::openedBy;
     using ScenarioFixture::openKeyring;
+    using ScenarioFixture::openMessage;
     using ScenarioFixture::openPlansWithAPermissionChanged;
     using ScenarioFixture::request;
 
@@ -224,8 +226,9 @@ public:
         const qelt::data::Message lunch = store().addMessage(messageOf(m_other, "Lunch"));
         store().addRecipient(lunch.message_id(), m_user.user_id(), qelt::data::Message::TO, 1,
             m_user.user_message_folder_id());
-        request<MessageReaderView>(op::OpenMessageReader, 1,
-            openRequest(store().receivedCopy(lunch.message_id(), m_user.user_id())));
+        openedBy<MessageReaderView>([&] {
+            openMessage(op::OpenMessageReader, store().receivedCopy(lunch.message_id(), m_user.user_id()));
+        });
     }
 
     // Types into the window's editor as the user does.
