@@ -421,7 +421,7 @@ void lookAtEveryChoice(QWizard* wizard, const Look& look)
         if (choice.isEmpty())
             break;
         waitForPostedEvents();
-        look(wizard, QStringLiteral("%1 with \"%2\" chosen").arg(pageName(wizard), choice));
+        look(wizard, afterChoice(pageName(wizard), choice));
     }
     for (const QPointer<QAbstractButton>& radio : checkedBefore) {
         if (radio && !radio->isChecked())
@@ -626,6 +626,16 @@ bool insideCompositeControl(const QWidget* widget, const QWidget* top)
             return true;
     }
     return false;
+}
+
+QString afterChoice(const QString& page, const QString& choice)
+{
+    return QStringLiteral("%1 with \"%2\" chosen").arg(page, choice);
+}
+
+bool isAfterChoice(const QString& at)
+{
+    return at.endsWith(QLatin1String("\" chosen"));
 }
 
 QStringList where(const QString& at, const QStringList& faults)

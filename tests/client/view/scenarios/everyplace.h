@@ -84,5 +84,10 @@ QString described(const QWidget* widget);
 bool insideCompositeControl(const QWidget* widget, const QWidget* top);
 // The faults, each after where in the place it was seen (none for the place as it opens).
 QStringList where(const QString& at, const QStringList& faults);
+// The name of a wizard page looked at after one of its choices was taken, and whether a name is
+// one: a choice may move what the page shows (the hours chosen scroll into view), so what a page
+// shows as it opens is judged only on the page's own name.
+QString afterChoice(const QString& page, const QString& choice);
+bool isAfterChoice(const QString& at);
 
 } // namespace talvessa::test

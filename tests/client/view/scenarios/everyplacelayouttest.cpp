@@ -80,7 +80,8 @@ TEST_P(EveryPlaceLayout, ShowsFiveRowsOfEveryListAndOpensAtTheTop)
     QStringList shortFaults;
     QStringList scrollFaults;
     visit(*this, GetParam(), [&](QWidget* shown, const QString& at) {
-        scrollFaults << where(at, notAtTheTop(shown));
+        if (!isAfterChoice(at))
+            scrollFaults << where(at, notAtTheTop(shown));
         shortFaults << where(at, shortLists(shown));
     });
     EXPECT_TRUE(shortFaults.isEmpty()) << shortFaults.join(QLatin1Char('\n')).toStdString();
