@@ -88,14 +88,18 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        // Another font or style sizes every row anew.
-        if (watched == m_list
-            && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)) {
-            m_advances.clear();
-            m_listAdvances.reset();
-            forget();
-            if (m_list->count() > 0)
-                measure(0, m_list->count() - 1);
+        // The list is watched for its font and style alone: it is no editor of this delegate, whose
+        // own filter would take the list's focus-out and keys as an editor's end.
+        if (watched == m_list) {
+            // Another font or style sizes every row anew.
+            if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+                m_advances.clear();
+                m_listAdvances.reset();
+                forget();
+                if (m_list->count() > 0)
+                    measure(0, m_list->count() - 1);
+            }
+            return false;
         }
         return QStyledItemDelegate::eventFilter(watched, event);
     }
