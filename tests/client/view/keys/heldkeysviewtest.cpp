@@ -375,7 +375,8 @@ TEST_F(HeldKeysFixture, AKeyRowOpensByEnterOrADoubleClick)
             m_bus.clear();
             // The new browser of a folder checks its key again; that is not the list's concern.
             ModalDriver driver(2000);
-            c.gesture(keys, item);
+            const QList<DocumentBrowserView*> browsers
+                = openedBy<DocumentBrowserView>([&] { c.gesture(keys, item); });
             talvessa::test::settle();
             EXPECT_TRUE(open->isEnabled());
             if (documents) {
@@ -383,11 +384,12 @@ TEST_F(HeldKeysFixture, AKeyRowOpensByEnterOrADoubleClick)
                 ASSERT_GE(selects.size(), 1u);
                 EXPECT_EQ(selects[0].first, common::tag::OpenDocument);
             } else {
-                EXPECT_EQ(requestsOnBus(common::opcode::OpenDocumentBrowser).size(), 1u);
+                EXPECT_EQ(browsers.size(), 1);
             }
             driver.verify();
             for (DocumentEditorView* editor : windows<DocumentEditorView>())
                 delete editor;
+            qDeleteAll(browsers);
             delete list;
         }
     }
