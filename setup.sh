@@ -2,7 +2,9 @@
 # Sets up a Debian 12 machine for the Talvessa Client, builds it, and then either starts the
 # client or runs every test.
 #
-#   ./setup.sh run     install what is missing, build, start the client
+#   ./setup.sh run     install what is missing, build, start the client; unless your settings
+#                      name a server, the build's local test server starts beside it (users
+#                      alice, bob and carol, passwords as the names) and ends with it
 #   ./setup.sh test    install what is missing, build, run every test through ctest
 #   ./setup.sh build   install what is missing and build
 #   ./setup.sh package install what the package's build needs, build what the package holds (no
@@ -39,9 +41,10 @@ elif [[ $mode == tsan ]]; then
     build_dir=${TALVESSA_TSAN_BUILD_DIR:-$root/build-tsan}
     cmake_options=(-DTALVESSA_SANITIZERS=thread -DTALVESSA_TEST_TIMEOUT_FACTOR=5)
 elif [[ $mode == package ]]; then
-    # A build of its own with what the package holds alone, its objects free of the folders' paths.
+    # A build of its own with what the package holds alone, with the full debug information that
+    # its debug package carries.
     build_dir=${TALVESSA_PACKAGE_BUILD_DIR:-$root/build-package}
-    cmake_options=(-DTALVESSA_BUILD_TESTS=OFF -DTALVESSA_BUILD_BENCHMARKS=OFF -DTALVESSA_REPRODUCIBLE=ON
+    cmake_options=(-DTALVESSA_BUILD_TESTS=OFF -DTALVESSA_BUILD_BENCHMARKS=OFF
         -DTALVESSA_DEBUG_INFO=full)
 fi
 
@@ -153,15 +156,8 @@ case "$mode" in
         exit "$status"
         ;;
     run)
-        client="$build_dir/product/client/TalvessaClient"
-        if [[ ! -x $client ]]; then
-            echo "setup: the build succeeded, but the client program is not part of it yet."
-            exit 0
-        fi
-        if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} ]]; then
-            echo "setup: no display found; starting the client on a virtual X display (xvfb-run)."
-            exec xvfb-run -a "$client"
-        fi
-        exec "$client"
+        # The client, with the local test server beside it unless the user's settings name a
+        # server (tools/runclient.sh says how).
+        exec "$root/tools/runclient.sh" "$build_dir"
         ;;
 esac

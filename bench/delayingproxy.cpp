@@ -9,13 +9,14 @@
 #include <atomic>
 #include <cerrno>
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = DelayingProxy::Clock;
 
 int connectTo(unsigned short port)
 {
@@ -50,15 +51,17 @@ bool writeAll(int fd, const std::string& bytes)
 }
 
 // One direction of a connection: what the reader takes from `from` the writer hands to `to` once
-// it is due. An empty chunk marks the end of what `from` sends.
+// it is due, telling `written` after each chunk. An empty chunk marks the end of what `from` sends.
 class Direction
 {
 public:
-    Direction(int from, int to, std::chrono::milliseconds delay, Clock::time_point notBefore)
+    Direction(int from, int to, std::chrono::milliseconds delay, Clock::time_point notBefore,
+        std::function<void()> written = {})
         : m_from(from)
         , m_to(to)
         , m_delay(delay)
         , m_notBefore(notBefore)
+        , m_written(std::move(written))
     { }
 
     void start()
@@ -121,6 +124,8 @@ private:
             lock.unlock();
             const bool end = bytes.empty();
             const bool written = !end && writeAll(m_to, bytes);
+            if (written && m_written)
+                m_written();
             lock.lock();
             if (end || !written) {
                 // The end goes on as it came; a side that stopped taking bytes ends the reading too.
@@ -137,6 +142,7 @@ private:
     const int m_to;
     const std::chrono::milliseconds m_delay;
     const Clock::time_point m_notBefore;
+    const std::function<void()> m_written;
     std::mutex m_mutex;
     std::condition_variable m_due;
     std::deque<std::pair<Clock::time_point, std::string>> m_chunks;
@@ -151,12 +157,13 @@ private:
 struct DelayingProxy::Link
 {
     // `accepted`: when the client's connection was taken, before the proxy's own work on it.
-    Link(int client, int server, std::chrono::milliseconds oneWay, Clock::time_point accepted)
+    Link(int client, int server, std::chrono::milliseconds oneWay, Clock::time_point accepted,
+        std::function<void()> delivered)
         : clientFd(client)
         , serverFd(server)
         // Nothing reaches the server before the handshake's round trip and the request's way.
         , toServer(client, server, oneWay, accepted + 3 * oneWay)
-        , toClient(server, client, oneWay, Clock::time_point())
+        , toClient(server, client, oneWay, Clock::time_point(), std::move(delivered))
     {
         toServer.start();
         toClient.start();
@@ -226,6 +233,25 @@ std::size_t DelayingProxy::connections() const
     return m_connections;
 }
 
+DelayingProxy::Traffic DelayingProxy::traffic() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_traffic;
+}
+
+void DelayingProxy::clearTraffic()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_traffic = Traffic();
+}
+
+void DelayingProxy::delivered()
+{
+    const Clock::time_point now = Clock::now();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_traffic.delivered.push_back(now);
+}
+
 void DelayingProxy::accept()
 {
     for (;;) {
@@ -241,8 +267,10 @@ void DelayingProxy::accept()
                     ::close(client);
                 return;
             }
-            if (client >= 0)
+            if (client >= 0) {
                 m_accepted.push_back({client, accepted});
+                m_traffic.accepted.push_back(accepted);
+            }
         }
         if (client >= 0) {
             m_acceptedWake.notify_all();
@@ -271,7 +299,7 @@ void DelayingProxy::link()
             ::close(next.fd);
         } else {
             reap(false);
-            auto made = std::make_unique<Link>(next.fd, server, m_oneWay, next.when);
+            auto made = std::make_unique<Link>(next.fd, server, m_oneWay, next.when, [this] { delivered(); });
             std::lock_guard<std::mutex> linked(m_mutex);
             ++m_connections;
             m_links.push_back(std::move(made));

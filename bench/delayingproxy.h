@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 // A TCP proxy on 127.0.0.1 that stands for a distant network between the client and a server on
 // this machine: every byte reaches the other side a fixed one-way delay after it was sent, and a
@@ -18,17 +19,33 @@
 // The constructor returns once the proxy listens; the destructor ends every connection and joins
 // its threads. One thread accepts the connections, another links each to the server, and each
 // connection has two threads, one for each direction.
+//
+// It keeps what crossed it (traffic()): when each connection was accepted, which is when the
+// client's request left, and when bytes of a reply were handed to the client, which is when they
+// arrived there.
 class DelayingProxy
 {
 public:
+    using Clock = std::chrono::steady_clock;
+
+    // What crossed the proxy since it started or was last cleared, in the order it happened.
+    struct Traffic
+    {
+        std::vector<Clock::time_point> accepted;
+        std::vector<Clock::time_point> delivered;
+    };
+
     DelayingProxy(unsigned short upstreamPort, std::chrono::milliseconds oneWay);
     ~DelayingProxy();
     DelayingProxy(const DelayingProxy&) = delete;
     DelayingProxy& operator=(const DelayingProxy&) = delete;
 
     unsigned short port() const { return m_port; }
+    std::chrono::milliseconds oneWay() const { return m_oneWay; }
     // Connections the proxy accepted.
     std::size_t connections() const;
+    Traffic traffic() const;
+    void clearTraffic();
 
 private:
     struct Link;
@@ -44,6 +61,7 @@ private:
     void link();
     // Joins the threads of the links that have ended.
     void reap(bool all);
+    void delivered();
 
     const unsigned short m_upstreamPort;
     const std::chrono::milliseconds m_oneWay;
@@ -55,6 +73,7 @@ private:
     std::deque<Accepted> m_accepted;
     std::list<std::unique_ptr<Link>> m_links;
     std::size_t m_connections = 0;
+    Traffic m_traffic;
     std::thread m_acceptor;
     std::thread m_linker;
 };

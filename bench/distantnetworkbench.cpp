@@ -31,7 +31,7 @@
 //   DistantNetwork_NewMessageOk          OK in the New Message dialog, until the editor shows the
 //                                        message and its exchanges have ended
 //   DistantNetwork_PickerShown           To... clicked in a new message's editor, until the user
-//                                        picker is up, its groups listed
+//                                        picker is up and its groups' listing has landed
 //   DistantNetwork_PickerOk              OK in the picker, a user added, until the To line names him
 //   DistantNetwork_SendMessage           Send in the editor of a message with one recipient, until
 //                                        the editor has closed
@@ -43,13 +43,18 @@
 // The dialogs are answered by the tests' modal driver; where the user's input is a press in a
 // dialog, the time starts at that press.
 //
-// ListingPaint/10000 applies a folder of 10,000 documents on loopback and reports the longest
-// time the event loop was kept from painting meanwhile (longest_turn_ms), beside the listing.
+// ListingPaint/<n> applies a folder of n documents (10,000 and 100,000) on loopback and reports
+// the longest time the event loop was kept from painting meanwhile (longest_turn_ms), beside the
+// listing, and the longest once its first rows were in (rows_turn_ms: the turn in which the
+// reply landed, opened and was judged left out). The documents carry bodies of 800 bytes, 400 at
+// 100,000, which keeps the reply under the 64 MiB a reply may have.
 
 #include "benchrecords.h"
 #include "delayingproxy.h"
 #include "guibenchmain.h"
 #include "loggedonbus.h"
+#include "sampleoffice.h"
+#include "turnwatch.h"
 
 #include "client/component/applicationcomponent.h"
 #include "client/view/console/consoleview.h"
@@ -68,18 +73,18 @@
 #include "network/exchangeflight.h"
 #include "network/messagedispatcher.h"
 
+#include "windowopening.h"
+
 #include "support/server/clientsession.h"
 #include "support/server/testserver.h"
 
 #include "support/modaldriver.h"
-#include "support/requestonbus.h"
 #include "support/settle.h"
 
 #include "samplerecords.h"
 
 #include "opcode.h"
 #include "tag.h"
-#include "openmessagerequest3.pb.h"
 #include "selectdocumentkeyreply3.pb.h"
 #include "selectdocumentkeyrequest3.pb.h"
 #include "selectdocumentrequest3.pb.h"
@@ -123,7 +128,9 @@ namespace {
 
 using benchrecords::numbered;
 using benchrecords::serialized;
+using benchsession::answeredAsExpected;
 using benchsession::LoggedOnBus;
+using benchsession::Office;
 
 constexpr std::chrono::milliseconds OneWay(50);
 // Two round trips: the connection's handshake and the request with its reply.
@@ -272,8 +279,8 @@ void distant(benchmark::internal::Benchmark* family)
 // short note.
 struct Browser
 {
-    explicit Browser(LoggedOnBus& bus, int count)
-        : served(bus.server, benchrecords::documentsReply(count, 800))
+    explicit Browser(LoggedOnBus& bus, int count, std::size_t bodyBytes = 800)
+        : served(bus.server, benchrecords::documentsReply(count, bodyBytes))
         , view(bus.loggedOn ? bus.open<DocumentBrowserView>(-26) : nullptr)
     { }
 
@@ -347,32 +354,11 @@ template <typename Window> Window* shownWindow()
     return shown.isEmpty() ? nullptr : qobject_cast<Window*>(shown.first());
 }
 
-// The client logged on as Alice over the sample office, which the loopback server's store holds
-// and changes as the client asks.
-struct Office
-{
-    Office()
-        : bus(
-            [this](TestServer& server) {
-                records = talvessa::pictures::seedSampleRecords(server);
-                // Nothing audited, as in the other benchmarks' sessions: the audit trail is no part
-                // of what the network adds.
-                qelt::data::User alice = records.alice;
-                alice.mutable_user_security_descriptor()->set_audits(0);
-                server.store().addUser(alice, server.store().accountByNameHash(alice.user_name())->verifier);
-            },
-            "alice", "alice")
-    { }
-
-    talvessa::pictures::SampleRecords records;
-    LoggedOnBus bus;
-};
-
-// A window opened on the bus as the client's own windows open it (the browser a document or the
-// message browser a received message), over the sample office; shown once it is visible and its
+// A window opened as the client's own windows open it (the browser a document, the message
+// browser a received message), over the sample office; shown once it is visible and its
 // exchanges have ended. Closed again before the next run.
-void timeOpening(benchmark::State& state, const char* className, common::Opcode opcode, common::Opcode tag,
-    const std::function<std::string(const TestServer&, const talvessa::pictures::SampleRecords&)>& payload)
+void timeOpening(benchmark::State& state, const char* className,
+    const std::function<void(LoggedOnBus&, const talvessa::pictures::SampleRecords&)>& open)
 {
     Office office;
     if (!office.bus.loggedOn) {
@@ -380,33 +366,27 @@ void timeOpening(benchmark::State& state, const char* className, common::Opcode 
         return;
     }
     LoggedOnBus& bus = office.bus;
-    const std::string request = payload(bus.server, office.records);
     timeAction(state, bus,
-        {[className] { closeWindows(className); },
-            [&] { talvessa::test::RequestOnBus(bus.console.data(), opcode, tag, request); },
+        {[className] { closeWindows(className); }, [&] { open(bus, office.records); },
             [className] { return !shownWindows(className).isEmpty() && ExchangeFlight::inFlight() == 0; },
             LevelMs});
 }
 
 void DistantNetwork_OpenDocument(benchmark::State& state)
 {
-    timeOpening(state, "DocumentEditorView", op::SelectDocument, common::tag::OpenDocument,
-        [](const TestServer&, const talvessa::pictures::SampleRecords& records) {
-            qelt::data::SelectDocumentRequest request;
-            request.set_document_id(records.budgetDocumentId);
-            return serialized(request);
+    timeOpening(
+        state, "DocumentEditorView", [](LoggedOnBus& bus, const talvessa::pictures::SampleRecords& records) {
+            talvessa::test::openDocumentEditor(bus.console, records.budgetDocumentId);
         });
 }
 BENCHMARK(DistantNetwork_OpenDocument)->Apply(distant);
 
 void DistantNetwork_OpenReceivedMessage(benchmark::State& state)
 {
-    timeOpening(state, "MessageReaderView", op::OpenMessageReader, 1,
-        [](const TestServer& server, const talvessa::pictures::SampleRecords& records) {
-            qelt::data::OpenMessageRequest request;
-            *request.mutable_message()
-                = server.store().receivedCopy(records.receivedMessageId, records.alice.user_id());
-            return serialized(request);
+    timeOpening(
+        state, "MessageReaderView", [](LoggedOnBus& bus, const talvessa::pictures::SampleRecords& records) {
+            talvessa::test::openMessage(common::opcode::OpenMessageReader,
+                bus.server.store().receivedCopy(records.receivedMessageId, records.alice.user_id()));
         });
 }
 BENCHMARK(DistantNetwork_OpenReceivedMessage)->Apply(distant);
@@ -443,26 +423,20 @@ void DistantNetwork_OpenKeyring(benchmark::State& state)
     LoggedOnBus bus;
     const std::string keys = serialized(keysReply(Count));
     // The server thread may answer after this function returned: the handler holds its own copy.
-    bus.server.setHandler(op::SelectDocumentKey, [keys](const ServerRequest&) { return ServerReply::ok(keys); });
+    bus.server.setHandler(
+        op::SelectDocumentKey, [keys](const ServerRequest&) { return ServerReply::ok(keys); });
     if (!bus.loggedOn) {
         state.SkipWithError("no session");
         return;
     }
-    qelt::data::SelectDocumentKeyRequest select;
-    select.set_document_key_document_id(1000);
-    select.set_document_key_document_name("Plans");
-    const std::string request = serialized(select);
     timeAction(state, bus,
         {[] {
              if (DocumentKeyringView* keyring = shownKeyring())
                  keyring->close();
              QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
          },
-            // The tag with which the document browser asks for a keyring.
-            [&] {
-                talvessa::test::RequestOnBus(
-                    bus.console.data(), op::SelectDocumentKey, common::tag::DocumentKeyring, request);
-            },
+            // As the document browser opens a keyring.
+            [&] { talvessa::test::openDocumentKeyring(bus.console, 1000, "Plans"); },
             [] {
                 DocumentKeyringView* keyring = shownKeyring();
                 auto* tree = keyring ? keyring->findChild<QTreeWidget*>() : nullptr;
@@ -500,7 +474,8 @@ void timeMessages(benchmark::State& state, int count, Named named, double boundM
         return;
     }
     QAction* refreshAction = browser->findChild<QAction*>(QStringLiteral("Refresh"));
-    const auto clickRoot = [side] { emit static_cast<QTreeWidget*>(side)->itemClicked(side->getRootItem(), 0); };
+    const auto clickRoot
+        = [side] { emit static_cast<QTreeWidget*>(side)->itemClicked(side->getRootItem(), 0); };
     timeAction(state, bus,
         {[main, side, refresh, clickRoot] {
              if (!refresh) {
@@ -552,21 +527,6 @@ BENCHMARK(DistantNetwork_MessageListNames)->Apply([](benchmark::internal::Benchm
     benchrun::sizes(family, {20, 200});
 });
 
-// The modal driver's answers, checked when the benchmark ends: a dialog the action did not expect
-// (a refusal, a question) fails the benchmark.
-bool answeredAsExpected(benchmark::State& state, ModalDriver& driver)
-{
-    const QStringList failures = driver.failures();
-    if (failures.isEmpty() && driver.pendingAnswers() == 0)
-        return true;
-    // The driver reports nothing more at its end.
-    (void)driver.verify();
-    const std::string why
-        = failures.isEmpty() ? std::string("an answer was left unused") : failures.first().toStdString();
-    state.SkipWithError(why.c_str());
-    return false;
-}
-
 // The step of an answer that marks the user's press: the time starts here.
 ModalAnswer& pressedHere(ModalAnswer& answer, Stopwatch* watch)
 {
@@ -616,16 +576,12 @@ void DistantNetwork_SaveDocument(benchmark::State& state)
         state.SkipWithError("no session");
         return;
     }
-    qelt::data::SelectDocumentRequest select;
-    select.set_document_id(office.records.budgetDocumentId);
-    const std::string request = serialized(select);
     QPointer<DocumentEditorView> editor;
     const auto title = [&] { return editor ? editor->windowTitle() : QString(); };
     timeAction(state, bus,
         {[&] {
              if (!editor) {
-                 talvessa::test::RequestOnBus(
-                     bus.console.data(), op::SelectDocument, common::tag::OpenDocument, request);
+                 talvessa::test::openDocumentEditor(bus.console, office.records.budgetDocumentId);
                  until([&] { return shownWindow<DocumentEditorView>() != nullptr; }, [] {});
                  editor = shownWindow<DocumentEditorView>();
                  untilSettled();
@@ -797,8 +753,10 @@ void DistantNetwork_PickerShown(benchmark::State& state)
     timeMessageAction(state, [](MessageDesk& desk, ModalDriver& driver, Stopwatch& watch) -> Action {
         return {[&] { desk.editor = desk.freshEditor(driver); },
             [&] {
-                // Up with its groups listed: the time ends; the picker is then cancelled.
+                // Up with its groups listed: the time ends; the picker is then cancelled. The
+                // picker is up before its listing went out: the time waits for the listing.
                 driver.next()
+                    .run(talvessa::test::settleStep, QStringLiteral("groups listed"))
                     .run([&](QWidget*) { watch.stop(); }, QStringLiteral("the picker shown"))
                     .reject();
                 clickButton(desk.editor, "To");
@@ -846,40 +804,36 @@ void ListingPaint(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
     LoggedOnBus bus;
-    Browser browser(bus, count);
+    Browser browser(bus, count, count > 10000 ? 400 : 800);
     if (!browser.view) {
         state.SkipWithError("no browser");
         return;
     }
     // The longest the event loop went without taking an event while the listing was applied: how
     // long the window stayed unpainted, its progress frozen.
-    double longestTurnMs = 0;
+    benchturns::TurnWatch turns([&] { return browser.view->mainPane()->count() > 0; });
     for (auto _ : state) {
         state.PauseTiming();
         browser.view->mainPane()->clear();
         benchsession::settle();
         state.ResumeTiming();
-        QElapsedTimer sinceLast;
-        sinceLast.start();
-        QTimer tick;
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            longestTurnMs = std::max(longestTurnMs, static_cast<double>(sinceLast.nsecsElapsed()) / 1e6);
-            sinceLast.restart();
-        });
-        tick.start(1);
+        turns.start();
         const double ms
             = until([&] { return browser.view->mainPane()->count() == count; }, [&] { browser.clickHome(); });
+        turns.stop();
         if (ms < 0) {
             state.SkipWithError("the folder was not listed");
             break;
         }
         state.SetIterationTime(ms / 1e3);
     }
-    state.counters["longest_turn_ms"] = longestTurnMs;
+    state.counters["longest_turn_ms"] = turns.longestMs();
+    state.counters["rows_turn_ms"] = turns.longestListingMs();
     state.counters["rows"] = count;
 }
 BENCHMARK(ListingPaint)->Apply([](benchmark::internal::Benchmark* family) {
-    benchrun::iterations(family, 3)->UseManualTime()->Unit(benchmark::kMillisecond)->Arg(10000);
+    benchrun::sizes(
+        benchrun::iterations(family, 3)->UseManualTime()->Unit(benchmark::kMillisecond), {10000, 100000});
 });
 
 // A logoff asks the program to quit (QCoreApplication::exit), and then no event loop (a dialog's)

@@ -11,7 +11,6 @@
 #include "client/component/resourcecopy.h"
 
 #include "gui/spellchecker.h"
-#include "network/messagedispatcher.h"
 #include "security/clientauthenticationcontext.h"
 
 #include "support/server/clientsession.h"
@@ -20,6 +19,7 @@
 #include "selectdictionaryreply3.pb.h"
 #include "selectdictionaryrequest3.pb.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <hunspell/hunspell.hxx>
@@ -44,10 +44,10 @@ bool downloadWords(int userId)
         return false;
     qelt::data::SelectDictionaryRequest request;
     request.set_dictionary_user_id(userId);
-    const std::string payload = request.SerializeAsString();
-    MessageDispatcher dispatcher(common::opcode::SelectDictionary, 1, payload);
+    const ExchangeFlight::Outcome outcome
+        = talvessa::test::exchange(common::opcode::SelectDictionary, 1, request.SerializeAsString());
     qelt::data::SelectDictionaryReply reply;
-    if (!dispatcher.dispatch() || !reply.ParseFromString(dispatcher.getReply()))
+    if (!outcome.replied || !reply.ParseFromString(outcome.reply))
         return false;
     for (const qelt::data::Dictionary& entry : reply.dictionary())
         engine->add(entry.dictionary_word());
@@ -70,6 +70,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s HOST PORT NAME PASSWORD THINK_MS\n", argv[0]);
         return 2;
     }
+    // The client's exchanges land in its event loop.
+    QCoreApplication application(argc, argv);
     const char* host = argv[1];
     const int port = std::atoi(argv[2]);
     const char* name = argv[3];

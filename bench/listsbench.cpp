@@ -1,6 +1,8 @@
 // Costs of filling the client's lists, each beside a bare Qt widget filled with the same rows:
 //   DocumentBrowser/<n>     Home Folder clicked in a document browser on the real bus; the
-//                           loopback server lists <n> documents; ends when they are laid out
+//                           loopback server lists <n> documents; ends when every row is in.
+//                           FirstListingMs: the window's first listing, untimed beside the others
+//                           (what is done once, the heap grown to hold the rows, is in it)
 //   DocumentBrowserLongName/<m> the same with one document whose name is <m> MB long (0: a
 //                           short one), until it is painted; PeakGrowthKB is the growth of the
 //                           peak resident set over the runs
@@ -9,7 +11,8 @@
 //                           messages and answers the To recipients of each row; ends when the
 //                           rows in view show their To names. ListedMs: until the rows are
 //                           listed; AllNamedMs: until every row is named; LongestTurnMs: the
-//                           longest the event loop was busy meanwhile
+//                           longest the event loop was busy meanwhile; ListingTurnMs: the
+//                           longest while the rows were listed
 //   BareTreeWidget/<n>      a shown, sorted QTreeWidget with columns sized to their contents,
 //                           given the same <n> rows with their nine permission entries
 //   DocumentPicker/<n>      a document picker offering the <n> documents of the home folder
@@ -31,11 +34,14 @@
 //                           the columns sized once and the last row scrolled to, then
 //                           cleared
 // Each pair is held to the targets in the README; 10000 against 1000 shows whether the cost
-// grows in proportion to the rows.
+// grows in proportion to the rows. The lists but the message list's report LongestTurnMs, the
+// longest the event loop went without taking an event while they were listed: how long the
+// window stayed unpainted and the user's input waited.
 
 #include "benchrecords.h"
 #include "guibenchmain.h"
 #include "loggedonbus.h"
+#include "turnwatch.h"
 
 #include "client/component/applicationcomponent.h"
 #include "client/component/actionprogress.h"
@@ -56,9 +62,12 @@
 #include "gui/utils.h"
 #include "network/exchangeflight.h"
 
+#include "windowopening.h"
+
 #include "support/requestonbus.h"
 #include "support/server/clientsession.h"
 #include "support/server/testserver.h"
+#include "support/settle.h"
 
 #include "opcode.h"
 #include "tag.h"
@@ -143,6 +152,8 @@ void nameMegabytes(benchrun::Family* family)
 void timeListing(benchmark::State& state, int count, const std::function<void()>& list,
     const std::function<int()>& listed, const char* failure)
 {
+    benchturns::TurnWatch turns;
+    turns.start();
     for (auto _ : state) {
         list();
         const QDeadlineTimer deadline(30000);
@@ -153,6 +164,8 @@ void timeListing(benchmark::State& state, int count, const std::function<void()>
             break;
         }
     }
+    turns.stop();
+    state.counters["LongestTurnMs"] = turns.longestMs();
     state.SetItemsProcessed(state.iterations() * count);
 }
 
@@ -168,13 +181,19 @@ void DocumentBrowser(benchmark::State& state)
     }
     QListWidget* side = browser->sidePane();
     QListWidgetItem* home = side->item(0);
-    timeListing(
-        state, count,
-        [&] {
-            side->setCurrentItem(home);
-            emit side->itemClicked(home);
-        },
-        [&] { return browser->mainPane()->count(); }, "the folder was not listed");
+    const auto list = [&] {
+        side->setCurrentItem(home);
+        emit side->itemClicked(home);
+    };
+    const auto listed = [&] { return browser->mainPane()->count(); };
+    QElapsedTimer first;
+    first.start();
+    list();
+    const QDeadlineTimer deadline(30000);
+    while (listed() != count && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    state.counters["FirstListingMs"] = static_cast<double>(first.nsecsElapsed()) / 1e6;
+    timeListing(state, count, list, listed, "the folder was not listed");
 }
 BENCHMARK(DocumentBrowser)->Apply(browserRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -283,14 +302,17 @@ void MessageBrowser(benchmark::State& state)
     double listedNs = 0;
     double allNamedNs = 0;
     double longestTurnNs = 0;
+    benchturns::TurnWatch listingTurns;
     QElapsedTimer clock;
     for (auto _ : state) {
         clock.start();
+        listingTurns.start();
         emit static_cast<QTreeWidget*>(side)->itemClicked(side->getRootItem(), 0);
         // The listings land from the event loop.
         QDeadlineTimer listing(std::chrono::minutes(1));
         while (main->topLevelItemCount() != count && !listing.hasExpired())
             QCoreApplication::processEvents();
+        listingTurns.stop();
         listedNs += static_cast<double>(clock.nsecsElapsed());
         if (main->topLevelItemCount() != count) {
             state.SkipWithError("the messages were not listed");
@@ -312,6 +334,7 @@ void MessageBrowser(benchmark::State& state)
     state.counters["ListedMs"] = listedNs / runs / 1e6;
     state.counters["AllNamedMs"] = allNamedNs / runs / 1e6;
     state.counters["LongestTurnMs"] = longestTurnNs / 1e6;
+    state.counters["ListingTurnMs"] = listingTurns.longestMs();
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(MessageBrowser)->Apply(rows)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -396,19 +419,23 @@ void DocumentPicker(benchmark::State& state)
         state.SkipWithError("no session");
         return;
     }
+    benchturns::TurnWatch turns;
     for (auto _ : state) {
         PickerUnderTest under;
+        turns.start();
         under.picker->init();
         // The picker lists through the event loop: the run lasts until its documents are offered.
         auto* offered = under.host.findChild<QListWidget*>(QStringLiteral("unselectedDocumentsListWidget"));
         const QDeadlineTimer deadline(30000);
         while (offered->count() != count && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        turns.stop();
         if (offered->count() != count) {
             state.SkipWithError("the documents were not all offered");
             break;
         }
     }
+    state.counters["LongestTurnMs"] = turns.longestMs();
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(DocumentPicker)->Apply(rows)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -601,15 +628,10 @@ void DocumentKeyring(benchmark::State& state)
         state.SkipWithError("no session");
         return;
     }
-    qelt::data::SelectDocumentKeyRequest select;
-    select.set_document_key_document_id(1000);
-    select.set_document_key_document_name("Plans");
-    const std::string request = serialized(select);
     for (auto _ : state) {
-        // The tag with which the document browser asks for a keyring.
-        talvessa::test::askOnBus(
-            bus.console.data(), op::SelectDocumentKey, common::tag::DocumentKeyring, request);
-        QCoreApplication::processEvents();
+        // As the document browser opens a keyring.
+        talvessa::test::openDocumentKeyring(bus.console, 1000, "Plans");
+        talvessa::test::settle();
         DocumentKeyringView* keyring = nullptr;
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (auto* window = qobject_cast<DocumentKeyringView*>(widget); window && window->isVisible())

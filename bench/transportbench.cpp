@@ -1,10 +1,7 @@
 // Costs of the secure transport, each beside the baseline it is held against:
-//   Exchange/1KiB        one MessageDispatcher exchange with the loopback server
-//   ExchangeHandedOff/1KiB  the same exchange made as the client's GUI thread makes it: the
-//                        connection runs on the transport thread while the dispatching thread
-//                        waits for it (a waiter is installed)
-//   ClientExchange/1KiB  the same exchange as the client's GUI thread starts it (ExchangeFlight),
-//                        landing in the event loop, with the client's waiting dialog installed
+//   ClientExchange/1KiB  one exchange with the loopback server as the client's GUI thread makes it
+//                        (ExchangeFlight), landing in the event loop, with the client's waiting
+//                        dialog installed
 //   PlainTcp/1KiB        connect, send and receive the same number of bytes, echoed, no crypto
 //   Seal/<size>          a new message taking a payload and sealing it
 //   Open/<size>          a message opening a received payload
@@ -16,15 +13,17 @@
 //   FirstLogon           the first logon of a fresh client process (one process per iteration,
 //                        against the server of this process); steady_ms is the median logon of
 //                        the same process afterwards
+//
+// No step waits without a bound: past its bound a step fails its benchmark with an error instead
+// of holding the run (an exchange is cancelled, a socket read gives up, a client process is
+// killed).
 
 #include "benchmarkrun.h"
 
 #include "client/component/actionprogress.h"
 
 #include "network/exchangeflight.h"
-#include "network/exchangewaiter.h"
 #include "network/message.h"
-#include "network/messagedispatcher.h"
 #include "security/crypto.h"
 
 #include "support/server/clientsession.h"
@@ -32,6 +31,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QTimer>
 #include <QtGlobal>
 
 #include <benchmark/benchmark.h>
@@ -50,12 +50,12 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <condition_variable>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -84,64 +84,19 @@ TestServer::Options quietServer()
     return options;
 }
 
-// Exchanges the payload with the loopback server by exchange (the payload, true when the reply
-// echoed it whole) in every iteration.
-void Exchanges(benchmark::State& state, const std::function<bool(const std::string&)>& exchange)
-{
-    TestServer server(quietServer());
-    server.setHandler(37, [](const ServerRequest& request) { return ServerReply::ok(request.payload); });
-    talvessa::test::resetClientSession();
-    server.useForDispatcher();
-    const std::string payload(static_cast<size_t>(state.range(0)), 'x');
-    for (auto _ : state) {
-        if (!exchange(payload)) {
-            state.SkipWithError("exchange failed");
-            break;
-        }
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0) * 2);
-}
+// Far longer than any step takes; past it the step has hung.
+constexpr std::chrono::seconds StepBound {10};
+// The same for a whole client process of FirstLogon.
+constexpr std::chrono::seconds ChildBound {60};
 
-void Exchange(benchmark::State& state)
+// Gives a socket's blocking reads and writes the step's bound.
+void boundSocket(int fd)
 {
-    Exchanges(state, [](const std::string& payload) {
-        MessageDispatcher dispatcher(37, 1, payload);
-        return dispatcher.dispatch() && dispatcher.getReply().size() == payload.size();
-    });
+    timeval bound {};
+    bound.tv_sec = StepBound.count();
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof(bound));
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &bound, sizeof(bound));
 }
-BENCHMARK(Exchange)->Arg(1 * KiB)->Name("Exchange/1KiB")->UseRealTime();
-
-// Waits for the exchange without an event loop; an exchange that ends within the dispatcher's
-// own short wait never reaches it.
-class BlockingWaiter final : public ExchangeWaiter
-{
-public:
-    void wait(Exchange& exchange) override
-    {
-        std::mutex mutex;
-        std::condition_variable ended;
-        bool woken = false;
-        exchange.setWake([&] {
-            std::lock_guard<std::mutex> lock(mutex);
-            woken = true;
-            ended.notify_one();
-        });
-        {
-            std::unique_lock<std::mutex> lock(mutex);
-            ended.wait(lock, [&] { return woken; });
-        }
-        exchange.setWake({});
-    }
-};
-
-void ExchangeHandedOff(benchmark::State& state)
-{
-    BlockingWaiter waiter;
-    ExchangeWaiter* const previous = MessageDispatcher::setWaiter(&waiter);
-    Exchange(state);
-    MessageDispatcher::setWaiter(previous);
-}
-BENCHMARK(ExchangeHandedOff)->Arg(1 * KiB)->Name("ExchangeHandedOff/1KiB")->UseRealTime();
 
 // The application whose event loop the client's exchanges land in, made once, without a display.
 QApplication& application()
@@ -159,17 +114,36 @@ void ClientExchange(benchmark::State& state)
 {
     application();
     const ActionProgress progress;
-    Exchanges(state, [](const std::string& payload) {
+    TestServer server(quietServer());
+    server.setHandler(37, [](const ServerRequest& request) { return ServerReply::ok(request.payload); });
+    talvessa::test::resetClientSession();
+    server.useForDispatcher();
+    talvessa::test::openSession(server);
+    const std::string payload(static_cast<size_t>(state.range(0)), 'x');
+    // The event loop is run as the client's runs: it wakes for what happens, and for this beat at
+    // least, so that an exchange that never lands is noticed.
+    QTimer heartbeat;
+    heartbeat.start(std::chrono::milliseconds(StepBound) / 10);
+    for (auto _ : state) {
         // Started as the client starts every exchange of its GUI thread, landing in its event loop.
-        QEventLoop loop;
         bool echoed = false;
-        ExchangeFlight::start(37, 1, payload, [&](const ExchangeFlight::Outcome& outcome) {
-            echoed = outcome.replied && outcome.reply.size() == payload.size();
-            loop.quit();
-        });
-        loop.exec();
-        return echoed;
-    });
+        bool landed = false;
+        const std::shared_ptr<ExchangeFlight> flight
+            = ExchangeFlight::start(37, 1, payload, [&](const ExchangeFlight::Outcome& outcome) {
+                  echoed = outcome.replied && outcome.reply.size() == payload.size();
+                  landed = true;
+              });
+        const auto bound = std::chrono::steady_clock::now() + StepBound;
+        while (!landed && std::chrono::steady_clock::now() < bound)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (!echoed) {
+            flight->cancel();
+            state.SkipWithError("the exchange failed or outlasted its bound");
+            break;
+        }
+    }
+    talvessa::test::resetClientSession();
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0) * 2);
 }
 BENCHMARK(ClientExchange)->Arg(1 * KiB)->Name("ClientExchange/1KiB")->UseRealTime();
 
@@ -211,6 +185,7 @@ private:
             const int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
             if (fd < 0)
                 continue;
+            boundSocket(fd);
             size_t received = 0;
             while (received < m_length) {
                 const ssize_t n = ::recv(fd, buffer.data() + received, m_length - received, 0);
@@ -244,6 +219,7 @@ void PlainTcp(benchmark::State& state)
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     for (auto _ : state) {
         const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        boundSocket(fd);
         if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0
             || ::send(fd, request.data(), length, MSG_NOSIGNAL) != static_cast<ssize_t>(length)) {
             ::close(fd);
@@ -258,6 +234,10 @@ void PlainTcp(benchmark::State& state)
             received += static_cast<size_t>(n);
         }
         ::close(fd);
+        if (received != length) {
+            state.SkipWithError("plain round trip failed or outlasted its bound");
+            break;
+        }
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0) * 2);
 }
@@ -373,6 +353,7 @@ BENCHMARK(BareEvpOpen)->Apply(payloadSizes);
 
 void Logon(benchmark::State& state)
 {
+    application();
     TestServer server(quietServer());
     server.addUser("bench", "bench password");
     for (auto _ : state) {
@@ -451,6 +432,7 @@ private:
             const int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
             if (fd < 0)
                 continue;
+            boundSocket(fd);
             SSL* ssl = SSL_new(m_context);
             SSL_set_fd(ssl, fd);
             if (SSL_accept(ssl) == 1) {
@@ -485,6 +467,7 @@ void TlsHandshake(benchmark::State& state)
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     for (auto _ : state) {
         const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        boundSocket(fd);
         SSL* ssl = SSL_new(context);
         SSL_set_fd(ssl, fd);
         char done = 0;
@@ -493,7 +476,7 @@ void TlsHandshake(benchmark::State& state)
         SSL_free(ssl);
         ::close(fd);
         if (!ok) {
-            state.SkipWithError("handshake failed");
+            state.SkipWithError("the handshake failed or outlasted its bound");
             break;
         }
     }
@@ -528,12 +511,28 @@ bool runFirstLogon(unsigned short port, double& firstSeconds, double& steadySeco
         ::close(output[0]);
         return false;
     }
+    // The child's report, read as it comes; a child that has not ended within its bound (its
+    // logons take well under a second in all) is killed.
     std::string text;
     char buffer[128];
-    ssize_t n = 0;
-    while ((n = ::read(output[0], buffer, sizeof(buffer))) > 0)
+    const auto until = std::chrono::steady_clock::now() + ChildBound;
+    bool reported = false;
+    for (;;) {
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        pollfd readable {output[0], POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&readable, 1, static_cast<int>(left.count())) != 1)
+            break;
+        const ssize_t n = ::read(output[0], buffer, sizeof(buffer));
+        if (n <= 0) {
+            reported = true;
+            break;
+        }
         text.append(buffer, static_cast<size_t>(n));
+    }
     ::close(output[0]);
+    if (!reported)
+        ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
     long long first = 0;

@@ -21,16 +21,16 @@
 #include "client/component/buscodes.h"
 #include "client/view/console/consoleview.h"
 
+#include "windowopening.h"
+
 #include "support/requestonbus.h"
 #include "support/server/store.h"
 #include "support/server/testserver.h"
+#include "support/settle.h"
 
 #include "opcode.h"
 #include "tag.h"
-#include "openmessagerequest3.pb.h"
-#include "selectdocumentkeyrequest3.pb.h"
-#include "selectdocumentrequest3.pb.h"
-#include "selectfolderkeyrequest3.pb.h"
+#include "message3.pb.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -106,15 +106,14 @@ void measureSlope(benchmark::State& state, const std::function<const char*()>& c
     }
 }
 
-// Sends the request on the bus as the client's own windows send it and returns the main window
-// it opened, shown; null when none opened.
-QWidget* openThrough(LoggedOnBus& bus, common::Opcode opcode, common::Opcode tag, const std::string& payload)
+// Opens a window as the client opens it and returns the main window it opened, shown; null when
+// none opened.
+QWidget* openThrough(const std::function<void()>& open)
 {
     const QWidgetList before = QApplication::topLevelWidgets();
-    // A server operation goes under a receipt that continues, as a window's request ledger sends
-    // it, and is waited for; a request the bus answers itself (a keys window) leaves it unheard.
-    talvessa::test::askOnBus(
-        opcode, tag, payload, [&] { emit bus.console->deliverRequest(opcode, tag, payload); });
+    open();
+    // What a window's read opens opens once the read's answer came.
+    talvessa::test::settle();
     settle();
     QWidget* opened = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -124,65 +123,57 @@ QWidget* openThrough(LoggedOnBus& bus, common::Opcode opcode, common::Opcode tag
     return opened;
 }
 
-// What opens a window: the request, its tag and its payload, made from the sample records.
-struct Opening
-{
-    common::Opcode opcode;
-    common::Opcode tag;
-    std::function<std::string(const TestServer&, const SampleRecords&)> payload;
-};
+// What opens a window, over the sample records: the console's command on the bus, or what a
+// window's request opens as its continuation does.
+using Opening = std::function<void(LoggedOnBus& bus, const SampleRecords& records)>;
 
-std::string none(const TestServer&, const SampleRecords&)
+// A command of the console's on the bus: a browser, a list of keys.
+Opening command(common::Opcode opcode)
 {
-    return std::string();
+    return [opcode](LoggedOnBus& bus, const SampleRecords&) {
+        talvessa::test::askOnBus(
+            opcode, 1, std::string(), [&] { emit bus.console->deliverRequest(opcode, 1, std::string()); });
+    };
 }
 
 // The budget, opened from the document browser into an editor.
-std::string budgetDocument(const TestServer&, const SampleRecords& records)
+void budgetDocument(LoggedOnBus& bus, const SampleRecords& records)
 {
-    qelt::data::SelectDocumentRequest request;
-    request.set_document_id(records.budgetDocumentId);
-    return request.SerializeAsString();
+    talvessa::test::openDocumentEditor(bus.console, records.budgetDocumentId);
 }
 
-// The keyring of the budget, as the document browser asks for it.
-std::string budgetKeys(const TestServer& server, const SampleRecords& records)
+// The keyring of the budget, as the document browser opens it.
+void budgetKeys(LoggedOnBus& bus, const SampleRecords& records)
 {
-    qelt::data::SelectDocumentKeyRequest request;
-    request.set_document_key_document_id(records.budgetDocumentId);
-    request.set_document_key_document_name(server.store().document(records.budgetDocumentId).document_name());
-    return request.SerializeAsString();
+    talvessa::test::openDocumentKeyring(bus.console, records.budgetDocumentId,
+        bus.server.store().document(records.budgetDocumentId).document_name());
 }
 
-// The keyring of the projects folder, as the document browser asks for it.
-std::string projectsKeys(const TestServer& server, const SampleRecords& records)
+// The keyring of the projects folder, as the document browser opens it.
+void projectsKeys(LoggedOnBus& bus, const SampleRecords& records)
 {
-    qelt::data::SelectFolderKeyRequest request;
-    request.set_folder_key_folder_id(records.projectsFolderId);
-    request.set_folder_key_folder_name(server.store().folder(records.projectsFolderId).folder_name());
-    return request.SerializeAsString();
+    talvessa::test::openFolderKeyring(bus.console, records.projectsFolderId,
+        bus.server.store().folder(records.projectsFolderId).folder_name());
 }
 
 // A draft of the user's own, opened from the message browser into the editor. It has no
 // attachment: closing the editor of one asks whether its recipients are to get keys to it.
-std::string ownMessage(const TestServer& server, const SampleRecords& records)
+void ownMessage(LoggedOnBus& bus, const SampleRecords& records)
 {
-    qelt::data::OpenMessageRequest request;
-    for (const qelt::data::Message& message : server.store().messages()) {
+    qelt::data::Message own;
+    for (const qelt::data::Message& message : bus.server.store().messages()) {
         if (message.message_user_id() == records.alice.user_id()
-            && server.store().attachmentIds(message.message_id()).empty())
-            *request.mutable_message() = message;
+            && bus.server.store().attachmentIds(message.message_id()).empty())
+            own = message;
     }
-    return request.SerializeAsString();
+    talvessa::test::openMessage(common::opcode::OpenMessageEditor, own);
 }
 
 // A message the user received, opened from the message browser into the reader.
-std::string receivedMessage(const TestServer& server, const SampleRecords& records)
+void receivedMessage(LoggedOnBus& bus, const SampleRecords& records)
 {
-    qelt::data::OpenMessageRequest request;
-    *request.mutable_message()
-        = server.store().receivedCopy(records.receivedMessageId, records.alice.user_id());
-    return request.SerializeAsString();
+    talvessa::test::openMessage(common::opcode::OpenMessageReader,
+        bus.server.store().receivedCopy(records.receivedMessageId, records.alice.user_id()));
 }
 
 // One main window opened on the bus as the client opens it, and closed as the user closes it.
@@ -203,9 +194,8 @@ void MainWindow(benchmark::State& state, const Opening& opening)
         state.SkipWithError("no logon");
         return;
     }
-    const std::string payload = opening.payload(bus.server, records);
     measureSlope(state, [&]() -> const char* {
-        QPointer<QWidget> window = openThrough(bus, opening.opcode, opening.tag, payload);
+        QPointer<QWidget> window = openThrough([&] { opening(bus, records); });
         if (!window)
             return "the window did not open";
         window->close();
@@ -213,27 +203,16 @@ void MainWindow(benchmark::State& state, const Opening& opening)
         return window ? "the window outlived its close" : nullptr;
     });
 }
-BENCHMARK_CAPTURE(MainWindow, DocumentBrowser, Opening {op::OpenDocumentBrowser, 1, none})
-    ->Apply(cycleCounts);
-BENCHMARK_CAPTURE(
-    MainWindow, DocumentEditor, Opening {op::SelectDocument, common::tag::OpenDocument, budgetDocument})
-    ->Apply(cycleCounts);
-BENCHMARK_CAPTURE(
-    MainWindow, DocumentKeyring, Opening {op::SelectDocumentKey, common::tag::DocumentKeyring, budgetKeys})
-    ->Apply(cycleCounts);
-BENCHMARK_CAPTURE(
-    MainWindow, FolderKeyring, Opening {op::SelectFolderKey, common::tag::FolderKeyring, projectsKeys})
-    ->Apply(cycleCounts);
-BENCHMARK_CAPTURE(MainWindow, DocumentKeys, Opening {bus::OpenDocumentKeysRequest, 1, none})
-    ->Apply(cycleCounts);
-BENCHMARK_CAPTURE(MainWindow, FolderKeys, Opening {bus::OpenFolderKeysRequest, 1, none})->Apply(cycleCounts);
-BENCHMARK_CAPTURE(MainWindow, MessageBrowser, Opening {bus::OpenMessageBrowserRequest, 1, none})
-    ->Apply(cycleCounts);
-BENCHMARK_CAPTURE(MainWindow, MessageEditor, Opening {op::OpenMessageEditor, 1, ownMessage})
-    ->Apply(cycleCounts);
-BENCHMARK_CAPTURE(MainWindow, MessageReader, Opening {op::OpenMessageReader, 1, receivedMessage})
-    ->Apply(cycleCounts);
-BENCHMARK_CAPTURE(MainWindow, UserGroupBrowser, Opening {bus::OpenUserGroupBrowserRequest, 1, none})
+BENCHMARK_CAPTURE(MainWindow, DocumentBrowser, command(op::OpenDocumentBrowser))->Apply(cycleCounts);
+BENCHMARK_CAPTURE(MainWindow, DocumentEditor, Opening(budgetDocument))->Apply(cycleCounts);
+BENCHMARK_CAPTURE(MainWindow, DocumentKeyring, Opening(budgetKeys))->Apply(cycleCounts);
+BENCHMARK_CAPTURE(MainWindow, FolderKeyring, Opening(projectsKeys))->Apply(cycleCounts);
+BENCHMARK_CAPTURE(MainWindow, DocumentKeys, command(bus::OpenDocumentKeysRequest))->Apply(cycleCounts);
+BENCHMARK_CAPTURE(MainWindow, FolderKeys, command(bus::OpenFolderKeysRequest))->Apply(cycleCounts);
+BENCHMARK_CAPTURE(MainWindow, MessageBrowser, command(bus::OpenMessageBrowserRequest))->Apply(cycleCounts);
+BENCHMARK_CAPTURE(MainWindow, MessageEditor, Opening(ownMessage))->Apply(cycleCounts);
+BENCHMARK_CAPTURE(MainWindow, MessageReader, Opening(receivedMessage))->Apply(cycleCounts);
+BENCHMARK_CAPTURE(MainWindow, UserGroupBrowser, command(bus::OpenUserGroupBrowserRequest))
     ->Apply(cycleCounts);
 
 void BareWindow(benchmark::State& state)

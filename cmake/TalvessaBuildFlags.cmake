@@ -24,16 +24,15 @@ if(NOT TALVESSA_SANITIZERS)
 endif()
 add_link_options(LINKER:-z,relro LINKER:-z,now)
 
-# --- Reproducible (TALVESSA_REPRODUCIBLE, which the package's build sets): no path of the source
-# or build folder reaches an object, so that two builds of one tree, in whatever folders, make the
-# same program. The build folder is named last: the compiler takes the last mapping that matches,
-# and the default build folders lie inside the tree. Off by default, as the compiler cache hashes
-# these options with the work tree's path in them and would no longer share its objects between
-# work trees.
-option(TALVESSA_REPRODUCIBLE "Keep the source and build folders' paths out of the objects" OFF)
-if(TALVESSA_REPRODUCIBLE)
-    add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
-endif()
+# --- No folder's path in an object: two builds of one tree, in whatever folders, make the same
+# objects (the package's build is reproducible), and the compiler cache serves a checkout of the
+# tree at another path from the objects of the first. The build folder is named last: the compiler
+# takes the last mapping that matches, and the default build folders lie inside the tree. Debug
+# information names the sources relative to the build folder: gdb finds them when started there,
+# or with `directory <build folder>`. The compiler cache makes the paths of the tree relative on
+# the command line too (its base_dir is the tree; see CMakeLists.txt), and hashes the mapped
+# folder in place of the real one.
+add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
 
 # --- The linker: mold, else lld, else the compiler's default (TALVESSA_LINKER=default keeps the
 # default). The test programs link the whole client with its debug information, some forty

@@ -10,9 +10,10 @@ set(TALVESSA_PACKAGE_NAME talvessa-client)
 set(TALVESSA_PACKAGE_MAINTAINER "Talvessa Project <packages@talvessa.example>")
 set(package_root ${CMAKE_BINARY_DIR}/package)
 
-# --- The copyright file, machine-readable (DEP-5): the client under its licence, and a paragraph
-# for each part of others that the program embeds or the package installs, with its licence: the
-# icon set, the word list and the zone data. A licence text goes in as a paragraph's body, every
+# --- The copyright file, machine-readable (DEP-5), its files named as the package installs them:
+# everything the client's under its licence, the program with the parts of others it embeds (the
+# icon set, the word list and the zone data) under theirs as well, and the application icon, drawn
+# from the icon set. A licence text goes in as a paragraph's body, every
 # line indented and a blank line written as " .".
 function(talvessa_copyright_body text out_var)
     string(STRIP "${text}" text)
@@ -38,6 +39,8 @@ endif()
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${word_list_notice})
 file(READ ${word_list_notice} word_list_text)
 talvessa_copyright_body("${word_list_text}" word_list_text)
+# The client's copyright runs to the year of its release.
+string(SUBSTRING ${TALVESSA_RELEASE_DATE} 0 4 release_year)
 # The icon set's version, as its npm package names it.
 file(READ ${TALVESSA_ICON_SET_DIR}/package.json icon_set_package)
 string(JSON icon_set_version GET "${icon_set_package}" version)
@@ -90,6 +93,8 @@ set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};client;/")
 # yet stripped, so CPACK_STRIP_FILES stays off).
 set(CPACK_STRIP_FILES OFF)
 set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
+# CPack splits and strips with objcopy; through this one as dh_strip does it (see the script).
+set(CPACK_OBJCOPY_EXECUTABLE ${CMAKE_CURRENT_LIST_DIR}/debian/objcopy.sh)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The debug package as CPack writes it needs mending (see the script).
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian/debugpackage.cmake)
@@ -97,8 +102,9 @@ set(CPACK_TALVESSA_RELEASE_EPOCH ${release_epoch})
 # The section Debian gives programs that write documents, as the menu entry's category is Office.
 set(CPACK_DEBIAN_PACKAGE_SECTION editors)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The dependencies are the packages of the libraries the program links, one each, as
+# dpkg-shlibdeps finds them. The SVG image plugin, which the program loads without linking it (it
+# draws the editors' icon tool bar), comes in libqt6svg6, the package of the Qt Svg library the
+# program links, so it needs no dependency of its own: a second one would name that package twice.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# What the program loads without linking it: the SVG image plugin that draws the editors' icon
-# tool bar, which dpkg-shlibdeps cannot see; it adds the linked libraries after it.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6 (>= ${Qt6_VERSION_MAJOR}.${Qt6_VERSION_MINOR})")
 include(CPack)

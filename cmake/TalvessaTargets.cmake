@@ -36,15 +36,30 @@ endfunction()
 # instantiates the same templates, which one unit does once. That is most of the time a build
 # takes. Sources that repeat each other's file-local names are named with talvessa_unity_apart and
 # go into different units; talvessa_compile_together names groups of its own, and a source marked
-# SKIP_UNITY_BUILD_INCLUSION compiles alone. The groups are made once the folder's CMakeLists.txt
-# has been read, so those calls may follow the target. TALVESSA_UNITY_BUILD=OFF compiles every
-# source alone, which shows a source that misses an include its group's neighbours bring.
+# SKIP_UNITY_BUILD_INCLUSION, or with compile options, definitions or include folders of its own,
+# compiles alone. The groups are made once the folder's CMakeLists.txt has been read, so those calls
+# may follow the target. TALVESSA_UNITY_BUILD=OFF compiles every source alone, which shows a source
+# that misses an include its group's neighbours bring.
+#
+# The units are written here rather than by CMake's UNITY_BUILD, which includes every source by
+# its absolute path: a unit names its sources from the root of the tree, so the units of two
+# checkouts of one commit are the same text, the compiler cache serves the second from the first,
+# and no folder's path reaches the program through a source's name (__FILE__).
 function(talvessa_unity_groups target)
     if(NOT TALVESSA_UNITY_BUILD)
         return()
     endif()
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
-    cmake_language(EVAL CODE "cmake_language(DEFER CALL talvessa_unity_pack [[${target}]])")
+    set_property(TARGET ${target} PROPERTY TALVESSA_UNITY_AUTO ON)
+    talvessa_unity_defer(${target})
+endfunction()
+
+# Packs the target's units once its folder has been read.
+function(talvessa_unity_defer target)
+    get_target_property(deferred ${target} TALVESSA_UNITY_DEFERRED)
+    if(NOT deferred)
+        set_property(TARGET ${target} PROPERTY TALVESSA_UNITY_DEFERRED ON)
+        cmake_language(EVAL CODE "cmake_language(DEFER CALL talvessa_unity_pack [[${target}]])")
+    endif()
 endfunction()
 
 # talvessa_unity_apart(<target> <source>...)
@@ -62,68 +77,147 @@ function(talvessa_unity_apart target)
     set_property(TARGET ${target} APPEND PROPERTY TALVESSA_UNITY_APART "${clash}")
 endfunction()
 
-# Deals the target's sources into groups, folder by folder in the order of their names: each
-# source goes into the first group of its folder that has room and holds none of the sources it
-# must stay apart from.
-function(talvessa_unity_pack target)
-    get_target_property(sources ${target} SOURCES)
-    get_target_property(clashes ${target} TALVESSA_UNITY_APART)
-    list(FILTER sources INCLUDE REGEX "\\.cpp$")
-    list(SORT sources)
-    set(groups)
-    foreach(source IN LISTS sources)
-        get_source_file_property(skip ${source} SKIP_UNITY_BUILD_INCLUSION)
-        get_source_file_property(named ${source} UNITY_GROUP)
-        if(skip OR named)
-            continue()
-        endif()
-        get_filename_component(path "${source}" ABSOLUTE)
-        get_filename_component(folder "${path}" DIRECTORY)
-        set(apart)
-        if(clashes)
-            foreach(clash IN LISTS clashes)
-                string(REPLACE "|" ";" clash "${clash}")
-                if(path IN_LIST clash)
-                    list(APPEND apart ${clash})
-                endif()
-            endforeach()
-        endif()
-        set(chosen "")
-        foreach(group IN LISTS groups)
-            list(LENGTH members_${group} count)
-            if(NOT folder_${group} STREQUAL folder OR count GREATER_EQUAL TALVESSA_UNITY_SIZE)
-                continue()
-            endif()
-            set(fits TRUE)
-            foreach(member IN LISTS members_${group})
-                if(member IN_LIST apart)
-                    set(fits FALSE)
-                    break()
-                endif()
-            endforeach()
-            if(fits)
-                set(chosen ${group})
-                break()
-            endif()
-        endforeach()
-        if(chosen STREQUAL "")
-            list(LENGTH groups chosen)
-            math(EXPR chosen "${chosen} + 1")
-            list(APPEND groups ${chosen})
-            set(folder_${chosen} "${folder}")
-            set(members_${chosen})
-        endif()
-        list(APPEND members_${chosen} "${path}")
-        set_source_files_properties(${source} PROPERTIES UNITY_GROUP ${target}_${chosen})
-    endforeach()
-endfunction()
-
 # talvessa_compile_together(<target> <group> <source>...)
 # Sources of one class split by concern for their readers compile as one unit: they parse the same
 # headers, which one unit parses once. Call it where the target is made.
 function(talvessa_compile_together target group)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
-    set_source_files_properties(${ARGN} PROPERTIES UNITY_GROUP ${group})
+    foreach(source IN LISTS ARGN)
+        get_filename_component(source "${source}" ABSOLUTE)
+        set_property(TARGET ${target} APPEND PROPERTY TALVESSA_UNITY_NAMED "${group}|${source}")
+    endforeach()
+    talvessa_unity_defer(${target})
+endfunction()
+
+# Writes the target's units. The sources of a group named by talvessa_compile_together make one
+# unit; when the target compiles in groups (talvessa_unity_groups), every other source goes, folder
+# by folder in the order of the names, into the first unit of its folder that has room and holds
+# none of the sources it must stay apart from. A unit is a source of the build folder that includes
+# its members by their paths from the root of the tree (or of the build folder, for generated
+# ones); the members stay among the target's sources, marked as included elsewhere, so that the
+# code generators (moc) still read them.
+function(talvessa_unity_pack target)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(clashes ${target} TALVESSA_UNITY_APART)
+    get_target_property(named ${target} TALVESSA_UNITY_NAMED)
+    get_target_property(auto ${target} TALVESSA_UNITY_AUTO)
+    get_target_property(target_folder ${target} SOURCE_DIR)
+    list(FILTER sources INCLUDE REGEX "\\.cpp$")
+    list(SORT sources)
+
+    # Named groups first: each gets its members in the order given.
+    set(groups)
+    set(taken)
+    if(named)
+        foreach(entry IN LISTS named)
+            string(REPLACE "|" ";" entry "${entry}")
+            list(GET entry 0 group)
+            list(GET entry 1 path)
+            if(NOT group IN_LIST groups)
+                list(APPEND groups ${group})
+                set(members_${group})
+            endif()
+            list(APPEND members_${group} "${path}")
+            list(APPEND taken "${path}")
+        endforeach()
+    endif()
+
+    if(auto)
+        set(count 0)
+        foreach(source IN LISTS sources)
+            get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${target_folder}")
+            if(path IN_LIST taken)
+                continue()
+            endif()
+            set(alone FALSE)
+            foreach(property IN ITEMS SKIP_UNITY_BUILD_INCLUSION HEADER_FILE_ONLY COMPILE_OPTIONS
+                    COMPILE_DEFINITIONS COMPILE_FLAGS INCLUDE_DIRECTORIES)
+                get_source_file_property(value ${source} ${property})
+                if(value)
+                    set(alone TRUE)
+                endif()
+            endforeach()
+            if(alone)
+                continue()
+            endif()
+            get_filename_component(folder "${path}" DIRECTORY)
+            set(apart)
+            if(clashes)
+                foreach(clash IN LISTS clashes)
+                    string(REPLACE "|" ";" clash "${clash}")
+                    if(path IN_LIST clash)
+                        list(APPEND apart ${clash})
+                    endif()
+                endforeach()
+            endif()
+            set(chosen "")
+            foreach(group IN LISTS groups)
+                if(NOT DEFINED folder_${group})
+                    continue()
+                endif()
+                list(LENGTH members_${group} size)
+                if(NOT folder_${group} STREQUAL folder OR size GREATER_EQUAL TALVESSA_UNITY_SIZE)
+                    continue()
+                endif()
+                set(fits TRUE)
+                foreach(member IN LISTS members_${group})
+                    if(member IN_LIST apart)
+                        set(fits FALSE)
+                        break()
+                    endif()
+                endforeach()
+                if(fits)
+                    set(chosen ${group})
+                    break()
+                endif()
+            endforeach()
+            if(chosen STREQUAL "")
+                math(EXPR count "${count} + 1")
+                set(chosen ${count})
+                list(APPEND groups ${chosen})
+                set(folder_${chosen} "${folder}")
+                set(members_${chosen})
+            endif()
+            list(APPEND members_${chosen} "${path}")
+        endforeach()
+    endif()
+
+    set(unit_folder ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity)
+    set(units)
+    set(roots)
+    foreach(group IN LISTS groups)
+        list(LENGTH members_${group} size)
+        # A group of one compiles as the source it is.
+        if(size LESS 2 AND DEFINED folder_${group})
+            continue()
+        endif()
+        set(text "// Made by talvessa_unity_pack: sources of ${target} compiled as one unit.\n")
+        foreach(member IN LISTS members_${group})
+            # A member is named from the root of the build folder or of the tree, which the unit's
+            # compile searches (-iquote): the same text wherever the two lie.
+            file(RELATIVE_PATH name ${PROJECT_BINARY_DIR} ${member})
+            set(root ${PROJECT_BINARY_DIR})
+            if(name MATCHES "^\\.\\./")
+                file(RELATIVE_PATH name ${PROJECT_SOURCE_DIR} ${member})
+                set(root ${PROJECT_SOURCE_DIR})
+            endif()
+            if(name MATCHES "^\\.\\./")
+                message(FATAL_ERROR "${target}: ${member} lies outside the tree and the build folder")
+            endif()
+            list(APPEND roots ${root})
+            string(APPEND text "#include \"${name}\"\n")
+        endforeach()
+        set(unit ${unit_folder}/unit_${group}.cpp)
+        file(CONFIGURE OUTPUT ${unit} CONTENT "${text}")
+        set_source_files_properties(${members_${group}} PROPERTIES HEADER_FILE_ONLY ON)
+        list(APPEND units ${unit})
+    endforeach()
+    if(units)
+        target_sources(${target} PRIVATE ${units})
+        list(REMOVE_DUPLICATES roots)
+        foreach(root IN LISTS roots)
+            set_property(SOURCE ${units} APPEND PROPERTY COMPILE_OPTIONS "-iquote${root}")
+        endforeach()
+    endif()
 endfunction()
 
 # talvessa_add_test(<name> SOURCES ... [LIBS ...] [GUI] [TIMEOUT s] [SHARDS n]
@@ -196,10 +290,14 @@ function(talvessa_add_one_test_run name executable timeout)
     math(EXPR timeout "${timeout} * ${TALVESSA_TEST_TIMEOUT_FACTOR}")
     add_test(NAME ${name} COMMAND ${executable} ${ARG_ARGS})
     # The tests stretch their own time limits by the same factor as ctest's (support/timeoutfactor.h),
-    # and write their temporary files into the run's own folder, which must be left empty.
+    # and write their temporary files into the run's own folder, which must be left empty. The
+    # client of every entry logs on with the build's local key pair, whose server halves the test
+    # server takes by default; an entry's own ENVIRONMENT comes last and may name other files, or
+    # none (an empty value).
+    set(keys ${TALVESSA_TEST_KEY_DIR})
     set_tests_properties(${name} PROPERTIES
         TIMEOUT ${timeout}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TALVESSA_TEST_TIMEOUT_FACTOR=${TALVESSA_TEST_TIMEOUT_FACTOR};TMPDIR=${TALVESSA_TEST_TEMPORARY_FOLDER};XDG_RUNTIME_DIR=${TALVESSA_TEST_RUNTIME_FOLDER};${ARG_ENVIRONMENT}"
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TALVESSA_TEST_TIMEOUT_FACTOR=${TALVESSA_TEST_TIMEOUT_FACTOR};TMPDIR=${TALVESSA_TEST_TEMPORARY_FOLDER};XDG_RUNTIME_DIR=${TALVESSA_TEST_RUNTIME_FOLDER};TALVESSA_CLIENT_PRIVATE_KEY_FILE=${keys}/client_private.pem;TALVESSA_SERVER_PUBLIC_KEY_FILE=${keys}/server_public.pem;${ARG_ENVIRONMENT}"
         FIXTURES_REQUIRED talvessa_temporary_folder)
 endfunction()
 

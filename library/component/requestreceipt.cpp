@@ -10,7 +10,6 @@ namespace {
 // All of it is touched by the GUI thread alone, as the bus is.
 RequestReceipt* innermost = nullptr;
 int lastTicket = 0;
-int deliveringTicket = 0;
 
 struct StartedRequest
 {
@@ -80,20 +79,6 @@ void RequestReceipt::answer(
 {
     if (Listener* const listener = takeStarted(ticket))
         listener->answered(ticket, majorErcode, minorErcode, reply);
-}
-
-RequestReceipt::Delivery::Delivery(int ticket)
-    : m_outer(std::exchange(deliveringTicket, ticket))
-{ }
-
-RequestReceipt::Delivery::~Delivery()
-{
-    deliveringTicket = m_outer;
-}
-
-int RequestReceipt::delivering()
-{
-    return deliveringTicket;
 }
 
 void RequestReceipt::forget(Listener* listener)

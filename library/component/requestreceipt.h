@@ -12,9 +12,9 @@
 // later, from the event loop, to the sender's listener), or refused it (not forwarded: no reply
 // comes).
 //
-// The gateway names each request whose receipt it claimed by a ticket. While it delivers that
-// request's reply it names the ticket (Delivery, delivering()), so that the sender takes that
-// reply as its own, and no other sender takes it for an identical request of its own.
+// The gateway names each request whose receipt it claimed by a ticket, and answers the ticket
+// once the request's exchange has ended: the sender takes that answer as its own, and no other
+// sender takes it for an identical request of its own.
 class RequestReceipt
 {
 public:
@@ -66,23 +66,6 @@ public:
     // The started request with this ticket was answered; its listener is told, once.
     static void answer(
         int ticket, common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply);
-
-    // While it lives, the replies delivered answer the request of this ticket (0: one that came
-    // without a receipt).
-    class Delivery
-    {
-    public:
-        explicit Delivery(int ticket);
-        ~Delivery();
-        Delivery(const Delivery&) = delete;
-        Delivery& operator=(const Delivery&) = delete;
-
-    private:
-        int m_outer;
-    };
-    // The ticket of the request whose reply is being delivered; 0 when none, or it came without
-    // a receipt.
-    static int delivering();
 
     // For a listener that goes away: it is told of none of its started requests any more.
     static void forget(Listener* listener);

@@ -3,6 +3,7 @@
 #include "operation.h"
 #include "sqldiagrec3.pb.h"
 #include "sqlstate.h"
+#include "gui/replyreason.h"
 
 #include <QCoreApplication>
 

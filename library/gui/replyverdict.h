@@ -1,7 +1,6 @@
 #pragma once
 
 #include "component/common.h"
-#include "replyreason.h"
 
 #include <QString>
 
@@ -30,11 +29,8 @@ enum class Verdict {
     // connection broken after sending, a reply too large to read): nobody knows whether the
     // server did it. A window reads the record back when the server next answers.
     Unknown,
-    // The request never left (no connection, the window closing or its session ended, a request
-    // that did not serialize): nothing was done.
+    // The request never left (no connection, a request that did not serialize): nothing was done.
     NotSent,
-    // The window that asked was deleted meanwhile: its caller touches nothing of it any more.
-    Gone,
 };
 
 // Whether a reply the server sent came: one of the client's own pairs (common::noreply) says

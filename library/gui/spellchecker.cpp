@@ -4,12 +4,48 @@
 #include <ace/Singleton.h>
 #include <hunspell/hunspell.hxx>
 
+#include <atomic>
 #include <system_error>
+#include <thread>
+#include <utility>
+
+namespace {
+
+// Drops an engine, and one still being built once it is, on a thread of its own: freeing a whole
+// dictionary takes tens of milliseconds and a build under way can take a second, and neither is
+// worth a wait to the logoff that forgets them, nor to the program's end after it. The thread is
+// left to itself; a process that ends meanwhile takes the memory back as it ends.
+std::atomic<int> g_dropsUnderWay {0};
+
+void dropAside(std::unique_ptr<Hunspell> engine, std::future<std::unique_ptr<Hunspell>> building)
+{
+    if (!engine && !building.valid())
+        return;
+    ++g_dropsUnderWay;
+    try {
+        std::thread([engine = std::move(engine), building = std::move(building)]() mutable {
+            if (building.valid())
+                building.get();
+            engine.reset();
+            --g_dropsUnderWay;
+        }).detach();
+    } catch (const std::system_error&) {
+        // Without a thread they went here, as the thread's work would have: waited for.
+        --g_dropsUnderWay;
+    }
+}
+
+} // namespace
 
 SpellChecker::SpellChecker() = default;
 
 // An engine still being built is waited for (the future's destructor waits) and dropped.
 SpellChecker::~SpellChecker() = default;
+
+int SpellChecker::dropsUnderWay()
+{
+    return g_dropsUnderWay;
+}
 
 SpellChecker* SpellChecker::instance()
 {
@@ -37,8 +73,9 @@ void SpellChecker::reset()
 
 void SpellChecker::resetOnFirstUse()
 {
-    finishBuilding();
+    dropAside(std::move(m_spellChecker), std::move(m_building));
     m_spellChecker.reset();
+    m_building = {};
     m_engineDue = true;
     m_dictionaryEntries.clear();
 }

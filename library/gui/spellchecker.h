@@ -27,6 +27,8 @@ public:
 
     // The process's one instance, created on first use.
     static SpellChecker* instance();
+    // Engines that resetOnFirstUse() dropped and that are still being built or freed.
+    static int dropsUnderWay();
 
     // The paths take effect when the engine is next built.
     void setDictionaryFile(const std::string& dictionaryFile);
@@ -35,7 +37,8 @@ public:
     // Replaces the engine by a new one over the stored files, which forgets every word added to
     // the old engine, and empties the entries.
     void reset();
-    // The same, but the new engine is built when it is first asked for, or by prepare().
+    // The same, but the new engine is built when it is first asked for, or by prepare(). The old
+    // engine, and one still being built, are dropped without waiting for them.
     void resetOnFirstUse();
     // Starts building the engine that resetOnFirstUse() left to be built, on a thread of its
     // own; does nothing when there is none.

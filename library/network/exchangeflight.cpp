@@ -140,12 +140,10 @@ void ExchangeFlight::launch(const std::string& request)
     }
     m_request = request;
     const std::weak_ptr<ExchangeFlight> self = weak_from_this();
-    m_place = ExchangeLine::here().join(
-        [self]() -> std::shared_ptr<TransportJob> {
-            const std::shared_ptr<ExchangeFlight> flight = self.lock();
-            return flight ? flight->board() : nullptr;
-        },
-        false);
+    m_place = ExchangeLine::here().join([self]() -> std::shared_ptr<TransportJob> {
+        const std::shared_ptr<ExchangeFlight> flight = self.lock();
+        return flight ? flight->board() : nullptr;
+    });
 }
 
 std::shared_ptr<TransportJob> ExchangeFlight::board()
@@ -171,7 +169,7 @@ std::shared_ptr<TransportJob> ExchangeFlight::board()
     }
     // Nothing is written to the log until the exchange is over, on this thread.
     message->setLogLater(true);
-    m_job = std::make_shared<TransportJob>(std::move(message), m_serverName);
+    m_job = std::make_shared<TransportJob>(std::move(message));
     // Called on the transport thread under the job's lock once the job ended by itself; a job
     // cancelled here ends from cancel() instead.
     const std::weak_ptr<ExchangeFlight> self = weak_from_this();

@@ -12,14 +12,15 @@ class Message;
 class TransportJob;
 
 // One exchange with the server that does not block the thread that starts it: the request is
-// sealed under the session key at once, the transport thread connects, sends and receives, and
-// the thread that started it is handed the outcome from its own event loop, once, where the reply
-// is opened and judged as MessageDispatcher::dispatch() opens it. Nothing waits in a nested event
-// loop: whoever started the exchange learns its end in the function it gave start().
+// sealed under the session key as its turn comes, the transport thread connects, sends and
+// receives, and the thread that started it is handed the outcome from its own event loop, once,
+// where the reply is opened and judged. Nothing waits in a nested event loop: whoever started the
+// exchange learns its end in the function it gave start(). Without a session key only the logon
+// is sent: any other request lands as not sent.
 //
 // Exchanges go together, each on a connection of its own, in the order they were started, as
 // ExchangeLine lets them: up to six at once while the server keeps the session id, one at a time
-// otherwise, and never beside a blocking exchange.
+// otherwise.
 //
 // Every exchange belongs to an action: the exchanges that one act of the user's starts (one turn
 // of the event loop) and those that their continuations start, which run inside the action of the

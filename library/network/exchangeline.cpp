@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 // Hands what the transport threads are done with to the thread of a line, through that thread's
 // event loop. The hand-over is made under a std::mutex and a pipe wakes the loop (rather than a
@@ -124,10 +125,10 @@ std::function<void(std::function<void()>)> ExchangeLine::poster()
     return [queue = landingQueue()](std::function<void()> task) { queue->post(std::move(task)); };
 }
 
-std::uint64_t ExchangeLine::join(Boarding boarding, bool blocking)
+std::uint64_t ExchangeLine::join(Boarding boarding)
 {
     const std::uint64_t place = ++m_lastPlace;
-    m_waiting.push_back({place, std::move(boarding), blocking});
+    m_waiting.push_back({place, std::move(boarding)});
     pump();
     return place;
 }
@@ -144,31 +145,6 @@ bool ExchangeLine::withdraw(std::uint64_t place)
     return true;
 }
 
-bool ExchangeLine::waits(std::uint64_t place) const
-{
-    return std::any_of(m_waiting.begin(), m_waiting.end(),
-        [place](const Waiting& waiting) { return waiting.place == place; });
-}
-
-void ExchangeLine::boardDirectly(const std::shared_ptr<TransportJob>& job)
-{
-    send(job, true, true);
-}
-
-void ExchangeLine::tookReply(const TransportJob& job)
-{
-    const auto found = std::find(m_untaken.begin(), m_untaken.end(), &job);
-    if (found == m_untaken.end())
-        return;
-    m_untaken.erase(found);
-    pump();
-}
-
-bool ExchangeLine::idle() const
-{
-    return m_waiting.empty() && m_out == 0 && m_untaken.empty();
-}
-
 void ExchangeLine::pump()
 {
     // A boarding that ends an exchange at once posts its end; nothing it does comes back here
@@ -177,42 +153,28 @@ void ExchangeLine::pump()
         return;
     m_pumping = true;
     while (!m_waiting.empty()) {
-        const bool together = MessageDispatcher::exchangesGoTogether();
-        const bool blocking = m_waiting.front().blocking;
-        if (together) {
-            // A blocking one goes alone on the transport threads, after those on the wire.
-            if (!blocking && m_out >= m_MaxTogether)
-                break;
-        } else if (m_out > 0 || (!blocking && !m_untaken.empty())) {
-            // One at a time: the next names the session id of the reply before it. The blocking
-            // exchanges not taken yet are those of the dispatch() calls on the stack, which a
-            // blocking one behind them must not wait for.
+        // One at a time, the next naming the session id of the reply before it, unless the server
+        // keeps the session's id.
+        const std::size_t together = MessageDispatcher::exchangesGoTogether() ? m_MaxTogether : 1;
+        if (m_out >= together)
             break;
-        }
         const Boarding boarding = std::move(m_waiting.front().boarding);
         m_waiting.pop_front();
         if (const std::shared_ptr<TransportJob> job = boarding())
-            send(job, blocking || !together, blocking);
+            send(job);
     }
     m_pumping = false;
 }
 
-void ExchangeLine::send(const std::shared_ptr<TransportJob>& job, bool alone, bool blocking)
+void ExchangeLine::send(const std::shared_ptr<TransportJob>& job)
 {
     TransportThread* const transport = TransportThread::instance();
     QELT_ASSERT(transport);
-    if (!transport) {
-        job->failUnsent();
+    if (!transport)
         return;
-    }
-    if (blocking) {
-        m_untaken.push_back(job.get());
-        transport->start(job, alone);
-        return;
-    }
     ++m_out;
     const auto post = poster();
-    transport->start(job, alone, [post] { post([] { ExchangeLine::here().ended(); }); });
+    transport->start(job, [post] { post([] { ExchangeLine::here().ended(); }); });
 }
 
 void ExchangeLine::ended()

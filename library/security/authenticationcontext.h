@@ -12,7 +12,7 @@ typedef struct evp_pkey_st EVP_PKEY;
 
 // The RSA side of the logon handshake shared by its two ends: the key pair, the time stamp of
 // the context's creation, and RSA encryption (PKCS#1 v1.5) and decryption of small texts. Keys
-// are read either from PEM texts compiled into the program or from PEM files.
+// are read from PEM files, or from PEM texts in memory (which a program never holds built in).
 class AuthenticationContext
 {
 public:
@@ -21,7 +21,7 @@ public:
     AuthenticationContext(const AuthenticationContext&) = delete;
     AuthenticationContext& operator=(const AuthenticationContext&) = delete;
 
-    // The passphrase of the compiled-in private key.
+    // The passphrase of a private key given as a PEM text in memory.
     virtual std::string getPassphrase() const = 0;
 
     // Encrypts the NUL-terminated text under the public key into a new buffer.

@@ -1,6 +1,5 @@
 #include "security/clientauthenticationcontext.h"
 
-#include "security/builtinkeys.h"
 #include "security/corethreads.h"
 #include "security/crypto.h"
 
@@ -10,6 +9,9 @@
 #include "authenticateuserrequest3.pb.h"
 #include "user3.pb.h"
 
+#include <QFile>
+#include <QSettings>
+#include <QString>
 #include <QtGlobal>
 
 #include <ace/Null_Mutex.h>
@@ -36,7 +38,7 @@ using qelt::data::AuthenticateUserReply;
 using qelt::data::SecurityDescriptor;
 using qelt::data::User;
 
-// The compiled-in private key is read with a passphrase made from this constant.
+// A private key given as a PEM text in memory is read with a passphrase made from this constant.
 constexpr double PassphraseConstant = 0.7320508075688772935274463415059;
 
 // The decimal form the server writes: optional white space and sign, then digits; reading
@@ -225,7 +227,30 @@ struct ClientAuthenticationContext::Decrypted
 
 ClientAuthenticationContext::ClientAuthenticationContext()
 {
-    const AuthCode code = m_keyFileMode ? perpetualKeysMode() : ephemeralKeysMode();
+    if (m_keyFileMode) {
+        m_keySource = KeySource::Environment;
+    } else {
+        // The user's own settings, and where they name nothing, those an administrator set for
+        // every user (QSettings falls back to the system-wide file).
+        const QSettings settings;
+        const auto fileName = [&settings](const char* key) {
+            return QFile::encodeName(settings.value(QString::fromLatin1(key)).toString()).toStdString();
+        };
+        m_privateKeyFileName = fileName(PrivateKeyFileSetting);
+        m_publicKeyFileName = fileName(PublicKeyFileSetting);
+        m_keyFileMode = !m_privateKeyFileName.empty();
+        if (m_keyFileMode)
+            m_keySource = KeySource::Settings;
+    }
+    if (!m_keyFileMode) {
+        // A public key named without a private one names no pair.
+        m_publicKeyFileName.clear();
+        qWarning("ClientAuthenticationContext: no logon keys; set TALVESSA_CLIENT_PRIVATE_KEY_FILE and "
+                 "TALVESSA_SERVER_PUBLIC_KEY_FILE, or the settings %s and %s.",
+            PrivateKeyFileSetting, PublicKeyFileSetting);
+        return;
+    }
+    const AuthCode code = perpetualKeysMode();
     if (code != AUTH_CODE_SUCCESS)
         qWarning("ClientAuthenticationContext: the logon keys could not be loaded (code %d).", code);
 }
@@ -543,16 +568,34 @@ bool ClientAuthenticationContext::holdsLogonValues() const
         || std::any_of(m_decryptedUserValues.begin(), m_decryptedUserValues.end(), held);
 }
 
-AuthCode ClientAuthenticationContext::ephemeralKeysMode()
-{
-    qWarning("ClientAuthenticationContext: using the key pair compiled into the program; set "
-             "TALVESSA_CLIENT_PRIVATE_KEY_FILE and TALVESSA_SERVER_PUBLIC_KEY_FILE to use your own.");
-    return ephemeralKeysMode(security::privateKey, security::publicKey, m_privateKey, m_publicKey);
-}
-
 AuthCode ClientAuthenticationContext::perpetualKeysMode()
 {
     const char* passphrase = std::getenv("TALVESSA_CLIENT_PRIVATE_KEY_PASSPHRASE");
-    return perpetualKeysMode(
+    const AuthCode code = perpetualKeysMode(
         m_privateKeyFileName.c_str(), m_publicKeyFileName.c_str(), m_privateKey, m_publicKey, passphrase);
+    // The public key is read first, so a missing one means its file stood in the way.
+    m_keyState = !m_publicKey ? KeyState::PublicKeyUnreadable
+        : !m_privateKey       ? KeyState::PrivateKeyUnreadable
+                              : KeyState::Loaded;
+    return code;
+}
+
+ClientAuthenticationContext::KeySource ClientAuthenticationContext::keySource() const
+{
+    return m_keySource;
+}
+
+ClientAuthenticationContext::KeyState ClientAuthenticationContext::keyState() const
+{
+    return m_keyState;
+}
+
+const std::string& ClientAuthenticationContext::privateKeyFileName() const
+{
+    return m_privateKeyFileName;
+}
+
+const std::string& ClientAuthenticationContext::publicKeyFileName() const
+{
+    return m_publicKeyFileName;
 }

@@ -17,9 +17,12 @@ class User;
 // the server's reply (session key, session id, server time stamp and the user's record) with
 // the client's private key, refusing values that do not have their expected form.
 //
-// Keys: with TALVESSA_CLIENT_PRIVATE_KEY_FILE set, both keys come from PEM files
-// (TALVESSA_SERVER_PUBLIC_KEY_FILE, passphrase TALVESSA_CLIENT_PRIVATE_KEY_PASSPHRASE);
-// otherwise the pair compiled into the program is used, and a warning says so.
+// Keys: the program holds none. Both come from PEM files: named by TALVESSA_CLIENT_PRIVATE_KEY_FILE
+// and TALVESSA_SERVER_PUBLIC_KEY_FILE when the first is set, else by the settings
+// "LogonKeys/ClientPrivateKeyFile" and "LogonKeys/ServerPublicKeyFile" (the user's own, else those
+// an administrator set for every user). An encrypted private key is opened with
+// TALVESSA_CLIENT_PRIVATE_KEY_PASSPHRASE; a passphrase is never kept in a setting. Without keys
+// the context stays usable, every encryption and decryption fails, and keyState() says why.
 //
 // The reply's 25 values are independent of one another, so decryptReply decrypts them side by
 // side on the available cores (each thread only decrypts; the context is filled afterwards, on
@@ -30,6 +33,15 @@ public:
     // Length of the decrypted session key text: two characters the client skips, then the 16
     // key bytes as 32 hexadecimal digits.
     static constexpr std::string::size_type SessionKeyTextLength = 34;
+
+    // The settings that name the key files when the environment does not.
+    static constexpr const char* PrivateKeyFileSetting = "LogonKeys/ClientPrivateKeyFile";
+    static constexpr const char* PublicKeyFileSetting = "LogonKeys/ServerPublicKeyFile";
+
+    // Where the key files were named.
+    enum class KeySource { None, Environment, Settings };
+    // Whether the keys loaded, or which of them stands in the way of a logon.
+    enum class KeyState { Loaded, NotNamed, PublicKeyUnreadable, PrivateKeyUnreadable };
 
     ClientAuthenticationContext();
     ~ClientAuthenticationContext() override;
@@ -45,6 +57,12 @@ public:
     static void prepare();
 
     std::string getPassphrase() const override;
+
+    KeySource keySource() const;
+    KeyState keyState() const;
+    // The files the keys were read from, as named (empty when not named).
+    const std::string& privateKeyFileName() const;
+    const std::string& publicKeyFileName() const;
 
     void setUserNameHash(const std::string& hash);
     void setUserPasswordHash(const std::string& hash);
@@ -83,8 +101,7 @@ public:
 
     using AuthenticationContext::ephemeralKeysMode;
     using AuthenticationContext::perpetualKeysMode;
-    // Load the compiled-in pair, or the pair named by the environment, into this context.
-    AuthCode ephemeralKeysMode();
+    // Loads the pair from the files the environment or the settings named into this context.
     AuthCode perpetualKeysMode();
 
 private:
@@ -109,6 +126,8 @@ private:
     // decryption threads started before the first logon.
     void warmUp();
 
+    KeySource m_keySource = KeySource::None;
+    KeyState m_keyState = KeyState::NotNamed;
     std::string m_userNameHash;
     std::string m_userPasswordHash;
     Buffer m_encryptedPassword;

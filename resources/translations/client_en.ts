@@ -1654,6 +1654,30 @@
 <context>
     <name>ConsoleView</name>
     <message>
+        <source>LogonKeysNotNamed</source>
+        <translation>&lt;p&gt;This client has no logon keys, so it cannot log on.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>LogonKeyPublicNotNamed</source>
+        <translation>&lt;p&gt;The server&apos;s public key is not named: %1 names no file.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>LogonKeyPublicUnreadable</source>
+        <translation>&lt;p&gt;The server&apos;s public key %1, named by %2, cannot be read: the file is missing or not readable, or holds no public key.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>LogonKeyPrivateUnreadable</source>
+        <translation>&lt;p&gt;The client&apos;s private key %1, named by %2, cannot be read: the file is missing or not readable, or holds no private key, or the key is encrypted and TALVESSA_CLIENT_PRIVATE_KEY_PASSPHRASE does not give its passphrase.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>LogonKeySetting</source>
+        <translation>the setting %1</translation>
+    </message>
+    <message>
+        <source>LogonKeysWhatToSet</source>
+        <translation>&lt;p&gt;Your administrator gives you two files: the client&apos;s private key and the server&apos;s public key. Name them in the environment variables TALVESSA_CLIENT_PRIVATE_KEY_FILE and TALVESSA_SERVER_PUBLIC_KEY_FILE, or in the settings LogonKeys/ClientPrivateKeyFile and LogonKeys/ServerPublicKeyFile: in your own settings file %1 or, for every user of this computer, in %2. An encrypted private key also needs its passphrase in TALVESSA_CLIENT_PRIVATE_KEY_PASSPHRASE.&lt;/p&gt;</translation>
+    </message>
+    <message>
         <source>UserGroupBrowser</source>
         <translation>My &amp;User Groups...</translation>
     </message>

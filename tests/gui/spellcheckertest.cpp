@@ -2,13 +2,21 @@
 
 #include "gui/utils.h"
 
+#include "support/waituntil.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 
 #include <hunspell/hunspell.hxx>
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -129,6 +137,44 @@ TEST_F(SpellCheckerTest, UnreadableFilesStillGiveAnEngine)
     checker.reset();
     ASSERT_NE(checker.getSpellChecker(), nullptr);
     EXPECT_FALSE(checker.getSpellChecker()->spell(std::string("color")));
+}
+
+// A logoff forgets the session's engine, which may still be being built from the logon dialog:
+// the forgetting waits neither for the build, which reads the whole dictionary, nor for the
+// engine's memory to be freed, so that the program can end as soon as the server answered.
+TEST(SpellCheckerForgetting, DoesNotWaitForAnEngineBeingBuilt)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    // The dictionary is a pipe: a build reading it waits until the test writes the words.
+    const QString dictionary = folder.filePath(QStringLiteral("words.dic"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dictionary).constData(), 0600), 0);
+    QTemporaryFile affix;
+    const QString affixPath = utils::CopyResourceToTempororyFile(":resources/resource.aff", affix);
+    ASSERT_FALSE(affixPath.isEmpty());
+
+    SpellChecker checker;
+    checker.setDictionaryFile(dictionary.toStdString());
+    checker.setAffixFile(affixPath.toStdString());
+    checker.resetOnFirstUse();
+    checker.prepare();
+    ASSERT_TRUE(checker.hasEngine());
+
+    auto forgotten = std::async(std::launch::async, [&checker] { checker.resetOnFirstUse(); });
+    // The limit only guards against a hang: the build cannot end before the words are written.
+    const bool returned = forgotten.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    EXPECT_TRUE(returned) << "the engine's build was waited for";
+
+    // The build reads its words and ends (a forgetting that waited returns now).
+    QFile words(dictionary);
+    ASSERT_TRUE(words.open(QIODevice::WriteOnly));
+    words.write("1\ncolor\n");
+    words.close();
+    forgotten.get();
+    // The dropped build reads the affixes once more after the words: the files stay until then.
+    EXPECT_TRUE(talvessa::test::pollUntil([] { return SpellChecker::dropsUnderWay() == 0; }));
+    EXPECT_FALSE(checker.hasEngine());
+    EXPECT_TRUE(checker.getDictionaryEntries().isEmpty());
 }
 
 TEST(SpellCheckerInstance, OneInstancePerProcess)

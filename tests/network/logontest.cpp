@@ -1,6 +1,6 @@
 // A whole logon over real TCP, then requests under the session it installed. The same cases run
-// once with the compiled-in key pair and once, in a process of its own, with key files named by
-// the environment.
+// once with the build's local key pair and once, in a process of its own, with the key-file pair
+// (an encrypted private key and its passphrase), each named by the environment.
 
 #include "network/messagedispatcher.h"
 
@@ -39,7 +39,8 @@ namespace {
 TestServer::Options serverOptions()
 {
     TestServer::Options options;
-    if (std::getenv("TALVESSA_CLIENT_PRIVATE_KEY_FILE"))
+    const char* privateKeyFile = std::getenv("TALVESSA_CLIENT_PRIVATE_KEY_FILE");
+    if (privateKeyFile && std::string(privateKeyFile).rfind(ServerKeys::keyFileDirectory() + "/", 0) == 0)
         options.keys = ServerKeys::keyFiles();
     return options;
 }
@@ -99,11 +100,10 @@ protected:
 
     bool exchange(int opcode, const std::string& payload, std::string* reply = nullptr)
     {
-        MessageDispatcher dispatcher(opcode, 1, payload);
-        const bool ok = dispatcher.dispatch() && dispatcher.noEr();
+        const ExchangeFlight::Outcome outcome = talvessa::test::exchange(opcode, 1, payload);
         if (reply)
-            *reply = dispatcher.getReply();
-        return ok;
+            *reply = outcome.reply;
+        return outcome.replied && outcome.majorErcode == 0 && outcome.minorErcode == 0;
     }
 
     TestServer server {serverOptions()};
@@ -159,10 +159,9 @@ TEST_F(Logon, InstallsTheSessionThatLaterRequestsTravelUnder)
     // and the old key opens nothing there.
     ASSERT_TRUE(exchange(4, ""));
     EXPECT_EQ(server.sessionKey(sessionId), "");
-    const std::string lateSelect = select.SerializeAsString();
-    MessageDispatcher late(35, 1, lateSelect);
-    EXPECT_TRUE(late.dispatch());
-    EXPECT_EQ(late.getMajorErcode(), 66);
+    const ExchangeFlight::Outcome late = talvessa::test::exchange(35, 1, select.SerializeAsString());
+    EXPECT_TRUE(late.replied);
+    EXPECT_EQ(late.majorErcode, 66);
     EXPECT_FALSE(server.requests().back().decrypted);
 }
 

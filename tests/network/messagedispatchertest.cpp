@@ -1,17 +1,20 @@
-// Every outcome of one exchange against the loopback server: the result, the error pair, the
-// session id and the reply.
+// Every outcome of one exchange against the loopback server, as the client makes it
+// (ExchangeFlight): whether a reply came, the error pair, what became of a request without one,
+// the session id and the reply.
 
 #include "network/messagedispatcher.h"
 
+#include "network/exchangeflight.h"
 #include "network/message.h"
 
 #include "security/cryptographer.h"
-#include "security/opensslruntimeerror.h"
 
 #include "support/logcapture.h"
 #include "support/server/clientsession.h"
 #include "support/server/failingrandom.h"
 #include "support/server/testserver.h"
+
+#include <QStringList>
 
 #include <ace/Log_Msg.h>
 
@@ -29,7 +32,6 @@
 #include <functional>
 #include <ostream>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -42,10 +44,10 @@ using talvessa::test::ServerRequest;
 using talvessa::test::TestServer;
 using talvessa::test::TimeoutScope;
 using testing::HasSubstr;
+using Failure = MessageDispatcher::Failure;
 
 namespace {
 
-constexpr int SessionBefore = 1234;
 const std::string ReplyPayload = "reply payload";
 
 struct ExchangeCase
@@ -57,25 +59,40 @@ struct ExchangeCase
     int wireMinor = 1;
     std::string replyPayload = ReplyPayload;
     std::function<void(ReplyFrame&)> frameHook;
-    bool result = true;
-    int major = 0;
+    bool replied = true;
+    int major = 0; // the pair of a reply
     int minor = 0;
-    bool adoptsSession = true;
+    // What became of a request without a reply: it left, and nothing usable came back (the server
+    // may have carried it out), unless the reply was refused for its size.
+    Failure failure = Failure::None;
 };
 
-ExchangeCase make(const char* name, Fault fault, std::size_t parameter, int wireMajor, int wireMinor,
-    bool result, int major, int minor)
+// A reply the client opened, with its pair.
+ExchangeCase replied(const char* name, Fault fault, int wireMajor, int wireMinor, int major, int minor)
+{
+    ExchangeCase c;
+    c.name = name;
+    c.fault = fault;
+    c.wireMajor = wireMajor;
+    c.wireMinor = wireMinor;
+    c.major = major;
+    c.minor = minor;
+    return c;
+}
+
+// An exchange that brought no usable reply.
+ExchangeCase noReply(const char* name, Fault fault, std::size_t parameter, Failure failure = Failure::NoReply)
 {
     ExchangeCase c;
     c.name = name;
     c.fault = fault;
     c.faultParameter = parameter;
-    c.wireMajor = wireMajor;
-    c.wireMinor = wireMinor;
-    c.result = result;
-    c.major = major;
-    c.minor = minor;
-    c.adoptsSession = result;
+    c.wireMajor = 3;
+    c.wireMinor = 4;
+    c.replied = false;
+    c.major = 1;
+    c.minor = 1;
+    c.failure = failure;
     return c;
 }
 
@@ -92,71 +109,71 @@ ExchangeCase withPayload(ExchangeCase c, std::string payload)
 }
 
 const ExchangeCase exchangeCases[] = {
-    // Decrypted replies: the pair is the header's (1 read as 0) and the session id is adopted.
-    make("NoErrorOnTheWire", Fault::None, 0, 1, 1, true, 0, 0),
-    make("MinorErrorOnly", Fault::None, 0, 1, 7, true, 0, 7),
-    make("ZeroAndOne", Fault::None, 0, 0, 1, true, 0, 0),
-    make("ServerRefusalWithPayload", Fault::None, 0, 0, 5, true, 0, 5),
-    make("ErrorReplyStillAdoptsTheSession", Fault::None, 0, 3, 0, true, 3, 0),
-    make("BigEndianPeer", Fault::BigEndianHeader, 0, 3, 4, true, 3, 4),
-    withHook(make("BigEndianPeerWritingZero", Fault::BigEndianHeader, 0, 3, 4, true, 3, 4),
+    // Opened replies: the pair is the header's (1 read as 0) and the session id is adopted.
+    replied("NoErrorOnTheWire", Fault::None, 1, 1, 0, 0),
+    replied("MinorErrorOnly", Fault::None, 1, 7, 0, 7),
+    replied("ZeroAndOne", Fault::None, 0, 1, 0, 0),
+    replied("ServerRefusalWithPayload", Fault::None, 0, 5, 0, 5),
+    replied("ErrorReplyStillAdoptsTheSession", Fault::None, 3, 0, 3, 0),
+    replied("BigEndianPeer", Fault::BigEndianHeader, 3, 4, 3, 4),
+    withHook(replied("BigEndianPeerWritingZero", Fault::BigEndianHeader, 3, 4, 3, 4),
         [](ReplyFrame& frame) { frame.header[0] = 0; }),
-    withPayload(make("EmptyReply", Fault::None, 0, 1, 1, true, 0, 0), ""),
-    // No reply header: no usable reply.
-    make("ShortHeader", Fault::CloseAfterReplyBytes, 40, 3, 4, false, 1, 1),
-    make("DroppedWithoutReply", Fault::CloseAfterReplyBytes, 0, 3, 4, false, 1, 1),
-    make("SilentServer", Fault::Silence, 0, 3, 4, false, 1, 1),
+    withPayload(replied("EmptyReply", Fault::None, 1, 1, 0, 0), ""),
+    // No reply header: no usable reply, after the request went out.
+    noReply("ShortHeader", Fault::CloseAfterReplyBytes, 40),
+    noReply("DroppedWithoutReply", Fault::CloseAfterReplyBytes, 0),
+    noReply("SilentServer", Fault::Silence, 0),
     // A server that trickles its reply is given up at the exchange's deadline as a silent one is,
     // though no single read waits as long as the receive time-out; a header that came whole
     // changes nothing.
-    make("TricklingServer", Fault::Trickle, 40, 3, 4, false, 1, 1),
-    withHook(make("TricklingAfterTheHeader", Fault::Trickle, 40, 3, 4, false, 1, 1),
+    noReply("TricklingServer", Fault::Trickle, 40),
+    withHook(noReply("TricklingAfterTheHeader", Fault::Trickle, 40),
         [](ReplyFrame& frame) { frame.pauseAfter = 80; }),
-    // The header arrived, the rest did not: the header's pair, nothing adopted.
-    make("BrokenOffAfterTheHeader", Fault::CloseAfterReplyBytes, 80, 3, 4, false, 3, 4),
-    make("BrokenOffInsideTheCode", Fault::CloseAfterReplyBytes, 120, 3, 4, false, 3, 4),
-    make("IvOf17Bytes", Fault::IvecLength17, 0, 3, 4, false, 3, 4),
-    make("TagOf8BytesBesideAPayload", Fault::TagLength8, 0, 3, 4, false, 3, 4),
-    make("CodeLengthBeyondTheLimit", Fault::HugeCodeLength, 0, 3, 4, false, 3, 4),
-    withHook(make("HmacLengthBeyondTheLimit", Fault::None, 0, 3, 4, false, 3, 4),
+    // The header arrived, the rest did not.
+    noReply("BrokenOffAfterTheHeader", Fault::CloseAfterReplyBytes, 80),
+    noReply("BrokenOffInsideTheCode", Fault::CloseAfterReplyBytes, 120),
+    noReply("IvOf17Bytes", Fault::IvecLength17, 0),
+    noReply("TagOf8BytesBesideAPayload", Fault::TagLength8, 0),
+    noReply("CodeLengthBeyondTheLimit", Fault::HugeCodeLength, 0, Failure::ReplyTooLarge),
+    withHook(noReply("HmacLengthBeyondTheLimit", Fault::None, 0, Failure::ReplyTooLarge),
         [](ReplyFrame& frame) { frame.header[15] = 1 << 20; }),
-    withHook(make("IvShorterThan16BesideAPayload", Fault::None, 0, 3, 4, false, 3, 4),
+    withHook(noReply("IvShorterThan16BesideAPayload", Fault::None, 0),
         [](ReplyFrame& frame) {
             frame.header[16] = 12;
             frame.ivec.resize(12);
         }),
-    // The header arrived but the reply cannot be trusted: no usable reply.
-    make("TagAltered", Fault::FlipTagBit, 0, 3, 4, false, 1, 1),
-    make("CiphertextAltered", Fault::FlipCiphertextBit, 0, 3, 4, false, 1, 1),
-    make("PayloadInTheClearBody", Fault::BodyInClear, 0, 1, 1, false, 1, 1),
-    make("StalledAfterTheHeader", Fault::StallAfterReplyBytes, 80, 3, 4, false, 1, 1),
+    // The header arrived but the reply cannot be trusted.
+    noReply("TagAltered", Fault::FlipTagBit, 0),
+    noReply("CiphertextAltered", Fault::FlipCiphertextBit, 0),
+    noReply("PayloadInTheClearBody", Fault::BodyInClear, 0),
+    noReply("StalledAfterTheHeader", Fault::StallAfterReplyBytes, 80),
     // A reply that answers another request than the one sent (37, 1) is no reply to it.
-    withHook(make("ReplyUnderAnotherOpcode", Fault::None, 0, 1, 1, false, 1, 1),
-        [](ReplyFrame& frame) { frame.header[5] = 40; }),
-    withHook(make("ReplyUnderAnotherTag", Fault::None, 0, 1, 1, false, 1, 1),
-        [](ReplyFrame& frame) { frame.header[6] = -35; }),
-    withHook(make("ReplyForARequestNeverSent", Fault::None, 0, 1, 1, false, 1, 1),
+    withHook(
+        noReply("ReplyUnderAnotherOpcode", Fault::None, 0), [](ReplyFrame& frame) { frame.header[5] = 40; }),
+    withHook(
+        noReply("ReplyUnderAnotherTag", Fault::None, 0), [](ReplyFrame& frame) { frame.header[6] = -35; }),
+    withHook(noReply("ReplyForARequestNeverSent", Fault::None, 0),
         [](ReplyFrame& frame) {
             frame.header[5] = 41;
             frame.header[6] = -77;
         }),
-    withHook(make("BigEndianReplyUnderAnotherOpcode", Fault::BigEndianHeader, 0, 1, 1, false, 1, 1),
+    withHook(noReply("BigEndianReplyUnderAnotherOpcode", Fault::BigEndianHeader, 0),
         [](ReplyFrame& frame) { frame.header[5] = 36; }),
-    // A header that announces a section over its bound is refused as soon as it is read: the
-    // server then stays silent, and waiting would have ended in a time-out, (1, 1).
-    withHook(make("OversizeCodeThenSilence", Fault::StallAfterReplyBytes, 80, 3, 4, false, 3, 4),
+    // A header that announces a section over its bound is refused as soon as it is read, though
+    // the server then stays silent.
+    withHook(noReply("OversizeCodeThenSilence", Fault::StallAfterReplyBytes, 80, Failure::ReplyTooLarge),
         [](ReplyFrame& frame) {
             frame.header[18] = static_cast<std::int32_t>(Message::m_MaxCodeLength + 1);
         }),
-    withHook(make("OversizeBodyThenSilence", Fault::StallAfterReplyBytes, 80, 3, 4, false, 3, 4),
+    withHook(noReply("OversizeBodyThenSilence", Fault::StallAfterReplyBytes, 80, Failure::ReplyTooLarge),
         [](ReplyFrame& frame) {
             frame.header[19] = static_cast<std::int32_t>(Message::m_MaxBodyLength + 1);
         }),
-    withHook(make("OversizeHmacThenSilence", Fault::StallAfterReplyBytes, 80, 3, 4, false, 3, 4),
+    withHook(noReply("OversizeHmacThenSilence", Fault::StallAfterReplyBytes, 80, Failure::ReplyTooLarge),
         [](ReplyFrame& frame) {
             frame.header[15] = static_cast<std::int32_t>(Message::m_MaxHmacLength + 1);
         }),
-    withHook(make("IvOf17BytesThenSilence", Fault::StallAfterReplyBytes, 80, 3, 4, false, 3, 4),
+    withHook(noReply("IvOf17BytesThenSilence", Fault::StallAfterReplyBytes, 80),
         [](ReplyFrame& frame) { frame.header[16] = 17; }),
 };
 
@@ -168,26 +185,22 @@ protected:
     {
         talvessa::test::resetClientSession();
         server.useForDispatcher();
+        sessionBefore = talvessa::test::openSession(server);
     }
 
     void TearDown() override { talvessa::test::resetClientSession(); }
 
     TestServer server;
+    int sessionBefore = 0;
 };
 
 class Exchange : public WithServer<testing::TestWithParam<ExchangeCase>>
 {
 protected:
-    void SetUp() override
-    {
-        WithServer::SetUp();
-        MessageDispatcher::setSessionId(SessionBefore);
-    }
-
     TimeoutScope timeouts {2000ms, 300ms};
 };
 
-TEST_P(Exchange, EndsWithItsResultPairSessionAndReply)
+TEST_P(Exchange, EndsWithItsOutcomePairSessionAndReply)
 {
     const ExchangeCase& c = GetParam();
     server.setHandler(37, [&c](const ServerRequest&) {
@@ -198,15 +211,17 @@ TEST_P(Exchange, EndsWithItsResultPairSessionAndReply)
     server.setFault(c.fault, c.faultParameter);
     if (c.frameHook)
         server.setFrameHook(c.frameHook);
+    const LogCapture quiet;
 
     const std::string request = "request payload";
-    MessageDispatcher dispatcher(37, 1, request);
-    EXPECT_EQ(dispatcher.dispatch(), c.result);
-    EXPECT_EQ(dispatcher.getMajorErcode(), c.major);
-    EXPECT_EQ(dispatcher.getMinorErcode(), c.minor);
-    EXPECT_EQ(dispatcher.noEr(), c.major == 0 && c.minor == 0);
-    EXPECT_EQ(MessageDispatcher::getSessionId(), c.adoptsSession ? 77 : SessionBefore);
-    EXPECT_EQ(dispatcher.getReply(), c.result ? c.replyPayload : "");
+    const ExchangeFlight::Outcome outcome = talvessa::test::exchange(37, 1, request);
+    EXPECT_EQ(outcome.replied, c.replied);
+    EXPECT_EQ(outcome.majorErcode, c.major);
+    EXPECT_EQ(outcome.minorErcode, c.minor);
+    EXPECT_EQ(outcome.failure, c.failure);
+    EXPECT_EQ(outcome.sentSessionId, sessionBefore);
+    EXPECT_EQ(MessageDispatcher::getSessionId(), c.replied ? 77 : sessionBefore);
+    EXPECT_EQ(outcome.reply, c.replied ? c.replyPayload : "");
     ASSERT_EQ(server.requests().size(), 1u);
     EXPECT_EQ(server.requests()[0].payload, request);
 }
@@ -221,15 +236,11 @@ class Dispatcher : public WithServer<testing::Test>
 TEST_F(Dispatcher, UnreachableServerLeavesNoReply)
 {
     MessageDispatcher::setServerPort(TestServer::unusedPort());
-    MessageDispatcher::setSessionId(SessionBefore);
-    const std::string request = "x";
-    MessageDispatcher dispatcher(37, 1, request);
-    EXPECT_FALSE(dispatcher.dispatch());
-    EXPECT_EQ(dispatcher.getMajorErcode(), 1);
-    EXPECT_EQ(dispatcher.getMinorErcode(), 1);
-    EXPECT_FALSE(dispatcher.noEr());
-    EXPECT_EQ(dispatcher.getReply(), "");
-    EXPECT_EQ(MessageDispatcher::getSessionId(), SessionBefore);
+    const ExchangeFlight::Outcome outcome = talvessa::test::exchange(37, 1, "x");
+    EXPECT_FALSE(outcome.replied);
+    EXPECT_EQ(outcome.failure, Failure::NotSent);
+    EXPECT_EQ(outcome.reply, "");
+    EXPECT_EQ(MessageDispatcher::getSessionId(), sessionBefore);
 }
 
 // A listener whose accept queue is full: the kernel drops further connection attempts, so a
@@ -269,33 +280,26 @@ TEST_F(Dispatcher, ServerThatNeverAcceptsTimesOut)
     FullListener listener;
     TimeoutScope timeouts(300ms, 300ms);
     MessageDispatcher::setServerPort(listener.port());
-    const std::string request = "x";
-    MessageDispatcher dispatcher(37, 1, request);
-    EXPECT_FALSE(dispatcher.dispatch());
-    EXPECT_EQ(dispatcher.getMajorErcode(), 1);
-    EXPECT_EQ(dispatcher.getMinorErcode(), 1);
+    const ExchangeFlight::Outcome outcome = talvessa::test::exchange(37, 1, "x");
+    EXPECT_FALSE(outcome.replied);
+    EXPECT_EQ(outcome.failure, Failure::NotSent);
 }
 
 TEST_F(Dispatcher, UnresolvableNameLeavesNoReply)
 {
     LogCapture capture;
     MessageDispatcher::setServerName("no-such-host.invalid");
-    const std::string request;
-    // The frames are under test, not the session: the terminate is answered without one.
-    server.setHandler(4, [](const ServerRequest&) { return ServerReply::ok(); });
-    MessageDispatcher dispatcher(4, 1, request);
-    EXPECT_FALSE(dispatcher.dispatch());
-    EXPECT_EQ(dispatcher.getMajorErcode(), 1);
-    EXPECT_EQ(dispatcher.getMinorErcode(), 1);
+    const ExchangeFlight::Outcome outcome = talvessa::test::exchange(37, 1, "x");
+    EXPECT_FALSE(outcome.replied);
+    EXPECT_EQ(outcome.failure, Failure::NotSent);
+    EXPECT_EQ(server.connections(), 0u);
 }
 
 TEST_F(Dispatcher, ShortHeaderIsLoggedAsANotice)
 {
     server.setFault(Fault::CloseAfterReplyBytes, 40);
     LogCapture capture;
-    const std::string request = "x";
-    MessageDispatcher dispatcher(37, 1, request);
-    EXPECT_FALSE(dispatcher.dispatch());
+    EXPECT_FALSE(talvessa::test::exchange(37, 1, "x").replied);
     const QStringList notices = capture.aceTexts(LM_NOTICE);
     ASSERT_EQ(notices.size(), 1);
     EXPECT_THAT(
@@ -306,11 +310,11 @@ TEST_F(Dispatcher, RequestThatCannotBeWrittenIsLoggedAndLeavesNoReply)
 {
     server.setFault(Fault::ResetDuringRequest);
     LogCapture capture;
-    const std::string request(16 * 1024 * 1024, 'r');
-    MessageDispatcher dispatcher(37, 1, request);
-    EXPECT_FALSE(dispatcher.dispatch());
-    EXPECT_EQ(dispatcher.getMajorErcode(), 1);
-    EXPECT_EQ(dispatcher.getMinorErcode(), 1);
+    const ExchangeFlight::Outcome outcome
+        = talvessa::test::exchange(37, 1, std::string(16 * 1024 * 1024, 'r'));
+    EXPECT_FALSE(outcome.replied);
+    // Part of it was written before the reset: the server may have had it.
+    EXPECT_EQ(outcome.failure, Failure::NoReply);
     const QStringList errors = capture.aceTexts(LM_ERROR);
     ASSERT_EQ(errors.size(), 1);
     EXPECT_THAT(errors[0].toStdString(), HasSubstr("Message::send()"));
@@ -318,13 +322,13 @@ TEST_F(Dispatcher, RequestThatCannotBeWrittenIsLoggedAndLeavesNoReply)
 
 TEST_F(Dispatcher, EmptyRequestAndEmptyReply)
 {
-    const std::string request;
-    // The frames are under test, not the session: the terminate is answered without one.
+    // The frames are under test, not the session's end: the terminate is answered as a test says.
     server.setHandler(4, [](const ServerRequest&) { return ServerReply::ok(); });
-    MessageDispatcher dispatcher(4, 1, request);
-    EXPECT_TRUE(dispatcher.dispatch());
-    EXPECT_TRUE(dispatcher.noEr());
-    EXPECT_EQ(dispatcher.getReply(), "");
+    const ExchangeFlight::Outcome outcome = talvessa::test::exchange(4, 1, std::string());
+    EXPECT_TRUE(outcome.replied);
+    EXPECT_EQ(outcome.majorErcode, 0);
+    EXPECT_EQ(outcome.minorErcode, 0);
+    EXPECT_EQ(outcome.reply, "");
     EXPECT_EQ(server.requests().at(0).frame.size(), 112u);
 }
 
@@ -335,10 +339,10 @@ TEST_F(Dispatcher, LargePayloadsTravelBothWays)
     server.setHandler(37, [&](const ServerRequest& r) {
         return ServerReply::ok(r.payload == request ? reply : std::string("mismatch"));
     });
-    MessageDispatcher dispatcher(37, 1, request);
-    ASSERT_TRUE(dispatcher.dispatch());
-    EXPECT_EQ(dispatcher.getReply().size(), reply.size());
-    EXPECT_EQ(dispatcher.getReply(), reply);
+    const ExchangeFlight::Outcome outcome = talvessa::test::exchange(37, 1, request);
+    ASSERT_TRUE(outcome.replied);
+    EXPECT_EQ(outcome.reply.size(), reply.size());
+    EXPECT_EQ(outcome.reply, reply);
 }
 
 // A reply that takes longer than the receive time-out as a whole, but keeps moving faster than
@@ -351,25 +355,24 @@ TEST_F(Dispatcher, LargeReplyOverASlowLinkIsWaitedFor)
     // About 640 KiB a second, three times the floor of 64 KiB in 300 ms: some 800 ms for the
     // whole reply.
     server.setFrameHook([](ReplyFrame& frame) { frame.trickle = {{16 * 1024, 25ms, 0}}; });
-    const std::string request = "x";
-    MessageDispatcher dispatcher(37, 1, request);
-    ASSERT_TRUE(dispatcher.dispatch());
-    EXPECT_EQ(dispatcher.getReply(), reply);
+    const ExchangeFlight::Outcome outcome = talvessa::test::exchange(37, 1, "x");
+    ASSERT_TRUE(outcome.replied);
+    EXPECT_EQ(outcome.reply, reply);
 }
 
 // How long a reply is waited for follows what arrives, never the length its header announces:
 // the receive time-out from the start, and past it as long as the reply brings at least the
 // floor (64 KiB in a window as long as the receive time-out here, the client's own 10 s being
 // longer). The server trickles for some 30 s at most and then closes the connection, which
-// would end the exchange with the header's error pair (3, 4): an exchange still waiting then
-// was held by the announced length.
+// would end the exchange without a reply all the same, but only then: an exchange still waiting
+// at the receive time-out was held by the announced length.
 struct PaceCase
 {
     const char* name;
     std::size_t replyLength; // the sealed payload
     std::size_t announcedCode; // the code length the header claims; 0: the real one
     std::vector<talvessa::test::TricklePace> trickle;
-    bool result;
+    bool replied;
     int major;
     int minor;
 };
@@ -413,12 +416,11 @@ TEST_P(ReplyPace, EndsAsTheReplyMovesWhateverItsHeaderAnnounces)
             frame.header[18] = static_cast<std::int32_t>(c.announcedCode);
         frame.trickle = c.trickle;
     });
-    const std::string request = "x";
-    MessageDispatcher dispatcher(37, 1, request);
-    EXPECT_EQ(dispatcher.dispatch(), c.result);
-    EXPECT_EQ(dispatcher.getMajorErcode(), c.major);
-    EXPECT_EQ(dispatcher.getMinorErcode(), c.minor);
-    EXPECT_EQ(dispatcher.getReply().size(), c.result ? reply.size() : 0u);
+    const ExchangeFlight::Outcome outcome = talvessa::test::exchange(37, 1, "x");
+    EXPECT_EQ(outcome.replied, c.replied);
+    EXPECT_EQ(outcome.majorErcode, c.major);
+    EXPECT_EQ(outcome.minorErcode, c.minor);
+    EXPECT_EQ(outcome.reply.size(), c.replied ? reply.size() : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paces, ReplyPace, testing::ValuesIn(paceCases),
@@ -429,42 +431,73 @@ TEST_F(Dispatcher, PayloadTravelsUnderTheSessionKey)
     unsigned char* key = Cryptographer::instance()->getEkey();
     for (int i = 0; i < 16; ++i)
         key[i] = static_cast<unsigned char>(i + 1);
-    const std::string request = "under the session key";
-    MessageDispatcher dispatcher(37, 1, request);
+    MessageDispatcher::setSessionId(sessionBefore + 1000);
+    const ExchangeFlight::Outcome outcome = talvessa::test::exchange(37, 1, "under the session key");
     // The server knows no such session, so no key of its opens the payload: it refuses the session.
-    EXPECT_TRUE(dispatcher.dispatch());
-    EXPECT_EQ(dispatcher.getMajorErcode(), 66);
+    EXPECT_TRUE(outcome.replied);
+    EXPECT_EQ(outcome.majorErcode, 66);
     ASSERT_EQ(server.requests().size(), 1u);
     EXPECT_FALSE(server.requests()[0].decrypted);
 }
 
-TEST_F(Dispatcher, FailingRandomSourceThrowsBeforeAnythingIsSent)
+// A request that cannot be sealed never leaves: the exchange lands as not sent, and says why.
+TEST_F(Dispatcher, FailingRandomSourceSendsNothing)
 {
-    const std::string request = "x";
-    MessageDispatcher dispatcher(37, 1, request);
+    LogCapture capture;
+    ExchangeFlight::Outcome outcome;
     {
         FailingRandom failing;
-        EXPECT_THROW(dispatcher.dispatch(), OpenSSLRuntimeError);
+        talvessa::test::StartedExchange started(37, 1, "x");
+        outcome = started.land();
     }
-    EXPECT_EQ(dispatcher.getMajorErcode(), 1);
-    EXPECT_EQ(dispatcher.getMinorErcode(), 1);
+    EXPECT_FALSE(outcome.replied);
+    EXPECT_EQ(outcome.failure, Failure::NotSent);
     EXPECT_EQ(server.connections(), 0u);
+    EXPECT_TRUE(capture.contains(QStringLiteral("was not sealed")));
 }
 
-// The dispatcher keeps its request by reference, so a temporary would dangle before dispatch()
-// reads it; such a construction does not compile.
-static_assert(std::is_constructible_v<MessageDispatcher, int, int, const std::string&>);
-static_assert(!std::is_constructible_v<MessageDispatcher, int, int, std::string>);
-static_assert(!std::is_constructible_v<MessageDispatcher, int, int, std::string&&>);
-static_assert(!std::is_constructible_v<MessageDispatcher, int, int, const char*>);
+// Without a session key nothing but the logon is sealed: under the all-zero key anyone on the
+// path could open it. Such a request lands as not sent, saying why, and nothing reaches the
+// server; the logon, which brings the key, goes.
+TEST_F(Dispatcher, NothingButTheLogonTravelsWithoutASessionKey)
+{
+    struct Case
+    {
+        const char* name;
+        int opcode;
+        bool sessionHeld;
+    };
+    const Case cases[] = {
+        {"a select", 37, false},
+        {"an insert", 25, false},
+        {"an update", 53, false},
+        {"a delete", 7, false},
+        {"the terminate request", 4, false},
+        {"the logon", 3, false},
+        {"a select in a session", 37, true},
+        {"the terminate request in a session", 4, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        talvessa::test::resetClientSession();
+        if (c.sessionHeld)
+            talvessa::test::openSession(server);
+        server.clearRequests();
+        server.setHandler(c.opcode, [](const ServerRequest&) { return ServerReply::ok("done"); });
+        LogCapture capture;
+        const bool goes = c.sessionHeld || c.opcode == 3;
+        const ExchangeFlight::Outcome outcome = talvessa::test::exchange(c.opcode, 1, "payload");
+        EXPECT_EQ(outcome.replied, goes);
+        EXPECT_EQ(outcome.failure, goes ? Failure::None : Failure::NotSent);
+        EXPECT_EQ(server.requests().size(), goes ? 1u : 0u);
+        EXPECT_EQ(capture.contains(QStringLiteral("there is no session to seal it under")), !goes);
+    }
+}
 
 TEST_F(Dispatcher, EachExchangeUsesAConnectionOfItsOwn)
 {
-    const std::string request = "x";
-    for (int i = 0; i < 3; ++i) {
-        MessageDispatcher dispatcher(37, 1, request);
-        EXPECT_TRUE(dispatcher.dispatch());
-    }
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(talvessa::test::exchange(37, 1, "x").replied);
     EXPECT_EQ(server.connections(), 3u);
 }
 

@@ -140,12 +140,14 @@ protected:
     {
         talvessa::test::resetClientSession();
         server.useForDispatcher();
+        talvessa::test::openSession(server);
     }
+
+    void TearDown() override { talvessa::test::resetClientSession(); }
 
     ServerRequest exchange(int opcode, int tag, const std::string& payload)
     {
-        MessageDispatcher dispatcher(opcode, tag, payload);
-        EXPECT_TRUE(dispatcher.dispatch());
+        EXPECT_TRUE(talvessa::test::exchange(opcode, tag, payload).replied);
         const auto requests = server.requests();
         return requests.empty() ? ServerRequest() : requests.back();
     }
@@ -194,9 +196,12 @@ TEST_F(Frame, NegativeTagIsTwosComplementLittleEndian)
     EXPECT_EQ(request.minorOpcode, -35);
 }
 
-TEST_F(Frame, NullSessionIdTravelsBeforeLogon)
+// Before a session the logon, the one request that travels then, names the null session id.
+TEST_F(Frame, NullSessionIdTravelsWithTheLogon)
 {
-    const ServerRequest request = exchange(37, 1, "x");
+    talvessa::test::resetClientSession();
+    const ServerRequest request = exchange(3, 1, "x");
+    EXPECT_EQ(request.majorOpcode, 3);
     EXPECT_EQ(request.sessionId, INT_MIN);
     EXPECT_EQ(request.frame.substr(4, 4), std::string("\x00\x00\x00\x80", 4));
 }

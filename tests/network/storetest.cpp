@@ -5,6 +5,7 @@
 #include "support/server/testserver.h"
 
 #include "network/messagedispatcher.h"
+#include "security/cryptographer.h"
 
 #include "deletefolderreply3.pb.h"
 #include "deletedocumentwebpagerequest3.pb.h"
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -39,11 +41,11 @@ struct Exchange
 
 Exchange sendRequest(int opcode, const std::string& payload)
 {
-    MessageDispatcher dispatcher(opcode, 1, payload);
+    const ExchangeFlight::Outcome outcome = talvessa::test::exchange(opcode, 1, payload);
     Exchange result;
-    result.done = dispatcher.dispatch();
-    result.majorErcode = dispatcher.getMajorErcode();
-    result.reply = dispatcher.getReply();
+    result.done = outcome.replied;
+    result.majorErcode = outcome.majorErcode;
+    result.reply = outcome.reply;
     return result;
 }
 
@@ -157,12 +159,17 @@ TEST_F(StoreTest, AMalformedOrUnknownRequestGetsAnErrorPairAndTheServerGoesOn)
 TEST_F(StoreTest, ARequestUnderASessionNotIssuedOrEndedIsRefused)
 {
     const int issued = MessageDispatcher::getSessionId();
+    const std::string key(
+        reinterpret_cast<const char*>(Cryptographer::instance()->getEkey()), Cryptographer::KeyLength);
     struct Case
     {
         const char* name;
         int session;
     };
     ASSERT_TRUE(talvessa::test::logOff());
+    // The client still holds the session's key, as one whose session the server ended behind its
+    // back does.
+    std::memcpy(Cryptographer::instance()->getEkey(), key.data(), Cryptographer::KeyLength);
     for (const Case& c : {Case {"ended", issued}, Case {"never issued", issued + 1000}}) {
         SCOPED_TRACE(c.name);
         MessageDispatcher::setSessionId(c.session);

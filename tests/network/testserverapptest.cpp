@@ -4,8 +4,6 @@
 #include "support/server/clientsession.h"
 #include "support/testserverprogram.h"
 
-#include "network/messagedispatcher.h"
-
 #include "insertfolderreply3.pb.h"
 #include "insertfolderrequest3.pb.h"
 #include "selectfolderreply3.pb.h"
@@ -61,18 +59,23 @@ TEST(TestServerApp, EndsOnSigtermWhileItHoldsADelayedReply)
 {
     App app({"--delay", "600000"});
     ASSERT_NE(app.port(), 0) << app.banner();
-    std::atomic<bool> loggedOn {true};
-    std::thread client(
-        [&] { loggedOn = talvessa::test::logOn("127.0.0.1", app.port(), "alice", "alice").installed; });
-    const bool holding = app.process().readOutputUntil(
-        [](const std::string& output) {
-            return output.find("Holding a reply 600000 ms") != std::string::npos;
-        },
-        std::chrono::seconds(30));
+    // The server is watched and ended from a thread of its own while the client's logon waits in
+    // the event loop of this one.
+    std::atomic<bool> holding {false};
+    std::atomic<bool> terminated {false};
+    std::thread watcher([&] {
+        holding = app.process().readOutputUntil(
+            [](const std::string& output) {
+                return output.find("Holding a reply 600000 ms") != std::string::npos;
+            },
+            std::chrono::seconds(30));
+        // Far less than the reply is held: the server does not sit out its delay.
+        terminated = app.terminate();
+    });
+    const bool loggedOn = talvessa::test::logOn("127.0.0.1", app.port(), "alice", "alice").installed;
+    watcher.join();
     EXPECT_TRUE(holding) << app.process().output();
-    // Far less than the reply is held: the server does not sit out its delay.
-    EXPECT_TRUE(app.terminate());
-    client.join();
+    EXPECT_TRUE(terminated);
     EXPECT_FALSE(loggedOn);
 }
 
@@ -92,11 +95,10 @@ TEST(TestServerApp, KeepsTheRecordsOfADataFileAcrossARestart)
         qelt::data::InsertFolderRequest insert;
         insert.mutable_folder()->set_folder_parent_id(home);
         insert.mutable_folder()->set_folder_name("Kept");
-        const std::string insertPayload = insert.SerializeAsString();
-        MessageDispatcher exchange(25, 1, insertPayload);
-        ASSERT_TRUE(exchange.dispatch());
+        const ExchangeFlight::Outcome inserted = talvessa::test::exchange(25, 1, insert.SerializeAsString());
+        ASSERT_TRUE(inserted.replied);
         qelt::data::InsertFolderReply reply;
-        ASSERT_TRUE(reply.ParseFromString(exchange.getReply()));
+        ASSERT_TRUE(reply.ParseFromString(inserted.reply));
         EXPECT_EQ(reply.return_code(), 1);
         EXPECT_TRUE(talvessa::test::logOff());
         EXPECT_TRUE(app.terminate());
@@ -109,11 +111,10 @@ TEST(TestServerApp, KeepsTheRecordsOfADataFileAcrossARestart)
     EXPECT_EQ(outcome.user.user_folder_id(), home);
     qelt::data::SelectFolderRequest select;
     select.set_folder_parent_id(home);
-    const std::string selectPayload = select.SerializeAsString();
-    MessageDispatcher exchange(40, 1, selectPayload);
-    ASSERT_TRUE(exchange.dispatch());
+    const ExchangeFlight::Outcome selected = talvessa::test::exchange(40, 1, select.SerializeAsString());
+    ASSERT_TRUE(selected.replied);
     qelt::data::SelectFolderReply folders;
-    ASSERT_TRUE(folders.ParseFromString(exchange.getReply()));
+    ASSERT_TRUE(folders.ParseFromString(selected.reply));
     ASSERT_EQ(folders.folder_size(), 1);
     EXPECT_EQ(folders.folder(0).folder_name(), "Kept");
     EXPECT_TRUE(talvessa::test::logOff());

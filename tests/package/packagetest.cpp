@@ -283,14 +283,44 @@ TEST_F(Package, ControlNamesTheClientItsVersionAndItsLibraries)
         SCOPED_TRACE(library);
         EXPECT_TRUE(list.contains(QLatin1String(library))) << list.toStdString();
     }
+    // One dependency per package: a second would only say again, maybe with another version,
+    // what the first says.
+    QMap<QString, int> named;
+    for (const QString& dependency : list.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        ++named[dependency.trimmed().section(QLatin1Char(' '), 0, 0)];
+    for (auto it = named.cbegin(); it != named.cend(); ++it)
+        EXPECT_EQ(it.value(), 1) << text(it.key()) << " in " << list.toStdString();
 }
 
+// Stripped as dh_strip strips a program: no symbols, and neither the compiler's and linker's
+// .comment nor the old .note section.
 TEST_F(Package, ProgramIsStripped)
 {
     const ToolRun file = s_scratch->run("file", {"-b", text(installed("usr/bin/" + ProgramName))});
     ASSERT_EQ(file.exitCode, 0) << file;
     EXPECT_NE(file.output.find("ELF"), std::string::npos) << file.output;
     EXPECT_NE(file.output.find(", stripped"), std::string::npos) << file.output;
+    const ToolRun sections = s_scratch->run("readelf", {"-SW", text(installed("usr/bin/" + ProgramName))});
+    ASSERT_EQ(sections.exitCode, 0) << sections;
+    EXPECT_FALSE(QString::fromStdString(sections.output)
+                     .contains(QRegularExpression(QStringLiteral("\\s\\.comment\\s"))))
+        << sections.output;
+    EXPECT_FALSE(
+        QString::fromStdString(sections.output).contains(QRegularExpression(QStringLiteral("\\s\\.note\\s"))))
+        << sections.output;
+}
+
+// The program carries no key: the client reads its logon keys from the files its environment or
+// its settings name, and the package holds no key file (HoldsExactlyTheDecidedFiles).
+TEST_F(Package, ProgramHoldsNoKey)
+{
+    const ToolRun strings = s_scratch->run("strings", {"-a", text(installed("usr/bin/" + ProgramName))});
+    ASSERT_EQ(strings.exitCode, 0) << strings;
+    const QString found = QString::fromStdString(strings.output);
+    for (const char* pem : {"PRIVATE KEY", "BEGIN PUBLIC KEY", "BEGIN RSA", "BEGIN ENCRYPTED"}) {
+        SCOPED_TRACE(pem);
+        EXPECT_FALSE(found.contains(QLatin1String(pem)));
+    }
 }
 
 // Hardened as Debian hardens its packages: hardening-check finds a position-independent program
@@ -331,8 +361,10 @@ TEST_F(Package, ProgramIsHardened)
     EXPECT_GT(programObjects, 20);
 }
 
-// The copyright file is machine-readable: a paragraph for the client, and one for each part of
-// others it embeds or installs, each with its licence's text in a paragraph of its own.
+// The copyright file is machine-readable and names the files as the package installs them: a
+// paragraph for everything (the client's), one for the program with the parts of others it embeds,
+// and one for the application icon drawn from the icon set; each licence's text in a paragraph of
+// its own, and the client's copyright with its years.
 TEST_F(Package, CopyrightNamesEveryEmbeddedPartAndItsLicence)
 {
     QFile file(installed("usr/share/doc/" + PackageName + "/copyright"));
@@ -349,30 +381,46 @@ TEST_F(Package, CopyrightNamesEveryEmbeddedPartAndItsLicence)
         return QString();
     };
     QMap<QString, QString> licenceOfFiles;
+    QMap<QString, QString> copyrightOfFiles;
     QMap<QString, int> licenceTextLines;
     for (const QString& paragraph : paragraphs.mid(1)) {
-        if (!field(paragraph, QStringLiteral("Files")).isEmpty())
-            licenceOfFiles.insert(field(paragraph, QStringLiteral("Files")), field(paragraph, QStringLiteral("License")));
-        else if (!field(paragraph, QStringLiteral("License")).isEmpty())
+        const QString files = field(paragraph, QStringLiteral("Files"));
+        if (!files.isEmpty()) {
+            licenceOfFiles.insert(files, field(paragraph, QStringLiteral("License")));
+            copyrightOfFiles.insert(files, field(paragraph, QStringLiteral("Copyright")));
+        } else if (!field(paragraph, QStringLiteral("License")).isEmpty()) {
             licenceTextLines.insert(field(paragraph, QStringLiteral("License")), paragraph.count(QLatin1Char('\n')));
+        }
     }
     const struct
     {
         const char* part;
-        const char* files;
+        QString files;
         const char* licence;
     } parts[] {
-        {"the client", "*", "LicenseRef-Talvessa-EULA"},
-        {"the icon set", "icons/* content/icons/* usr/share/icons/hicolor/*", "Apache-2.0"},
-        {"the word list", "resources/resource.dic resources/resource.aff", "SCOWL"},
-        {"the zone data", "resources/resource.tmz", "public-domain"},
+        {"everything", QStringLiteral("*"), "LicenseRef-Talvessa-EULA"},
+        {"the program and the parts it embeds", "usr/bin/" + ProgramName,
+            "LicenseRef-Talvessa-EULA and Apache-2.0 and SCOWL and public-domain"},
+        {"the application icon", QStringLiteral("usr/share/icons/hicolor/*"), "Apache-2.0"},
     };
+    const QStringList shipped = filesBelow(s_root);
     for (const auto& part : parts) {
         SCOPED_TRACE(part.part);
-        EXPECT_EQ(licenceOfFiles.value(QString::fromUtf8(part.files)), QString::fromUtf8(part.licence));
-        EXPECT_GE(licenceTextLines.value(QString::fromUtf8(part.licence)), 1) << "no text of " << part.licence;
+        EXPECT_EQ(licenceOfFiles.value(part.files), QString::fromUtf8(part.licence));
+        // Every pattern names files the package installs, as they lie on the user's machine.
+        QString pattern = QRegularExpression::escape(part.files);
+        pattern.replace(QStringLiteral("\\*"), QStringLiteral(".*"));
+        EXPECT_FALSE(
+            shipped.filter(QRegularExpression(QRegularExpression::anchoredPattern(pattern))).isEmpty())
+            << text(part.files) << " names no installed file";
     }
+    for (const char* licence : {"LicenseRef-Talvessa-EULA", "Apache-2.0", "SCOWL", "public-domain"})
+        EXPECT_GE(licenceTextLines.value(QString::fromUtf8(licence)), 1) << "no text of " << licence;
     EXPECT_EQ(licenceOfFiles.size(), static_cast<int>(std::size(parts)));
+    for (const QString& files : {QStringLiteral("*"), "usr/bin/" + ProgramName})
+        EXPECT_TRUE(copyrightOfFiles.value(files).contains(
+            QRegularExpression(QStringLiteral("^[0-9]{4}(-[0-9]{4})? the Talvessa Project$"))))
+            << text(files) << ": " << text(copyrightOfFiles.value(files));
 }
 
 // Lintian judges the package and its debug package as Debian's archive would (the debug package's
@@ -837,6 +885,35 @@ TEST_F(Package, InstalledProgramPaintsItsConsoleAndEndsOnTerm)
     EXPECT_EQ(
         QDir(temporary).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
         QStringList());
+}
+
+// The debug symbols' sections are compressed, as dh_strip compresses them in Debian's own debug
+// packages.
+TEST_F(Package, DebugSectionsAreCompressed)
+{
+    ASSERT_FALSE(s_debugPackage.isEmpty()) << "CPack made no debug package beside " << text(s_deb);
+    const QString debugRoot = s_scratch->path(QStringLiteral("debug-sections"));
+    const ToolRun unpack = s_scratch->run("dpkg-deb", {"-x", text(s_debugPackage), text(debugRoot)});
+    ASSERT_EQ(unpack.exitCode, 0) << unpack;
+    QStringList symbolFiles;
+    QDirIterator it(debugRoot + QStringLiteral("/usr/lib/debug"), {QStringLiteral("*.debug")},
+        QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        symbolFiles << it.next();
+    ASSERT_EQ(symbolFiles.size(), 1) << text(symbolFiles.join(' '));
+    const ToolRun sections = s_scratch->run("readelf", {"-SW", text(symbolFiles.front())});
+    ASSERT_EQ(sections.exitCode, 0) << sections;
+    int debugSections = 0;
+    for (const QString& line : QString::fromStdString(sections.output).split(QLatin1Char('\n'))) {
+        if (!line.contains(QLatin1String(" .debug_")))
+            continue;
+        ++debugSections;
+        // The flags are the field before the last three numbers (link, info, alignment).
+        const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        ASSERT_GE(fields.size(), 4) << text(line);
+        EXPECT_TRUE(fields[fields.size() - 4].contains(QLatin1Char('C'))) << text(line);
+    }
+    EXPECT_GT(debugSections, 3) << sections.output;
 }
 
 // The debug symbols come in a package of their own, found by the program's build id: with it

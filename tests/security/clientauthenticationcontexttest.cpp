@@ -2,15 +2,21 @@
 // replies install a session and which are refused.
 
 #include "security/clientauthenticationcontext.h"
-#include "security/builtinkeys.h"
 
 #include "support/logcapture.h"
 #include "support/server/rsa.h"
 #include "support/server/testserver.h"
+#include "support/settingsscope.h"
 
 #include "authenticateuserreply3.pb.h"
 #include "authenticateuserrequest3.pb.h"
 #include "user3.pb.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include <ace/Log_Msg.h>
 #include <openssl/evp.h>
@@ -21,7 +27,12 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include <sys/stat.h>
 
 using qelt::data::AuthenticateUserReply;
 using qelt::data::AuthenticateUserRequest;
@@ -99,15 +110,31 @@ User sampleUser()
     return u;
 }
 
-// These cases use the compiled-in pair; the key-file runs set the environment and have their
-// own suites below.
-class CompiledInContext : public testing::Test
+std::string localFile(const char* name)
+{
+    return ServerKeys::localKeyDirectory() + "/" + name;
+}
+
+// Whether the environment names the client's halves of the build's local pair, as every test
+// entry does (and the test server does for a program run by hand).
+bool environmentNamesTheLocalPair()
+{
+    ServerKeys::nameLocalClientHalves();
+    const char* privateFile = std::getenv("TALVESSA_CLIENT_PRIVATE_KEY_FILE");
+    const char* publicFile = std::getenv("TALVESSA_SERVER_PUBLIC_KEY_FILE");
+    return privateFile && privateFile == localFile("client_private.pem") && publicFile
+        && publicFile == localFile("server_public.pem");
+}
+
+// These cases use the local pair that the environment names; the key-file runs name other files
+// and have their own suites below.
+class LocalPairContext : public testing::Test
 {
 protected:
     void SetUp() override
     {
-        if (std::getenv("TALVESSA_CLIENT_PRIVATE_KEY_FILE"))
-            GTEST_SKIP() << "runs without key files";
+        if (!environmentNamesTheLocalPair())
+            GTEST_SKIP() << "runs with the local pair";
         LogCapture capture;
         context = std::make_unique<ClientAuthenticationContext>();
         constructionWarnings = capture.qtTexts(QtWarningMsg);
@@ -117,16 +144,45 @@ protected:
 
     std::unique_ptr<ClientAuthenticationContext> context;
     QStringList constructionWarnings;
-    const RsaKey serverPrivateKey = RsaKey::fromPrivatePem(ServerKeys::builtin().serverPrivateKeyPem);
+    const RsaKey serverPrivateKey = RsaKey::fromPrivatePem(ServerKeys::localPair().serverPrivateKeyPem);
 };
 
-TEST_F(CompiledInContext, WarnsThatTheCompiledInPairIsUsed)
+TEST_F(LocalPairContext, LoadsThePairTheEnvironmentNamesWithoutWarning)
 {
-    ASSERT_EQ(constructionWarnings.size(), 1);
-    EXPECT_THAT(constructionWarnings[0].toStdString(), HasSubstr("key pair compiled into the program"));
+    EXPECT_TRUE(constructionWarnings.isEmpty()) << constructionWarnings.join('\n').toStdString();
+    EXPECT_EQ(context->keySource(), ClientAuthenticationContext::KeySource::Environment);
+    EXPECT_EQ(context->keyState(), ClientAuthenticationContext::KeyState::Loaded);
+    EXPECT_EQ(context->privateKeyFileName(), localFile("client_private.pem"));
+    EXPECT_EQ(context->publicKeyFileName(), localFile("server_public.pem"));
 }
 
-TEST_F(CompiledInContext, RequestCarriesTheHashesAndTimestampForTheServerOnly)
+// The build makes the key files outside every program, their private halves readable by their
+// owner only.
+TEST(LocalPair, PrivateHalvesAreTheOwnersAlone)
+{
+    const struct
+    {
+        const std::string file;
+        mode_t mode;
+    } files[] {
+        {localFile("client_private.pem"), 0600},
+        {localFile("server_private.pem"), 0600},
+        {localFile("client_public.pem"), 0644},
+        {localFile("server_public.pem"), 0644},
+        {ServerKeys::keyFileDirectory() + "/client_private.pem", 0600},
+        {ServerKeys::keyFileDirectory() + "/server_private.pem", 0600},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.file);
+        struct stat info
+        {
+        };
+        ASSERT_EQ(::stat(f.file.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, f.mode);
+    }
+}
+
+TEST_F(LocalPairContext, RequestCarriesTheHashesAndTimestampForTheServerOnly)
 {
     AuthenticateUserRequest request;
     ASSERT_EQ(context->encryptRequest(request), AUTH_CODE_SUCCESS);
@@ -142,7 +198,7 @@ TEST_F(CompiledInContext, RequestCarriesTheHashesAndTimestampForTheServerOnly)
     EXPECT_EQ(timestamp, context->getClientTimestamp());
 }
 
-TEST_F(CompiledInContext, TwoAttemptsSendTheSameTimestampUnderDifferentCiphertexts)
+TEST_F(LocalPairContext, TwoAttemptsSendTheSameTimestampUnderDifferentCiphertexts)
 {
     AuthenticateUserRequest first;
     AuthenticateUserRequest second;
@@ -153,7 +209,7 @@ TEST_F(CompiledInContext, TwoAttemptsSendTheSameTimestampUnderDifferentCiphertex
         serverPrivateKey.decrypt(second.encrypted_client_time_stamp()));
 }
 
-TEST_F(CompiledInContext, MissingKeyGivesTheKeyContextError)
+TEST_F(LocalPairContext, MissingKeyGivesTheKeyContextError)
 {
     std::unique_ptr<unsigned char[]> out;
     unsigned long length = 7;
@@ -163,17 +219,17 @@ TEST_F(CompiledInContext, MissingKeyGivesTheKeyContextError)
     EXPECT_EQ(out, nullptr);
 }
 
-TEST_F(CompiledInContext, PassphraseIsTheConstantToThirtyTwoDigits)
+TEST_F(LocalPairContext, PassphraseIsTheConstantToThirtyTwoDigits)
 {
     const std::string passphrase = context->getPassphrase();
     EXPECT_THAT(passphrase, MatchesRegex("0\\.[0-9]{16,32}"));
     EXPECT_EQ(context->getPassphrase(), passphrase);
 }
 
-TEST_F(CompiledInContext, ValidReplyFillsTheWholeUserRecordAndTheSessionTexts)
+TEST_F(LocalPairContext, ValidReplyFillsTheWholeUserRecordAndTheSessionTexts)
 {
     User user;
-    ASSERT_EQ(context->decryptReply(encryptLogonValues(sampleValues(), ServerKeys::builtin()), user),
+    ASSERT_EQ(context->decryptReply(encryptLogonValues(sampleValues(), ServerKeys::localPair()), user),
         AUTH_CODE_SUCCESS);
     EXPECT_EQ(user.DebugString(), sampleUser().DebugString());
     EXPECT_EQ(context->getDecryptedServerTimestamp(), "2024-05-06 07:08:09");
@@ -181,10 +237,10 @@ TEST_F(CompiledInContext, ValidReplyFillsTheWholeUserRecordAndTheSessionTexts)
     EXPECT_EQ(context->getDecryptedServerSessionId(), "42");
 }
 
-TEST_F(CompiledInContext, ClearingSecretsWipesTheKeyTextButKeepsTheSession)
+TEST_F(LocalPairContext, ClearingSecretsWipesTheKeyTextButKeepsTheSession)
 {
     User user;
-    ASSERT_EQ(context->decryptReply(encryptLogonValues(sampleValues(), ServerKeys::builtin()), user),
+    ASSERT_EQ(context->decryptReply(encryptLogonValues(sampleValues(), ServerKeys::localPair()), user),
         AUTH_CODE_SUCCESS);
     context->clearSecrets();
     LogCapture capture;
@@ -193,7 +249,7 @@ TEST_F(CompiledInContext, ClearingSecretsWipesTheKeyTextButKeepsTheSession)
     EXPECT_EQ(context->getDecryptedServerSessionId(), "42");
 }
 
-TEST_F(CompiledInContext, NothingDecryptedYetReadsEmptyWithAnAssertion)
+TEST_F(LocalPairContext, NothingDecryptedYetReadsEmptyWithAnAssertion)
 {
     LogCapture capture;
     EXPECT_EQ(context->getDecryptedServerSessionId(), "");
@@ -306,7 +362,7 @@ const ReplyCase replyCases[] = {
         }},
 };
 
-class LogonReply : public CompiledInContext, public testing::WithParamInterface<ReplyCase>
+class LogonReply : public LocalPairContext, public testing::WithParamInterface<ReplyCase>
 {
 };
 
@@ -315,7 +371,7 @@ TEST_P(LogonReply, IsAcceptedOrRefusedWithItsCode)
     const ReplyCase& c = GetParam();
     LogonValues values = sampleValues();
     c.editValues(values);
-    AuthenticateUserReply reply = encryptLogonValues(values, ServerKeys::builtin());
+    AuthenticateUserReply reply = encryptLogonValues(values, ServerKeys::localPair());
     c.editReply(reply);
     User user;
     AuthCode code = AUTH_CODE_SUCCESS;
@@ -328,7 +384,7 @@ TEST_P(LogonReply, IsAcceptedOrRefusedWithItsCode)
 INSTANTIATE_TEST_SUITE_P(Cases, LogonReply, testing::ValuesIn(replyCases),
     [](const testing::TestParamInfo<ReplyCase>& info) { return info.param.name; });
 
-TEST_F(CompiledInContext, ReplyForAnotherClientKeyIsRefused)
+TEST_F(LocalPairContext, ReplyForAnotherClientKeyIsRefused)
 {
     User user;
     EXPECT_EQ(context->decryptReply(encryptLogonValues(sampleValues(), ServerKeys::keyFiles()), user),
@@ -339,31 +395,30 @@ TEST_F(CompiledInContext, ReplyForAnotherClientKeyIsRefused)
 // hands out that one, which then works as any other.
 TEST(PreparedInstance, IsTheOneHandedOutOnceReady)
 {
-    if (std::getenv("TALVESSA_CLIENT_PRIVATE_KEY_FILE"))
-        GTEST_SKIP() << "runs without key files";
+    if (!environmentNamesTheLocalPair())
+        GTEST_SKIP() << "runs with the local pair";
     LogCapture capture;
     ClientAuthenticationContext::prepare();
     ClientAuthenticationContext::prepare();
     ClientAuthenticationContext* const context = ClientAuthenticationContext::instance();
     ASSERT_NE(context, nullptr);
     EXPECT_EQ(ClientAuthenticationContext::instance(), context);
-    const QStringList warnings = capture.qtTexts(QtWarningMsg);
-    ASSERT_EQ(warnings.size(), 1);
-    EXPECT_THAT(warnings[0].toStdString(), HasSubstr("key pair compiled into the program"));
+    EXPECT_TRUE(capture.qtTexts(QtWarningMsg).isEmpty());
+    EXPECT_EQ(context->keyState(), ClientAuthenticationContext::KeyState::Loaded);
 
     context->setUserNameHash(NameHash);
     context->setUserPasswordHash(PasswordHash);
     AuthenticateUserRequest request;
     ASSERT_EQ(context->encryptRequest(request), AUTH_CODE_SUCCESS);
     User user;
-    ASSERT_EQ(context->decryptReply(encryptLogonValues(sampleValues(), ServerKeys::builtin()), user),
+    ASSERT_EQ(context->decryptReply(encryptLogonValues(sampleValues(), ServerKeys::localPair()), user),
         AUTH_CODE_SUCCESS);
     EXPECT_EQ(user.DebugString(), sampleUser().DebugString());
     context->clearSecrets();
 }
 
 // Loading keys from PEM texts and files, one failure at a time.
-class KeyLoading : public CompiledInContext
+class KeyLoading : public LocalPairContext
 {
 protected:
     void TearDown() override
@@ -378,8 +433,12 @@ protected:
     EVP_PKEY* publicKey = nullptr;
 };
 
-TEST_F(KeyLoading, FromCompiledInTexts)
+TEST_F(KeyLoading, FromTextsInMemory)
 {
+    const std::string privateText = talvessa::test::readFile(localFile("client_private.pem"));
+    const std::string publicText = talvessa::test::readFile(localFile("server_public.pem"));
+    const char* const privatePem = privateText.c_str();
+    const char* const publicPem = publicText.c_str();
     struct Case
     {
         const char* what;
@@ -388,12 +447,12 @@ TEST_F(KeyLoading, FromCompiledInTexts)
         AuthCode expected;
     };
     const Case cases[] = {
-        {"both keys", security::privateKey, security::publicKey, AUTH_CODE_SUCCESS},
-        {"no public text", security::privateKey, nullptr, AUTH_CODE_BUFFER_ERROR},
-        {"public text garbage", security::privateKey, "garbage", AUTH_CODE_PUBLIC_KEY_BUFFER_ERROR},
-        {"no private text", nullptr, security::publicKey, AUTH_CODE_BUFFER_ERROR},
-        {"private text garbage", "garbage", security::publicKey, AUTH_CODE_PRIVATE_KEY_ERROR},
-        {"public key as private", security::publicKey, security::publicKey, AUTH_CODE_PRIVATE_KEY_ERROR},
+        {"both keys", privatePem, publicPem, AUTH_CODE_SUCCESS},
+        {"no public text", privatePem, nullptr, AUTH_CODE_BUFFER_ERROR},
+        {"public text garbage", privatePem, "garbage", AUTH_CODE_PUBLIC_KEY_BUFFER_ERROR},
+        {"no private text", nullptr, publicPem, AUTH_CODE_BUFFER_ERROR},
+        {"private text garbage", "garbage", publicPem, AUTH_CODE_PRIVATE_KEY_ERROR},
+        {"public key as private", publicPem, publicPem, AUTH_CODE_PRIVATE_KEY_ERROR},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -442,13 +501,152 @@ TEST_F(KeyLoading, FromFiles)
     }
 }
 
+// Where the key files are named: the environment when it names a private key, else the settings,
+// the user's own before those an administrator set for every user, each key on its own; nothing
+// named leaves the context without keys, and a warning says what to set. The environment and the
+// settings of the process are put back afterwards.
+class KeySources : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const char* name : EnvironmentNames) {
+            const char* value = std::getenv(name);
+            m_environment.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+        }
+        // QSettings keeps the system-wide folder it was given; it is taken back from the file
+        // name it makes there (<folder>/<organisation>/<application>.conf).
+        const QString systemFile = QSettings(
+            QSettings::SystemScope, QCoreApplication::organizationName(), QCoreApplication::applicationName())
+                                       .fileName();
+        m_systemFolder = QFileInfo(QFileInfo(systemFile).dir().absolutePath()).dir().absolutePath();
+        ASSERT_TRUE(m_administrator.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, m_administrator.path());
+    }
+
+    void TearDown() override
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, m_systemFolder);
+        for (const auto& [name, value] : m_environment) {
+            if (value)
+                ::setenv(name, value->c_str(), 1);
+            else
+                ::unsetenv(name);
+        }
+    }
+
+    static void set(QSettings& settings, const char* key, const std::optional<std::string>& file)
+    {
+        if (file)
+            settings.setValue(QString::fromLatin1(key), QString::fromStdString(*file));
+    }
+
+    static constexpr const char* EnvironmentNames[] = {"TALVESSA_CLIENT_PRIVATE_KEY_FILE",
+        "TALVESSA_SERVER_PUBLIC_KEY_FILE", "TALVESSA_CLIENT_PRIVATE_KEY_PASSPHRASE"};
+
+    talvessa::test::ProgramIdentity m_identity;
+    talvessa::test::SettingsScope m_settings;
+    QTemporaryDir m_administrator;
+    QString m_systemFolder;
+    std::vector<std::pair<const char*, std::optional<std::string>>> m_environment;
+};
+
+TEST_F(KeySources, EnvironmentThenTheUsersSettingsThenTheAdministrators)
+{
+    using Source = ClientAuthenticationContext::KeySource;
+    using State = ClientAuthenticationContext::KeyState;
+    using Files = std::optional<std::string>;
+    const Files none;
+    const std::string local = localFile("client_private.pem");
+    const std::string server = localFile("server_public.pem");
+    const std::string missing = localFile("missing.pem");
+    struct Case
+    {
+        const char* what;
+        Files environmentPrivate, environmentPublic;
+        Files userPrivate, userPublic;
+        Files administratorPrivate, administratorPublic;
+        Source source;
+        State state;
+        std::string privateFile, publicFile;
+    };
+    const Case cases[] = {
+        {"the environment", local, server, none, none, none, none, Source::Environment, State::Loaded, local,
+            server},
+        {"the environment before the settings", local, server, missing, missing, missing, missing,
+            Source::Environment, State::Loaded, local, server},
+        {"the environment's public key without its private one", none, missing, local, server, none, none,
+            Source::Settings, State::Loaded, local, server},
+        {"an empty environment variable", std::string(), server, local, server, none, none, Source::Settings,
+            State::Loaded, local, server},
+        {"the user's settings", none, none, local, server, none, none, Source::Settings, State::Loaded, local,
+            server},
+        {"the administrator's settings", none, none, none, none, local, server, Source::Settings,
+            State::Loaded, local, server},
+        {"the user's own before the administrator's", none, none, local, server, missing, missing,
+            Source::Settings, State::Loaded, local, server},
+        {"each key where it is named", none, none, local, none, none, server, Source::Settings, State::Loaded,
+            local, server},
+        {"a private key that cannot be read", none, none, missing, server, none, none, Source::Settings,
+            State::PrivateKeyUnreadable, missing, server},
+        {"a public key that cannot be read", none, none, local, missing, none, none, Source::Settings,
+            State::PublicKeyUnreadable, local, missing},
+        {"no public key named", none, none, local, none, none, none, Source::Settings,
+            State::PublicKeyUnreadable, local, ""},
+        {"nothing named", none, none, none, none, none, none, Source::None, State::NotNamed, "", ""},
+        {"only a public key named", none, server, none, server, none, server, Source::None, State::NotNamed,
+            "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto environment = [](const char* name, const Files& value) {
+            if (value)
+                ::setenv(name, value->c_str(), 1);
+            else
+                ::unsetenv(name);
+        };
+        environment("TALVESSA_CLIENT_PRIVATE_KEY_FILE", c.environmentPrivate);
+        environment("TALVESSA_SERVER_PUBLIC_KEY_FILE", c.environmentPublic);
+        ::unsetenv("TALVESSA_CLIENT_PRIVATE_KEY_PASSPHRASE");
+        {
+            QSettings user;
+            user.clear();
+            set(user, ClientAuthenticationContext::PrivateKeyFileSetting, c.userPrivate);
+            set(user, ClientAuthenticationContext::PublicKeyFileSetting, c.userPublic);
+            QSettings administrator(QSettings::SystemScope, QCoreApplication::organizationName(),
+                QCoreApplication::applicationName());
+            administrator.clear();
+            set(administrator, ClientAuthenticationContext::PrivateKeyFileSetting, c.administratorPrivate);
+            set(administrator, ClientAuthenticationContext::PublicKeyFileSetting, c.administratorPublic);
+        }
+        LogCapture capture;
+        const ClientAuthenticationContext context;
+        EXPECT_EQ(context.keySource(), c.source);
+        EXPECT_EQ(context.keyState(), c.state);
+        EXPECT_EQ(context.privateKeyFileName(), c.privateFile);
+        EXPECT_EQ(context.publicKeyFileName(), c.publicFile);
+        const QStringList warnings = capture.qtTexts(QtWarningMsg);
+        if (c.state == State::Loaded) {
+            EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+        } else if (c.state == State::NotNamed) {
+            ASSERT_EQ(warnings.size(), 1);
+            for (const char* named : {"TALVESSA_CLIENT_PRIVATE_KEY_FILE", "TALVESSA_SERVER_PUBLIC_KEY_FILE",
+                     ClientAuthenticationContext::PrivateKeyFileSetting,
+                     ClientAuthenticationContext::PublicKeyFileSetting})
+                EXPECT_THAT(warnings[0].toStdString(), HasSubstr(named));
+        } else {
+            EXPECT_EQ(warnings.size(), 1);
+        }
+    }
+}
+
 // The runs below are separate processes whose environment names key files.
 bool environmentNames(const char* privateFile, const char* publicFile, bool passphrase)
 {
     auto is = [](const char* name, const char* expected) {
         const char* value = std::getenv(name);
         return expected ? value && std::string(value) == ServerKeys::keyFileDirectory() + "/" + expected
-                        : !value;
+                        : !value || !*value;
     };
     return is("TALVESSA_CLIENT_PRIVATE_KEY_FILE", privateFile)
         && is("TALVESSA_SERVER_PUBLIC_KEY_FILE", publicFile)
@@ -473,7 +671,7 @@ TEST(KeyFileMode, LoadsBothKeysFromTheEnvironmentWithoutWarning)
     User user;
     EXPECT_EQ(context.decryptReply(encryptLogonValues(sampleValues(), ServerKeys::keyFiles()), user),
         AUTH_CODE_SUCCESS);
-    EXPECT_EQ(context.decryptReply(encryptLogonValues(sampleValues(), ServerKeys::builtin()), user),
+    EXPECT_EQ(context.decryptReply(encryptLogonValues(sampleValues(), ServerKeys::localPair()), user),
         AUTH_CODE_DECRYPT_ERROR);
 }
 
@@ -485,6 +683,8 @@ TEST(KeyFileModeWithoutPublicKey, LoadsNoKeyAndSendsNothing)
     ClientAuthenticationContext context;
     EXPECT_EQ(capture.qtTexts(QtWarningMsg),
         QStringList {"ClientAuthenticationContext: the logon keys could not be loaded (code 6)."});
+    EXPECT_EQ(context.keyState(), ClientAuthenticationContext::KeyState::PublicKeyUnreadable);
+    EXPECT_EQ(context.publicKeyFileName(), "");
 
     context.setUserNameHash(NameHash);
     context.setUserPasswordHash(PasswordHash);
@@ -504,6 +704,7 @@ TEST(KeyFileModeWithoutPassphrase, RefusesTheEncryptedKeyWithoutPrompting)
     ClientAuthenticationContext context;
     EXPECT_EQ(capture.qtTexts(QtWarningMsg),
         QStringList {"ClientAuthenticationContext: the logon keys could not be loaded (code 7)."});
+    EXPECT_EQ(context.keyState(), ClientAuthenticationContext::KeyState::PrivateKeyUnreadable);
 
     context.setUserNameHash(NameHash);
     context.setUserPasswordHash(PasswordHash);

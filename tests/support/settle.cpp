@@ -2,18 +2,29 @@
 
 #include "support/waituntil.h"
 
+#include "gui/window/listingslices.h"
 #include "network/exchangeflight.h"
 
 namespace talvessa::test {
 
+namespace {
+
+// Nothing on its way, and every list has the rows of its listings.
+bool still()
+{
+    return ExchangeFlight::inFlight() == 0 && ListingSlices::listsBusy() == 0;
+}
+
+} // namespace
+
 bool settle(std::chrono::milliseconds limit)
 {
-    // A continuation may start the next request of its action: the client has settled once a
-    // turn of the event loop started none.
+    // A continuation may start the next request of its action, and a listing's last slice what
+    // follows it: the client has settled once a turn of the event loop started none.
     for (int turn = 0; turn < 100; ++turn) {
-        if (!waitUntil([] { return ExchangeFlight::inFlight() == 0; }, limit) || !waitForPostedEvents(limit))
+        if (!waitUntil(still, limit) || !waitForPostedEvents(limit))
             return false;
-        if (ExchangeFlight::inFlight() == 0)
+        if (still())
             return true;
     }
     return false;

@@ -1,29 +1,41 @@
-// Generates the RSA key pairs of the logon handshake.
+// Generates the RSA key pairs of the logon handshake as PEM files. No key is ever compiled into a
+// program: the client reads its halves from the files its environment or its settings name.
 //
-//   talvessa_keygen builtin <source.cpp> <pem-dir>
-//       A fresh 2048-bit pair for the client and one for the server. The client's private key
-//       and the server's public key become <source.cpp>, which the client compiles in; the two
-//       other halves (server private, client public) are written to <pem-dir> for the test
-//       server.
+//   talvessa_keygen pair <pem-dir>
+//       A fresh 2048-bit pair for the client and one for the server, the client's private key
+//       not encrypted: the pair that the tests and `./setup.sh run` hand to the client and the
+//       local test server.
 //   talvessa_keygen files <pem-dir> <passphrase>
-//       Two fresh pairs written as PEM files only, the client's private key encrypted with the
-//       passphrase: the key files that tests hand to the client through the environment.
+//       The same, the client's private key encrypted with the passphrase: the key files of the
+//       key-file test runs.
+//
+// Both write client_private.pem, client_public.pem, server_private.pem and server_public.pem.
+// The private halves are readable by their owner only (0600), whatever the umask; every file is
+// written beside its place and then renamed onto it, so a reader never sees half a key.
 
 #include <openssl/bio.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rsa.h>
 
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 using PKey = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
 using Bio = std::unique_ptr<BIO, decltype(&BIO_free)>;
+
+constexpr mode_t OwnerOnly = 0600;
+constexpr mode_t Readable = 0644;
 
 PKey generate()
 {
@@ -40,26 +52,18 @@ std::string drain(BIO* bio)
     return std::string(data, static_cast<size_t>(length));
 }
 
-// PKCS#1 form ("BEGIN RSA PRIVATE KEY"), not encrypted.
-std::string privatePemTraditional(EVP_PKEY* key)
+// PKCS#8 form, encrypted with AES-256-CBC under the passphrase, or not encrypted when it is empty.
+std::string privatePem(EVP_PKEY* key, const std::string& passphrase)
 {
     Bio bio(BIO_new(BIO_s_mem()), &BIO_free);
+    const EVP_CIPHER* cipher = passphrase.empty() ? nullptr : EVP_aes_256_cbc();
+    const auto* secret
+        = passphrase.empty() ? nullptr : reinterpret_cast<const unsigned char*>(passphrase.data());
     if (!bio
-        || PEM_write_bio_PrivateKey_traditional(bio.get(), key, nullptr, nullptr, 0, nullptr, nullptr) != 1)
-        throw std::runtime_error("cannot write a private key");
-    return drain(bio.get());
-}
-
-// PKCS#8 form encrypted with AES-256-CBC under the passphrase.
-std::string privatePemEncrypted(EVP_PKEY* key, const std::string& passphrase)
-{
-    Bio bio(BIO_new(BIO_s_mem()), &BIO_free);
-    if (!bio
-        || PEM_write_bio_PrivateKey(bio.get(), key, EVP_aes_256_cbc(),
-               reinterpret_cast<const unsigned char*>(passphrase.data()), static_cast<int>(passphrase.size()),
-               nullptr, nullptr)
+        || PEM_write_bio_PrivateKey(
+               bio.get(), key, cipher, secret, static_cast<int>(passphrase.size()), nullptr, nullptr)
             != 1)
-        throw std::runtime_error("cannot write an encrypted private key");
+        throw std::runtime_error("cannot write a private key");
     return drain(bio.get());
 }
 
@@ -72,55 +76,39 @@ std::string publicPem(EVP_PKEY* key)
     return drain(bio.get());
 }
 
-void writeFile(const std::string& path, const std::string& text)
+void writeFile(const std::string& path, const std::string& text, mode_t mode)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out)
-        throw std::runtime_error("cannot write " + path);
-}
-
-// A C++ string literal of the PEM text, one source line per PEM line, led by a line break.
-std::string literal(const std::string& pem)
-{
-    std::string out = "\n    \"\\n\"";
-    size_t start = 0;
-    while (start < pem.size()) {
-        size_t end = pem.find('\n', start);
-        if (end == std::string::npos)
-            end = pem.size();
-        out += "\n    \"" + pem.substr(start, end - start) + "\\n\"";
-        start = end + 1;
+    const std::string partial = path + ".partial";
+    const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    if (fd < 0)
+        throw std::runtime_error("cannot write " + partial + ": " + std::strerror(errno));
+    // The mode given to open() is narrowed by the umask and ignored for a file that was there.
+    bool written = ::fchmod(fd, mode) == 0;
+    size_t done = 0;
+    while (written && done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        written = n > 0;
+        if (written)
+            done += static_cast<size_t>(n);
     }
-    return out;
+    written = ::close(fd) == 0 && written;
+    if (!written || std::rename(partial.c_str(), path.c_str()) != 0) {
+        const std::string why = std::strerror(errno);
+        std::remove(partial.c_str());
+        throw std::runtime_error("cannot write " + path + ": " + why);
+    }
 }
 
-int builtin(const std::string& source, const std::string& pemDir)
+int writePairs(const std::string& pemDir, const std::string& passphrase)
 {
     PKey client = generate();
     PKey server = generate();
-    writeFile(source,
-        "// Generated at build time by talvessa_keygen; never committed.\n"
-        "#include \"security/builtinkeys.h\"\n\n"
-        "namespace security {\n\n"
-        "const char* const privateKey ="
-            + literal(privatePemTraditional(client.get()))
-            + ";\n\n"
-              "const char* const publicKey ="
-            + literal(publicPem(server.get())) + ";\n\n} // namespace security\n");
-    writeFile(pemDir + "/server_private.pem", privatePemTraditional(server.get()));
-    writeFile(pemDir + "/client_public.pem", publicPem(client.get()));
-    return 0;
-}
-
-int files(const std::string& pemDir, const std::string& passphrase)
-{
-    PKey client = generate();
-    PKey server = generate();
-    writeFile(pemDir + "/client_private.pem", privatePemEncrypted(client.get(), passphrase));
-    writeFile(pemDir + "/client_public.pem", publicPem(client.get()));
-    writeFile(pemDir + "/server_private.pem", privatePemTraditional(server.get()));
-    writeFile(pemDir + "/server_public.pem", publicPem(server.get()));
+    writeFile(pemDir + "/client_private.pem", privatePem(client.get(), passphrase), OwnerOnly);
+    writeFile(pemDir + "/client_public.pem", publicPem(client.get()), Readable);
+    writeFile(pemDir + "/server_private.pem", privatePem(server.get(), std::string()), OwnerOnly);
+    writeFile(pemDir + "/server_public.pem", publicPem(server.get()), Readable);
     return 0;
 }
 
@@ -130,12 +118,11 @@ int main(int argc, char** argv)
 {
     try {
         const std::string mode = argc > 1 ? argv[1] : "";
-        if (mode == "builtin" && argc == 4)
-            return builtin(argv[2], argv[3]);
-        if (mode == "files" && argc == 4)
-            return files(argv[2], argv[3]);
-        std::fprintf(
-            stderr, "usage: %s builtin <source.cpp> <pem-dir> | files <pem-dir> <passphrase>\n", argv[0]);
+        if (mode == "pair" && argc == 3)
+            return writePairs(argv[2], std::string());
+        if (mode == "files" && argc == 4 && argv[3][0] != '\0')
+            return writePairs(argv[2], argv[3]);
+        std::fprintf(stderr, "usage: %s pair <pem-dir> | files <pem-dir> <passphrase>\n", argv[0]);
         return 2;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "talvessa_keygen: %s\n", e.what());

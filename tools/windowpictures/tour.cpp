@@ -24,7 +24,9 @@
 #include "client/view/messages/messagebrowsermainpanetreewidget.h"
 #include "client/view/messages/messagebrowsersidepanetreewidget.h"
 #include "client/view/messages/messagebrowserview.h"
+#include "client/view/messages/messageeditormanager.h"
 #include "client/view/messages/messageeditorview.h"
+#include "client/view/messages/messagereadermanager.h"
 #include "client/view/messages/messagereaderview.h"
 #include "client/view/usergroups/usergroupbrowserview.h"
 #include "client/view/console/resetpasswordwizard.h"
@@ -35,17 +37,16 @@
 #include "gui/pickers/selectuserswidget.h"
 #include "gui/window/documentrevisiondialog.h"
 #include "gui/window/textdialog.h"
-#include "network/messagedispatcher.h"
 #include "network/networksettings.h"
 
 #include "support/requestonbus.h"
 #include "support/modaldriver.h"
 #include "support/settle.h"
 #include "support/waituntil.h"
+#include "support/server/clientsession.h"
 #include "support/server/testserver.h"
 
 #include "opcode.h"
-#include "openmessagerequest3.pb.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
@@ -104,13 +105,6 @@ void click(QTreeWidget* tree, QTreeWidgetItem* item)
         QPoint(qMin(rect.left() + 50, rect.center().x()), rect.center().y()));
 }
 
-std::string openMessageRequest(const qelt::data::Message& message)
-{
-    qelt::data::OpenMessageRequest open;
-    *open.mutable_message() = message;
-    return open.SerializeAsString();
-}
-
 // Each tab of a tab widget in the dialog, one picture per tab.
 void tabPictures(PictureBook& book, const QString& name, QWidget* dialog)
 {
@@ -152,9 +146,7 @@ void Tour::sessionEnded()
 {
     // The server ends the session behind the client's back; the next listing is refused, the
     // console says so and offers the logon dialog again.
-    const std::string empty;
-    MessageDispatcher terminate(4, 1, empty);
-    if (!terminate.dispatch()) {
+    if (!talvessa::test::exchange(common::opcode::TerminateSession, 1, std::string()).replied) {
         m_book.problem(QStringLiteral("the session could not be ended"));
         return;
     }
@@ -266,12 +258,19 @@ void Tour::modal(
 
 template <typename Window> Window* Tour::open(int opcode, int tag, const std::string& payload)
 {
+    return opened<Window>([&] { talvessa::test::askOnBus(m_console, opcode, tag, payload); },
+        QStringLiteral("request %1").arg(opcode));
+}
+
+template <typename Window> Window* Tour::opened(const std::function<void()>& opening, const QString& what)
+{
     QList<Window*> before;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (auto* window = qobject_cast<Window*>(widget))
             before << window;
     }
-    talvessa::test::askOnBus(m_console, opcode, tag, payload);
+    opening();
+    settle();
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         auto* window = qobject_cast<Window*>(widget);
         if (window && !before.contains(window) && window->isVisible()) {
@@ -279,7 +278,7 @@ template <typename Window> Window* Tour::open(int opcode, int tag, const std::st
             return window;
         }
     }
-    m_book.problem(QStringLiteral("request %1 opened no window").arg(opcode));
+    m_book.problem(QStringLiteral("%1 opened no window").arg(what));
     return nullptr;
 }
 
@@ -609,7 +608,9 @@ void Tour::messages()
 
     const std::optional<qelt::data::Message> own = m_server.store().message(m_records.ownMessageId);
     if (own) {
-        if (auto* editor = open<MessageEditorView>(-41, 1, openMessageRequest(*own))) {
+        // As the message browser opens one of the user's own messages.
+        if (auto* editor = opened<MessageEditorView>(
+                [&] { MessageEditorManager::openOrRaise(*own); }, QStringLiteral("opening a message"))) {
             m_book.save(QStringLiteral("message-editor"), editor);
             // Opened as the user opens it, so that it lists his folders and documents.
             modal(QStringLiteral("select-documents-dialog"),
@@ -632,7 +633,8 @@ void Tour::messages()
     }
     const qelt::data::Message received
         = m_server.store().receivedCopy(m_records.receivedMessageId, m_records.alice.user_id());
-    if (auto* reader = open<MessageReaderView>(-43, 1, openMessageRequest(received)))
+    if (auto* reader = opened<MessageReaderView>([&] { MessageReaderManager::openOrRaise(received); },
+            QStringLiteral("opening a received message")))
         m_book.save(QStringLiteral("message-reader"), reader);
 }
 

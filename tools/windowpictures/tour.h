@@ -51,6 +51,9 @@ private:
         const std::function<void(QWidget*)>& prepare = std::function<void(QWidget*)>());
     // Sends a window-opening request into the bus as the console does; the window it opened.
     template <typename Window> Window* open(int opcode, int tag, const std::string& payload);
+    // The window of the class that opening opened, once what it read has come; a problem naming
+    // what when none did.
+    template <typename Window> Window* opened(const std::function<void()>& opening, const QString& what);
     static void activate(QWidget* window);
 
     PictureBook& m_book;

@@ -80,7 +80,7 @@ AbstractSelectionWidget::AbstractSelectionWidget(const Traits& traits, QWidget* 
     , modeSelectedHighlighted(nextMode(m_mode))
     , m_traits(traits)
     , m_layout(new QHBoxLayout)
-    , m_listings(std::make_unique<listselection::SourceListings>())
+    , m_listings(std::make_unique<listselection::SourceListings>(this))
 { }
 
 AbstractSelectionWidget::~AbstractSelectionWidget() = default;
@@ -222,17 +222,23 @@ void AbstractSelectionWidget::offerListed(
                                                  offer = std::move(offer)](const Answer& answer) {
                 if (!stillAsked())
                     return;
-                const int offeredBefore = m_unselectedList->count();
+                // The offer's rows go in a slice at a time, after those asked for before them:
+                // what the list held is counted once those are in, and what it holds then is
+                // announced once these are.
+                ListingSlices& slices = m_listings->slices();
+                const auto offeredBefore = std::make_shared<int>(0);
+                slices.then([this, offeredBefore] { *offeredBefore = m_unselectedList->count(); });
                 if (answer.done()) {
                     offer(answer);
-                    listselection::giveCurrentItem(m_unselectedList);
+                    slices.then([this] { listselection::giveCurrentItem(m_unselectedList); });
                 } else {
                     // A listing that was not read is not taken for an empty one.
-                    panenotice::show(
-                        m_unselectedList, Linguist::tr("ListingNotReadPane").arg(answer.whyNotDone()));
+                    slices.then([this, why = answer.whyNotDone()] {
+                        panenotice::show(m_unselectedList, Linguist::tr("ListingNotReadPane").arg(why));
+                    });
                 }
                 if (announce)
-                    offersListed(offeredBefore);
+                    slices.then([this, offeredBefore] { offersListed(*offeredBefore); });
             }));
 }
 

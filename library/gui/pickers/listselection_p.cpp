@@ -2,6 +2,7 @@
 
 #include "gui/itemicons.h"
 #include "gui/utils.h"
+#include "gui/window/listrows.h"
 #include "gui/window/mode.h"
 
 #include <QDialog>
@@ -53,6 +54,7 @@ QListWidget* newListWidget(const QString& objectName, QWidget* parent)
     list->setObjectName(objectName);
     list->setSelectionMode(QAbstractItemView::MultiSelection);
     list->setSortingEnabled(true);
+    listrows::layOutUniformly(list);
     return list;
 }
 

@@ -6,6 +6,7 @@
 #include "gui/recordids.h"
 #include "gui/window/appliedinorder.h"
 #include "gui/window/directexchange.h"
+#include "gui/window/listingslices.h"
 #include "gui/window/panenotice.h"
 
 #include <QList>
@@ -49,44 +50,25 @@ inline Pending<Answer> sendListing(int opcode, const google::protobuf::MessageLi
 // Space and the arrow keys at once.
 void giveCurrentItem(QListWidget* list);
 
-// Lists into the pane (a picker's source list): the listing goes out at once, and once its answer
-// came, `each` is handed the records of the reply's listing kept under a valid id, in reply order,
-// and `listed` learns whether it was read. A listing that was not read says so in the pane
-// instead, rather than look like an empty one. Nothing runs once the pane is gone, nor when
-// `stillAsked` says that the pane was listed anew since. The answer is applied in its place of
-// the order the picker asked in.
-template <typename Reply, typename RecordsOf, typename IdOf, typename Each>
-void listInto(QListWidget* pane, int opcode, const google::protobuf::MessageLite& request,
-    const AppliedInOrder& order, std::function<bool()> stillAsked, RecordsOf recordsOf, IdOf idOf,
-    const char* what, Each each, std::function<void(bool listed)> listed)
-{
-    panenotice::clear(pane);
-    sendListing(opcode, request)
-        .then(pane, order.next<Answer>([=](const Answer& answer) {
-            if (!stillAsked())
-                return;
-            if (!answer.done()) {
-                panenotice::show(pane, Linguist::tr("ListingNotReadPane").arg(answer.whyNotDone()));
-                listed(false);
-                return;
-            }
-            directexchange::forEachListed<Reply>(answer, recordsOf, idOf, what, each);
-            giveCurrentItem(pane);
-            listed(true);
-        }));
-}
-
 // The listings of a picker's source: each listing of the source starts a new one, and what was
-// asked for the listing before (its own answer, the records of an included item) is dropped
-// when it comes. The answers of one listing are applied in the order they were asked for.
+// asked for the listing before (its own answer, the records of an included item, the rows of
+// either not applied yet) is dropped. The answers of one listing are applied in the order they
+// were asked for, their rows a slice at a time (slices()), so that a long listing never holds the
+// picker's window.
 class SourceListings
 {
 public:
+    // The slices run through the picker's event loop.
+    explicit SourceListings(QObject* picker)
+        : m_slices(picker)
+    { }
+
     // A new listing of the source starts: what was asked before is no longer wanted.
     void restart()
     {
         ++*m_listing;
         m_order = AppliedInOrder();
+        m_slices.stop();
     }
     // Whether what is asked now is still wanted when its answer comes.
     std::function<bool()> stillAsked() const
@@ -94,12 +76,49 @@ public:
         return [listing = *m_listing, current = m_listing] { return *current == listing; };
     }
     const AppliedInOrder& order() const { return m_order; }
+    // What puts the rows of the answers into the picker's lists, and runs what follows a listing
+    // once its rows are in.
+    ListingSlices& slices() { return m_slices; }
 
 private:
     // Shared with the answers on their way, which may come after the picker went.
     std::shared_ptr<int> m_listing = std::make_shared<int>(0);
     AppliedInOrder m_order;
+    ListingSlices m_slices;
 };
+
+// Lists into the pane (a picker's source list): the listing goes out at once, and once its answer
+// came, `each` is handed the records of the reply's listing kept under a valid id, in reply order,
+// a slice at a time, and `listed` then learns whether it was read. A listing that was not read
+// says so in the pane instead, rather than look like an empty one. Nothing runs once the pane is
+// gone, nor once the picker's source was listed anew. The answer is applied in its place of the
+// order the picker asked in.
+template <typename Reply, typename RecordsOf, typename IdOf, typename Each>
+void listInto(QListWidget* pane, int opcode, const google::protobuf::MessageLite& request,
+    SourceListings& listings, RecordsOf recordsOf, IdOf idOf, const char* what, Each each,
+    std::function<void(bool listed)> listed)
+{
+    panenotice::clear(pane);
+    ListingSlices* slices = &listings.slices();
+    sendListing(opcode, request)
+        .then(pane,
+            listings.order().next<Answer>([=, stillAsked = listings.stillAsked()](const Answer& answer) {
+                if (!stillAsked())
+                    return;
+                if (!answer.done()) {
+                    slices->then([=, why = answer.whyNotDone()] {
+                        panenotice::show(pane, Linguist::tr("ListingNotReadPane").arg(why));
+                        listed(false);
+                    });
+                    return;
+                }
+                slices->applyListed<Reply>(answer, recordsOf, idOf, what, each);
+                slices->then([=] {
+                    giveCurrentItem(pane);
+                    listed(true);
+                });
+            }));
+}
 
 // Whether the list has a selected item, as !selectedItems().isEmpty() tells, without listing
 // them all. Removing n selected items changes the selection n times; a slot that listed the

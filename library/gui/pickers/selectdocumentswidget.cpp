@@ -203,7 +203,7 @@ void SelectDocumentsWidget::selectFolder(int folderId)
     qelt::data::SelectFolderRequest request;
     request.set_folder_parent_id(folderId);
     listselection::listInto<qelt::data::SelectFolderReply>(
-        m_sourceList, common::opcode::SelectFolder, request, listings().order(), listings().stillAsked(),
+        m_sourceList, common::opcode::SelectFolder, request, listings(),
         [](const qelt::data::SelectFolderReply& reply) -> const auto& { return reply.folder(); },
         [](const qelt::data::Folder& folder) { return folder.folder_id(); }, "SelectDocumentsWidget: folders",
         [this](const qelt::data::Folder& folder) {
@@ -224,10 +224,12 @@ void SelectDocumentsWidget::includeFolder(const qelt::data::Folder& folder)
     for (const int documentId : m_excludedDocuments)
         request.add_exclude_document_id(documentId);
     offerListed(common::opcode::SelectDocument, request, [this](const Answer& answer) {
-        directexchange::forEachListed<qelt::data::SelectDocumentReply>(
-            answer, [](const qelt::data::SelectDocumentReply& reply) -> const auto& { return reply.document(); },
+        listings().slices().applyListed<qelt::data::SelectDocumentReply>(
+            answer,
+            [](const qelt::data::SelectDocumentReply& reply) -> const auto& { return reply.document(); },
             [](const qelt::data::Document& document) { return document.document_id(); },
-            "SelectDocumentsWidget: documents", [this](const qelt::data::Document& document) {
+            "SelectDocumentsWidget: documents",
+            [this](const qelt::data::Document& document) {
                 // A document offered already (one removed from the selected list) is not offered
                 // twice.
                 if (!isDocumentAdded(document) && !isDocumentIncluded(document))

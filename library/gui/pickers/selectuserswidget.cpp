@@ -53,17 +53,6 @@ template <typename Request> void excludeUsers(Request& request, const QSet<int>&
         request.add_exclude_user_id(userId);
 }
 
-// The users a listing of members gives, each as `userOf` takes it from its record.
-template <typename Reply, typename RecordsOf, typename UserOf>
-QList<qelt::data::User> listedUsers(const Answer& answer, RecordsOf recordsOf, UserOf userOf, const char* what)
-{
-    QList<qelt::data::User> users;
-    directexchange::forEachListed<Reply>(
-        answer, recordsOf, [userOf](const auto& record) { return userOf(record).user_id(); }, what,
-        [&users, userOf](const auto& record) { users.append(userOf(record)); });
-    return users;
-}
-
 } // namespace
 
 SelectUsersWidget::SelectUsersWidget(QWidget* parent)
@@ -185,20 +174,19 @@ qelt::data::Users SelectUsersWidget::selectedUsers() const
     return listselection::recordsIn(selectedItems(), UserRecordRole, &qelt::data::Users::add_user);
 }
 
-void SelectUsersWidget::includeUsers(const QList<qelt::data::User>& users)
-{
-    for (const qelt::data::User& user : users) {
-        if (!isUserIncluded(user) && !isUserAdded(user))
-            includeUser(user);
-    }
-}
-
 template <typename Reply, typename RecordsOf, typename UserOf>
 void SelectUsersWidget::includeMembers(int opcode, const google::protobuf::MessageLite& request,
     RecordsOf recordsOf, UserOf userOf, const char* what)
 {
     offerListed(opcode, request, [this, recordsOf, userOf, what](const Answer& answer) {
-        includeUsers(listedUsers<Reply>(answer, recordsOf, userOf, what));
+        // A user offered or chosen already (by another group) is not offered twice.
+        listings().slices().applyListed<Reply>(
+            answer, recordsOf, [userOf](const auto& record) { return userOf(record).user_id(); }, what,
+            [this, userOf](const auto& record) {
+                const qelt::data::User& user = userOf(record);
+                if (!isUserIncluded(user) && !isUserAdded(user))
+                    includeUser(user);
+            });
     });
 }
 
@@ -249,7 +237,7 @@ void SelectUsersWidget::selectHomeGroups(bool checked)
     qelt::data::SelectGroupKeyRequest request;
     request.set_group_key_user_id(loggedOnUserId());
     listselection::listInto<qelt::data::SelectGroupKeyReply>(
-        m_sourceList, common::opcode::SelectGroupKey, request, listings().order(), listings().stillAsked(),
+        m_sourceList, common::opcode::SelectGroupKey, request, listings(),
         [](const qelt::data::SelectGroupKeyReply& reply) -> const auto& { return reply.group_key(); },
         [](const qelt::data::GroupKey& key) { return key.group_key_group().group_id(); },
         "SelectUsersWidget: groups",
@@ -275,7 +263,7 @@ void SelectUsersWidget::selectUserGroups(bool checked)
     for (const int userGroupId : m_excludedUserGroups)
         request.add_exclude_group_id(userGroupId);
     listselection::listInto<qelt::data::SelectUserGroupReply>(
-        m_sourceList, common::opcode::SelectUserGroup, request, listings().order(), listings().stillAsked(),
+        m_sourceList, common::opcode::SelectUserGroup, request, listings(),
         [](const qelt::data::SelectUserGroupReply& reply) -> const auto& { return reply.user_group(); },
         [](const qelt::data::UserGroup& userGroup) { return userGroup.user_group_group_id(); },
         "SelectUsersWidget: user groups",

@@ -76,7 +76,6 @@ protected:
     void includeItem(const QListWidgetItem& item) override;
 
 private:
-    void includeUsers(const QList<qelt::data::User>& users);
     // Reads the members of an included group and offers them.
     template <typename Reply, typename RecordsOf, typename UserOf>
     void includeMembers(int opcode, const google::protobuf::MessageLite& request, RecordsOf recordsOf,

@@ -1,7 +1,9 @@
 #include "abstractmainwindow.h"
 
 #include "accessibility.h"
+#include "actionjob.h"
 #include "modalrun.h"
+#include "requestledger.h"
 
 #include "gui/linguist.h"
 #include "gui/windowlayout.h"
@@ -19,10 +21,10 @@
 
 AbstractMainWindow::AbstractMainWindow(QWidget* parent)
     : QMainWindow(parent)
+    , m_requests(std::make_unique<RequestLedger>(this))
     , m_writes(new WriteGate(this, [this] { return whyNotWritable(); }))
     , m_close(this, closeHooks())
     , m_readBacks(this, readBackHooks())
-    , m_replies(this, m_requests, replyHooks())
     , m_news(this, newsHooks())
 {
     // Every dialog opens over a window of the client, so the rules are in force before the first.
@@ -35,7 +37,7 @@ ClosePolicy::Hooks AbstractMainWindow::closeHooks()
     ClosePolicy::Hooks hooks;
     hooks.endRuns = [this] { return ModalRun::endRunsOf(this); };
     hooks.runs = [this] { return ModalRun::runsOf(this); };
-    hooks.requestsWait = [this] { return m_requests.waits(); };
+    hooks.requestsWait = [this] { return m_requests->waits(); };
     hooks.mayClose = [this](CloseReason reason) {
         // After the session ended only unsaved changes are asked about, the same way in every
         // window: its own rules would offer a save or send what closing sends.
@@ -48,25 +50,9 @@ ClosePolicy::Hooks AbstractMainWindow::closeHooks()
 ReadBackQueue::Hooks AbstractMainWindow::readBackHooks()
 {
     ReadBackQueue::Hooks hooks;
-    hooks.readBack = [this](const SentRequest& write, std::function<void(ReadBack)> learnt) {
-        readBack(write, std::move(learnt));
-    };
     hooks.closed = [this] { return closed(); };
     hooks.sessionEnded = [this] { return sessionEnded(); };
     hooks.recordGone = [this] { return recordDeleted(); };
-    return hooks;
-}
-
-ReplyIntake::Hooks AbstractMainWindow::replyHooks()
-{
-    ReplyIntake::Hooks hooks;
-    hooks.sessionEnded = [this] { return sessionEnded(); };
-    hooks.keepUnknownWrite = [this](const SentRequest& write) { m_readBacks.keep(write); };
-    hooks.heardFromServer = [this](common::Ercode majorErcode) { m_readBacks.heardFromServer(majorErcode); };
-    hooks.handOn = [this](common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
-                       common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply) {
-        receiveReply(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
-    };
     return hooks;
 }
 
@@ -75,8 +61,7 @@ RecordWatch::Hooks AbstractMainWindow::newsHooks()
     RecordWatch::Hooks hooks;
     hooks.listening = [this] { return !sessionEnded() && !closed(); };
     hooks.shown = [this] { return shownRecord(); };
-    hooks.gone = [this](const GoneRecord& record) { recordGone(record); };
-    hooks.changed = [this](const RecordNotice& notice) { recordChanged(notice); };
+    hooks.news = [this](const RecordNotice& notice) { recordNews(notice); };
     hooks.tell = [this](const GoneRecord& record) {
         emit deliverRequest(recordgone::Request, int(record.kind), record.payload());
     };
@@ -114,6 +99,17 @@ bool AbstractMainWindow::closeEndsDialogs() const
 bool AbstractMainWindow::closeUnderWay() const
 {
     return m_close.closeUnderWay();
+}
+
+bool AbstractMainWindow::closeAsked() const
+{
+    return m_close.closeAsked();
+}
+
+void AbstractMainWindow::openAsked(const std::function<void()>& open) const
+{
+    if (!isClosing() && open)
+        open();
 }
 
 bool AbstractMainWindow::closed() const
@@ -209,19 +205,9 @@ void AbstractMainWindow::readBackFirst(std::function<void(bool learnt)> then)
     m_readBacks.readBackFirst(std::move(then));
 }
 
-void AbstractMainWindow::keepUnknownWrite(const RequestLedger::Request& write)
+void AbstractMainWindow::keepUnknownWrite(const ReadBackQueue::Reading& readBack)
 {
-    m_readBacks.keep(write);
-}
-
-void AbstractMainWindow::heardFromServer(common::Ercode majorErcode)
-{
-    m_readBacks.heardFromServer(majorErcode);
-}
-
-void AbstractMainWindow::readBack(const RequestLedger::Request&, std::function<void(ReadBack)> learnt)
-{
-    learnt(ReadBack::Learnt);
+    m_readBacks.keep(readBack);
 }
 
 AbstractMainWindow::ReadBack AbstractMainWindow::learntMissing(bool gone)
@@ -236,7 +222,7 @@ void AbstractMainWindow::serverAnswered()
 {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (auto* window = qobject_cast<AbstractMainWindow*>(widget))
-            window->heardFromServer(0);
+            window->m_readBacks.heardFromServer(0);
     }
 }
 
@@ -267,14 +253,11 @@ std::optional<GoneRecord> AbstractMainWindow::shownRecord() const
     return std::nullopt;
 }
 
-void AbstractMainWindow::recordGone(const GoneRecord& record)
+void AbstractMainWindow::recordNews(const RecordNotice& notice)
 {
-    if (shownRecord() == record)
+    if (notice.change == RecordNotice::Change::Gone && shownRecord() == notice.ids)
         closeDeletedLater();
 }
-
-void AbstractMainWindow::recordChanged(const RecordNotice&)
-{ }
 
 QString AbstractMainWindow::unsavedChanges() const
 {
@@ -286,6 +269,12 @@ bool AbstractMainWindow::leaveEndedSession()
     if (sessionEnded())
         return m_keptWithoutSession;
     m_close.addReason(CloseReason::SessionEnded);
+    // No answer comes to a window left without its session: its running actions end here, and a
+    // close no longer waits for them.
+    for (const std::weak_ptr<ActionJob>& running : std::exchange(m_jobs, {})) {
+        if (const std::shared_ptr<ActionJob> job = running.lock())
+            job->abandon();
+    }
     // Whatever the window still sends (an audit record of an export, a request of a reply
     // handler) has no session to go to: a new logon must not carry it.
     disconnect(this, &AbstractMainWindow::deliverRequest, nullptr, nullptr);
@@ -314,26 +303,14 @@ void AbstractMainWindow::setVisible(bool visible)
     QMainWindow::setVisible(visible);
 }
 
-void AbstractMainWindow::takeReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-    const std::string& reply)
-{
-    m_replies.hear(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
-}
-
-const RequestLedger::Asked& AbstractMainWindow::asked() const
-{
-    return m_replies.asked();
-}
-
 RequestLedger& AbstractMainWindow::requests()
 {
-    return m_requests;
+    return *m_requests;
 }
 
 const RequestLedger& AbstractMainWindow::requests() const
 {
-    return m_requests;
+    return *m_requests;
 }
 
 bool AbstractMainWindow::queryClose(CloseReason)

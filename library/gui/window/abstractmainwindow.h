@@ -5,38 +5,42 @@
 #include "recordgone.h"
 #include "recordnotice.h"
 #include "recordwatch.h"
-#include "replyintake.h"
-#include "requestledger.h"
 #include "writegate.h"
 
 #include "component/icomponent.h"
+#include "gui/replyverdict.h"
 
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
 
+class ActionJob;
 class QCloseEvent;
+class RequestLedger;
+struct Answer;
 class QEvent;
 class QLabel;
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The base of every window of the client: a main window that is a node of the component bus.
-// Once its view manager has attached it below the executive bus, it hears every event and reply
-// of that bus and sends its own requests into it through deliverRequest. A window handles the
-// replies to its own requests in their continuations (requests().send(...).then(...)), and learns
-// what other windows changed from the record news (recordChanged, recordGone); receiveReply hears
-// the other replies of the bus, and receiveEvent its events. Windows never hear requests.
+// Once its view manager has attached it below the executive bus, it hears the events of that bus
+// and sends its own requests into it through deliverRequest. A window handles the replies to its
+// own requests in their continuations (requests().send(...).then(...)), and learns what other
+// windows created, changed or ended from the record news (recordNews); receiveEvent hears the
+// other events of the bus. Windows hear neither the bus's replies nor its requests.
 //
 // The window is made of parts, one concern each, that it holds and wires to its own hooks:
-//  - its requests (RequestLedger), each sent with its continuation, and the one way in for the
-//    replies it hears on the bus (ReplyIntake);
+//  - its requests (RequestLedger), each sent with its continuation;
 //  - the close policy (ClosePolicy): when a close waits for the window's dialogs, action or
 //    requests, and the strongest reason it is asked with; windows override queryClose rather
 //    than closeEvent;
-//  - the read-back queue of its writes whose outcome is unknown (ReadBackQueue);
+//  - the read-back queue of its writes whose outcome is unknown, each read back as the code that
+//    sent it named (ReadBackQueue);
 //  - the record news it takes from and tells the client (RecordWatch);
 //  - the write gate (WriteGate), which offers every control that writes by whyNotWritable alone.
 // What is left here is what ties them: the ended session and the unsaved changes.
@@ -65,6 +69,14 @@ public:
     // True when isClosing() is, and also while the window asks the user about its close: a
     // logoff that closes the windows waits for that answer, which decides whether the window goes.
     bool closeUnderWay() const;
+    // True when isClosing() is, and also while a close waits for the window's own action (its
+    // save) to end: what only follows the action (a read of what other sessions changed) is not
+    // started then.
+    bool closeAsked() const;
+    // Opens, with open, the window that a request of this window asked for (an editor from a
+    // document read), unless this window was asked to close meanwhile: the close waited for the
+    // request only to tell its answer, and a closing window opens nothing more.
+    void openAsked(const std::function<void()>& open) const;
     // True while the window was asked to close and goes once a write of its own on its way is
     // answered (an editor's save): a logoff waits for it. The base never does.
     virtual bool closesOnceAnswered() const { return false; }
@@ -90,6 +102,10 @@ public:
     // unknown afterwards: before a write, which must not store a second copy of what may be
     // stored already. then runs with true when nothing is due; never once the window has closed.
     void readBackFirst(std::function<void(bool learnt)> then);
+    // What a read-back that found no record learnt: a record the store no longer holds is treated
+    // as deleted (closeDeletedLater) and the write is learnt; one that could not be read leaves
+    // the write to be read back when the server next answers.
+    ReadBack learntMissing(bool gone);
 
     // Treats the record as deleted, as closeDeleted() does, once the calls on the stack have
     // returned: for a window that learns from a reply or a read-back that another session
@@ -98,11 +114,11 @@ public:
     // Learns that the record is deleted, and has the whole client learn it, without closing.
     void markDeleted();
     // Tells the whole client that the record is gone, as a delete here does: every window that
-    // shows it or depends on it learns it (recordGone), this one too. Nothing once the window's
+    // shows it or depends on it learns it (recordNews), this one first. Nothing once the window's
     // session ended.
     void announceGone(const GoneRecord& record);
-    // The bus's way in for events (connectView): record news to recordGone and recordChanged
-    // while the window belongs to its session; every other event to receiveEvent.
+    // The bus's way in for events (connectView): record news to recordNews while the window
+    // belongs to its session; every other event to receiveEvent.
     void takeEvent(common::Evcode majorEvcode, common::Evcode minorEvcode, const std::string& event);
 
     // What the window holds that the user changed and has not saved, named for him (a document's
@@ -116,15 +132,11 @@ public:
     bool leaveEndedSession();
     // True once leaveEndedSession() was called.
     bool sessionEnded() const;
-    // The bus's way in for replies (connectView): the reply intake's, while the window belongs
-    // to the session it was opened in.
-    void takeReply(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
-        common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply);
 
     // Held by the window for as long as one of its own actions runs (a save, from the reads it
-    // makes before it writes to the telling of its outcome). A close the window system asks
-    // meanwhile does not cut in: it is decided once the last action returned (and the requests
-    // it left on their way were answered).
+    // makes before it writes to the telling of its outcome; an ActionJob holds one). A close the
+    // window system asks meanwhile does not cut in: it is decided once the last action returned
+    // (and the requests it left on their way were answered).
     class ActionScope
     {
     public:
@@ -144,12 +156,9 @@ public:
     // through it, and so does what acts for the window (a key opener).
     RequestLedger& requests();
     const RequestLedger& requests() const;
-    // While a reply is handed to receiveReply: the request of this window it answers, judged
-    // once; nothing for another window's request.
-    const RequestLedger::Asked& asked() const;
 
-    // Tells every open window that the server answered a direct exchange: a window whose write's
-    // outcome is unknown reads it back, as after a reply it heard on the bus.
+    // Tells every open window that the server answered an exchange (a request on the bus or a
+    // direct exchange): a window whose write's outcome is unknown reads it back.
     static void serverAnswered();
 
 signals:
@@ -188,28 +197,17 @@ protected:
     // The record the window shows, by which its end is named (an editor's document or message, a
     // keyring's document or folder, a reader's copy); none for a window that lists records.
     virtual std::optional<GoneRecord> shownRecord() const;
-    // The window learnt that a record is gone (announceGone, a delete the server carried out).
-    // By default: when it is the record the window shows, the window treats it as deleted
-    // (closeDeletedLater). Windows that list records take their rows away.
-    virtual void recordGone(const GoneRecord& record);
-    // A write (of this window or another) created or changed a record: the window shows it as
-    // the notice carries it, when it shows it. Nothing by default.
-    virtual void recordChanged(const RecordNotice& notice);
+    // The window learnt that a record was created, changed or is gone (a write of this window or
+    // another, announceGone). By default: when the record the window shows is gone, the window
+    // treats it as deleted (closeDeletedLater). Windows show what they show of the record as the
+    // notice carries it; those that list records take the rows of one gone away.
+    virtual void recordNews(const RecordNotice& notice);
     // What the window says once its record was deleted and it stays open: the record's end and
     // that it can save nothing. A text of the shared context by default.
     virtual QString recordDeletedStatus() const;
     // Tells the user over the window why it can write nothing now, when it cannot; false then.
     // For the paths that reach a write in spite of the gate (a close's Save, Send).
     bool mayWriteOrTell();
-    // What a read-back that found no record learnt: a record the store no longer holds is treated
-    // as deleted (closeDeletedLater) and the write is learnt; one that could not be read leaves
-    // the write to be read back when the server next answers.
-    ReadBack learntMissing(bool gone);
-    // Reads the record of one write whose outcome was unknown back and hands learnt, once, what
-    // became of it: what the store holds is laid under what the user changed since that write (a
-    // field he changed since stays as he left it and stays unsaved); a record the store no
-    // longer holds is treated as deleted. The base learns nothing: Learnt.
-    virtual void readBack(const RequestLedger::Request& write, std::function<void(ReadBack)> learnt);
 
     // Tells the user, over this window, that a request of its own was not done: text says what
     // (the context the request was sent with), why says why, and the verdict whether it is known
@@ -227,19 +225,18 @@ protected:
     virtual void keepWithoutSession();
 
 private:
+    friend class ActionJob;
     friend class ModalRun;
     friend class RequestLedger;
 
     // What the parts hear from the ledger and the modal runs.
-    void keepUnknownWrite(const RequestLedger::Request& write);
-    void heardFromServer(common::Ercode majorErcode);
+    void keepUnknownWrite(const ReadBackQueue::Reading& readBack);
     void runsEnded();
     bool closed() const;
 
     // The parts' hooks into the window.
     ClosePolicy::Hooks closeHooks();
     ReadBackQueue::Hooks readBackHooks();
-    ReplyIntake::Hooks replyHooks();
     RecordWatch::Hooks newsHooks();
     // A reason to close holds for the first time: one that stops writes turns the gate's
     // controls off, and a record's end is said on the status bar of a window that stays open.
@@ -251,10 +248,12 @@ private:
     bool askEndedSessionClose();
 
     bool m_keptWithoutSession = false;
-    RequestLedger m_requests {this};
+    // The window's actions of several requests (ActionJob) that may still run: once its session
+    // ended, none of them ends or tells anything.
+    std::vector<std::weak_ptr<ActionJob>> m_jobs;
+    std::unique_ptr<RequestLedger> m_requests;
     WriteGate* m_writes;
     ClosePolicy m_close;
     ReadBackQueue m_readBacks;
-    ReplyIntake m_replies;
     RecordWatch m_news;
 };

@@ -9,16 +9,6 @@ AbstractPaneListWidget::AbstractPaneListWidget(QWidget* parent)
 
 AbstractPaneListWidget::~AbstractPaneListWidget() = default;
 
-void AbstractPaneListWidget::receiveEvent(common::Evcode, common::Evcode, const std::string&)
-{ }
-
-void AbstractPaneListWidget::receiveReply(
-    common::Opcode, common::Opcode, const std::string&, common::Ercode, common::Ercode, const std::string&)
-{ }
-
-void AbstractPaneListWidget::receiveRequest(common::Opcode, common::Opcode, const std::string&)
-{ }
-
 QListWidgetItem* AbstractPaneListWidget::getSelectedListWidgetItem() const
 {
     const QList<QListWidgetItem*> items = selectedItems();

@@ -6,13 +6,3 @@ AbstractPaneTreeView::AbstractPaneTreeView(QWidget* parent)
 { }
 
 AbstractPaneTreeView::~AbstractPaneTreeView() = default;
-
-void AbstractPaneTreeView::receiveEvent(common::Evcode, common::Evcode, const std::string&)
-{ }
-
-void AbstractPaneTreeView::receiveReply(
-    common::Opcode, common::Opcode, const std::string&, common::Ercode, common::Ercode, const std::string&)
-{ }
-
-void AbstractPaneTreeView::receiveRequest(common::Opcode, common::Opcode, const std::string&)
-{ }

@@ -1,15 +1,11 @@
 #pragma once
 
-#include "component/icomponent.h"
-
 #include <QTreeView>
 
-#include <string>
-
-// The base of the tree-view panes. A pane has the bus signals and slots of a node so
-// that panes and windows share one shape, but it is never attached to a bus: only the window
-// that holds it is. The owning window is the parent widget given to the constructor.
-class AbstractPaneTreeView : public QTreeView, public IComponent
+// The base of the tree-view panes. A pane is no node of the bus: the window
+// that holds it sends and hears for it. The owning window is the parent widget given to the
+// constructor.
+class AbstractPaneTreeView : public QTreeView
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AbstractPaneTreeView)
@@ -17,24 +13,6 @@ class AbstractPaneTreeView : public QTreeView, public IComponent
 public:
     explicit AbstractPaneTreeView(QWidget* parent = nullptr);
     ~AbstractPaneTreeView() override;
-
-signals:
-    void deliverEvent(
-        common::Evcode majorEvcode, common::Evcode minorEvcode = 1, const std::string& event = std::string());
-    void deliverReply(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
-        const std::string& request = std::string(), common::Ercode majorErcode = 0,
-        common::Ercode minorErcode = 0, const std::string& reply = std::string());
-    void deliverRequest(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
-        const std::string& request = std::string());
-
-public slots:
-    void receiveEvent(common::Evcode majorEvcode, common::Evcode minorEvcode = 1,
-        const std::string& event = std::string()) override;
-    void receiveReply(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
-        const std::string& request = std::string(), common::Ercode majorErcode = 0,
-        common::Ercode minorErcode = 0, const std::string& reply = std::string()) override;
-    void receiveRequest(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
-        const std::string& request = std::string()) override;
 
 protected:
     QWidget* m_window; // not owned: the window owns the pane

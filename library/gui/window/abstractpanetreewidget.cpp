@@ -9,16 +9,6 @@ AbstractPaneTreeWidget::AbstractPaneTreeWidget(QWidget* parent)
 
 AbstractPaneTreeWidget::~AbstractPaneTreeWidget() = default;
 
-void AbstractPaneTreeWidget::receiveEvent(common::Evcode, common::Evcode, const std::string&)
-{ }
-
-void AbstractPaneTreeWidget::receiveReply(
-    common::Opcode, common::Opcode, const std::string&, common::Ercode, common::Ercode, const std::string&)
-{ }
-
-void AbstractPaneTreeWidget::receiveRequest(common::Opcode, common::Opcode, const std::string&)
-{ }
-
 QTreeWidgetItem* AbstractPaneTreeWidget::getSelectedTreeWidgetItem() const
 {
     const QList<QTreeWidgetItem*> items = selectedItems();

@@ -11,11 +11,8 @@ QString Answer::whyNotDone() const
     case replyverdict::Verdict::NotSent:
         if (notSent == NotSentReason::Unserializable)
             return replyreason::unserializableRequest();
-        if (notSent == NotSentReason::NoServer)
-            return judged.why.isEmpty() ? replyreason::noReply() : judged.why;
-        return QString();
+        return judged.why.isEmpty() ? replyreason::noReply() : judged.why;
     case replyverdict::Verdict::Done:
-    case replyverdict::Verdict::Gone:
         break;
     }
     return QString();

@@ -5,7 +5,6 @@
 #include "component/common.h"
 
 #include <QString>
-#include <QVariant>
 
 #include <string>
 
@@ -20,17 +19,13 @@ struct SentRequest
     // What the request concerned, in the words a refusal shows ("The folder 'Reports' was not
     // created."), as the sender gave it.
     QString context;
-    // What the sender keeps of the request for a read-back (the record as the user had edited it
-    // when the write left).
-    QVariant note;
     // Of a request that was answered: its reply, judged.
     replyverdict::Judged judged;
 };
 
-// Why a request did not go out.
+// Why a request did not go out. A window that is closing, or whose session ended, sends nothing
+// and is told nothing: neither has a reason here.
 enum class NotSentReason {
-    Closing, // the window is closing
-    SessionEnded, // the window's session ended, before the request or while it was on its way
     Unserializable, // the request did not serialize
     NoServer, // no connection could be made, or the gateway dropped it: it never reached the server
 };
@@ -62,7 +57,6 @@ struct Answer
     }
 
     // What to tell the user of the request: why the server did not do it (Refused), that nobody
-    // knows whether it did (Unknown), that it could not go (NotSent, but for a window closing or
-    // a session that ended, which nobody is told of); empty when it was done.
+    // knows whether it did (Unknown), that it could not go (NotSent); empty when it was done.
     QString whyNotDone() const;
 };

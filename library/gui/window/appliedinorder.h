@@ -17,7 +17,8 @@
 // A copy shares the order of the one it was copied from. A result that comes while an earlier one
 // is being applied (its box runs an event loop) waits until that application has returned. A
 // result that never comes (its context went) holds back the results after it, which then have
-// nobody to apply them to either.
+// nobody to apply them to either. Only a result that has to wait is copied: one whose turn it is
+// (a listing of several megabytes, say) is applied as it was handed over.
 class AppliedInOrder
 {
 public:
@@ -32,7 +33,14 @@ public:
     {
         const int place = m_state->asked++;
         return [state = m_state, place, apply = std::move(apply)](const Result& result) {
-            state->arrived(place, [apply, result] { apply(result); });
+            if (place != state->applied || state->applying) {
+                state->arrived(place, [apply, result] { apply(result); });
+                return;
+            }
+            state->applying = true;
+            ++state->applied;
+            apply(result);
+            state->applyWaiting();
         };
     }
 
@@ -50,6 +58,12 @@ private:
             if (applying)
                 return;
             applying = true;
+            applyWaiting();
+        }
+
+        // Applies the waiting results whose turn has come, then ends the application.
+        void applyWaiting()
+        {
             // Each application may send the action's next request, or run a box: the one taken
             // out is gone from the waiting ones before it runs.
             for (auto first = waiting.begin(); first != waiting.end() && first->first == applied;

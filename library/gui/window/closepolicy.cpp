@@ -93,6 +93,11 @@ bool ClosePolicy::closeUnderWay() const
     return m_state == State::Asking || isClosing();
 }
 
+bool ClosePolicy::closeAsked() const
+{
+    return waiting() || closed();
+}
+
 bool ClosePolicy::closed() const
 {
     return m_state == State::Closed || awaitsDeletion();

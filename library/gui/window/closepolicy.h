@@ -72,6 +72,9 @@ public:
     bool isClosing() const;
     // True when isClosing() is, and also while the window asks the user about its close.
     bool closeUnderWay() const;
+    // True when isClosing() is, and also while a close waits for the window's own action: the
+    // window goes once the action ended, and starts nothing that follows it.
+    bool closeAsked() const;
     // True when isClosing() is, but not while the close waits only for the window's own requests:
     // their answers are still told in dialogs over the window (a refused save is told before the
     // close asks about the unsaved changes). A close that ended the window's dialogs ends those

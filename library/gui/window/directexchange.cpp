@@ -3,6 +3,7 @@
 #include "abstractmainwindow.h"
 
 #include "network/exchangeflight.h"
+#include "gui/replyreason.h"
 
 #include <google/protobuf/message_lite.h>
 

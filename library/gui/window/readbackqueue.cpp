@@ -1,7 +1,5 @@
 #include "readbackqueue.h"
 
-#include "network/messagedispatcher.h"
-
 #include <QMetaObject>
 #include <QPointer>
 
@@ -12,9 +10,11 @@ ReadBackQueue::ReadBackQueue(QObject* owner, Hooks hooks)
     , m_hooks(std::move(hooks))
 { }
 
-void ReadBackQueue::keep(const SentRequest& write)
+void ReadBackQueue::keep(Reading reading)
 {
-    m_writes.push_back(write);
+    if (!reading)
+        return;
+    m_writes.push_back(std::move(reading));
     m_due = true;
 }
 
@@ -40,14 +40,18 @@ void ReadBackQueue::heardFromServer(common::Ercode majorErcode)
     if (!m_due || m_queued || majorErcode < 0 || m_hooks.sessionEnded())
         return;
     m_queued = true;
-    // Not inside the exchange whose reply this is: the read-back is an exchange of its own.
-    MessageDispatcher::whenIdle(m_owner, [this] {
-        m_queued = false;
-        if (!m_due || m_reading || !mayRead())
-            return;
-        m_due = false;
-        readBackAll({});
-    });
+    // The read-back is an action of its own, not a part of the one whose reply this is: it starts
+    // from the event loop.
+    QMetaObject::invokeMethod(
+        m_owner,
+        [this] {
+            m_queued = false;
+            if (!m_due || m_reading || !mayRead())
+                return;
+            m_due = false;
+            readBackAll({});
+        },
+        Qt::QueuedConnection);
 }
 
 void ReadBackQueue::readBackFirst(std::function<void(bool learnt)> then)
@@ -67,13 +71,13 @@ void ReadBackQueue::readBackFirst(std::function<void(bool learnt)> then)
 
 void ReadBackQueue::readBackAll(std::function<void()> finished)
 {
-    std::vector<SentRequest> writes;
+    std::vector<Reading> writes;
     writes.swap(m_writes);
     readBackFrom(std::move(writes), 0, std::move(finished));
 }
 
 void ReadBackQueue::readBackFrom(
-    std::vector<SentRequest> writes, std::size_t index, std::function<void()> finished)
+    std::vector<Reading> writes, std::size_t index, std::function<void()> finished)
 {
     if (index >= writes.size()) {
         m_reading = false;
@@ -83,22 +87,21 @@ void ReadBackQueue::readBackFrom(
     }
     m_reading = true;
     const QPointer<QObject> owner(m_owner);
-    const SentRequest write = writes[index];
-    m_hooks.readBack(
-        write, [this, owner, writes = std::move(writes), index, finished](ReadBack read) mutable {
-            // A read-back that found the record deleted may have closed the window.
-            if (!owner)
-                return;
-            if (m_hooks.recordGone() || read == ReadBack::LearntAll) {
-                forget();
-                writes.clear();
-            } else if (read == ReadBack::Failed) {
-                // The server did not answer the read: this write and those after it are read back
-                // when it next answers, rather than each failing again now.
-                m_writes.insert(m_writes.begin(), writes.begin() + std::ptrdiff_t(index), writes.end());
-                m_due = true;
-                writes.clear();
-            }
-            readBackFrom(std::move(writes), index + 1, std::move(finished));
-        });
+    const Reading reading = writes[index];
+    reading([this, owner, writes = std::move(writes), index, finished](ReadBack read) mutable {
+        // A read-back that found the record deleted may have closed the window.
+        if (!owner)
+            return;
+        if (m_hooks.recordGone() || read == ReadBack::LearntAll) {
+            forget();
+            writes.clear();
+        } else if (read == ReadBack::Failed) {
+            // The server did not answer the read: this write and those after it are read back
+            // when it next answers, rather than each failing again now.
+            m_writes.insert(m_writes.begin(), writes.begin() + std::ptrdiff_t(index), writes.end());
+            m_due = true;
+            writes.clear();
+        }
+        readBackFrom(std::move(writes), index + 1, std::move(finished));
+    });
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "answer.h"
-
 #include "component/common.h"
 
 #include <QObject>
@@ -11,11 +9,12 @@
 #include <vector>
 
 // The writes of a window whose outcome nobody knows (they left and no usable reply came), kept
-// until the window hears from the server again. Then each is handed once to the window's
-// read-back, which lays what the store holds under the user's edits made since; a write whose
-// read failed waits for the next answer of the server, with those after it. Before the window
-// writes again it reads back first (readBackFirst), so that a second write cannot store a second
-// copy of what may be stored already.
+// until the window hears from the server again. Each write keeps the read-back that the code that
+// sent it named with it (RequestLedger::send): once the server answers again, each read-back
+// runs once and lays what the store holds under the user's edits made since; a write whose read
+// failed waits for the next answer of the server, with those after it. Before the window writes
+// again it reads back first (readBackFirst), so that a second write cannot store a second copy
+// of what may be stored already.
 class ReadBackQueue
 {
 public:
@@ -27,12 +26,13 @@ public:
         LearntAll,
         Failed, // the store could not be read: the write is read back when the server next answers
     };
+    // The read-back of one write, named by the code that sent it: it reads the write's record back
+    // and calls learnt once, from the event loop or at once, with what became of it.
+    using Reading = std::function<void(std::function<void(ReadBack)> learnt)>;
 
     // What the queue asks of its window.
     struct Hooks
     {
-        // Reads the record of one write back and calls learnt once, from the event loop or at once.
-        std::function<void(const SentRequest& write, std::function<void(ReadBack)> learnt)> readBack;
         // Whether the window has closed: it reads back nothing and is told nothing more.
         std::function<bool()> closed;
         // Whether its session ended: a window cut off from the server reads back nothing.
@@ -46,8 +46,8 @@ public:
     ReadBackQueue(const ReadBackQueue&) = delete;
     ReadBackQueue& operator=(const ReadBackQueue&) = delete;
 
-    // Keeps a write whose outcome is unknown until the server next answers.
-    void keep(const SentRequest& write);
+    // Keeps the read-back of a write whose outcome is unknown until the server next answers.
+    void keep(Reading reading);
     // True from keep() until the read-back of every kept write ran.
     bool due() const;
     // The window heard a reply with this error pair's major code: a usable one (a pair the server
@@ -64,14 +64,14 @@ public:
 
 private:
     bool mayRead() const;
-    // Hands each kept write to the read-back in turn, then runs finished.
+    // Runs the read-back of each kept write in turn, then finished.
     void readBackAll(std::function<void()> finished);
-    // Hands the writes from the one at index on to their read-back, one after another.
-    void readBackFrom(std::vector<SentRequest> writes, std::size_t index, std::function<void()> finished);
+    // Runs the read-backs from the one at index on, one after another.
+    void readBackFrom(std::vector<Reading> writes, std::size_t index, std::function<void()> finished);
 
     QObject* m_owner;
     Hooks m_hooks;
-    std::vector<SentRequest> m_writes;
+    std::vector<Reading> m_writes;
     bool m_due = false;
     bool m_queued = false; // a read-back waits for the exchange that brought a reply to return
     bool m_reading = false;

@@ -2,6 +2,15 @@
 
 #include "gui/replyverdict.h"
 
+#include "deletedocumentkeyrequest3.pb.h"
+#include "deletedocumentrequest3.pb.h"
+#include "deletefolderkeyrequest3.pb.h"
+#include "deletefolderrequest3.pb.h"
+#include "deletemessagefolderrequest3.pb.h"
+#include "deletemessagerequest3.pb.h"
+#include "deletemessageuserrequest3.pb.h"
+#include "deleteusergrouprequest3.pb.h"
+#include "deleteusergroupuserrequest3.pb.h"
 #include "document3.pb.h"
 #include "documentkey3.pb.h"
 #include "folder3.pb.h"
@@ -54,6 +63,58 @@ constexpr std::array news {
     News {op::UpdateUserGroup, Change::Changed, Kind::UserGroup},
     News {op::InsertUserGroupUser, Change::Created, Kind::GroupMember},
 };
+
+// The record a delete names: the ids of its request, which its reply echoes.
+template <typename Request>
+std::optional<GoneRecord> deleted(const std::string& payload, GoneRecord (*ids)(const Request&))
+{
+    Request remove;
+    if (!remove.ParseFromString(payload))
+        return std::nullopt;
+    return ids(remove);
+}
+
+std::optional<GoneRecord> deletedBy(common::Opcode majorOpcode, const std::string& request)
+{
+    using namespace qelt::data;
+    switch (majorOpcode) {
+    case op::DeleteDocument:
+        return deleted<DeleteDocumentRequest>(
+            request, [](const DeleteDocumentRequest& r) { return GoneRecord::document(r.document_id()); });
+    case op::DeleteFolder:
+        return deleted<DeleteFolderRequest>(
+            request, [](const DeleteFolderRequest& r) { return GoneRecord::folder(r.folder_id()); });
+    case op::DeleteMessage:
+        return deleted<DeleteMessageRequest>(
+            request, [](const DeleteMessageRequest& r) { return GoneRecord::message(r.message_id()); });
+    case op::DeleteMessageUser:
+        return deleted<DeleteMessageUserRequest>(request, [](const DeleteMessageUserRequest& r) {
+            return GoneRecord::receivedMessage(r.message_user_message_id(), r.message_user_user_id());
+        });
+    case op::DeleteMessageFolder:
+        return deleted<DeleteMessageFolderRequest>(request, [](const DeleteMessageFolderRequest& r) {
+            return GoneRecord::messageFolder(r.message_folder_id());
+        });
+    case op::DeleteUserGroup:
+        return deleted<DeleteUserGroupRequest>(request,
+            [](const DeleteUserGroupRequest& r) { return GoneRecord::userGroup(r.user_group_group_id()); });
+    case op::DeleteUserGroupUser:
+        return deleted<DeleteUserGroupUserRequest>(request, [](const DeleteUserGroupUserRequest& r) {
+            return GoneRecord::groupMember(
+                r.user_group_user_user_group_group_id(), r.user_group_user_user_id());
+        });
+    case op::DeleteDocumentKey:
+        return deleted<DeleteDocumentKeyRequest>(request, [](const DeleteDocumentKeyRequest& r) {
+            return GoneRecord::documentKey(r.document_key_document_id(), r.document_key_user_id());
+        });
+    case op::DeleteFolderKey:
+        return deleted<DeleteFolderKeyRequest>(request, [](const DeleteFolderKeyRequest& r) {
+            return GoneRecord::folderKey(r.folder_key_folder_id(), r.folder_key_user_id());
+        });
+    default:
+        return std::nullopt;
+    }
+}
 
 // The record type each kind carries.
 const google::protobuf::Message* prototypeOf(Kind kind)
@@ -158,17 +219,28 @@ void takeNewId(google::protobuf::Message& record, const google::protobuf::Messag
 
 } // namespace
 
+RecordNotice RecordNotice::gone(const GoneRecord& ids)
+{
+    RecordNotice notice;
+    notice.change = Change::Gone;
+    notice.ids = ids;
+    return notice;
+}
+
 std::optional<RecordNotice> RecordNotice::ofWrite(
     common::Opcode majorOpcode, const std::string& request, const std::string& reply)
 {
+    // A write the server did not carry out created, changed or ended nothing.
+    if (replyverdict::judge(majorOpcode, 0, 0, reply).verdict != replyverdict::Verdict::Done)
+        return std::nullopt;
+    if (const std::optional<GoneRecord> ids = deletedBy(majorOpcode, request))
+        return gone(*ids);
     const auto found = std::find_if(
         news.begin(), news.end(), [majorOpcode](const News& one) { return one.opcode == majorOpcode; });
     const common::Operation* operation = common::findOperation(majorOpcode);
     if (found == news.end() || !operation || !operation->request)
         return std::nullopt;
     const replyverdict::Judged judged = replyverdict::judge(majorOpcode, 0, 0, reply);
-    if (judged.verdict != replyverdict::Verdict::Done)
-        return std::nullopt;
     const google::protobuf::Message* requestPrototype
         = google::protobuf::MessageFactory::generated_factory()->GetPrototype(operation->request);
     const google::protobuf::Message* recordPrototype = prototypeOf(found->kind);
@@ -193,11 +265,21 @@ std::optional<RecordNotice> RecordNotice::ofWrite(
 
 common::Evcode RecordNotice::event() const
 {
-    return change == Change::Created ? recordnews::Created : recordnews::Changed;
+    switch (change) {
+    case Change::Created:
+        return recordnews::Created;
+    case Change::Changed:
+        return recordnews::Changed;
+    case Change::Gone:
+        break;
+    }
+    return recordgone::Event;
 }
 
 std::string RecordNotice::payload() const
 {
+    if (change == Change::Gone)
+        return ids.payload();
     std::string bytes;
     if (record)
         record->SerializeToString(&bytes);
@@ -207,6 +289,10 @@ std::string RecordNotice::payload() const
 std::optional<RecordNotice> RecordNotice::fromBus(
     common::Evcode majorEvcode, common::Evcode minorEvcode, const std::string& payload)
 {
+    if (majorEvcode == recordgone::Event) {
+        const std::optional<GoneRecord> ids = GoneRecord::fromBus(minorEvcode, payload);
+        return ids ? std::optional<RecordNotice>(gone(*ids)) : std::nullopt;
+    }
     if (majorEvcode != recordnews::Created && majorEvcode != recordnews::Changed)
         return std::nullopt;
     const std::size_t end = payload.find('\n');

@@ -1,5 +1,8 @@
 #include "recordwatch.h"
 
+#include "recordgone.h"
+#include "recordnotice.h"
+
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
@@ -21,12 +24,8 @@ bool RecordWatch::take(common::Evcode majorEvcode, common::Evcode minorEvcode, c
     // none of its business.
     if (!m_hooks.listening())
         return true;
-    if (majorEvcode != recordgone::Event) {
-        if (const std::optional<RecordNotice> notice = RecordNotice::fromBus(majorEvcode, minorEvcode, event))
-            m_hooks.changed(*notice);
-    } else if (const std::optional<GoneRecord> record = GoneRecord::fromBus(minorEvcode, event)) {
-        m_hooks.gone(*record);
-    }
+    if (const std::optional<RecordNotice> notice = RecordNotice::fromBus(majorEvcode, minorEvcode, event))
+        m_hooks.news(*notice);
     return true;
 }
 
@@ -34,7 +33,7 @@ void RecordWatch::announceGone(const GoneRecord& record)
 {
     // Learnt here first, whether or not a bus carries the news.
     const QPointer<QObject> guard(m_owner);
-    m_hooks.gone(record);
+    m_hooks.news(RecordNotice::gone(record));
     if (guard)
         m_hooks.tell(record);
 }

@@ -1,8 +1,5 @@
 #pragma once
 
-#include "recordgone.h"
-#include "recordnotice.h"
-
 #include "component/common.h"
 
 #include <functional>
@@ -10,11 +7,13 @@
 #include <string>
 
 class QObject;
+struct GoneRecord;
+struct RecordNotice;
 
 // What a window learns of the client's records and tells the client of them. The bus's news of
-// a record created, changed or gone reaches the window's handlers while it is open in its
-// session; a record's end that the window learns itself (a delete it made, a reply or read-back
-// that found its record gone) it learns first and the whole client learns next, once.
+// a record created, changed or gone reaches the window's one handler while it is open in its
+// session; a record's end that the window learns itself (a reply or read-back that found its
+// record gone) it learns first and the whole client learns next, once.
 class RecordWatch
 {
 public:
@@ -25,9 +24,8 @@ public:
         std::function<bool()> listening;
         // The record the window shows; none for a window that lists records.
         std::function<std::optional<GoneRecord>()> shown;
-        // The window's handlers of a record's end, and of one created or changed.
-        std::function<void(const GoneRecord&)> gone;
-        std::function<void(const RecordNotice&)> changed;
+        // The window's handler of a record created, changed or gone.
+        std::function<void(const RecordNotice&)> news;
         // Sends the news of a record's end to the client's other windows.
         std::function<void(const GoneRecord&)> tell;
         // Notes that the window's record is deleted (it writes and reads back nothing more);

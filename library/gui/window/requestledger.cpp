@@ -6,6 +6,7 @@
 #include "gui/replyverdict.h"
 
 #include "component/common.h"
+#include "network/exchangeflight.h"
 
 #include <QPointer>
 
@@ -14,32 +15,6 @@
 #include <algorithm>
 #include <utility>
 #include <vector>
-
-namespace {
-
-// The windows whose send() runs, innermost last; touched by the GUI thread alone.
-std::vector<QPointer<AbstractMainWindow>>& sendersNow()
-{
-    static std::vector<QPointer<AbstractMainWindow>> senders;
-    return senders;
-}
-
-// Names the window as the sender while its request is emitted, and the exchange made for it.
-class SenderScope
-{
-public:
-    explicit SenderScope(AbstractMainWindow* window) { sendersNow().emplace_back(window); }
-    ~SenderScope() { sendersNow().pop_back(); }
-    SenderScope(const SenderScope&) = delete;
-    SenderScope& operator=(const SenderScope&) = delete;
-};
-
-} // namespace
-
-AbstractMainWindow* RequestLedger::sender()
-{
-    return sendersNow().empty() ? nullptr : sendersNow().back().data();
-}
 
 RequestLedger::RequestLedger(AbstractMainWindow* window)
     : m_window(window)
@@ -63,7 +38,7 @@ Promise<Answer> RequestLedger::tellingPromise() const
 }
 
 Pending<Answer> RequestLedger::send(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const google::protobuf::MessageLite& request, const QString& context, const QVariant& note)
+    const google::protobuf::MessageLite& request, const QString& context, ReadBack readBack)
 {
     // A closing window, or one whose session ended, sends nothing, and nobody is told: there is
     // no request to build.
@@ -71,10 +46,10 @@ Pending<Answer> RequestLedger::send(common::Opcode majorOpcode, common::Opcode m
         return tellingPromise().pending();
     std::string payload;
     if (request.SerializeToString(&payload))
-        return send(majorOpcode, minorOpcode, payload, context, note);
+        return send(majorOpcode, minorOpcode, payload, context, std::move(readBack));
     Promise<Answer> promise = tellingPromise();
     Answer answer;
-    answer.request = {0, majorOpcode, minorOpcode, std::string(), context, note, {}};
+    answer.request = {0, majorOpcode, minorOpcode, std::string(), context, {}};
     answer.notSent = NotSentReason::Unserializable;
     answer.judged.why = replyreason::unserializableRequest();
     promise.resolve(std::move(answer));
@@ -82,18 +57,17 @@ Pending<Answer> RequestLedger::send(common::Opcode majorOpcode, common::Opcode m
 }
 
 Pending<Answer> RequestLedger::send(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const std::string& payload, const QString& context, const QVariant& note)
+    const std::string& payload, const QString& context, ReadBack readBack)
 {
     Promise<Answer> promise = tellingPromise();
     // The window may close while the request is delivered.
     const QPointer<AbstractMainWindow> window(m_window);
     Answer answer;
-    answer.request = {0, majorOpcode, minorOpcode, payload, context, note, {}};
+    answer.request = {0, majorOpcode, minorOpcode, payload, context, {}};
     // Nobody waits for what a closing window would ask, and a logoff may be ending the session:
     // the continuation is not run.
     if (m_window->isClosing() || m_window->sessionEnded())
         return promise.pending();
-    const SenderScope sender(m_window);
     if (majorOpcode <= 0) {
         emit m_window->deliverRequest(majorOpcode, minorOpcode, payload);
         answer.judged.verdict = Verdict::Done;
@@ -106,8 +80,10 @@ Pending<Answer> RequestLedger::send(common::Opcode majorOpcode, common::Opcode m
     const int serial = answer.request.serial;
     Entry noted;
     noted.request = answer.request;
-    noted.senderWaits = false;
+    // The gateway starts the exchange inside the emit below, in the action of this turn.
+    noted.action = ExchangeFlight::currentAction();
     noted.promise = promise;
+    noted.readBack = std::move(readBack);
     m_entries.push_back(std::move(noted));
     RequestReceipt::Fate fate = RequestReceipt::Fate::Unheard;
     int ticket = 0;
@@ -129,23 +105,26 @@ Pending<Answer> RequestLedger::send(common::Opcode majorOpcode, common::Opcode m
     // No gateway started it: it did not go out, nor will it. It is answered as such, from the
     // event loop, as every request is.
     remove(serial);
-    answer.notSent = m_window->sessionEnded() ? NotSentReason::SessionEnded : NotSentReason::NoServer;
+    // A session that ended meanwhile (the gateway refused the request for it) is told nothing.
+    if (m_window->sessionEnded())
+        return promise.pending();
+    answer.notSent = NotSentReason::NoServer;
     answer.judged.verdict = Verdict::NotSent;
     answer.judged.received = replyverdict::Received::None;
     answer.judged.why = replyreason::noReply();
-    if (!m_window->sessionEnded())
-        promise.resolve(std::move(answer));
+    promise.resolve(std::move(answer));
     return promise.pending();
 }
 
 void RequestLedger::answered(
     int ticket, common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
 {
-    const auto started = std::find_if(m_entries.begin(), m_entries.end(),
-        [ticket](const Entry& sent) { return sent.promise && sent.ticket == ticket; });
+    const auto started = std::find_if(
+        m_entries.begin(), m_entries.end(), [ticket](const Entry& sent) { return sent.ticket == ticket; });
     if (started == m_entries.end())
         return;
-    const Promise<Answer> promise = *started->promise;
+    const Promise<Answer> promise = started->promise;
+    const ReadBack readBack = started->readBack;
     Answer answer;
     answer.request = started->request;
     answer.majorErcode = majorErcode;
@@ -160,63 +139,17 @@ void RequestLedger::answered(
     const QPointer<AbstractMainWindow> window(m_window);
     remove(answer.request.serial);
     if (window)
-        resolve(promise, std::move(answer));
+        resolve(promise, readBack, std::move(answer));
 }
 
-void RequestLedger::resolve(const Promise<Answer>& promise, Answer answer)
+void RequestLedger::resolve(const Promise<Answer>& promise, const ReadBack& readBack, Answer answer)
 {
     // A window that closed, or was kept open after its session ended, is told nothing more.
     if (m_window->closed() || m_window->sessionEnded())
         return;
     if (answer.judged.verdict == Verdict::Unknown && replyverdict::writes(answer.request.majorOpcode))
-        m_window->keepUnknownWrite(answer.request);
-    m_window->heardFromServer(answer.majorErcode);
+        m_window->keepUnknownWrite(readBack);
     promise.resolve(std::move(answer));
-}
-
-RequestLedger::Asked RequestLedger::take(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-    const std::string& reply)
-{
-    // A window kept open after its session ended belongs to no session.
-    if (m_window->sessionEnded())
-        return std::nullopt;
-    // The gateway names the request whose reply it delivers: that one alone is answered, however
-    // many alike this window or another sent. A request no gateway named is known by its codes
-    // and payload.
-    const int ticket = RequestReceipt::delivering();
-    const auto asked = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& sent) {
-        return !sent.promise && !sent.answered && sent.request.majorOpcode == majorOpcode
-            && sent.request.minorOpcode == minorOpcode && sent.ticket == ticket
-            && (ticket != 0 || sent.request.payload == request);
-    });
-    if (asked == m_entries.end())
-        return std::nullopt;
-    Request taken = asked->request;
-    taken.judged = replyverdict::judge(majorOpcode, majorErcode, minorErcode, reply);
-    if (asked->senderWaits) {
-        asked->answered = true;
-        asked->judged = taken.judged;
-    } else {
-        remove(taken.serial);
-    }
-    return taken;
-}
-
-bool RequestLedger::settle(const Request& request, const QString& failure)
-{
-    const auto sent = entry(request.serial);
-    if (sent == m_entries.end() || !sent->senderWaits)
-        return false;
-    sent->settled = failure;
-    return true;
-}
-
-bool RequestLedger::senderWaits(const Request& request) const
-{
-    const auto sent = std::find_if(m_entries.begin(), m_entries.end(),
-        [&request](const Entry& entry) { return entry.request.serial == request.serial; });
-    return sent != m_entries.end() && sent->senderWaits;
 }
 
 bool RequestLedger::waits(common::Opcode majorOpcode) const
@@ -230,12 +163,10 @@ bool RequestLedger::waits() const
     return !m_entries.empty();
 }
 
-bool RequestLedger::continues() const
+bool RequestLedger::waitsFor(int action) const
 {
-    const int ticket = RequestReceipt::delivering();
-    return ticket != 0 && std::any_of(m_entries.begin(), m_entries.end(), [ticket](const Entry& sent) {
-        return sent.promise && sent.ticket == ticket;
-    });
+    return std::any_of(
+        m_entries.begin(), m_entries.end(), [action](const Entry& sent) { return sent.action == action; });
 }
 
 std::vector<RequestLedger::Entry>::iterator RequestLedger::entry(int serial)

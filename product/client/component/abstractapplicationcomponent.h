@@ -23,10 +23,11 @@ public:
     bool connectServerComponent();
     bool connectApplicationComponent();
 
-    // Attaches a window below the executive bus: it hears the bus's events and replies, and its
-    // requests climb the bus. Windows never hear requests. The view managers sit in a library
-    // below the application component and reach this through the bus base, whose code every
-    // user of the template compiles for itself.
+    // Attaches a window below the executive bus: it hears the bus's events, and its requests
+    // climb the bus. Windows hear neither requests nor replies: the answer to a window's own
+    // request comes to its continuation. The view managers sit in a library below the
+    // application component and reach this through the bus base, whose code every user of the
+    // template compiles for itself.
     bool connectView(AbstractMainWindow* window);
 
 protected:
@@ -89,7 +90,6 @@ bool AbstractApplicationComponent<SC, SR, SVC, SVCC, SVR, EC>::connectView(Abstr
 {
     return window
         && QObject::connect(m_executiveConnector, &EC::deliverEvent, window, &AbstractMainWindow::takeEvent)
-        && QObject::connect(m_executiveConnector, &EC::deliverReply, window, &AbstractMainWindow::takeReply)
         && QObject::connect(
             window, &AbstractMainWindow::deliverRequest, m_executiveConnector, &EC::receiveRequest);
 }

@@ -2,9 +2,9 @@
 
 #include "client/component/component.h"
 
-// The base of the server gateway: every reply goes down the service bus through deliver(), under
-// the ticket of the request being handled (RequestReceipt), so that the window that sent it, and
-// no other, takes it as its own.
+// The base of the server gateway: every reply goes down the service bus through deliver(), where
+// the audit router records it and learns whether the server still knows the session. The window
+// that sent the request takes its answer from its receipt (RequestReceipt), not from the bus.
 class AbstractServerComponent : public Component
 {
     Q_OBJECT
@@ -15,11 +15,9 @@ public:
     ~AbstractServerComponent() override;
 
 protected:
-    // Emits the reply of the request with this ticket (0: its sender scoped no receipt) down the
-    // service bus, naming the ticket to whoever hears it (RequestReceipt::delivering()).
-    void deliver(int ticket, common::Opcode majorOpcode, common::Opcode minorOpcode,
-        const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-        const std::string& reply);
+    // Emits the reply of the request down the service bus.
+    void deliver(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
+        common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply);
 
     // Set once the session the client held was terminated or the server no longer knew it; a
     // logon clears it.

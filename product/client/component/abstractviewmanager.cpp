@@ -1,46 +1,46 @@
 #include "client/component/abstractviewmanager.h"
 
-#include "client/component/applicationcomponent.h"
+#include "client/component/abstractapplicationcomponent.h"
+#include "client/component/executiveconnector.h"
+#include "client/component/servercomponent.h"
+#include "client/component/serviceconnector.h"
+#include "client/component/servicerouter.h"
+#include "client/component/systemconnector.h"
+#include "client/component/systemrouter.h"
+#include "gui/window/abstractmainwindow.h"
 
-AbstractViewManager::AbstractViewManager(ApplicationComponent* applicationComponent)
-    : Component(applicationComponent)
-    , m_applicationComponent(applicationComponent)
-{ }
+#include <algorithm>
 
-AbstractViewManager::~AbstractViewManager() = default;
-
-void AbstractViewManager::receiveEvent(common::Evcode, common::Evcode, const std::string&)
-{ }
-
-void AbstractViewManager::receiveReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
-    const std::string& reply)
+AbstractViewManager::AbstractViewManager(ApplicationComponentBase* bus)
+    : Component(bus)
+    , m_bus(bus)
 {
-    if (majorErcode != 0 || minorErcode != 0)
-        processError(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
-    else
-        processReply(majorOpcode, minorOpcode, request, reply);
+    managers().push_back(this);
 }
 
-void AbstractViewManager::receiveRequest(common::Opcode, common::Opcode, const std::string&)
-{ }
-
-void AbstractViewManager::processReply(common::Opcode, common::Opcode, const std::string&, const std::string&)
-{ }
-
-void AbstractViewManager::processError(
-    common::Opcode, common::Opcode, const std::string&, common::Ercode, common::Ercode, const std::string&)
-{ }
-
-ApplicationComponent* AbstractViewManager::applicationComponent() const
+AbstractViewManager::~AbstractViewManager()
 {
-    return m_applicationComponent;
+    std::vector<AbstractViewManager*>& live = managers();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
+
+std::vector<AbstractViewManager*>& AbstractViewManager::managers()
+{
+    // Touched by the GUI thread alone, as the bus is.
+    static std::vector<AbstractViewManager*> live;
+    return live;
 }
 
 bool AbstractViewManager::connectView(AbstractMainWindow* window) const
 {
     // Through the bus base, which this library owns: nothing here may use the application
     // component's own class, which lives in the library above.
-    ApplicationComponentBase* bus = m_applicationComponent;
-    return bus && bus->connectView(window);
+    return m_bus && m_bus->connectView(window);
+}
+
+void AbstractViewManager::attachAndShow(const AbstractViewManager* manager, AbstractMainWindow* window)
+{
+    if (manager)
+        manager->connectView(window);
+    window->show();
 }

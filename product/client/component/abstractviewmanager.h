@@ -1,47 +1,50 @@
 #pragma once
 
+#include "client/component/applicationcomponentbase.h"
 #include "client/component/component.h"
 
-class AbstractMainWindow;
-class ApplicationComponent;
+#include <vector>
 
-// The base of the view managers, which open, raise and close windows in answer to requests and
-// replies. A manager sits between the service bus and the executive bus: it hears the events
-// and replies that descend to the windows (after the windows) and the requests that the windows
-// send (after the service router). Replies are sorted: a non-zero error pair goes to
-// processError, every other reply to processReply. A manager is a child of the application
-// component and attaches each window it opens below the executive bus with connectView.
+class AbstractMainWindow;
+
+// The base of the view managers, which open, raise and close windows. A manager sits between the
+// service bus and the executive bus: it hears the events that descend to the windows (after the
+// windows) and the requests that the windows send (after the service router). A window that
+// results from a request of another window (an editor from a read of its document, a keyring from
+// a select of its keys, a reader from the open of a message) is opened by that request's
+// continuation through a plain call of its manager (openOrRaise and the like), never from a
+// reply the manager overheard. A manager is a child of the bus it is made on and attaches each
+// window it opens below the executive bus with connectView.
 class AbstractViewManager : public Component
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AbstractViewManager)
 
 public:
-    explicit AbstractViewManager(ApplicationComponent* applicationComponent);
+    explicit AbstractViewManager(ApplicationComponentBase* bus);
     ~AbstractViewManager() override;
 
-    void receiveEvent(common::Evcode majorEvcode, common::Evcode minorEvcode = 1,
-        const std::string& event = std::string()) override;
-    void receiveReply(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
-        const std::string& request = std::string(), common::Ercode majorErcode = 0,
-        common::Ercode minorErcode = 0, const std::string& reply = std::string()) override;
-    void receiveRequest(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
-        const std::string& request = std::string()) override;
-
-public slots:
-    virtual void processReply(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
-        const std::string& request = std::string(), const std::string& reply = std::string());
-    virtual void processError(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
-        const std::string& request = std::string(), common::Ercode majorErcode = 0,
-        common::Ercode minorErcode = 0, const std::string& reply = std::string());
-
 protected:
-    ApplicationComponent* applicationComponent() const;
     // Attaches a window this manager opened below the executive bus, so that it hears the bus's
-    // events and replies and its requests reach the bus. The caller shows the window whatever
-    // the result.
+    // events and its requests reach the bus. The caller shows the window whatever the result.
     bool connectView(AbstractMainWindow* window) const;
+    // Attaches the window with the manager's connectView, when there is a manager, and shows it.
+    static void attachAndShow(const AbstractViewManager* manager, AbstractMainWindow* window);
+    // The manager of that class that the client's bus holds; null while no bus holds one.
+    template <class Manager> static Manager* current();
 
 private:
-    ApplicationComponent* m_applicationComponent;
+    // The managers alive, in the order they were made.
+    static std::vector<AbstractViewManager*>& managers();
+
+    ApplicationComponentBase* m_bus;
 };
+
+template <class Manager> Manager* AbstractViewManager::current()
+{
+    for (AbstractViewManager* manager : managers()) {
+        if (auto* found = dynamic_cast<Manager*>(manager))
+            return found;
+    }
+    return nullptr;
+}

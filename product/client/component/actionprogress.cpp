@@ -131,15 +131,19 @@ ActionProgress::Action* ActionProgress::find(int action)
     return found == m_actions.end() ? nullptr : found->get();
 }
 
-QWidget* ActionProgress::windowThatWaits() const
+QWidget* ActionProgress::windowThatWaits(int action) const
 {
     // A waiting dialog is never the window that waits: one that stays its least time after its
     // action ended may still be the active window when the next action starts.
     const auto waits = [](QWidget* window) {
         return window && window->isVisible() && !qobject_cast<ExchangeProgressDialog*>(window);
     };
-    if (QWidget* sender = RequestLedger::sender(); waits(sender))
-        return sender;
+    // The window whose own request of the action is on its way, whichever window is active.
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* window = qobject_cast<AbstractMainWindow*>(widget);
+        if (window && waits(window) && window->requests().waitsFor(action))
+            return window;
+    }
     // A wizard, picker or dialog that asks the server itself.
     if (QWidget* modal = QApplication::activeModalWidget(); waits(modal))
         return modal;
@@ -161,7 +165,7 @@ void ActionProgress::flightStarted(const ExchangeFlight& flight)
         action = m_actions.back().get();
         action->id = flight.action();
         action->serverName = flight.serverName();
-        action->window = windowThatWaits();
+        action->window = windowThatWaits(action->id);
         action->hadWindow = action->window != nullptr;
         // A precise timer: the dialog comes at its time, not when another event wakes the loop.
         action->due = std::make_unique<QTimer>();

@@ -70,8 +70,9 @@ private:
     // Whether the action's dialog may show now: not while the action waits for the user's dialog
     // it opened, but for what that dialog waits for.
     static bool mayShow(int action);
-    // The window whose action starts now.
-    QWidget* windowThatWaits() const;
+    // The window whose action starts now: the one whose request of the action is on its way,
+    // else the one the user's input went to.
+    QWidget* windowThatWaits(int action) const;
     void showDialog(Action& action);
     // Whether a dialog shown for a moment only may stay for the least time a user can read it.
     enum class Dismissal { AtOnce, MayStay };

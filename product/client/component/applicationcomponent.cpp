@@ -50,15 +50,12 @@ ApplicationComponent::ApplicationComponent(QObject* parent)
         return nullptr;
     };
     m_actionProgress->setFallbackWindow(console);
-    // The order of these connections is the order in which the managers hear everything.
     connectClockComponent() && connectViewManager(m_consoleManager)
         && connectViewManager(m_userGroupBrowserManager) && connectViewManager(m_documentBrowserManager)
         && connectViewManager(m_documentEditorManager) && connectViewManager(m_folderKeyringManager)
         && connectViewManager(m_documentKeyringManager) && connectViewManager(m_documentKeysManager)
         && connectViewManager(m_folderKeysManager) && connectViewManager(m_messageBrowserManager)
-        && connectViewManager(m_messageEditorManager)
-        && connectViewManager(m_messageReaderManager)
-        // After the managers: a delete's news reaches the windows once the managers acted on it.
+        && connectViewManager(m_messageEditorManager) && connectViewManager(m_messageReaderManager)
         && connectBetween(m_recordNews, m_serviceConnector, m_executiveConnector);
 
     emit deliverEvent(bus::StartUpEvent, 1, std::string());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/component/abstractapplicationcomponent.h"
+#include "client/component/applicationcomponentbase.h"
 #include "client/component/executiveconnector.h"
 #include "client/component/servercomponent.h"
 #include "client/component/serviceconnector.h"
@@ -28,15 +29,12 @@ class MessageReaderManager;
 class RecordNews;
 class UserGroupBrowserManager;
 
-using ApplicationComponentBase = AbstractApplicationComponent<SystemConnector, SystemRouter, ServerComponent,
-    ServiceConnector, ServiceRouter, ExecutiveConnector>;
-
 // The client's component bus. Built on the application object, it creates the three bus
 // segments, the routers, the server gateway, the clock, the eleven view managers and the news of
-// records that are gone (RecordNews), wires them in that order (which fixes the order in which
-// listeners hear everything: the news hears a reply once the managers have taken it), announces
-// the start-up event (-1, 1) and starts the clock (-53, 1). Its destructor stops the clock
-// (-54, 1).
+// records a window learnt are gone (RecordNews), wires them in that order, announces the start-up
+// event (-1, 1) and starts the clock (-53, 1). Its destructor stops the clock (-54, 1). No
+// manager depends on the order it hears things in: a window that results from a request is
+// opened by the request's continuation, not by a manager that overhears its reply.
 // While it lives, the exchanges of its thread show a waiting dialog per action that lets the user
 // cancel them (ActionProgress).
 //

@@ -93,6 +93,16 @@ void registerRecordMetaTypes()
     registerRecord<qelt::data::MessageFolder>("qelt::data::MessageFolder");
 }
 
+SpellingFiles::SpellingFiles()
+    : m_dictionary(DictionaryResource)
+    , m_affixes(AffixResource)
+{
+    SpellChecker* const spellChecker = SpellChecker::instance();
+    spellChecker->setDictionaryFile(m_dictionary.path().toStdString());
+    spellChecker->setAffixFile(m_affixes.path().toStdString());
+    spellChecker->resetOnFirstUse();
+}
+
 void signal_handler(int signal)
 {
     switch (signal) {
@@ -158,14 +168,7 @@ int clientMain(int& argc, char** argv)
         TimeZoneDatabase::instance()->loadFromFile(timeZoneFile.path().toStdString());
     }
 
-    const ResourceCopy dictionaryFile(DictionaryResource);
-    const ResourceCopy affixFile(AffixResource);
-    SpellChecker* const spellChecker = SpellChecker::instance();
-    spellChecker->setDictionaryFile(dictionaryFile.path().toStdString());
-    spellChecker->setAffixFile(affixFile.path().toStdString());
-    // Nothing spells before the user logs on: the engine is built while the logon dialog is
-    // open (or at its first use), not while the console waits to be shown.
-    spellChecker->resetOnFirstUse();
+    const SpellingFiles spelling;
 
     registerRecordMetaTypes();
 

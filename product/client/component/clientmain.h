@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/component/resourcecopy.h"
+
 // The body of the client's main(): installs the termination-signal handling, creates the
 // application object, loads the translation, the time-zone database and the dictionary,
 // registers the record meta-types, builds the component bus on the application object and runs
@@ -20,3 +22,18 @@ void signal_handler(int signal);
 // with Qt's meta-type system under their full names; a record that has a meta-type already is
 // left as it is.
 void registerRecordMetaTypes();
+
+// The spelling engine's dictionary and affixes copied out of the resources for as long as this
+// lives, and the engine left to be built at its first use or by SpellChecker::prepare(), as the
+// client's start leaves it: nothing spells before the user logs on, so the engine is built while
+// the logon dialog is open, not while the console waits to be shown.
+class SpellingFiles
+{
+public:
+    SpellingFiles();
+    Q_DISABLE_COPY_MOVE(SpellingFiles)
+
+private:
+    const ResourceCopy m_dictionary;
+    const ResourceCopy m_affixes;
+};

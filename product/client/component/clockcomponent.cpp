@@ -2,8 +2,6 @@
 
 #include "client/component/buscodes.h"
 
-#include "network/messagedispatcher.h"
-
 #include <QTimer>
 
 ClockComponent::ClockComponent(QObject* parent)
@@ -33,16 +31,5 @@ void ClockComponent::receiveRequest(common::Opcode majorOpcode, common::Opcode, 
 
 void ClockComponent::handleTimeout()
 {
-    if (MessageDispatcher::exchanging()) {
-        if (!m_tickDeferred) {
-            m_tickDeferred = true;
-            MessageDispatcher::whenIdle(this, [this] {
-                m_tickDeferred = false;
-                if (m_timer->isActive())
-                    handleTimeout();
-            });
-        }
-        return;
-    }
     emit deliverEvent(bus::ClockTickEvent, 1, std::string());
 }

@@ -32,5 +32,4 @@ public slots:
 
 private:
     QTimer* m_timer;
-    bool m_tickDeferred = false;
 };

@@ -2,7 +2,7 @@
 
 #include "client/component/abstractexecutiveconnector.h"
 
-// The executive bus: every open window hears its events and replies and sends its requests
+// The executive bus: every open window hears its events and sends its requests
 // into it.
 class ExecutiveConnector : public AbstractExecutiveConnector
 {

@@ -2,15 +2,12 @@
 
 #include "client/component/component.h"
 
-// The news of records, for the whole client: a node between the service bus and the executive
-// bus, joined after the view managers, so that it hears a reply once every window and manager has
-// taken it. A delete the server carried out, whichever window sent it, and a window's own notice
-// that a record is gone (recordgone::Request: a reply said so, a read-back or a read found
-// nothing) both go down the executive bus as one event, recordgone::Event, which every window
-// hears (AbstractMainWindow::recordGone). A write that created or changed a record goes down as
-// one notice (RecordNotice: recordnews::Created, recordnews::Changed), which every window hears
-// (AbstractMainWindow::recordChanged). No window calls another to tell it, and none listens for
-// another window's replies.
+// The news of a record's end that a window learnt itself, for the whole client: a node between
+// the service bus and the executive bus. A window that learns from a reply, a read-back or a read
+// that its record is gone tells the client with the local request recordgone::Request, and the
+// news goes down the executive bus as the event every window hears (AbstractMainWindow::
+// recordNews), as the news of a write the server carried out does (the server gateway tells that
+// one). No window calls another to tell it, and none listens for another window's replies.
 class RecordNews : public Component
 {
     Q_OBJECT
@@ -20,9 +17,6 @@ public:
     explicit RecordNews(QObject* parent);
     ~RecordNews() override;
 
-    void receiveReply(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
-        const std::string& request = std::string(), common::Ercode majorErcode = 0,
-        common::Ercode minorErcode = 0, const std::string& reply = std::string()) override;
     void receiveRequest(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
         const std::string& request = std::string()) override;
 };

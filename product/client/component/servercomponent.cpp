@@ -6,6 +6,8 @@
 #include "core/lib/registry.h"
 #include "database/lib/dbtimestamp.h"
 #include "database/lib/qeltassert.h"
+#include "gui/window/abstractmainwindow.h"
+#include "gui/window/recordnotice.h"
 #include "network/messagedispatcher.h"
 #include "security/clientauthenticationcontext.h"
 #include "security/cryptographer.h"
@@ -25,6 +27,7 @@
 #include <charconv>
 #include <cstring>
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -177,7 +180,7 @@ void ServerComponent::receiveRequest(
         if (receipt) {
             receipt->setFate(RequestReceipt::Fate::Refused);
         } else {
-            deliver(0, majorOpcode, minorOpcode, request, common::noreply::Major, common::noreply::NotSent,
+            deliver(majorOpcode, minorOpcode, request, common::noreply::Major, common::noreply::NotSent,
                 std::string());
         }
         return;
@@ -247,8 +250,27 @@ void ServerComponent::landed(common::Opcode majorOpcode, common::Opcode minorOpc
             m_sessionOver = true;
         }
     }
-    deliver(ticket, majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
+    const QPointer<ServerComponent> gateway(this);
+    deliver(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
+    // The window that asked acts on its own answer before the others hear what its write did.
     RequestReceipt::answer(ticket, majorErcode, minorErcode, reply);
+    if (!gateway || !outcome.replied)
+        return;
+    if (majorErcode == 0 && minorErcode == 0)
+        tellNews(majorOpcode, request, reply);
+    AbstractMainWindow::serverAnswered();
+}
+
+void ServerComponent::tellNews(
+    common::Opcode majorOpcode, const std::string& request, const std::string& reply)
+{
+    const std::optional<RecordNotice> notice = RecordNotice::ofWrite(majorOpcode, request, reply);
+    if (!notice)
+        return;
+    // What a window reads on hearing the news (a row's names again) follows a result already
+    // shown: it is no part of the action whose write brought the news.
+    const ExchangeFlight::FollowUpScope followUp;
+    emit deliverEvent(notice->event(), int(notice->ids.kind), notice->payload());
 }
 
 bool ServerComponent::restamped(const std::string& request, std::string& stamped)

@@ -14,11 +14,13 @@
 //
 // Every request to the server carries its continuation: its sender (a window's request ledger)
 // scopes a RequestReceipt that continues around its emit, and the gateway starts the request on an
-// exchange that does not block (ExchangeFlight). The emit returns at once with the fate Started,
-// and once the exchange has landed, from the event loop, its reply goes down the bus under the
-// request's ticket and then to the sender's listener (RequestReceipt::answer), which runs the
-// sender's continuation. The transport carries the requests in the order they were started.
-// Nothing waits for the server here.
+// exchange that does not block (ExchangeFlight). The emit returns at once with the fate Started.
+// Once the exchange has landed, from the event loop, its reply goes down the bus (where the audit
+// router records it and ends a session the server no longer knows), then to the sender's listener
+// (RequestReceipt::answer), which runs the sender's continuation; only then does the whole client
+// hear what the write did (RecordNotice down the bus) and that the server answers again
+// (AbstractMainWindow::serverAnswered). The transport carries the requests in the order they were
+// started. Nothing waits for the server here.
 //
 // A request to the server without such a receipt (a sender that would wait for its reply) is a
 // programming error: it is logged and refused at once, never sent. A receipt that does not
@@ -54,9 +56,13 @@ private:
     bool start(
         common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request, int ticket);
     // The exchange of a started request landed: its reply, judged by the gateway's own rules
-    // (a logon's session installed, a bad session noted), goes down the bus and to its sender.
+    // (a logon's session installed, a bad session noted), goes down the bus and to its sender,
+    // and the news of what it did to every window.
     void landed(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
         int ticket, const ExchangeFlight::Outcome& outcome);
+    // Tells every window, once the sender's continuation has run, what a write the server carried
+    // out created, changed or ended.
+    void tellNews(common::Opcode majorOpcode, const std::string& request, const std::string& reply);
     // The message update with the current UTC time as its modification date; false when it
     // does not parse.
     static bool restamped(const std::string& request, std::string& stamped);

@@ -12,6 +12,7 @@
 
 #include "gui/window/abstractmainwindow.h"
 #include "gui/window/pending.h"
+#include "gui/replyreason.h"
 
 #include "documentkey3.pb.h"
 #include "folderkey3.pb.h"

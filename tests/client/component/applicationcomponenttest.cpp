@@ -3,6 +3,7 @@
 
 #include "busfixture.h"
 
+#include "client/component/buscodes.h"
 #include "client/component/clockcomponent.h"
 #include "client/component/executiveconnector.h"
 #include "client/component/recordnews.h"
@@ -11,14 +12,17 @@
 #include "client/component/servicerouter.h"
 #include "client/component/systemconnector.h"
 #include "client/component/systemrouter.h"
+#include "gui/window/requestledger.h"
 
-#include "support/requestonbus.h"
 #include "support/logcapture.h"
+#include "support/requestonbus.h"
+#include "support/settle.h"
 
 #include "deletedocumentreply3.pb.h"
 #include "deletedocumentrequest3.pb.h"
 #include "document3.pb.h"
 #include "logeventprintdocumentrequest3.pb.h"
+#include "sqlstate.h"
 
 #include <QTimer>
 
@@ -161,7 +165,7 @@ TEST(ApplicationComponent, StartsTheClockAndStopsItBeforeTheNodesGo)
 }
 
 // The request climbs past the managers at once; its reply comes from the event loop, audited
-// first, to the windows and then to the managers.
+// first, to the bottom of the bus and then to the managers; the news of what it did comes last.
 TEST_F(BusFixture, AuditedReplyReachesWindowsThenManagers)
 {
     auditEverything();
@@ -176,9 +180,11 @@ TEST_F(BusFixture, AuditedReplyReachesWindowsThenManagers)
     EXPECT_EQ(m_log.entries, std::vector<BusEntry> {BusEntry::heardRequest("manager", 7, -35, request)});
     EXPECT_TRUE(remove.settle());
 
-    ASSERT_EQ(m_log.entries.size(), 6u);
+    ASSERT_EQ(m_log.entries.size(), 9u);
     const std::string audit = m_log.entries[1].request;
     EXPECT_EQ(audit.rfind("CEF:0|Talvessa|TalvessaClient|1.0.0|", 0), 0u) << audit;
+    // The news of the delete comes last, once the sender was answered.
+    const std::string gone = GoneRecord::document(5).payload();
     EXPECT_EQ(m_log.entries,
         (std::vector<BusEntry> {
             BusEntry::heardRequest("manager", 7, -35, request),
@@ -187,11 +193,69 @@ TEST_F(BusFixture, AuditedReplyReachesWindowsThenManagers)
             BusEntry::heardReply("first", 7, -35, request, 0, 0, replyPayload),
             BusEntry::heardReply("second", 7, -35, request, 0, 0, replyPayload),
             BusEntry::heardReply("manager", 7, -35, request, 0, 0, replyPayload),
+            BusEntry::heardEvent("first", bus::RecordGoneEvent, 1, gone),
+            BusEntry::heardEvent("second", bus::RecordGoneEvent, 1, gone),
+            BusEntry::heardEvent("manager", bus::RecordGoneEvent, 1, gone),
         }));
     // The record went to the audit log before the windows had it.
     EXPECT_TRUE(capture.aceTexts().contains(QString::fromStdString(audit)));
     ASSERT_EQ(m_server.requests().size(), 1u);
     EXPECT_EQ(m_server.requests()[0].payload, request);
+}
+
+// What a write did reaches the windows as news once the continuation of the window that sent it
+// has run, so that the saving window acts on its own answer before the others hear of it; a
+// write the server did not carry out (refused in its reply, or by its error pair) is no news.
+TEST_F(BusFixture, AWritesNewsComesOnceItsSendersContinuationRan)
+{
+    qelt::data::DeleteDocumentReply done;
+    done.set_return_code(1);
+    qelt::data::DeleteDocumentReply refused;
+    refused.set_return_code(0);
+    refused.mutable_sql_diag_rec()->set_sqlc(*common::sqlstate::pack("02000"));
+    const struct
+    {
+        const char* name;
+        ServerReply reply;
+        bool news;
+    } cases[] = {
+        {"done", ServerReply::ok(done.SerializeAsString()), true},
+        {"refused in its reply", ServerReply::ok(refused.SerializeAsString()), false},
+        {"refused by its error pair", ServerReply::error(5, 2), false},
+    };
+    const std::string request = deleteDocumentRequest(5, "Plan");
+    const std::string gone = GoneRecord::document(5).payload();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_server.setHandler(7, [&c](const ServerRequest&) { return c.reply; });
+        m_log.entries.clear();
+        bool continued = false;
+        m_first->requests()
+            .send(7, 1, request, QStringLiteral("Plan"))
+            .then(m_first.get(), [this, &continued](const Answer&) {
+                continued = true;
+                m_log.entries.push_back(BusEntry::heardEvent("continuation", 0, 0, std::string()));
+            });
+        ASSERT_TRUE(talvessa::test::settle());
+        EXPECT_TRUE(continued);
+        std::vector<BusEntry> after;
+        bool seen = false;
+        for (const BusEntry& entry : m_log.entries) {
+            if (seen && entry.kind == BusEntry::Kind::Event && entry.major == bus::RecordGoneEvent)
+                after.push_back(entry);
+            seen = seen || entry.listener == "continuation";
+        }
+        EXPECT_EQ(after,
+            c.news ? (std::vector<BusEntry> {BusEntry::heardEvent("first", bus::RecordGoneEvent, 1, gone),
+                BusEntry::heardEvent("second", bus::RecordGoneEvent, 1, gone),
+                BusEntry::heardEvent("manager", bus::RecordGoneEvent, 1, gone)})
+                   : std::vector<BusEntry>());
+        // None came before it.
+        std::size_t news = 0;
+        for (const BusEntry& entry : m_log.entries)
+            news += entry.kind == BusEntry::Kind::Event && entry.major == bus::RecordGoneEvent ? 1 : 0;
+        EXPECT_EQ(news, after.size());
+    }
 }
 
 TEST_F(BusFixture, LocalAuditRequestBecomesAnEventAndStopsAtTheRouter)

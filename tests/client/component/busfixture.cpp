@@ -42,14 +42,21 @@ BusFixture::BusFixture()
 {
     talvessa::test::resetClientSession();
     m_server.useForDispatcher();
+    // Nothing but the logon leaves the client outside a session.
+    talvessa::test::openSession(m_server);
     m_component = std::make_unique<ApplicationComponent>(nullptr);
     m_sweeper.sweep();
     m_manager = new RecordingManager(m_component.get(), "manager", m_log);
     m_component->connectViewManager(m_manager);
     m_first = std::make_unique<RecordingWindow>("first", m_log);
     m_second = std::make_unique<RecordingWindow>("second", m_log);
-    m_manager->attach(m_first.get());
-    m_manager->attach(m_second.get());
+    // The recording windows hear what reaches the bottom of the bus, replies included, as
+    // recorders: no window of the client does.
+    for (RecordingWindow* window : {m_first.get(), m_second.get()}) {
+        m_manager->attach(window);
+        QObject::connect(node<ExecutiveConnector>(), &ExecutiveConnector::deliverReply, window,
+            &RecordingWindow::receiveReply);
+    }
 }
 
 BusFixture::~BusFixture()

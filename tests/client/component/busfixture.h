@@ -34,7 +34,8 @@ private:
 
 // The client's real bus, pointed at a loopback test server: two recording windows attached in
 // the order "first", "second" by a recording manager that is wired after the eleven real ones,
-// so it hears everything after them. The windows that the real managers open are swept away at
+// so it hears everything after them; the windows record the replies that reach the bottom of
+// the bus too. The windows that the real managers open are swept away at
 // once, so only the recording windows hear the tests' traffic. The session starts empty and is emptied again
 // afterwards; the application carries the client's identity meanwhile, as the audit records name it.
 class BusFixture : public ::testing::Test

@@ -10,6 +10,7 @@
 #include "gui/window/answer.h"
 #include "network/exchangeflight.h"
 #include "network/messagedispatcher.h"
+#include "gui/window/requestledger.h"
 
 #include "support/modaldriver.h"
 #include "support/server/clientsession.h"

@@ -226,6 +226,7 @@ protected:
         QCoreApplication::installTranslator(&m_translator);
         talvessa::test::resetClientSession();
         m_server.useForDispatcher();
+        talvessa::test::openSession(m_server);
         m_server.setHandler(37, [](const ServerRequest&) { return ServerReply::ok("rows"); });
         QCoreApplication::instance()->installEventFilter(&m_shown);
     }

@@ -18,16 +18,21 @@ void RecordingWindow::receiveReply(common::Opcode majorOpcode, common::Opcode mi
     const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
     const std::string& reply)
 {
-    // Every reply the window hears on the bus, its own among them: the recorder sends nothing
-    // with a continuation.
     m_log.entries.push_back(
         BusEntry::heard(m_name, majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply));
     if (onReply)
         onReply();
 }
 
-RecordingManager::RecordingManager(ApplicationComponent* applicationComponent, std::string name, BusLog& log)
-    : AbstractViewManager(applicationComponent)
+void RecordingWindow::recordNews(const RecordNotice& notice)
+{
+    m_log.entries.push_back(
+        BusEntry::heardEvent(m_name, notice.event(), int(notice.ids.kind), notice.payload()));
+    AbstractMainWindow::recordNews(notice);
+}
+
+RecordingManager::RecordingManager(ApplicationComponentBase* bus, std::string name, BusLog& log)
+    : AbstractViewManager(bus)
     , m_name(std::move(name))
     , m_log(log)
 { }
@@ -44,16 +49,10 @@ void RecordingManager::receiveRequest(
     m_log.entries.push_back(BusEntry::heardRequest(m_name, majorOpcode, minorOpcode, request));
 }
 
-void RecordingManager::processReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const std::string& request, const std::string& reply)
-{
-    m_log.entries.push_back(BusEntry::heardReply(m_name, majorOpcode, minorOpcode, request, 0, 0, reply));
-}
-
-void RecordingManager::processError(common::Opcode majorOpcode, common::Opcode minorOpcode,
+void RecordingManager::receiveReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
     const std::string& request, common::Ercode majorErcode, common::Ercode minorErcode,
     const std::string& reply)
 {
     m_log.entries.push_back(
-        BusEntry::heardError(m_name, majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply));
+        BusEntry::heard(m_name, majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply));
 }

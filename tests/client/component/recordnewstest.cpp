@@ -1,9 +1,11 @@
-// The news of a record's end: every delete the server carried out, and every window's notice that
-// a record is gone, goes down as one event naming the record; a refused delete, a reply of any
-// other operation and a notice that names no record go nowhere.
+// The news of a record's end: every delete the server carried out is a notice of the record's end
+// (RecordNotice::ofWrite, which the gateway tells once the sender's continuation has run), and
+// every window's notice that a record is gone goes down as the one event naming the record; a
+// refused delete, a reply of any other operation and a notice that names no record are no news.
 
 #include "client/component/buscodes.h"
 #include "client/component/recordnews.h"
+#include "gui/window/recordnotice.h"
 
 #include "busrecorder.h"
 
@@ -150,44 +152,48 @@ protected:
 
 } // namespace
 
-TEST_F(RecordNewsTest, EveryDeleteTheServerCarriedOutIsNewsAndNoRefusedOneIs)
+TEST(RecordNotice, EveryDeleteTheServerCarriedOutIsNewsOfItsEndAndNoRefusedOneIs)
 {
     for (const DeleteCase& c : deleteCases()) {
         SCOPED_TRACE(c.name);
-        m_log.entries.clear();
-        m_news.receiveReply(c.opcode, 1, c.request, 0, 0, c.refused);
-        m_news.receiveReply(c.opcode, 1, c.request, 5, 2, std::string());
-        m_news.receiveReply(c.opcode, 1, c.request, -1, 2, std::string());
-        EXPECT_TRUE(events().empty());
-        m_news.receiveReply(c.opcode, 1, c.request, 0, 0, c.done);
-        EXPECT_EQ(events(), std::vector<BusEntry> {news(c.gone)});
+        EXPECT_EQ(RecordNotice::ofWrite(c.opcode, c.request, c.refused), std::nullopt);
+        const std::optional<RecordNotice> notice = RecordNotice::ofWrite(c.opcode, c.request, c.done);
+        ASSERT_TRUE(notice);
+        EXPECT_EQ(notice->change, RecordNotice::Change::Gone);
+        EXPECT_EQ(notice->ids, c.gone);
+        EXPECT_EQ(notice->event(), bus::RecordGoneEvent);
         // The record the event names is the one the delete named.
-        const std::optional<GoneRecord> heard = GoneRecord::fromBus(events()[0].minor, events()[0].request);
+        const std::optional<RecordNotice> heard
+            = RecordNotice::fromBus(notice->event(), int(notice->ids.kind), notice->payload());
         ASSERT_TRUE(heard);
-        EXPECT_EQ(*heard, c.gone);
+        EXPECT_EQ(heard->change, RecordNotice::Change::Gone);
+        EXPECT_EQ(heard->ids, c.gone);
     }
 }
 
-// A folder key's delete has no reply message: the error pair alone says that it was done.
-TEST_F(RecordNewsTest, AFolderKeysDeleteIsNewsByItsErrorPair)
+// A folder key's delete has no reply message: the error pair alone (the gateway's) said that it
+// was done.
+TEST(RecordNotice, AFolderKeysDeleteIsNewsWithoutAReplyMessage)
 {
     qelt::data::DeleteFolderKeyRequest remove;
     remove.set_folder_key_folder_id(8);
     remove.set_folder_key_user_id(5);
-    m_news.receiveReply(op::DeleteFolderKey, 1, remove.SerializeAsString(), 5, 1, std::string());
-    EXPECT_TRUE(events().empty());
-    m_news.receiveReply(op::DeleteFolderKey, 1, remove.SerializeAsString(), 0, 0, std::string());
-    EXPECT_EQ(events(), std::vector<BusEntry> {news(GoneRecord::folderKey(8, 5))});
+    const std::optional<RecordNotice> notice
+        = RecordNotice::ofWrite(op::DeleteFolderKey, remove.SerializeAsString(), std::string());
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->change, RecordNotice::Change::Gone);
+    EXPECT_EQ(notice->ids, GoneRecord::folderKey(8, 5));
 }
 
-TEST_F(RecordNewsTest, OtherRepliesAreNoNews)
+TEST(RecordNotice, AWriteTheServerRefusedIsNoNews)
 {
     qelt::data::UpdateDocumentRequest update;
     update.mutable_document()->set_document_id(7);
     qelt::data::UpdateDocumentReply updated;
     updated.mutable_sql_diag_rec()->set_sqlc(*common::sqlstate::pack("02000"));
-    m_news.receiveReply(op::UpdateDocument, 1, update.SerializeAsString(), 0, 0, updated.SerializeAsString());
-    EXPECT_TRUE(events().empty());
+    EXPECT_EQ(
+        RecordNotice::ofWrite(op::UpdateDocument, update.SerializeAsString(), updated.SerializeAsString()),
+        std::nullopt);
 }
 
 // A window's notice goes down as the event, whichever window sent it; one that names no record

@@ -101,8 +101,10 @@ TEST_F(BusFixture, ForwardsExactlyTheServerOperationsOfItsMask)
 {
     std::vector<int> codes = {INT_MIN, -70, INT_MAX, 1000};
     for (int code = -60; code <= 70; ++code)
-        if (code != 3 && code != 61) // their own handlers are tested below
+        if (code != 3 && code != 61 && code != 4) // their own handlers are tested below
             codes.push_back(code);
+    // The terminate request ends the session, after which nothing is forwarded: it goes last.
+    codes.push_back(4);
     for (int code = 1; code <= 70; ++code)
         m_server.setHandler(
             code, [code](const ServerRequest&) { return ServerReply::ok("reply " + std::to_string(code)); });
@@ -244,6 +246,8 @@ TEST_P(GatewayFailure, DeliversWhatTheExchangeLeft)
     EXPECT_EQ(heardBy(m_log, "first"), expected(37, "select", GetParam().select));
 
     m_log.entries.clear();
+    // As the console does before a logon.
+    talvessa::test::resetClientSession();
     talvessa::test::askOnBus(m_first.get(), 3, 1, logon);
     EXPECT_EQ(heardBy(m_log, "first"), expected(3, logon, GetParam().logon));
     EXPECT_EQ(Registry::instance()->getUser().user_id(), 0);
@@ -291,15 +295,18 @@ TEST_F(BusFixture, BusyCursorWhileAForwardedExchangeIsInFlightOnly)
     };
     qelt::data::UpdateMessageRequest update;
     update.mutable_message()->set_message_id(3);
+    // The terminate request ends the session, and the logon, sent outside one, starts the next.
     const std::vector<CursorCase> cases = {
         {37, "select"},
-        {4, ""},
         {61, update.SerializeAsString()},
+        {4, ""},
         {3, logonRequest("nobody", "secret")},
     };
     for (const CursorCase& testCase : cases) {
         SCOPED_TRACE(testCase.code);
         m_server.setHandler(testCase.code, [](const ServerRequest&) { return ServerReply::ok(); });
+        if (testCase.code == 3)
+            talvessa::test::resetClientSession();
 
         talvessa::test::RequestOnBus request(m_first.get(), testCase.code, 1, testCase.payload);
         const QCursor* const inFlight = QGuiApplication::overrideCursor();
@@ -312,6 +319,8 @@ TEST_F(BusFixture, BusyCursorWhileAForwardedExchangeIsInFlightOnly)
 
 TEST_F(BusFixture, LogonInstallsTheSessionBeforeTheReplyIsDelivered)
 {
+    // As the console does before a logon.
+    talvessa::test::resetClientSession();
     qelt::data::User record;
     record.set_user_first_name("Alice");
     record.set_user_last_name("Liddell");
@@ -415,6 +424,8 @@ class RefusedLogon : public BusFixture, public ::testing::WithParamInterface<Log
 
 TEST_P(RefusedLogon, InstallsNothingAndStillDeliversTheReply)
 {
+    // As the console does before a logon.
+    talvessa::test::resetClientSession();
     m_server.addUser("alice", "wonderland");
     const std::string request = logonRequest("alice", GetParam().password);
     GetParam().arrange(m_server);
@@ -539,6 +550,8 @@ TEST_F(BusFixture, LogonReplyThatDoesNotParseIsDeliveredAsNotInstallable)
         4);
     m_server.setHandler(3, [&](const ServerRequest&) { return ServerReply::ok(garbage); });
     const std::string request = logonRequest("alice", "wonderland");
+    // As the console does before a logon.
+    talvessa::test::resetClientSession();
 
     talvessa::test::LogCapture capture;
     talvessa::test::askOnBus(m_first.get(), 3, 1, request);
@@ -554,7 +567,7 @@ TEST_F(BusFixture, LogonReplyThatDoesNotParseIsDeliveredAsNotInstallable)
 namespace {
 
 // A sender that scopes a receipt around its emit, as a window's request ledger does: it keeps
-// what the gateway said, the ticket under which the window heard each reply, and the answers.
+// what the gateway said, how many replies went down the bus to the window, and the answers.
 class ReceiptSender : public RequestReceipt::Listener
 {
 public:
@@ -567,7 +580,7 @@ public:
     explicit ReceiptSender(RecordingWindow& window)
         : m_window(window)
     {
-        m_window.onReply = [this] { replyTickets.push_back(RequestReceipt::delivering()); };
+        m_window.onReply = [this] { ++repliesHeard; };
     }
     ~ReceiptSender()
     {
@@ -589,7 +602,7 @@ public:
         int ticket, common::Ercode majorErcode, common::Ercode minorErcode, const std::string&) override
     {
         // By the time the sender is answered, the reply has gone down the bus.
-        answers.push_back({ticket, majorErcode, minorErcode, replyTickets.size()});
+        answers.push_back({ticket, majorErcode, minorErcode, repliesHeard});
     }
 
     struct Answered
@@ -600,7 +613,7 @@ public:
         std::size_t repliesHeardBefore;
     };
     std::vector<Answered> answers;
-    std::vector<int> replyTickets;
+    std::size_t repliesHeard = 0;
 
 private:
     RecordingWindow& m_window;
@@ -676,7 +689,7 @@ TEST_F(BusFixture, ARequestWithoutItsContinuationIsRefusedAtOnceAndNeverSent)
 }
 
 // A sender that continues rather than waits: the gateway starts what it forwards and returns at
-// once; the reply goes down the bus under the request's ticket, and then, once, to the sender.
+// once; the reply goes down the bus, and then, once, to the sender under the request's ticket.
 // What it does not forward is refused at once, and nobody is answered.
 TEST_F(BusFixture, AStartedRequestIsAnsweredOnceAfterItsReplyWentDownTheBus)
 {
@@ -706,6 +719,7 @@ TEST_F(BusFixture, AStartedRequestIsAnsweredOnceAfterItsReplyWentDownTheBus)
         SCOPED_TRACE(c.name);
         talvessa::test::resetClientSession();
         m_server.useForDispatcher();
+        talvessa::test::openSession(m_server);
         m_server.setHandler(
             37, [](const ServerRequest& request) { return ServerReply::ok("rows " + request.payload); });
         if (c.arrange)
@@ -725,7 +739,7 @@ TEST_F(BusFixture, AStartedRequestIsAnsweredOnceAfterItsReplyWentDownTheBus)
         ASSERT_EQ(sender.answers.size(), 1u);
         EXPECT_EQ(sender.answers[0].ticket, said.ticket);
         EXPECT_EQ(std::pair(sender.answers[0].majorErcode, sender.answers[0].minorErcode), *c.answer);
-        EXPECT_EQ(sender.replyTickets, std::vector<int> {said.ticket});
+        EXPECT_EQ(sender.repliesHeard, 1u);
         EXPECT_EQ(sender.answers[0].repliesHeardBefore, 1u);
     }
 }

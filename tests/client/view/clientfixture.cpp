@@ -1,19 +1,24 @@
 #include "clientfixture.h"
 
+#include "windowopening.h"
+
 #include "client/component/actionprogress.h"
 #include "client/component/executiveconnector.h"
 #include "client/view/console/consoleview.h"
+#include "client/view/keys/documentkeyopener.h"
 #include "core/lib/timezonedatabase.h"
 #include "gui/settings.h"
 #include "gui/spellchecker.h"
 #include "gui/utils.h"
 #include "gui/window/clientstyle.h"
+#include "gui/window/requestledger.h"
 #include "network/exchangeflight.h"
 
 #include "support/requestonbus.h"
 #include "support/server/clientsession.h"
 #include "support/settle.h"
 #include "support/timeoutfactor.h"
+#include "support/waituntil.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -120,6 +125,7 @@ ConsoleView* ClientFixture::startClient()
         if (auto* opened = qobject_cast<ConsoleView*>(widget))
             console = opened;
     }
+    m_startConsole = console;
     QObject::connect(m_component->findChild<ExecutiveConnector*>(), &ExecutiveConnector::deliverRequest,
         [this](common::Opcode major, common::Opcode minor, const std::string& request) {
             m_bus.push_back(BusRequest {major, minor, request});
@@ -132,6 +138,61 @@ void ClientFixture::send(int majorOpcode, int minorOpcode, const std::string& pa
     ExecutiveConnector* const bus = m_component->findChild<ExecutiveConnector*>();
     askOnBus(
         majorOpcode, minorOpcode, payload, [&] { bus->receiveRequest(majorOpcode, minorOpcode, payload); });
+}
+
+void ClientFixture::openDocumentEditor(int documentId)
+{
+    ASSERT_TRUE(m_startConsole);
+    talvessa::test::openDocumentEditor(m_startConsole, documentId);
+    settleOnceAnswered();
+}
+
+void ClientFixture::openDocumentEditorThroughKey(int documentId, int holderId)
+{
+    ASSERT_TRUE(m_startConsole);
+    for (const qelt::data::DocumentKey& key : m_store->documentKeys()) {
+        if (key.document_key_document().document_id() == documentId
+            && key.document_key_user().user_id() == holderId) {
+            DocumentKeyOpener(key).open(m_startConsole);
+            settle();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no key of user " << holderId << " to document " << documentId;
+}
+
+void ClientFixture::openDocumentKeyring(int documentId, const std::string& name)
+{
+    ASSERT_TRUE(m_startConsole);
+    talvessa::test::openDocumentKeyring(m_startConsole, documentId, name);
+    settleOnceAnswered();
+}
+
+void ClientFixture::openFolderKeyring(int folderId, const std::string& name)
+{
+    ASSERT_TRUE(m_startConsole);
+    talvessa::test::openFolderKeyring(m_startConsole, folderId, name);
+    settleOnceAnswered();
+}
+
+void ClientFixture::settleOnceAnswered()
+{
+    EXPECT_TRUE(waitUntil([this] { return !m_startConsole || !m_startConsole->requests().waits(); }));
+    settle();
+}
+
+void ClientFixture::makeActive(QWidget* window)
+{
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    QCoreApplication::processEvents();
+}
+
+void ClientFixture::openMessage(int majorOpcode, const qelt::data::Message& message)
+{
+    if (!talvessa::test::openMessage(majorOpcode, message))
+        ADD_FAILURE() << "no window opens a message with " << majorOpcode;
+    settle();
 }
 
 QList<QPointer<QWidget>> ClientFixture::openedSince(const QWidgetList& before)

@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -18,6 +20,10 @@
 #include <vector>
 
 class ConsoleView;
+
+namespace qelt::data {
+class Message;
+}
 
 namespace talvessa::test {
 
@@ -57,12 +63,33 @@ protected:
     // Sends a request into the executive bus with its receipt, as a window does, and settles once
     // the gateway started it (talvessa::test::askOnBus).
     void send(int majorOpcode, int minorOpcode, const std::string& payload);
+    // Opens a window as the continuation of a window's read does (the browser's open of a
+    // document, of its keys; the key list's open of a key), the console asking
+    // (talvessa::test::openDocumentEditor and the like), and settles once it has read what it
+    // shows.
+    void openDocumentEditor(int documentId);
+    // Through the holder's key that the store holds, as the list of his keys opens it.
+    void openDocumentEditorThroughKey(int documentId, int holderId);
+    void openDocumentKeyring(int documentId, const std::string& name);
+    void openFolderKeyring(int folderId, const std::string& name);
+    // Opens the message as the message browser opens what it lists, through the plain call of the
+    // manager the opcode names (-41 the editor's, -43 the reader's), and settles once the window
+    // has read what it shows.
+    void openMessage(int majorOpcode, const qelt::data::Message& message);
+    // The windows of a class that open while open runs (and its reads settle); the one window
+    // opened is made the active one, as the user's click makes it.
+    template <typename Window> QList<Window*> openedBy(const std::function<void()>& open);
 
     // The shown top-level windows of a class that appeared since the client started.
     template <typename Window> QList<Window*> windows() const;
     // Deletes, without questions, every window that appeared since the client started (the
     // console stays), after the windows closed meanwhile have gone.
     void deleteOpenedWindows();
+
+    // Settles once the console's requests were answered.
+    void settleOnceAnswered();
+    // Makes the window the active one, as the window system does when the user clicks it.
+    static void makeActive(QWidget* window);
 
     // The requests of an opcode the server received: parsed, or as (tag, payload).
     template <typename Request> std::vector<Request> received(int majorOpcode) const;
@@ -78,6 +105,8 @@ protected:
     Store* m_store; // the one record store of m_server
     std::unique_ptr<ApplicationComponent> m_component;
     std::vector<BusRequest> m_bus;
+    // The console the client opened at its start.
+    QPointer<ConsoleView> m_startConsole;
 
 private:
     // The parentless top-level widgets that appeared since the list was taken; menus and combo
@@ -99,6 +128,20 @@ template <typename Window> QList<Window*> ClientFixture::windows() const
             found << window;
     }
     return found;
+}
+
+template <typename Window> QList<Window*> ClientFixture::openedBy(const std::function<void()>& open)
+{
+    const QList<Window*> before = windows<Window>();
+    open();
+    QList<Window*> opened;
+    for (Window* window : windows<Window>()) {
+        if (!before.contains(window))
+            opened << window;
+    }
+    if (opened.size() == 1)
+        makeActive(opened.first());
+    return opened;
 }
 
 template <typename Request> std::vector<Request> ClientFixture::received(int majorOpcode) const

@@ -27,13 +27,17 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSettings>
 
 #include <hunspell/hunspell.hxx>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -722,4 +726,49 @@ TEST_F(Logoff, WindowThatRefusesToCloseStopsTheLogoff)
     EXPECT_TRUE(loggedOn());
     EXPECT_FALSE(Cryptographer::instance()->isClear());
     EXPECT_TRUE(m_server.requests().empty());
+}
+
+// A client without both logon keys sends no logon: one box says which key stands in the way, the
+// file and where it was named, and what to set where. These cases run in processes of their own
+// (the handshake reads its keys once per process): one whose environment names no key and whose
+// settings name none, one whose environment names a private key file that is not there.
+class LogonWithoutKeys : public ConsoleFixture
+{
+};
+
+TEST_F(LogonWithoutKeys, SaysWhatToSetAndSendsNothing)
+{
+    const char* const named = std::getenv("TALVESSA_CLIENT_PRIVATE_KEY_FILE");
+    if (!named || (*named && QFileInfo::exists(QString::fromLocal8Bit(named))))
+        GTEST_SKIP() << "runs without a usable private key";
+    int icon = -1;
+    ModalDriver driver;
+    driver.next()
+        .run([&](QWidget* box) { icon = talvessa::test::messageBoxIcon(box); })
+        .press(QDialogButtonBox::Ok);
+    EXPECT_FALSE(logOn());
+    talvessa::test::settle();
+    ASSERT_TRUE(driver.verify());
+    ASSERT_EQ(driver.seen().size(), 1u);
+    EXPECT_EQ(driver.seen()[0].title, QStringLiteral("Authenticate User"));
+    EXPECT_EQ(icon, int(QMessageBox::Critical));
+    const QString shown = driver.seen()[0].shownTexts.join(QLatin1Char('\n'));
+    QStringList expected {QStringLiteral("TALVESSA_CLIENT_PRIVATE_KEY_FILE"),
+        QStringLiteral("TALVESSA_SERVER_PUBLIC_KEY_FILE"),
+        QStringLiteral("TALVESSA_CLIENT_PRIVATE_KEY_PASSPHRASE"),
+        QStringLiteral("LogonKeys/ClientPrivateKeyFile"), QStringLiteral("LogonKeys/ServerPublicKeyFile"),
+        QSettings().fileName(),
+        QSettings(
+            QSettings::SystemScope, QCoreApplication::organizationName(), QCoreApplication::applicationName())
+            .fileName()};
+    if (*named)
+        expected << QStringLiteral(
+            "The client's private key %1, named by TALVESSA_CLIENT_PRIVATE_KEY_FILE, cannot be read")
+                        .arg(QString::fromLocal8Bit(named));
+    else
+        expected << QStringLiteral("This client has no logon keys, so it cannot log on.");
+    for (const QString& part : expected)
+        EXPECT_TRUE(shown.contains(part)) << part.toStdString() << "\n in: " << shown.toStdString();
+    EXPECT_TRUE(m_server.requests().empty());
+    EXPECT_FALSE(loggedOn());
 }

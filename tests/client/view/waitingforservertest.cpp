@@ -151,11 +151,12 @@ TEST_F(SilentServer, SessionTheServerNoLongerKnowsEndsAndTheLogonDialogOpens)
     EXPECT_FALSE(loggedOn());
     EXPECT_TRUE(browser.isNull());
     EXPECT_TRUE(Cryptographer::instance()->isClear());
-    // The place's folders and documents, which left together before the refusal came; nothing
-    // after them.
+    // Under a session id the server has not kept, the place's reads go one at a time: the first
+    // left and was refused; the one behind it, whose turn came once the session had ended, was
+    // not sent (it would have gone under the all-zero key).
     std::vector<int> received = receivedOpcodes();
     std::sort(received.begin(), received.end());
-    EXPECT_EQ(received, (std::vector<int> {37, 40}));
+    EXPECT_EQ(received, (std::vector<int> {40}));
 }
 
 } // namespace

@@ -405,8 +405,7 @@ TEST_F(MessageWindows, MessageListShowsEveryColumnAtTheDefaultSizeAndCutTextsInT
 TEST_F(MessageWindows, MessageEditorGivesTheBodyTheRoom)
 {
     const QWidgetList before = QApplication::topLevelWidgets();
-    talvessa::test::askOnBus(
-        console(), -41, 1, talvessa::test::openRequest(*m_server.store().message(m_own.message_id())));
+    openMessage(-41, *m_server.store().message(m_own.message_id()));
     MessageEditorView* editor = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (auto* found = qobject_cast<MessageEditorView*>(widget); found && !before.contains(widget))

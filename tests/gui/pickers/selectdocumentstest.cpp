@@ -12,6 +12,8 @@
 #include "support/settle.h"
 #include "support/modaldriver.h"
 #include "support/records/documents.h"
+#include "support/slowrows.h"
+#include "support/waituntil.h"
 
 #include "network/messagedispatcher.h"
 
@@ -34,6 +36,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 
 using namespace talvessa::test;
 
@@ -91,9 +94,10 @@ class SelectDocumentsTest : public PickerFixture<SelectDocumentsDialog, SelectDo
 {
 protected:
     // The server answers folder and document selects from the tree, leaving out excluded ids.
-    void serve() override
+    void serve() override { serveTree(FolderTree()); }
+
+    void serveTree(const FolderTree& tree)
     {
-        const FolderTree tree;
         m_server.setHandler(common::opcode::SelectFolder, [tree](const ServerRequest& request) {
             qelt::data::SelectFolderRequest select;
             select.ParseFromString(request.payload);
@@ -179,6 +183,72 @@ TEST_F(SelectDocumentsTest, InitListsTheHomeFoldersSubfoldersAndOffersItsDocumen
 
     highlight(unselected(), "Budget");
     EXPECT_EQ(enabledButtons(), std::vector<bool>({false, true, true, false, false, false}));
+}
+
+// Home holds a few hundred documents besides its own two, listed out of the order of their
+// names, each of their rows costing a millisecond: the offer goes into the unselected list a
+// slice at a time while the picker takes events.
+class SelectDocumentsLongOfferTest : public SelectDocumentsTest
+{
+protected:
+    static constexpr int Offered = 300;
+
+    void serve() override
+    {
+        FolderTree tree;
+        for (int index = 0; index < Offered; ++index)
+            tree.addDocument(
+                HomeFolderId, 1000 + index, "Report " + std::to_string(1000 + (index * 7919) % Offered));
+        serveTree(tree);
+    }
+
+    // Lists Home and waits until the first of its documents are offered.
+    bool startOffer()
+    {
+        m_slow = std::make_unique<SlowRows>(unselected()->model());
+        m_dialog->init();
+        return waitUntil([this] { return unselected()->count() > 0; });
+    }
+
+    static QStringList offeredNames()
+    {
+        QStringList names {"Agenda", "Budget"};
+        for (int index = 0; index < Offered; ++index)
+            names << QStringLiteral("Report %1").arg(1000 + index);
+        return names;
+    }
+
+    std::unique_ptr<SlowRows> m_slow;
+};
+
+TEST_F(SelectDocumentsLongOfferTest, TheOfferEndsSortedWithTheHighlightMadeMeanwhile)
+{
+    ASSERT_TRUE(startOffer());
+    ASSERT_LT(unselected()->count(), Offered) << "the offer goes in over several turns";
+    const QString first = unselected()->item(0)->text();
+    highlight(unselected(), first);
+    ASSERT_TRUE(settle());
+
+    EXPECT_EQ(listTexts(unselected()), offeredNames());
+    const QList<QListWidgetItem*> highlighted = unselected()->selectedItems();
+    ASSERT_EQ(highlighted.size(), 1);
+    EXPECT_EQ(highlighted.first()->text(), first);
+    // The highlight's mode stands: Add on, Add All waiting for a listing of its own, as after a
+    // listing that went in at once.
+    EXPECT_EQ(enabledButtons(), std::vector<bool>({false, true, true, false, false, false}));
+}
+
+TEST_F(SelectDocumentsLongOfferTest, AFolderOpenedWhileTheOfferGoesInOffersNothingOfIt)
+{
+    ASSERT_TRUE(startOffer());
+    ASSERT_LT(unselected()->count(), Offered);
+    ASSERT_TRUE(waitUntil([this] { return folders()->count() == 2; }));
+    doubleClick(folders(), "Alpha");
+    ASSERT_TRUE(settle());
+
+    EXPECT_EQ(listTexts(folders()), QStringList({"Gamma"}));
+    EXPECT_EQ(unselected()->count(), 0);
+    EXPECT_FALSE(waitUntil([this] { return unselected()->count() > 0; }, std::chrono::milliseconds(200)));
 }
 
 TEST_F(SelectDocumentsTest, AnExcludedDocumentIsNeverOffered)

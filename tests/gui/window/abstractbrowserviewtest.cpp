@@ -1,13 +1,10 @@
-// The pane bases and the browser splitter: pane order and stretch, single selection, and panes
-// that stay off the bus.
+// The pane bases and the browser splitter: pane order and stretch, and single selection.
 
 #include "gui/window/abstractbrowserview.h"
 #include "gui/window/abstractmainpanelistwidget.h"
 #include "gui/window/abstractmainpanetreewidget.h"
 #include "gui/window/abstractsidepanelistwidget.h"
 #include "gui/window/abstractsidepanetreewidget.h"
-
-#include "client/component/executiveconnector.h"
 
 #include <QCoreApplication>
 #include <QListWidgetItem>
@@ -129,25 +126,6 @@ TEST(PaneSelection, TreeGivesTheItemOnlyForExactlyOneSelected)
         child->setSelected(c.childSelected);
         EXPECT_EQ(pane.getSelectedTreeWidgetItem(), c.expected);
     }
-}
-
-TEST(AbstractBrowserView, OnlyTheWindowIsOnTheBus)
-{
-    ListBrowser browser;
-    ExecutiveConnector bus(nullptr);
-    QObject::connect(&bus, &ExecutiveConnector::deliverEvent, &browser, &AbstractMainWindow::receiveEvent);
-    QObject::connect(&bus, &ExecutiveConnector::deliverReply, &browser, &AbstractMainWindow::receiveReply);
-    QObject::connect(
-        &browser, &AbstractMainWindow::deliverRequest, &bus, &ExecutiveConnector::receiveRequest);
-    QStringList heard;
-    QObject::connect(&bus, &ExecutiveConnector::deliverRequest, &bus,
-        [&heard](int major, int, const std::string&) { heard << QString::number(major); });
-
-    emit browser.mainPane()->deliverRequest(36, -35, "from the main pane");
-    emit browser.sidePane()->deliverRequest(39, -6, "from the side pane");
-    EXPECT_TRUE(heard.isEmpty());
-    emit browser.deliverRequest(-26);
-    EXPECT_EQ(heard, QStringList {"-26"});
 }
 
 } // namespace

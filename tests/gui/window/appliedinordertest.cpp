@@ -90,3 +90,37 @@ TEST(AppliedInOrder, AResultThatComesDuringAnApplicationWaitsForItToReturn)
     first(1);
     EXPECT_EQ(applied, (std::vector<int> {1, 2}));
 }
+
+// A result whose turn it is goes to its application as it was handed over; only one that waits
+// for an earlier result is kept, as a copy. A listing's answer holds its whole reply.
+TEST(AppliedInOrder, OnlyAResultThatWaitsIsCopied)
+{
+    struct Counted
+    {
+        explicit Counted(int* copies)
+            : copies(copies)
+        { }
+        Counted(const Counted& other)
+            : copies(other.copies)
+        {
+            ++*copies;
+        }
+        Counted& operator=(const Counted&) = delete;
+        int* copies;
+    };
+    int copies = 0;
+    const AppliedInOrder inOrder;
+    int applied = 0;
+    const auto count = [&applied](const Counted&) { ++applied; };
+    const auto first = inOrder.next<Counted>(count);
+    const auto second = inOrder.next<Counted>(count);
+    const auto third = inOrder.next<Counted>(count);
+    first(Counted(&copies));
+    EXPECT_EQ(copies, 0) << "the first applied at once";
+    third(Counted(&copies));
+    const int waiting = copies;
+    EXPECT_GT(waiting, 0) << "the third waits for the second";
+    second(Counted(&copies));
+    EXPECT_EQ(applied, 3);
+    EXPECT_EQ(copies, waiting) << "the second applied at once, the third kept before";
+}

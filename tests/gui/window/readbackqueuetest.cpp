@@ -1,5 +1,6 @@
-// The writes whose outcome is unknown are each read back once, when the server next answers;
-// what could not be read waits for the answer after, in the order the writes left.
+// The writes whose outcome is unknown are each read back once, as their senders named, when the
+// server next answers; what could not be read waits for the answer after, in the order the writes
+// left.
 
 #include "gui/window/readbackqueue.h"
 
@@ -36,31 +37,30 @@ struct Window
     ReadBackQueue::Hooks hooks()
     {
         ReadBackQueue::Hooks hooks;
-        hooks.readBack = [this](const SentRequest& write, std::function<void(ReadBack)> learnt) {
-            read.push_back(write.serial);
-            const Finds finds = script.empty() ? Finds::Learnt : script.front();
-            if (!script.empty())
-                script.pop_front();
-            if (finds == Finds::RecordGone) {
-                recordGone = true;
-                queue.forget();
-            }
-            learnt(finds == Finds::LearntAll ? ReadBack::LearntAll
-                    : finds == Finds::Failed ? ReadBack::Failed
-                                             : ReadBack::Learnt);
-        };
         hooks.closed = [this] { return closed; };
         hooks.sessionEnded = [this] { return sessionEnded; };
         hooks.recordGone = [this] { return recordGone; };
         return hooks;
     }
 
+    // Keeps that many writes, each with the read-back its sender named: it notes the write's
+    // number and finds what the script says.
     void keep(int writes)
     {
         for (int serial = 1; serial <= writes; ++serial) {
-            SentRequest write;
-            write.serial = serial;
-            queue.keep(write);
+            queue.keep([this, serial](std::function<void(ReadBack)> learnt) {
+                read.push_back(serial);
+                const Finds finds = script.empty() ? Finds::Learnt : script.front();
+                if (!script.empty())
+                    script.pop_front();
+                if (finds == Finds::RecordGone) {
+                    recordGone = true;
+                    queue.forget();
+                }
+                learnt(finds == Finds::LearntAll ? ReadBack::LearntAll
+                        : finds == Finds::Failed ? ReadBack::Failed
+                                                 : ReadBack::Learnt);
+            });
         }
     }
 

@@ -1,10 +1,11 @@
 // The request ledger of the windows, on the real server gateway against the loopback test server:
-// a reply is handed to the continuation of the window whose request it answers, and to no other,
-// also when two windows send the same request; a request made while another exchange is on its
-// way is answered by its own reply, one whose reply broke off as one without a reply, and every
-// request that gets no reply is answered once and leaves nothing waiting; one that cannot be put
-// into a message is told in words of its own; a closing window, or one whose session ended, sends
-// nothing; and a close from the window system waits for the window's own replies.
+// every request carries its continuation, and a reply is handed to the continuation of the window
+// whose request it answers, and to no other, also when two windows send the same request; a
+// request made while another exchange is on its way is answered by its own reply, one whose reply
+// broke off as one without a reply, and every request that gets no reply is answered once and
+// leaves nothing waiting; one that cannot be put into a message is told in words of its own; a
+// closing window, or one whose session ended, sends nothing; and a close from the window system
+// waits for the window's own replies.
 
 #include "gui/window/abstractmainwindow.h"
 #include "gui/window/directexchange.h"
@@ -67,34 +68,6 @@ namespace {
 
 constexpr int Select = 37;
 
-// A reply as a window heard it, with the context of its own request that it answers, if any.
-struct HeardReply
-{
-    int majorOpcode;
-    int minorOpcode;
-    std::string request;
-    int majorErcode;
-    int minorErcode;
-    std::optional<QString> asked;
-    // The sender of the request still waited for its reply, and took the window's verdict.
-    bool senderWaited = false;
-
-    bool operator==(const HeardReply& other) const
-    {
-        return majorOpcode == other.majorOpcode && minorOpcode == other.minorOpcode
-            && request == other.request && majorErcode == other.majorErcode
-            && minorErcode == other.minorErcode && asked == other.asked && senderWaited == other.senderWaited;
-    }
-};
-
-void PrintTo(const HeardReply& heard, std::ostream* out)
-{
-    *out << "(" << heard.majorOpcode << ", " << heard.minorOpcode << ", " << heard.request << ", "
-         << heard.majorErcode << ", " << heard.minorErcode << ", "
-         << (heard.asked ? heard.asked->toStdString() : std::string("not asked"))
-         << (heard.senderWaited ? ", sender waited" : "") << ")";
-}
-
 // A request too large to be put into a message: it needs one byte more than the 2 GiB a message
 // can hold, which the protobuf library refuses before it writes anything.
 class OversizedRequest final : public google::protobuf::MessageLite
@@ -117,28 +90,11 @@ public:
 constexpr std::size_t MinorOpcodeField = 6;
 constexpr std::size_t CodeLength = 18;
 
-// A window that takes every reply it hears from its ledger and settles the request it asked for
-// as refused, with the reply's payload, or its error pair, as the why: its sender, when it still
-// waits, gets back what the window made of the reply.
+// A window that notes what it told the user of its requests that were not done, in place of the
+// box a window shows.
 class LedgerWindow : public AbstractMainWindow
 {
 public:
-    void receiveReply(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
-        common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply) override
-    {
-        take(majorOpcode, minorOpcode, request, majorErcode, minorErcode,
-            majorErcode == 0 && minorErcode == 0
-                ? QString::fromStdString(reply)
-                : QStringLiteral("error %1 %2").arg(majorErcode).arg(minorErcode));
-    }
-
-    std::vector<HeardReply> heard;
-    // Whether the window settles its requests as refused; when not, the server did them.
-    bool refuses = true;
-    // Runs once a reply has been taken.
-    std::function<void()> onReply;
-
-    // What the window told the user of its requests that were not done.
     QStringList told;
 
 protected:
@@ -146,34 +102,11 @@ protected:
     {
         told << text + QStringLiteral(": ") + why;
     }
-
-private:
-    void take(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
-        common::Ercode majorErcode, common::Ercode minorErcode, const QString& verdict)
-    {
-        const RequestLedger::Asked asked = AbstractMainWindow::asked();
-        const bool senderWaited = asked && requests().settle(*asked, refuses ? verdict : QString());
-        heard.push_back({majorOpcode, minorOpcode, request, majorErcode, minorErcode,
-            asked ? std::optional<QString>(asked->context) : std::nullopt, senderWaited});
-        // A copy: the window may be gone by the time it returns.
-        if (const std::function<void()> hook = onReply)
-            hook();
-    }
 };
 
-// The replies to its own requests that a window was handed.
-std::vector<HeardReply> ownReplies(const LedgerWindow& window)
-{
-    std::vector<HeardReply> own;
-    for (const HeardReply& heard : window.heard) {
-        if (heard.asked)
-            own.push_back(heard);
-    }
-    return own;
-}
-
-// Two windows below the real gateway, which exchanges with a loopback server outside any session;
-// the server answers a select with the rows of its payload and stores every message update.
+// Two windows below the real gateway, which exchanges with a loopback server in a session the
+// server opened for the test; the server answers a select with the rows of its payload and stores
+// every message update.
 class RequestLedgerTest : public ::testing::Test
 {
 protected:
@@ -181,16 +114,14 @@ protected:
     {
         talvessa::test::resetClientSession();
         m_server.useForDispatcher();
+        talvessa::test::openSession(m_server);
         m_server.setHandler(Select,
             [](const ServerRequest& request) { return ServerReply::ok("rows for " + request.payload); });
         m_server.setHandler(
             common::opcode::UpdateMessage, [](const ServerRequest&) { return ServerReply::ok("stored"); });
-        for (LedgerWindow* window : {m_first.get(), m_second.get()}) {
+        for (LedgerWindow* window : {m_first.get(), m_second.get()})
             QObject::connect(
                 window, &AbstractMainWindow::deliverRequest, &m_gateway, &ServerComponent::receiveRequest);
-            QObject::connect(
-                &m_gateway, &ServerComponent::deliverReply, window, &AbstractMainWindow::takeReply);
-        }
     }
     ~RequestLedgerTest() override { talvessa::test::resetClientSession(); }
 
@@ -229,9 +160,7 @@ TEST_F(RequestLedgerTest, AReplyIsHandedWithItsRequestToTheWindowThatSentItAlone
     EXPECT_EQ(first[0].request.context, QStringLiteral("Reports"));
     EXPECT_EQ(first[0].payload, "rows for reports");
     EXPECT_TRUE(second.empty());
-    // Neither window takes it through the bus as its own: the continuation took it.
-    EXPECT_TRUE(ownReplies(*m_first).empty());
-    EXPECT_EQ(m_second->heard, (std::vector<HeardReply> {{Select, 1, "reports", 0, 0, std::nullopt}}));
+    EXPECT_FALSE(m_first->requests().waits());
 }
 
 // A request the server carried out is done; its continuation is given no why.
@@ -285,9 +214,6 @@ TEST_F(RequestLedgerTest, AMessageUpdateIsAnsweredThoughTheGatewayStampedIt)
     EXPECT_EQ(answers[0].payload, "stored");
     ASSERT_EQ(m_server.requests().size(), 1u);
     EXPECT_NE(m_server.requests()[0].payload, payload);
-    EXPECT_TRUE(ownReplies(*m_first).empty());
-    ASSERT_EQ(m_second->heard.size(), 1u);
-    EXPECT_EQ(m_second->heard[0].asked, std::nullopt);
 }
 
 // A request made while another exchange is on its way is answered by its own reply alone: not by
@@ -309,13 +235,12 @@ TEST_F(RequestLedgerTest, ARequestMadeWhileAnotherIsOnItsWayIsAnsweredByItsOwnRe
 
     const talvessa::test::RequestOnBus other(m_second.get(), Select, 9, "first");
 
-    EXPECT_TRUE(talvessa::test::waitUntil([&] { return m_second->heard.size() == 4; }));
+    EXPECT_TRUE(talvessa::test::waitUntil([] { return ExchangeFlight::inFlight() == 0; }));
     ASSERT_TRUE(talvessa::test::settle());
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0].request.context, QStringLiteral("Reports"));
     EXPECT_EQ(answers[0].request.minorOpcode, 1);
     EXPECT_EQ(answers[0].payload, "rows for reports");
-    EXPECT_TRUE(ownReplies(*m_first).empty());
     std::vector<std::string> payloads = payloadsReceived();
     std::sort(payloads.begin(), payloads.end());
     EXPECT_EQ(payloads, (std::vector<std::string> {"accounts", "first", "reports", "reports"}));
@@ -338,7 +263,6 @@ TEST_F(RequestLedgerTest, ARequestWhoseReplyBrokeOffIsAnsweredAsOneWithoutAReply
     EXPECT_EQ(answers[0].minorErcode, common::noreply::Unknown);
     EXPECT_NE(answers[0].verdict(), RequestLedger::Verdict::Done);
     EXPECT_EQ(answers[0].request.context, QStringLiteral("Reports"));
-    EXPECT_TRUE(ownReplies(*m_first).empty());
     m_server.setFrameHook(nullptr);
 }
 
@@ -367,8 +291,6 @@ TEST_F(RequestLedgerTest, EveryRequestThatGetsNoReplyIsAnsweredOnceAndLeavesNoEn
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        m_first->heard.clear();
-        m_second->heard.clear();
         ReplyGate gate;
         m_server.setFrameHook([&gate, &c](ReplyFrame& frame) {
             if (frame.header[MinorOpcodeField] == 9) {
@@ -406,10 +328,8 @@ TEST_F(RequestLedgerTest, EveryRequestThatGetsNoReplyIsAnsweredOnceAndLeavesNoEn
                 EXPECT_NE(answer.verdict(), RequestLedger::Verdict::Done);
             }
         }
-        EXPECT_TRUE(ownReplies(*m_first).empty());
-        EXPECT_TRUE(ownReplies(*m_second).empty());
         m_server.setFrameHook(nullptr);
-        talvessa::test::resetClientSession();
+        talvessa::test::openSession(m_server);
     }
 }
 
@@ -443,8 +363,6 @@ TEST_F(RequestLedgerTest, TwoWindowsSendingTheSameRequestAreEachHandedTheirOwnRe
     EXPECT_EQ(first[0].payload, "reports #1");
     EXPECT_EQ(second[0].request.context, QStringLiteral("Second's"));
     EXPECT_EQ(second[0].payload, "reports #2");
-    EXPECT_TRUE(ownReplies(*m_first).empty());
-    EXPECT_TRUE(ownReplies(*m_second).empty());
     EXPECT_FALSE(m_first->requests().waits(Select));
     EXPECT_FALSE(m_second->requests().waits(Select));
     m_server.setFrameHook(nullptr);
@@ -507,7 +425,6 @@ TEST_F(RequestLedgerTest, AClosingWindowOrOneWhoseSessionEndedSendsNothing)
         EXPECT_TRUE(answers.empty());
         EXPECT_TRUE(window.told.isEmpty());
         EXPECT_TRUE(m_server.requests().empty());
-        EXPECT_TRUE(window.heard.empty());
         EXPECT_FALSE(window.requests().waits());
     }
 }
@@ -528,11 +445,11 @@ TEST_F(RequestLedgerTest, AWindowWhoseSessionEndedIsHandedNoRequest)
     const talvessa::test::RequestOnBus other(m_second.get(), Select, 9, "first");
 
     // The request was sent before the session ended; its reply finds the window cut off.
-    EXPECT_TRUE(talvessa::test::waitUntil([&] { return m_second->heard.size() == 2; }));
+    EXPECT_TRUE(talvessa::test::waitUntil([] { return ExchangeFlight::inFlight() == 0; }));
     ASSERT_TRUE(talvessa::test::settle());
     EXPECT_TRUE(answers.empty());
-    EXPECT_EQ(m_first->requests().take(Select, 1, "reports", 0, 0, std::string()), std::nullopt);
-    EXPECT_TRUE(m_first->heard.empty());
+    EXPECT_TRUE(m_first->told.isEmpty());
+    EXPECT_FALSE(m_first->requests().waits());
     m_server.setFrameHook(nullptr);
 }
 
@@ -558,19 +475,24 @@ TEST_F(RequestLedgerTest, ACloseFromTheWindowSystemWaitsForTheWindowsOwnReply)
     m_server.setFrameHook(nullptr);
 }
 
-// A window deleted while its request was on its way (another window's reply ran a box, in whose
-// event loop it went) is handed nothing: its continuation never runs.
+// A window deleted while its request was on its way (the continuation of another window's
+// request of the same action ran a box, in whose event loop it went) is handed nothing: its
+// continuation never runs.
 TEST_F(RequestLedgerTest, AWindowDeletedWhileItsRequestWasOnItsWayIsGone)
 {
     LedgerWindow* first = m_first.release();
     const QPointer<LedgerWindow> guard(first);
-    m_second->onReply = [first] {
-        QEventLoop loop;
-        QTimer::singleShot(0, first, &QObject::deleteLater);
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    };
+    bool secondRan = false;
     bool ran = false;
+    m_second->requests()
+        .send(Select, 1, "accounts", QStringLiteral("Accounts"))
+        .then(m_second.get(), [first, &secondRan](const Answer&) {
+            secondRan = true;
+            QEventLoop loop;
+            QTimer::singleShot(0, first, &QObject::deleteLater);
+            QTimer::singleShot(10, &loop, &QEventLoop::quit);
+            loop.exec();
+        });
     first->requests()
         .send(Select, 1, "reports", QStringLiteral("Reports"))
         .then(first, [&ran](const Answer&) { ran = true; });
@@ -578,8 +500,8 @@ TEST_F(RequestLedgerTest, AWindowDeletedWhileItsRequestWasOnItsWayIsGone)
     ASSERT_TRUE(talvessa::test::settle());
     EXPECT_TRUE(talvessa::test::waitUntil([&guard] { return guard.isNull(); }));
 
+    EXPECT_TRUE(secondRan);
     EXPECT_FALSE(ran);
-    EXPECT_EQ(m_second->heard.size(), 1u);
 }
 
 // Requests that continue rather than wait.
@@ -605,8 +527,7 @@ void PrintTo(const Continued& continued, std::ostream* out)
 
 // Each continuation runs once, from the event loop after send() returned, with its own request's
 // reply: also when the other window sends the very same request, and when a request without a
-// reply message is judged by its pair. The other window's taking of replies hears none of them as
-// its own.
+// reply message is judged by its pair.
 TEST_F(RequestLedgerTest, EachContinuationRunsOnceFromTheEventLoopWithItsOwnReply)
 {
     m_server.setHandler(
@@ -645,10 +566,6 @@ TEST_F(RequestLedgerTest, EachContinuationRunsOnceFromTheEventLoopWithItsOwnRepl
     EXPECT_EQ(second.size(), 1u);
     EXPECT_FALSE(m_first->requests().waits());
     EXPECT_FALSE(m_second->requests().waits());
-    // Neither window heard a reply of its own through the bus: the continuations took them. Each
-    // heard the other's as another window's.
-    EXPECT_TRUE(ownReplies(*m_first).empty());
-    EXPECT_TRUE(ownReplies(*m_second).empty());
 }
 
 // No continuation runs, and nothing is told, once the window that asked has closed, left its
@@ -762,7 +679,6 @@ TEST_F(RequestLedgerTest, ARequestWithoutAContinuationIsToldOnceWhenNotDone)
         LedgerWindow window;
         QObject::connect(
             &window, &AbstractMainWindow::deliverRequest, &m_gateway, &ServerComponent::receiveRequest);
-        QObject::connect(&m_gateway, &ServerComponent::deliverReply, &window, &AbstractMainWindow::takeReply);
         if (c.sessionEnded)
             window.leaveEndedSession();
         const talvessa::test::ProtobufLogCapture log;

@@ -13,12 +13,75 @@
 #include "authenticateuserreply3.pb.h"
 #include "authenticateuserrequest3.pb.h"
 
+#include <QEventLoop>
+#include <QObject>
+#include <QTimer>
+
 #include <boost/algorithm/hex.hpp>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace talvessa::test {
+
+struct StartedExchange::Landing
+{
+    bool landed = false;
+    ExchangeFlight::Outcome outcome;
+    QEventLoop* waiting = nullptr;
+};
+
+StartedExchange::StartedExchange(int majorOpcode, int minorOpcode, const std::string& request)
+    : m_landing(std::make_shared<Landing>())
+{
+    m_flight = ExchangeFlight::start(
+        majorOpcode, minorOpcode, request, [landing = m_landing](const ExchangeFlight::Outcome& outcome) {
+            landing->outcome = outcome;
+            landing->landed = true;
+            if (landing->waiting)
+                landing->waiting->quit();
+        });
+}
+
+StartedExchange::~StartedExchange()
+{
+    // One that a test left in flight lands without it.
+    if (!m_landing->landed)
+        m_flight->cancel();
+}
+
+bool StartedExchange::landed() const
+{
+    return m_landing->landed;
+}
+
+const ExchangeFlight::Outcome& StartedExchange::outcome() const
+{
+    return m_landing->outcome;
+}
+
+const ExchangeFlight::Outcome& StartedExchange::land(std::chrono::milliseconds limit)
+{
+    if (m_landing->landed)
+        return m_landing->outcome;
+    QEventLoop loop;
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, &loop, [this] { m_flight->cancel(); });
+    bound.start(limit);
+    m_landing->waiting = &loop;
+    loop.exec();
+    m_landing->waiting = nullptr;
+    return m_landing->outcome;
+}
+
+ExchangeFlight::Outcome exchange(
+    int majorOpcode, int minorOpcode, const std::string& request, std::chrono::milliseconds limit)
+{
+    StartedExchange started(majorOpcode, minorOpcode, request);
+    return started.land(limit);
+}
 
 LogonOutcome logOn(const TestServer& server, const std::string& name, const std::string& password)
 {
@@ -44,15 +107,15 @@ LogonOutcome logOn(const std::string& host, int port, const std::string& name, c
     outcome.authCode = -1;
     const std::string payload = request.SerializeAsString();
 
-    MessageDispatcher dispatcher(3, 1, payload);
-    outcome.exchanged = dispatcher.dispatch();
-    outcome.majorErcode = dispatcher.getMajorErcode();
-    outcome.minorErcode = dispatcher.getMinorErcode();
-    if (!outcome.exchanged || !dispatcher.noEr())
+    const ExchangeFlight::Outcome exchanged = exchange(3, 1, payload);
+    outcome.exchanged = exchanged.replied;
+    outcome.majorErcode = exchanged.majorErcode;
+    outcome.minorErcode = exchanged.minorErcode;
+    if (!exchanged.replied || exchanged.majorErcode != 0 || exchanged.minorErcode != 0)
         return outcome;
 
     qelt::data::AuthenticateUserReply reply;
-    if (!reply.ParseFromString(dispatcher.getReply()))
+    if (!reply.ParseFromString(exchanged.reply))
         return outcome;
     outcome.userNameFound = reply.user_name_found();
     outcome.userPasswordDecoded = reply.user_password_decoded();
@@ -79,11 +142,9 @@ LogonOutcome logOn(const std::string& host, int port, const std::string& name, c
 
 bool logOff()
 {
-    const std::string empty;
-    MessageDispatcher dispatcher(4, 1, empty);
-    const bool ok = dispatcher.dispatch() && dispatcher.noEr();
+    const ExchangeFlight::Outcome outcome = exchange(4, 1, std::string());
     resetClientSession();
-    return ok;
+    return outcome.replied && outcome.majorErcode == 0 && outcome.minorErcode == 0;
 }
 
 void resetClientSession()
@@ -94,6 +155,15 @@ void resetClientSession()
     MessageDispatcher::setSessionId(DbId::m_NullId);
     MessageDispatcher::setSessionCreationDate(std::string());
     Registry::instance()->clear();
+}
+
+int openSession(TestServer& server, int userId)
+{
+    const int sessionId = server.openSession(userId);
+    const std::string key = server.sessionKey(sessionId);
+    std::memcpy(Cryptographer::instance()->getEkey(), key.data(), Cryptographer::KeyLength);
+    MessageDispatcher::setSessionId(sessionId);
+    return sessionId;
 }
 
 TimeoutScope::TimeoutScope(std::chrono::milliseconds connect, std::chrono::milliseconds receive)

@@ -2,8 +2,10 @@
 // every record in its store and answers the client's requests from it. On its first start it
 // knows three users, each with a home folder and a root message folder, all three members of
 // the group "Everyone" that is lent to each of them (so each can pick the others as key holders
-// and message recipients). It uses the server halves of the key pair compiled into the client
-// of the same build tree.
+// and message recipients). It uses the server halves of the build tree's local key pair
+// (<build>/keys); a client logs on to it with the client halves named in its environment
+// (TALVESSA_CLIENT_PRIVATE_KEY_FILE=<build>/keys/client_private.pem,
+// TALVESSA_SERVER_PUBLIC_KEY_FILE=<build>/keys/server_public.pem), as `./setup.sh run` does.
 //
 //   talvessa_test_server_app [--data FILE] [--delay MS] [--change-session-id] [port]
 //

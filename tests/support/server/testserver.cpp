@@ -24,6 +24,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <exception>
@@ -253,10 +254,26 @@ AuthenticateUserReply encryptLogonValues(const LogonValues& values, const Server
     return reply;
 }
 
-ServerKeys ServerKeys::builtin()
+ServerKeys ServerKeys::localPair()
 {
-    const std::string dir = TALVESSA_TEST_KEY_DIR;
-    return fromFiles(dir + "/server_private.pem", dir + "/client_public.pem");
+    const std::string dir = localKeyDirectory();
+    ServerKeys keys = fromFiles(dir + "/server_private.pem", dir + "/client_public.pem");
+    keys.local = true;
+    return keys;
+}
+
+std::string ServerKeys::localKeyDirectory()
+{
+    return TALVESSA_TEST_KEY_DIR;
+}
+
+void ServerKeys::nameLocalClientHalves()
+{
+    if (std::getenv("TALVESSA_CLIENT_PRIVATE_KEY_FILE"))
+        return;
+    const std::string dir = localKeyDirectory();
+    ::setenv("TALVESSA_CLIENT_PRIVATE_KEY_FILE", (dir + "/client_private.pem").c_str(), 1);
+    ::setenv("TALVESSA_SERVER_PUBLIC_KEY_FILE", (dir + "/server_public.pem").c_str(), 1);
 }
 
 ServerKeys ServerKeys::keyFiles()
@@ -330,7 +347,9 @@ struct TestServer::Impl
         socklen_t length = sizeof(address);
         ::getsockname(listenFd, reinterpret_cast<sockaddr*>(&address), &length);
         port = ntohs(address.sin_port);
-        thread = std::thread([this] { run(); });
+        std::lock_guard<std::mutex> lock(acceptorMutex);
+        for (std::size_t i = 0; i < IdleAcceptors; ++i)
+            addAcceptor();
     }
 
     ~Impl()
@@ -338,9 +357,20 @@ struct TestServer::Impl
         stopping = true;
         const char byte = 0;
         [[maybe_unused]] const ssize_t written = ::write(wakePipe[1], &byte, 1);
+        // Wakes every acceptor blocked in accept().
         ::shutdown(listenFd, SHUT_RDWR);
-        if (thread.joinable())
-            thread.join();
+        // An acceptor that was serving may have added another before it saw the server stop.
+        for (;;) {
+            std::list<Acceptor> ending;
+            {
+                std::lock_guard<std::mutex> lock(acceptorMutex);
+                ending.swap(acceptors);
+            }
+            if (ending.empty())
+                break;
+            for (Acceptor& acceptor : ending)
+                acceptor.thread.join();
+        }
         ::close(listenFd);
         ::close(wakePipe[0]);
         ::close(wakePipe[1]);
@@ -448,48 +478,64 @@ struct TestServer::Impl
         }
     }
 
-    void run()
+    // A thread that accepts connections and serves each one it accepted itself, so that no
+    // connection waits for a hand-over between threads (nor for a thread to be started) before it
+    // is served. Whoever accepts the last idle acceptor's connection adds another first, so that
+    // connections are served side by side as a server serves its clients; one that finds more
+    // idle acceptors than it needs once it has served ends.
+    void accepting(const std::shared_ptr<std::atomic<bool>>& done)
     {
-        // Accept blocks; the destructor shuts the listening socket down to end it. Each
-        // connection is served on a thread of its own, as a server serves its clients side by
-        // side.
-        // The threads of the connections and whether each is done; those done are joined at the
-        // next accept, so that a long run keeps no more threads than it has connections open.
-        std::list<std::pair<std::thread, std::shared_ptr<std::atomic<bool>>>> served;
-        const auto joinDone = [&served](bool all) {
-            for (auto one = served.begin(); one != served.end();) {
-                if (!all && !*one->second) {
-                    ++one;
-                    continue;
-                }
-                one->first.join();
-                one = served.erase(one);
-            }
-        };
-        while (!stopping) {
+        for (;;) {
             const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+            if (stopping) {
+                if (fd >= 0)
+                    ::close(fd);
+                break;
+            }
             if (fd < 0)
                 continue;
-            joinDone(false);
+            {
+                std::lock_guard<std::mutex> lock(acceptorMutex);
+                if (--idleAcceptors == 0)
+                    addAcceptor();
+            }
             {
                 std::lock_guard<std::mutex> lock(mutex);
                 ++connectionCount;
                 ++unanswered;
                 mostUnanswered = std::max(mostUnanswered, unanswered);
             }
-            auto done = std::make_shared<std::atomic<bool>>(false);
-            try {
-                served.emplace_back(std::thread([this, fd, done] {
-                    serveConnection(fd);
-                    *done = true;
-                }),
-                    done);
-            } catch (const std::system_error& e) {
-                std::fprintf(stderr, "talvessa test server: %s\n", e.what());
-                serveConnection(fd);
-            }
+            serveConnection(fd);
+            std::lock_guard<std::mutex> lock(acceptorMutex);
+            if (idleAcceptors >= IdleAcceptors)
+                break;
+            ++idleAcceptors;
         }
-        joinDone(true);
+        *done = true;
+    }
+
+    // Under acceptorMutex: one more idle acceptor; those that ended are joined first, so that a
+    // long run keeps no more threads than it has connections at once.
+    void addAcceptor()
+    {
+        for (auto acceptor = acceptors.begin(); acceptor != acceptors.end();) {
+            if (!*acceptor->done) {
+                ++acceptor;
+                continue;
+            }
+            acceptor->thread.join();
+            acceptor = acceptors.erase(acceptor);
+        }
+        if (stopping)
+            return;
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        try {
+            acceptors.push_back({std::thread([this, done] { accepting(done); }), done});
+            ++idleAcceptors;
+        } catch (const std::system_error& e) {
+            // The acceptors there are go on; connections wait for one of them.
+            std::fprintf(stderr, "talvessa test server: %s\n", e.what());
+        }
     }
 
     void serveConnection(int fd)
@@ -964,7 +1010,17 @@ struct TestServer::Impl
     int wakePipe[2] = {-1, -1};
     unsigned short port = 0;
     std::atomic<bool> stopping {false};
-    std::thread thread;
+
+    struct Acceptor
+    {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    // Idle acceptors kept ready: the next connection, and one that comes while it is served.
+    static constexpr std::size_t IdleAcceptors = 2;
+    std::mutex acceptorMutex;
+    std::list<Acceptor> acceptors;
+    std::size_t idleAcceptors = 0;
 
     std::mutex answerMutex;
     mutable std::mutex mutex;
@@ -994,8 +1050,12 @@ TestServer::TestServer()
 { }
 
 TestServer::TestServer(Options options)
-    : d(std::make_unique<Impl>(std::move(options)))
-{ }
+{
+    // Before the server's threads start, so that none reads the environment meanwhile.
+    if (options.keys.local)
+        ServerKeys::nameLocalClientHalves();
+    d = std::make_unique<Impl>(std::move(options));
+}
 
 TestServer::~TestServer() = default;
 
@@ -1156,6 +1216,14 @@ void TestServer::setSessionIdChanges(bool changes)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     d->changeSessionIds = changes;
+}
+
+int TestServer::openSession(int userId)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    const int sessionId = d->nextSessionId++;
+    d->sessions[sessionId] = Impl::Session {randomBytes(16), userId};
+    return sessionId;
 }
 
 std::string TestServer::sessionKey(int sessionId) const

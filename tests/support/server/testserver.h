@@ -24,9 +24,18 @@ struct ServerKeys
 {
     std::string serverPrivateKeyPem;
     std::string clientPublicKeyPem;
+    // Whether these are the halves of the build's local pair.
+    bool local = false;
 
-    // Matches the pair compiled into the client of this build tree.
-    static ServerKeys builtin();
+    // The build's local pair (the key folder of the build tree), whose client halves every test
+    // entry names in the environment (localKeyDirectory()): client_private.pem, not encrypted,
+    // client_public.pem, server_private.pem, server_public.pem.
+    static ServerKeys localPair();
+    static std::string localKeyDirectory();
+    // Names the client's halves of the local pair in the process's environment, unless
+    // TALVESSA_CLIENT_PRIVATE_KEY_FILE is set there already (even to nothing). Call it before the
+    // process starts threads.
+    static void nameLocalClientHalves();
     // Matches the key files that the key-file test runs hand to the client through the
     // environment (keyFileDirectory()).
     static ServerKeys keyFiles();
@@ -192,7 +201,10 @@ public:
     struct Options
     {
         unsigned short port = 0; // 0: any free port
-        ServerKeys keys = ServerKeys::builtin();
+        // A server on the local pair names the client's halves of it in the environment of
+        // its process, unless TALVESSA_CLIENT_PRIVATE_KEY_FILE is set there already (even to
+        // nothing): the client of a test program run by hand then logs on as under ctest.
+        ServerKeys keys = ServerKeys::localPair();
         bool recordRequests = true; // off for long runs such as benchmarks
         std::string dataFile; // the store's SQLite file; empty keeps the records in memory
     };
@@ -256,6 +268,8 @@ public:
     // refused with the bad-session pair. A reply a test scripts with an id of its own keeps it.
     void setSessionIdChanges(bool changes);
 
+    // Opens a session of the user as a logon would and returns its id; its key is sessionKey().
+    int openSession(int userId = 0);
     // The key of an open session, as 16 bytes; empty when no such session is open.
     std::string sessionKey(int sessionId) const;
     // Dictionary words the server keeps for a user.

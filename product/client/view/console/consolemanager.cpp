@@ -6,8 +6,8 @@
 
 #include <QApplication>
 
-ConsoleManager::ConsoleManager(ApplicationComponent* applicationComponent)
-    : AbstractViewManager(applicationComponent)
+ConsoleManager::ConsoleManager(ApplicationComponentBase* bus)
+    : AbstractViewManager(bus)
 { }
 
 ConsoleManager::~ConsoleManager() = default;

@@ -10,7 +10,7 @@ class ConsoleManager : public AbstractViewManager
     Q_DISABLE_COPY_MOVE(ConsoleManager)
 
 public:
-    explicit ConsoleManager(ApplicationComponent* applicationComponent);
+    explicit ConsoleManager(ApplicationComponentBase* bus);
     ~ConsoleManager() override;
 
     void receiveEvent(common::Evcode majorEvcode, common::Evcode minorEvcode = 1,

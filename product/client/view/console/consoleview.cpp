@@ -21,6 +21,7 @@
 #include "gui/utils.h"
 #include "gui/window/modalrun.h"
 #include "gui/window/directexchange.h"
+#include "gui/window/requestledger.h"
 #include "network/exchangeflight.h"
 #include "network/messagedispatcher.h"
 #include "security/authcode.h"
@@ -46,10 +47,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QIcon>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QTimer>
@@ -426,6 +429,11 @@ bool ConsoleView::logOnWithNamePassword(const QString& userName, const QString& 
 
     const Cryptographer* const cryptographer = Cryptographer::instance();
     ClientAuthenticationContext* const context = ClientAuthenticationContext::instance();
+    // A client without both keys can neither seal the request nor read the reply: nothing is sent.
+    if (context->keyState() != ClientAuthenticationContext::KeyState::Loaded) {
+        tellLogonKeysMissing();
+        return false;
+    }
     std::string password = secrettext::utf8(userPassword);
     std::string passwordHash = cryptographer->hashPassword(password);
     secrettext::wipe(password);
@@ -445,6 +453,48 @@ bool ConsoleView::logOnWithNamePassword(const QString& userName, const QString& 
         .send(common::opcode::AuthenticateUser, common::tag::Plain, payload)
         .then(this, [this](const Answer& answer) { logonAnswered(answer); });
     return true;
+}
+
+void ConsoleView::tellLogonKeysMissing()
+{
+    using Context = ClientAuthenticationContext;
+    const Context& context = *Context::instance();
+    const bool fromEnvironment = context.keySource() == Context::KeySource::Environment;
+    const auto namedBy = [fromEnvironment](const char* variable, const char* setting) {
+        return fromEnvironment ? QString::fromLatin1(variable)
+                               : tr("LogonKeySetting").arg(QString::fromLatin1(setting));
+    };
+    const auto file = [](const std::string& name) {
+        return QFile::decodeName(QByteArray::fromStdString(name)).toHtmlEscaped();
+    };
+    QString problem;
+    switch (context.keyState()) {
+    case Context::KeyState::Loaded:
+        return;
+    case Context::KeyState::NotNamed:
+        problem = tr("LogonKeysNotNamed");
+        break;
+    case Context::KeyState::PublicKeyUnreadable: {
+        const QString named = namedBy("TALVESSA_SERVER_PUBLIC_KEY_FILE", Context::PublicKeyFileSetting);
+        problem = context.publicKeyFileName().empty()
+            ? tr("LogonKeyPublicNotNamed").arg(named)
+            : tr("LogonKeyPublicUnreadable").arg(file(context.publicKeyFileName()), named);
+        break;
+    }
+    case Context::KeyState::PrivateKeyUnreadable:
+        problem = tr("LogonKeyPrivateUnreadable")
+                      .arg(file(context.privateKeyFileName()),
+                          namedBy("TALVESSA_CLIENT_PRIVATE_KEY_FILE", Context::PrivateKeyFileSetting));
+        break;
+    }
+    // The user's own settings file, and the one an administrator writes for every user.
+    const QString own = QSettings().fileName();
+    const QString everyone = QSettings(
+        QSettings::SystemScope, QCoreApplication::organizationName(), QCoreApplication::applicationName())
+                                 .fileName();
+    modal::critical(this, AbstractConsoleView::tr("AuthenticateUser"),
+        problem + tr("LogonKeysWhatToSet").arg(own.toHtmlEscaped(), everyone.toHtmlEscaped()),
+        QMessageBox::Ok);
 }
 
 void ConsoleView::logonAnswered(const Answer& answer)
@@ -765,10 +815,8 @@ bool ConsoleView::endSession()
     setMode(m_loggedOffMode);
     // The windows are closed and want no reply: what they still asked for is given up, so that
     // the words and the terminate request reach the server at once, before the session is
-    // forgotten. A logoff confirmed while a window waited for the server (it was closed from the
-    // window system) runs inside that wait, which is given up too.
+    // forgotten.
     ExchangeFlight::giveUpAll();
-    MessageDispatcher::giveUpExchanges();
     // A server that does not answer takes one Cancel: the session then ends here alone.
     uploadDictionary([this](bool reached) {
         if (!reached) {

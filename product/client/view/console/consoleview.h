@@ -1,6 +1,7 @@
 #pragma once
 
 #include "abstractconsoleview.h"
+#include "gui/window/requestledger.h"
 
 #include <QList>
 #include <QPointer>
@@ -79,6 +80,9 @@ private:
     void logonAnswered(const Answer& answer);
     // Tells the user what the logon came to, and enters the logged-on mode when it was granted.
     void tellLogon(const Answer& answer);
+    // Tells the user that the logon keys are missing or cannot be read, naming the file and
+    // where it was named, and what to set.
+    void tellLogonKeysMissing();
     // The steps of a granted logon and of a confirmed logoff.
     void enterLoggedOnMode();
     void downloadDictionary();

@@ -2,36 +2,34 @@
 
 #include "documentbrowserview.h"
 
-#include "openfolderkeyrequest3.pb.h"
+#include "folderkey3.pb.h"
 
 #include "opcode.h"
-#include "tag.h"
 
-DocumentBrowserManager::DocumentBrowserManager(ApplicationComponent* applicationComponent)
-    : AbstractViewManager(applicationComponent)
+DocumentBrowserManager::DocumentBrowserManager(ApplicationComponentBase* bus)
+    : AbstractViewManager(bus)
 { }
 
 DocumentBrowserManager::~DocumentBrowserManager() = default;
 
-void DocumentBrowserManager::receiveRequest(
-    common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request)
+void DocumentBrowserManager::receiveRequest(common::Opcode majorOpcode, common::Opcode, const std::string&)
 {
-    if (majorOpcode != common::opcode::OpenDocumentBrowser)
-        return;
-    if (minorOpcode == common::tag::Plain) {
-        auto* browser = new DocumentBrowserView;
-        connectView(browser);
-        browser->show();
-    } else if (minorOpcode == common::tag::OpenFolderKey) {
-        qelt::data::OpenFolderKeyRequest keys;
-        if (!keys.ParseFromString(request))
-            return;
-        for (const qelt::data::FolderKey& key : keys.folder_key()) {
-            auto* browser = new DocumentBrowserView;
-            connectView(browser);
-            browser->show();
-            emit browser->addFolderKeyShortcutItem(key);
-            browser->openFolderKey(key);
-        }
-    }
+    if (majorOpcode == common::opcode::OpenDocumentBrowser)
+        openBrowser(this);
+}
+
+void DocumentBrowserManager::openFolderKey(const qelt::data::FolderKey& key)
+{
+    DocumentBrowserView* browser = openBrowser(current<DocumentBrowserManager>());
+    emit browser->addFolderKeyShortcutItem(key);
+    browser->openFolderKey(key);
+}
+
+DocumentBrowserView* DocumentBrowserManager::openBrowser(const DocumentBrowserManager* manager)
+{
+    auto* browser = new DocumentBrowserView;
+    if (manager)
+        manager->connectView(browser);
+    browser->show();
+    return browser;
 }

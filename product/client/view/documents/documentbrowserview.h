@@ -36,7 +36,7 @@ class SessionDuration;
 // what the selected place holds. Commands send their requests and take each answer in the
 // continuation that sent it: the listings fill the panes of the place that asked for them, and a
 // change the server refused is told by this browser alone. What the server carried out reaches
-// every open browser as news (recordChanged, recordGone), this one included, so all stay current.
+// every open browser as news (recordNews), this one included, so all stay current.
 class DocumentBrowserView : public AbstractBrowserView<MainPaneListWidget, SidePaneListWidget>
 {
     Q_OBJECT
@@ -126,16 +126,18 @@ public slots:
 protected:
     // A document or folder that a write of any window created or changed: its row is added,
     // renamed, redescribed, moved in or out of the place shown; a document key's mark follows.
-    void recordChanged(const RecordNotice& notice) override;
-    // A document or folder that is gone leaves the lists.
-    void recordGone(const GoneRecord& record) override;
-    // Learns what became of a write of the browser's that went out without a reply: reads the
-    // open folder's folders and documents back and shows them as the store holds them (a new,
-    // renamed or moved record where it now is, the row of one gone or moved away taken out):
-    // one listing learns every write kept.
-    void readBack(const RequestLedger::Request& write, std::function<void(ReadBack)> learnt) override;
+    // One that is gone leaves the lists.
+    void recordNews(const RecordNotice& notice) override;
 
 private:
+    void removeGone(const GoneRecord& record);
+    // What every write of the browser's reads back when it went out without a reply: the open
+    // folder's folders and documents, shown as the store holds them (a new, renamed or moved
+    // record where it now is, the row of one gone or moved away taken out). One listing learns
+    // every write kept.
+    RequestLedger::ReadBack placeReadBack();
+    void readBackPlace(std::function<void(ReadBack)> learnt);
+
     // What the user selected last, in either pane; the actions on an item follow it. Opening Home
     // Folder or Home Groups leaves nothing selected.
     enum class Selection {

@@ -8,6 +8,7 @@
 #include "createdocumentdialog.h"
 #include "createfolderdialog.h"
 #include "documentbrowserview_p.h"
+#include "documenteditormanager.h"
 #include "sessionduration.h"
 
 #include "client/view/folderdescriptor_p.h"
@@ -15,9 +16,11 @@
 
 #include "core/lib/registry.h"
 #include "client/view/keys/documentkeyopener.h"
+#include "client/view/keys/documentkeyringmanager.h"
 #include "core/proxy/documentproxy.h"
 #include "core/proxy/documentwriter.h"
 #include "client/view/keys/folderkeyopener.h"
+#include "client/view/keys/folderkeyringmanager.h"
 #include "core/proxy/folderkeyreader.h"
 #include "core/proxy/groupkeyreader.h"
 #include "database/lib/dbid.h"
@@ -31,14 +34,17 @@
 #include "gui/window/directexchange.h"
 #include "gui/window/modalrun.h"
 #include "gui/window/panenotice.h"
+#include "gui/window/requestledger.h"
 
 #include "deletedocumentrequest3.pb.h"
 #include "deletefolderrequest3.pb.h"
 #include "insertdocumentrequest3.pb.h"
 #include "insertfolderrequest3.pb.h"
+#include "selectdocumentkeyreply3.pb.h"
 #include "selectdocumentkeyrequest3.pb.h"
 #include "selectdocumentreply3.pb.h"
 #include "selectdocumentrequest3.pb.h"
+#include "selectfolderkeyreply3.pb.h"
 #include "selectfolderkeyrequest3.pb.h"
 #include "selectfolderrequest3.pb.h"
 #include "selectgroupkeyreply3.pb.h"
@@ -113,7 +119,7 @@ void DocumentBrowserView::openHomeGroups()
     qelt::data::SelectGroupKeyRequest request;
     request.set_group_key_user_id(Registry::instance()->getUser().user_id());
     sendListing(op::SelectGroupKey, tag::Plain, request, [this](const Answer& answer) {
-        directexchange::forEachListed<qelt::data::SelectGroupKeyReply>(
+        m_mainPane->listing().applyListed<qelt::data::SelectGroupKeyReply>(
             answer, [](const auto& reply) -> const auto& { return reply.group_key(); },
             [](const qelt::data::GroupKey& key) { return GroupKeyReader(key).groupId(); },
             "DocumentBrowserView: group keys",
@@ -130,7 +136,7 @@ void DocumentBrowserView::openGroupKey(const qelt::data::GroupKey& groupKey)
     qelt::data::SelectUserRequest request;
     request.set_user_group_id(GroupKeyReader(groupKey).groupId());
     sendListing(op::SelectUser, tag::Plain, request, [this](const Answer& answer) {
-        directexchange::forEachListed<qelt::data::SelectUserReply>(
+        m_mainPane->listing().applyListed<qelt::data::SelectUserReply>(
             answer, [](const auto& reply) -> const auto& { return reply.user(); },
             [](const qelt::data::User& user) { return user.user_id(); }, "DocumentBrowserView: users",
             [this](const qelt::data::User& user) { emit addUserItem(user); });
@@ -186,21 +192,22 @@ void DocumentBrowserView::openFolderKey(const qelt::data::FolderKey& folderKey)
 
 void DocumentBrowserView::openDocument(const qelt::data::Document& document)
 {
-    // The editor's manager opens the document from the reply; this browser says why when it
-    // cannot.
+    // The document opens in its editor as it is read; this browser says why when it cannot.
     qelt::data::SelectDocumentRequest request;
     request.set_document_id(document.document_id());
     const int documentId = document.document_id();
     requests()
         .send(op::SelectDocument, tag::OpenDocument, request, shown(document.document_name()))
         .then(this, [this, documentId](const Answer& answer) {
-            QString why = answer.whyNotDone();
-            const auto* documents = answer.reply<qelt::data::SelectDocumentReply>();
-            if (answer.done()
-                && (!documents
-                    || !recordids::Requested(documents->document(), documentId,
-                        [](const qelt::data::Document& listed) { return listed.document_id(); })))
-                why = replyreason::notFound();
+            // An open asks for one document: that one opens, and nothing else the reply carries.
+            if (const qelt::data::Document* read = documenteditormanager::RequestedDocument(
+                    answer, documentId, "DocumentBrowserView: open-document reply")) {
+                openAsked([read] {
+                    DocumentEditorManager::openOrRaise(*read, read->document_security_descriptor());
+                });
+                return;
+            }
+            const QString why = answer.done() ? replyreason::notFound() : answer.whyNotDone();
             if (!why.isEmpty())
                 tellRefusal(answer, tr("DocumentNotOpened").arg(answer.request.context), why);
         });
@@ -232,9 +239,12 @@ void DocumentBrowserView::selectFolderKey(const qelt::data::Folder& folder)
     request.set_folder_key_folder_name(folder.folder_name());
     requests()
         .send(op::SelectFolderKey, tag::FolderKeyring, request, shown(folder.folder_name()))
-        .then(this, [this](const Answer& answer) {
-            // The keyring's manager opens one only for a listing the server gave.
-            if (const QString why = answer.whyNotDone(); !why.isEmpty())
+        .then(this, [this, id = folder.folder_id(), name = folder.folder_name()](const Answer& answer) {
+            // A keyring opens only on a listing the server gave: a refused one says nothing of
+            // the keys given out.
+            if (const auto* keys = answer.reply<qelt::data::SelectFolderKeyReply>(); answer.done() && keys)
+                openAsked([&] { FolderKeyringManager::openOrRaise(id, name, *keys); });
+            else if (const QString why = answer.whyNotDone(); !why.isEmpty())
                 tellRefusal(answer, tr("KeyringNotOpened").arg(answer.request.context), why);
         });
 }
@@ -246,11 +256,16 @@ void DocumentBrowserView::selectDocumentKey(const qelt::data::Document& document
     request.set_document_key_document_name(document.document_name());
     requests()
         .send(op::SelectDocumentKey, tag::DocumentKeyring, request, shown(document.document_name()))
-        .then(this, [this](const Answer& answer) {
-            // The keyring's manager opens one only for a listing the server gave.
-            if (const QString why = answer.whyNotDone(); !why.isEmpty())
-                tellRefusal(answer, tr("KeyringNotOpened").arg(answer.request.context), why);
-        });
+        .then(
+            this, [this, id = document.document_id(), name = document.document_name()](const Answer& answer) {
+                // A keyring opens only on a listing the server gave: a refused one says nothing of
+                // the keys given out.
+                if (const auto* keys = answer.reply<qelt::data::SelectDocumentKeyReply>();
+                    answer.done() && keys)
+                    openAsked([&] { DocumentKeyringManager::openOrRaise(id, name, *keys); });
+                else if (const QString why = answer.whyNotDone(); !why.isEmpty())
+                    tellRefusal(answer, tr("KeyringNotOpened").arg(answer.request.context), why);
+            });
 }
 
 // Creating.
@@ -279,15 +294,17 @@ void DocumentBrowserView::newFolder()
     folder->set_folder_creation_date(nowUtcDbText());
     folderdescriptor::initializeNew(folder->mutable_folder_security_descriptor());
     // The new folder's row comes with the news of it, in every browser that shows its parent.
-    requests().send(op::InsertFolder, tag::Plain, request, name).then(this, [this](const Answer& answer) {
-        if (answer.done())
-            return;
-        const QString name = answer.request.context;
-        if (answer.judged.state == common::sqlstate::UniqueViolation)
-            tellRefusal(answer, tr("FolderAlreadyExists").arg(name));
-        else
-            tellRefusal(answer, tr("FolderNotCreated").arg(name), answer.whyNotDone());
-    });
+    requests()
+        .send(op::InsertFolder, tag::Plain, request, name, placeReadBack())
+        .then(this, [this](const Answer& answer) {
+            if (answer.done())
+                return;
+            const QString name = answer.request.context;
+            if (answer.judged.state == common::sqlstate::UniqueViolation)
+                tellRefusal(answer, tr("FolderAlreadyExists").arg(name));
+            else
+                tellRefusal(answer, tr("FolderNotCreated").arg(name), answer.whyNotDone());
+        });
 }
 
 void DocumentBrowserView::newDocument()
@@ -313,9 +330,9 @@ void DocumentBrowserView::newDocument()
     document->set_document_folder_id(current);
     document->set_document_name(name.toStdString());
     document->set_document_description(dialog.getDocumentDescription().toStdString());
-    requests().send(op::InsertDocument, tag::Plain, request, name).then(this, [this](const Answer& answer) {
-        documentInserted(answer);
-    });
+    requests()
+        .send(op::InsertDocument, tag::Plain, request, name, placeReadBack())
+        .then(this, [this](const Answer& answer) { documentInserted(answer); });
 }
 
 void DocumentBrowserView::documentInserted(const Answer& answer)
@@ -378,7 +395,7 @@ void DocumentBrowserView::renameFolder(const qelt::data::Folder& folder)
     request.mutable_folder()->set_folder_id(folder.folder_id());
     request.mutable_folder()->set_folder_name(name->toStdString());
     requests()
-        .send(op::UpdateFolder, tag::RenameFolder, request, shown(folder.folder_name()))
+        .send(op::UpdateFolder, tag::RenameFolder, request, shown(folder.folder_name()), placeReadBack())
         .then(this, [this, folderId = folder.folder_id(), newName = *name](const Answer& answer) {
             folderChanged(answer, folderId, newName);
         });
@@ -396,7 +413,7 @@ void DocumentBrowserView::redescribeFolder(const qelt::data::Folder& folder)
     request.mutable_folder()->set_folder_id(folder.folder_id());
     request.mutable_folder()->set_folder_description(description->toStdString());
     requests()
-        .send(op::UpdateFolder, tag::RedescribeFolder, request, shown(folder.folder_name()))
+        .send(op::UpdateFolder, tag::RedescribeFolder, request, shown(folder.folder_name()), placeReadBack())
         .then(this, [this, folderId = folder.folder_id()](const Answer& answer) {
             folderChanged(answer, folderId, QString());
         });
@@ -414,7 +431,8 @@ void DocumentBrowserView::renameDocument(const qelt::data::Document& document)
     request.mutable_document()->set_document_id(document.document_id());
     request.mutable_document()->set_document_name(name->toStdString());
     requests()
-        .send(op::UpdateDocument, tag::RenameDocument, request, shown(document.document_name()))
+        .send(op::UpdateDocument, tag::RenameDocument, request, shown(document.document_name()),
+            placeReadBack())
         .then(this, [this, documentId = document.document_id(), newName = *name](const Answer& answer) {
             documentChanged(answer, documentId, newName);
         });
@@ -434,7 +452,8 @@ void DocumentBrowserView::redescribeDocument(const qelt::data::Document& documen
     request.mutable_document()->set_document_id(document.document_id());
     request.mutable_document()->set_document_description(description->toStdString());
     requests()
-        .send(op::UpdateDocument, tag::RedescribeDocument, request, shown(document.document_name()))
+        .send(op::UpdateDocument, tag::RedescribeDocument, request, shown(document.document_name()),
+            placeReadBack())
         .then(this, [this, documentId = document.document_id()](const Answer& answer) {
             documentChanged(answer, documentId, QString());
         });
@@ -457,7 +476,7 @@ void DocumentBrowserView::moveFolder(const qelt::data::Folder& folder, int folde
     request.mutable_folder()->set_folder_id(folder.folder_id());
     request.mutable_folder()->set_folder_parent_id(folderId);
     requests()
-        .send(op::UpdateFolder, tag::MoveFolder, request, shown(folder.folder_name()))
+        .send(op::UpdateFolder, tag::MoveFolder, request, shown(folder.folder_name()), placeReadBack())
         .then(this, [this, movedId = folder.folder_id()](const Answer& answer) {
             folderChanged(answer, movedId, QString());
         });
@@ -478,7 +497,8 @@ void DocumentBrowserView::moveDocument(const qelt::data::Document& document, int
     request.mutable_document()->set_document_id(document.document_id());
     request.mutable_document()->set_document_folder_id(folderId);
     requests()
-        .send(op::UpdateDocument, tag::MoveDocument, request, shown(document.document_name()))
+        .send(
+            op::UpdateDocument, tag::MoveDocument, request, shown(document.document_name()), placeReadBack())
         .then(this, [this, documentId = document.document_id()](const Answer& answer) {
             documentChanged(answer, documentId, QString());
         });
@@ -498,7 +518,7 @@ void DocumentBrowserView::deleteFolder(const qelt::data::Folder& folder)
     request.set_folder_name(folder.folder_name());
     // The row goes with the news of the folder's end, in every browser; a refusal is told here.
     requests()
-        .send(op::DeleteFolder, tag::Plain, request, shown(folder.folder_name()))
+        .send(op::DeleteFolder, tag::Plain, request, shown(folder.folder_name()), placeReadBack())
         .then(this, [this, folderId = folder.folder_id()](const Answer& answer) {
             if (answer.done())
                 return;
@@ -527,7 +547,7 @@ void DocumentBrowserView::deleteDocument(const qelt::data::Document& document)
     // The row goes, and the document's editor closes, with the news of its end; a refusal is told
     // here.
     requests()
-        .send(op::DeleteDocument, tag::Plain, request, shown(document.document_name()))
+        .send(op::DeleteDocument, tag::Plain, request, shown(document.document_name()), placeReadBack())
         .then(this, [this, documentId = document.document_id()](const Answer& answer) {
             if (answer.done())
                 return;

@@ -18,6 +18,7 @@
 #include "gui/window/appliedinorder.h"
 #include "gui/window/directexchange.h"
 #include "gui/window/panenotice.h"
+#include "gui/window/requestledger.h"
 
 #include "insertdocumentreply3.pb.h"
 #include "insertdocumentrequest3.pb.h"
@@ -128,7 +129,7 @@ bool DocumentBrowserView::wentWhileListed(GoneRecord::Kind kind, int id) const
 
 void DocumentBrowserView::showFolders(const Answer& answer)
 {
-    directexchange::forEachListed<qelt::data::SelectFolderReply>(
+    m_mainPane->listing().applyListed<qelt::data::SelectFolderReply>(
         answer, [](const auto& reply) -> const auto& { return reply.folder(); }, folderIdOf,
         "DocumentBrowserView: folders",
         [this](const qelt::data::Folder& folder) {
@@ -139,7 +140,7 @@ void DocumentBrowserView::showFolders(const Answer& answer)
 
 void DocumentBrowserView::showDocuments(const Answer& answer)
 {
-    directexchange::forEachListed<qelt::data::SelectDocumentReply>(
+    m_mainPane->listing().applyListed<qelt::data::SelectDocumentReply>(
         answer, [](const auto& reply) -> const auto& { return reply.document(); }, documentIdOf,
         "DocumentBrowserView: documents",
         [this](const qelt::data::Document& document) {
@@ -150,9 +151,10 @@ void DocumentBrowserView::showDocuments(const Answer& answer)
 
 void DocumentBrowserView::showFolderKeys(const Answer& answer)
 {
-    directexchange::forEachListed<qelt::data::SelectFolderKeyReply>(
+    m_mainPane->listing().applyListed<qelt::data::SelectFolderKeyReply>(
         answer, [](const auto& reply) -> const auto& { return reply.folder_key(); }, folderKeyFolderIdOf,
-        "DocumentBrowserView: folder keys", [this](const qelt::data::FolderKey& key) {
+        "DocumentBrowserView: folder keys",
+        [this](const qelt::data::FolderKey& key) {
             emit addFolderKeyItem(key);
             emit updateFolderKeyShortcutItem(key);
         });
@@ -160,7 +162,7 @@ void DocumentBrowserView::showFolderKeys(const Answer& answer)
 
 void DocumentBrowserView::showDocumentKeys(const Answer& answer)
 {
-    directexchange::forEachListed<qelt::data::SelectDocumentKeyReply>(
+    m_mainPane->listing().applyListed<qelt::data::SelectDocumentKeyReply>(
         answer, [](const auto& reply) -> const auto& { return reply.document_key(); },
         documentKeyDocumentIdOf, "DocumentBrowserView: document keys",
         [this](const qelt::data::DocumentKey& key) { emit addDocumentKeyItem(key); });
@@ -253,8 +255,12 @@ void DocumentBrowserView::listMovedDocument(int documentId)
 
 // News: every browser applies what the server carried out, whichever window asked for it.
 
-void DocumentBrowserView::recordChanged(const RecordNotice& notice)
+void DocumentBrowserView::recordNews(const RecordNotice& notice)
 {
+    if (notice.change == RecordNotice::Change::Gone) {
+        removeGone(notice.ids);
+        return;
+    }
     const bool created = notice.change == RecordNotice::Change::Created;
     if (const auto* folder = notice.as<qelt::data::Folder>()) {
         if (!recordids::Valid(folder->folder_id()))
@@ -298,7 +304,7 @@ void DocumentBrowserView::recordChanged(const RecordNotice& notice)
     }
 }
 
-void DocumentBrowserView::recordGone(const GoneRecord& record)
+void DocumentBrowserView::removeGone(const GoneRecord& record)
 {
     if (m_listingsOnTheirWay > 0)
         m_goneWhileListing.insert({record.kind, record.id});
@@ -385,7 +391,7 @@ void DocumentBrowserView::pasteRead(const Answer& answer, int documentId)
     // The copy's row comes with the news of it; the paste is recorded once the server inserted
     // the copy, with the id it gave it.
     requests()
-        .send(op::InsertDocument, tag::PasteDocument, insert, copyName)
+        .send(op::InsertDocument, tag::PasteDocument, insert, copyName, placeReadBack())
         .then(this, [this, copy = *document](const Answer& inserted) {
             const auto* reply = inserted.reply<qelt::data::InsertDocumentReply>();
             if (!inserted.done() || !reply || !recordids::Valid(reply->document_id())) {
@@ -415,7 +421,12 @@ void DocumentBrowserView::auditPaste(const qelt::data::Document& copy)
 
 // Read-back.
 
-void DocumentBrowserView::readBack(const RequestLedger::Request&, std::function<void(ReadBack)> learnt)
+RequestLedger::ReadBack DocumentBrowserView::placeReadBack()
+{
+    return [this](std::function<void(ReadBack)> learnt) { readBackPlace(std::move(learnt)); };
+}
+
+void DocumentBrowserView::readBackPlace(std::function<void(ReadBack)> learnt)
 {
     int current = 0;
     if (!currentFolderId(current)) {
@@ -445,6 +456,8 @@ void DocumentBrowserView::readBack(const RequestLedger::Request&, std::function<
             learnt(ReadBack::LearntAll);
             return;
         }
+        // What the store holds is laid over the whole listing of the place.
+        m_mainPane->listing().finish();
         QSet<int> storedFolders;
         directexchange::forEachListed<qelt::data::SelectFolderReply>(
             *read->folders, [](const auto& reply) -> const auto& { return reply.folder(); }, folderIdOf,

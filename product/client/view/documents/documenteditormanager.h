@@ -1,39 +1,34 @@
 #pragma once
 
-#include "gui/replyverdict.h"
-
 #include "client/component/abstractviewmanager.h"
+
+struct Answer;
 
 namespace qelt::data {
 class Document;
 class SecurityDescriptor;
 } // namespace qelt::data
 
-// The view manager of the document editors and of their shared editor options: a select reply
-// tagged -35 that the judge finds done opens the requested document in an editor (or raises the
-// one open), whatever else it carries, a select-document-key reply tagged -35 with one key to the
-// requested document opens that document under the key's descriptor, and the options request -57
-// becomes the event -47. An editor whose document ends closes itself on the news of it. It keeps
-// no list of windows.
+// The view manager of the document editors and of their shared editor options: the options
+// request -57 becomes the event -47. An editor opens from the continuation of the read of its
+// document (the browser's open, a key opener's), through openOrRaise. An editor whose document
+// ends closes itself on the news of it. It keeps no list of windows.
 class DocumentEditorManager : public AbstractViewManager
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DocumentEditorManager)
 
 public:
-    explicit DocumentEditorManager(ApplicationComponent* applicationComponent);
+    explicit DocumentEditorManager(ApplicationComponentBase* bus);
     ~DocumentEditorManager() override;
 
     void receiveRequest(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
         const std::string& request = std::string()) override;
-    void receiveReply(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
-        const std::string& request = std::string(), common::Ercode majorErcode = 0,
-        common::Ercode minorErcode = 0, const std::string& reply = std::string()) override;
 
-private:
-    void handleSelectDocumentReply(const std::string& request, const replyverdict::Judged& judged);
-    void handleSelectDocumentKeyReply(const std::string& request, const replyverdict::Judged& judged);
-    void openOrRaise(const qelt::data::Document& document, const qelt::data::SecurityDescriptor& descriptor);
+    // Opens the document in an editor under the descriptor (the document's own, or the key's it
+    // was read through), or raises the editor open on it.
+    static void openOrRaise(
+        const qelt::data::Document& document, const qelt::data::SecurityDescriptor& descriptor);
 };
 
 namespace documenteditormanager {
@@ -44,5 +39,10 @@ enum Action { TestOnly = 0, Raise = 1, Close = 2, CloseDeleted = 3 };
 
 // Whether an editor of the document is open; raises or closes every such editor on request.
 bool DocumentEditorViewExists(int documentId, int action);
+
+// The document that the answer to a read of it (tagged OpenDocument) gives to open: the first
+// under the id asked for, when the read was done; null otherwise. An open asks for one
+// document: whatever else the reply carries is left out, and logged under `what`.
+const qelt::data::Document* RequestedDocument(const Answer& answer, int documentId, const char* what);
 
 } // namespace documenteditormanager

@@ -1,6 +1,7 @@
-// The document editor window: its construction, options and security, the bus, saving and
-// closing, the audit records of exports, printing and the clipboard, and the revision history.
-// The web-page URLs are in documenteditorview_urls.cpp.
+// The document editor window: its construction, options and security. What it learns and its
+// saving and closing are in documenteditorview_saving.cpp, the audit records of exports,
+// printing and the clipboard and the revision history in documenteditorview_commands.cpp, the
+// web-page URLs in documenteditorview_urls.cpp.
 
 #include "documenteditorview.h"
 
@@ -12,38 +13,23 @@
 #include "urllistwidget.h"
 
 #include "client/component/buscodes.h"
-#include "gui/window/directexchange.h"
-#include "client/view/serverreply_p.h"
+#include "client/view/savedtext_p.h"
 #include "client/view/storedrecord_p.h"
 #include "core/lib/registry.h"
 #include "core/proxy/documentkeyproxy.h"
 #include "core/proxy/documentkeyreader.h"
 #include "core/proxy/documentkeywriter.h"
-#include "database/lib/dbtimestamp.h"
 #include "gui/itemicons.h"
 #include "gui/linguist.h"
 #include "gui/settings.h"
 #include "gui/utils.h"
 #include "gui/editor/textdocument.h"
-#include "gui/waitcursor.h"
 #include "gui/window/accessibility.h"
 #include "gui/window/modalrun.h"
-#include "gui/window/panenotice.h"
-#include "network/exchangeflight.h"
+#include "gui/window/requestledger.h"
 #include "network/messagedispatcher.h"
 
 #include "documentkey3.pb.h"
-#include "logeventcopydocumenttoclipboardrequest3.pb.h"
-#include "logeventexportdocumenttopdffilerequest3.pb.h"
-#include "logeventexportdocumenttotextfilerequest3.pb.h"
-#include "logeventpastedocumentfromclipboardrequest3.pb.h"
-#include "logeventprintdocumentrequest3.pb.h"
-#include "selectdocumentreply3.pb.h"
-#include "selectdocumentrequest3.pb.h"
-#include "sysperiod3.pb.h"
-#include "updatedocumentreply3.pb.h"
-#include "updatedocumentrequest3.pb.h"
-
 #include "opcode.h"
 #include "tag.h"
 
@@ -55,7 +41,6 @@
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QStatusBar>
-#include <QStringDecoder>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -65,26 +50,12 @@ using editoroptions::readBool;
 
 namespace {
 
-namespace op = common::opcode;
-namespace tag = common::tag;
-
-// The largest document body a save sends, in bytes of UTF-8 HTML.
-constexpr qsizetype MaximumBodySize = 1048576;
-
 const QSize DefaultSize(640, 480);
 const QPoint DefaultPosition(64, 48);
 
 bool isArea(int area)
 {
     return area == 1 || area == 2 || area == 4 || area == 8;
-}
-
-// The HTML of a stored body, decoded with the character set it declares (UTF-8 by default).
-QString decodeHtml(const std::string& body)
-{
-    const QByteArray bytes = QByteArray::fromStdString(body);
-    QStringDecoder decoder(QStringConverter::encodingForHtml(bytes).value_or(QStringConverter::Utf8));
-    return decoder.decode(bytes);
 }
 
 } // namespace
@@ -106,6 +77,27 @@ DocumentEditorView::DocumentEditorView(
     , m_optionsAction(new QAction(Linguist::tr("Options"), this))
     , m_descriptor(descriptor)
 {
+    SavedText<qelt::data::Document>::Hooks saving;
+    saving.read = [this] { return storedrecord::document(m_document.document_id()); };
+    saving.body
+        = [](const qelt::data::Document& document) -> const std::string& { return document.document_body(); };
+    saving.text = [this] { return m_textDocument; };
+    saving.take = [this](const qelt::data::Document& stored, bool whole) {
+        qelt::data::Document read = stored;
+        if (whole) {
+            m_document = read;
+        } else {
+            read.clear_document_body();
+            m_document.MergeFrom(read);
+        }
+        setCaption(m_textDocument->isModified());
+        // An open history lists what the store holds now, whichever window is active when the
+        // read-back runs and whether or not its dock is tabbed behind another; a closed one lists
+        // it when it opens.
+        if (whole && m_revisionDockWidget->toggleViewAction()->isChecked())
+            listRevisions();
+    };
+    m_savedText = std::make_unique<SavedText<qelt::data::Document>>(this, std::move(saving));
     m_urlDockWidget->setObjectName(QStringLiteral("UrlAttachmentsDockWidget"));
     m_revisionDockWidget->setObjectName(QStringLiteral("RevisionHistoryDockWidget"));
     m_revisionListWidget->setObjectName(QStringLiteral("revisionListWidget"));
@@ -554,511 +546,4 @@ void DocumentEditorView::enableActions(const qelt::data::SecurityDescriptor& des
     setIconMemoryToolButtonsEnabled(true);
     m_cutAction->setEnabled(copy);
     m_pasteAction->setEnabled(paste);
-}
-
-// Bus.
-
-void DocumentEditorView::receiveEvent(
-    common::Evcode majorEvcode, common::Evcode minorEvcode, const std::string& event)
-{
-    if (majorEvcode == bus::EditorOptionsEvent) {
-        if (isOwner())
-            updateOptions();
-    } else if (majorEvcode == bus::ClockTickEvent) {
-        m_sessionDuration->timeoutEventHandler(minorEvcode, event);
-    }
-}
-
-void DocumentEditorView::recordChanged(const RecordNotice& notice)
-{
-    // Another window changed this document (a rename, a move): keep what it changed, so that the
-    // next save does not undo it, and keep the unsaved edits marked as such.
-    const auto* changed = notice.as<qelt::data::Document>();
-    if (notice.change != RecordNotice::Change::Changed || !changed
-        || changed->document_id() != m_document.document_id())
-        return;
-    qelt::data::Document carried = *changed;
-    carried.clear_document_body();
-    m_document.MergeFrom(carried);
-    setCaption(m_textDocument->isModified());
-}
-
-void DocumentEditorView::saved(const Answer& answer, const std::string& body)
-{
-    if (answer.judged.recordGone) {
-        // Another session deleted the document: the window treats it as deleted, as after a
-        // delete in this client, and the close question tells the user; no second box.
-        closeDeletedLater();
-        saveEnded(false);
-        return;
-    }
-    if (!answer.done()) {
-        // A save whose reply did not come stays marked as not saved until the read-back tells
-        // whether the store holds it.
-        tellIfNotDone(answer);
-        // A refusal that does not say why may be a document that is gone: the store tells.
-        if (answer.verdict() == RequestLedger::Verdict::Refused)
-            checkStillStored();
-        saveEnded(false);
-        return;
-    }
-    // Text typed while the save was on its way is not saved by it.
-    if (body == m_textDocument->toHtml().toUtf8().toStdString())
-        m_textDocument->setModified(false);
-    setCaption(m_textDocument->isModified());
-    // A window that closes once its save is answered reads nothing more.
-    if (saveEnded(true) || isClosing())
-        return;
-    // What other sessions changed in the document since it opened (its name in the caption) is
-    // learnt once the save is shown as done, outside the save: the save's waiting dialog goes,
-    // and the window is free, on the update's reply.
-    const ExchangeFlight::FollowUpScope followUp;
-    storedrecord::document(m_document.document_id())
-        .then(this, [this](const storedrecord::Stored<qelt::data::Document>& stored) {
-            if (!stored.record || recordDeleted())
-                return;
-            qelt::data::Document read = *stored.record;
-            read.clear_document_body();
-            m_document.MergeFrom(read);
-            setCaption(m_textDocument->isModified());
-        });
-}
-
-bool DocumentEditorView::saveEnded(bool saved)
-{
-    m_saving = false;
-    m_savingBody.clear();
-    writes().update();
-    if (!m_closeWhenSaved)
-        return false;
-    if (saved && m_textDocument->isModified()) {
-        // Typed on while the save was on its way: the close's Save saves what stands now.
-        saveDocument(tag::CloseSave);
-        return true;
-    }
-    m_closeWhenSaved = false;
-    if (saved) {
-        close();
-        return true;
-    }
-    // The save failed and was told. The user chose to close: a close that cannot be refused (the
-    // session duration ran out) goes without the edits; otherwise the window stays with them.
-    if (!mayStayOpen()) {
-        m_textDocument->setModified(false);
-        close();
-        return true;
-    }
-    return false;
-}
-
-void DocumentEditorView::readBack(const RequestLedger::Request& write, std::function<void(ReadBack)> learnt)
-{
-    // A web page added, described or removed without a reply: the open URL dock lists the
-    // document's pages again; a closed one lists them when it opens.
-    if (write.majorOpcode == op::InsertDocumentWebpage || write.majorOpcode == op::UpdateDocumentWebpage
-        || write.majorOpcode == op::DeleteDocumentWebpage) {
-        if (!m_urlDockWidget->toggleViewAction()->isChecked()) {
-            learnt(ReadBack::Learnt);
-            return;
-        }
-        listUrls([learnt](bool read) { learnt(read ? ReadBack::Learnt : ReadBack::Failed); });
-        return;
-    }
-    qelt::data::UpdateDocumentRequest update;
-    if (write.majorOpcode != op::UpdateDocument || !update.ParseFromString(write.payload)
-        || update.document().document_id() != m_document.document_id()) {
-        learnt(ReadBack::Learnt);
-        return;
-    }
-    const std::string sent = update.document().document_body();
-    storedrecord::document(m_document.document_id())
-        .then(this, [this, sent, learnt](const storedrecord::Stored<qelt::data::Document>& stored) {
-            if (!stored.record) {
-                learnt(learntMissing(stored.missing.gone));
-                return;
-            }
-            m_document = *stored.record;
-            // The store is laid under the user's text: the text is one field, which the user
-            // either left as the save sent it (it is saved when the store holds it) or typed on
-            // in since (it stays his, and unsaved).
-            if (stored.record->document_body() == sent
-                && m_textDocument->toHtml().toUtf8().toStdString() == sent)
-                m_textDocument->setModified(false);
-            setCaption(m_textDocument->isModified());
-            // An open history lists what the store holds now, whichever window is active when
-            // the read-back runs and whether or not its dock is tabbed behind another; a closed
-            // one lists it when it opens.
-            if (m_revisionDockWidget->toggleViewAction()->isChecked())
-                listRevisions();
-            learnt(ReadBack::Learnt);
-        });
-}
-
-void DocumentEditorView::checkStillStored()
-{
-    if (isClosing() || recordDeleted() || sessionEnded())
-        return;
-    // The refusal was told: the read is not the user's action any more.
-    const ExchangeFlight::FollowUpScope followUp;
-    storedrecord::document(m_document.document_id())
-        .then(this, [this](const storedrecord::Stored<qelt::data::Document>& stored) {
-            if (!stored.record && stored.missing.gone)
-                closeDeletedLater();
-        });
-}
-
-// Saving and closing. Both look at the document's own text, which the editor does not show while
-// the revision history is open.
-
-void DocumentEditorView::saveDocument(int tag)
-{
-    // One save at a time: a second one would store the text twice. Save is off meanwhile, and a
-    // close's Save waits for the answer of the one on its way.
-    if (m_saving)
-        return;
-    if (!m_textDocument->isModified() || !mayUpdate()) {
-        saveEnded(!m_textDocument->isModified());
-        return;
-    }
-    // A deleted document has nowhere to go, nor has an ended session: the window says so.
-    if (!mayWriteOrTell()) {
-        saveEnded(false);
-        return;
-    }
-    m_saving = true;
-    writes().update();
-    // A save whose outcome is unknown is learnt first: saving again would store a second copy
-    // of what may be stored already.
-    readBackFirst([this, tag](bool learnt) {
-        if (!learnt) {
-            tellNotDone(QString(), replyreason::outcomeUnknown(), RequestLedger::Verdict::Unknown);
-            saveEnded(false);
-            return;
-        }
-        sendSave(tag);
-    });
-}
-
-void DocumentEditorView::sendSave(int tag)
-{
-    // The read-back may have found the text stored, or the document gone.
-    if (!m_textDocument->isModified() || recordDeleted() || !mayUpdate()) {
-        saveEnded(!m_textDocument->isModified());
-        return;
-    }
-    const QByteArray html = m_textDocument->toHtml().toUtf8();
-    if (html.size() > MaximumBodySize) {
-        QMessageBox box(this);
-        box.setText(tr("DocumentContainsExcessCharacters").arg(html.size() - MaximumBodySize));
-        modal::exec(box);
-        saveEnded(false);
-        return;
-    }
-    // The id and the text alone: the name, description, folder and descriptor the editor holds
-    // are those of when it opened, and a rename, move or new description made since, in this
-    // session or another, must stay.
-    qelt::data::UpdateDocumentRequest request;
-    request.mutable_document()->set_document_id(m_document.document_id());
-    request.mutable_document()->set_document_body(html.toStdString());
-    m_savingBody = html.toStdString();
-    requests()
-        .send(op::UpdateDocument, tag, request,
-            tr("DocumentNotSaved").arg(utils::ShownText(m_document.document_name())))
-        .then(this, [this, body = html.toStdString()](const Answer& answer) { saved(answer, body); });
-}
-
-void DocumentEditorView::modificationChanged(bool changed)
-{
-    setCaption(changed);
-    writes().update();
-}
-
-bool DocumentEditorView::queryClose(CloseReason)
-{
-    if (!m_textDocument->isModified())
-        return true;
-    // A save is on its way (Save, or the Save the user chose here before): its answer closes the
-    // window, or says why not and keeps the edits. A document that is gone meanwhile can take no
-    // save: the question is asked.
-    if (m_saving && !recordDeleted() && mayStayOpen())
-        m_closeWhenSaved = true;
-    // A close that cannot wait (the session duration ran out) does not wait for the save: when
-    // the save on its way carries the very text shown, the window goes without a question;
-    // otherwise the question is asked.
-    if (m_saving && !recordDeleted() && !mayStayOpen() && !m_savingBody.empty()
-        && m_savingBody == m_textDocument->toHtml().toUtf8().toStdString())
-        return true;
-    if (m_closeWhenSaved && !recordDeleted())
-        return false;
-    m_closeWhenSaved = false;
-    // When the session duration has run out the window closes whatever the answer: there is no
-    // Cancel. A deleted document takes no save; Cancel keeps the window with the text typed in
-    // it, to copy, export or print it.
-    const bool deleted = recordDeleted();
-    const bool maySave = !deleted && mayUpdate();
-    const QString name = utils::ShownText(m_document.document_name());
-    const QString text = deleted ? tr("DocumentDeletedChangesNotSaved").arg(name)
-                                 : QStringLiteral("%1 %2%3").arg(tr("DoYouWantToSaveChangesYouMadeTo"), name,
-                                     Linguist::tr("QuestionMark"));
-    QMessageBox box(
-        QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text, QMessageBox::NoButton, this);
-    box.setTextFormat(Qt::PlainText);
-    bool saveChosen = false;
-    const bool closes = modal::askToSaveBeforeClosing(box, maySave, mayStayOpen(), [&saveChosen] {
-        saveChosen = true;
-        return false;
-    });
-    if (!saveChosen || modal::closing(this))
-        return closes;
-    // The window stays until the save's answer: saved, it closes; not saved, the user is told,
-    // and the edits stay unless the close cannot be refused.
-    m_closeWhenSaved = true;
-    saveDocument(tag::CloseSave);
-    return false;
-}
-
-bool DocumentEditorView::closesOnceAnswered() const
-{
-    return m_closeWhenSaved && m_saving;
-}
-
-std::optional<GoneRecord> DocumentEditorView::shownRecord() const
-{
-    return GoneRecord::document(m_document.document_id());
-}
-
-QString DocumentEditorView::unsavedChanges() const
-{
-    return m_textDocument->isModified() ? utils::ShownText(m_document.document_name()) : QString();
-}
-
-void DocumentEditorView::keepWithoutSession()
-{
-    // The text is shown as the user left it, and read only: what the descriptor lets him do with
-    // it (find, copy, export, print) he still may; nothing reaches the server.
-    if (m_revisionDockWidget->isVisible())
-        m_revisionDockWidget->hide();
-    qelt::data::DocumentKey scratch;
-    *scratch.mutable_document_key_security_descriptor() = m_descriptor;
-    DocumentKeyWriter writer(scratch, DocumentKeyProxy::InitializeNone);
-    writer.setPermission(DocumentKeyProxy::PermissionUpdate, false);
-    writer.setPermission(DocumentKeyProxy::PermissionCopyFromClipboard, false);
-    const qelt::data::SecurityDescriptor reading = scratch.document_key_security_descriptor();
-    const bool copy = DocumentKeyReader(scratch).permission(DocumentKeyProxy::PermissionCopyToClipboard);
-    m_editor->setReadOnly(true);
-    m_editor->setTextInteractionFlags(
-        copy ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard : Qt::NoTextInteraction);
-    setToolBarsEnabled(false);
-    enableToolBars(reading);
-    setDockWidgetsEnabled(false);
-    setActionsEnabled(false);
-    enableActions(reading);
-    m_optionsAction->setEnabled(false);
-    TextEditorView<DocumentEditor>::keepWithoutSession();
-}
-
-// Exports, printing and the clipboard.
-
-void DocumentEditorView::exportDocumentToTextFile()
-{
-    emit exportToTextFile(utils::ShownText(m_document.document_name()));
-}
-
-void DocumentEditorView::exportDocumentToPdfFile()
-{
-    emit exportToPdfFile(utils::ShownText(m_document.document_name()));
-}
-
-void DocumentEditorView::printDocument()
-{
-    emit print(utils::ShownText(m_document.document_name()));
-}
-
-void DocumentEditorView::printPreviewDocument()
-{
-    emit printPreview(utils::ShownText(m_document.document_name()));
-}
-
-void DocumentEditorView::cutDocumentToClipboard()
-{
-    emit cutToClipboard();
-}
-
-void DocumentEditorView::copyDocumentToClipboard()
-{
-    emit copyToClipboard();
-}
-
-void DocumentEditorView::pasteDocumentFromClipboard()
-{
-    emit pasteFromClipboard();
-}
-
-void DocumentEditorView::sendAudit(common::Opcode opcode, unsigned int size)
-{
-    std::string payload;
-    auto fill = [&](auto request) {
-        *request.mutable_document() = m_document;
-        request.set_size(int(size));
-        return serialize(request, payload);
-    };
-    bool ok = false;
-    switch (opcode) {
-    case op::LogEventExportDocumentToTextFile:
-        ok = fill(qelt::data::LogEventExportDocumentToTextFileRequest());
-        break;
-    case op::LogEventExportDocumentToPdfFile:
-        ok = fill(qelt::data::LogEventExportDocumentToPdfFileRequest());
-        break;
-    case op::LogEventPrintDocument:
-        ok = fill(qelt::data::LogEventPrintDocumentRequest());
-        break;
-    case op::LogEventCopyDocumentToClipboard:
-        ok = fill(qelt::data::LogEventCopyDocumentToClipboardRequest());
-        break;
-    case op::LogEventPasteDocumentFromClipboard:
-        ok = fill(qelt::data::LogEventPasteDocumentFromClipboardRequest());
-        break;
-    default:
-        break;
-    }
-    if (ok)
-        emit deliverRequest(opcode, tag::Plain, payload);
-}
-
-void DocumentEditorView::exportBytesToTextFile(unsigned int bytesOut)
-{
-    sendAudit(op::LogEventExportDocumentToTextFile, bytesOut);
-}
-
-void DocumentEditorView::exportBytesToPdfFile(unsigned int bytesOut)
-{
-    sendAudit(op::LogEventExportDocumentToPdfFile, bytesOut);
-}
-
-void DocumentEditorView::printBytes(unsigned int bytesOut)
-{
-    sendAudit(op::LogEventPrintDocument, bytesOut);
-}
-
-void DocumentEditorView::cutBytesToClipboard(unsigned int bytesOut)
-{
-    copyBytesToClipboard(bytesOut);
-}
-
-void DocumentEditorView::copyBytesToClipboard(unsigned int bytesOut)
-{
-    sendAudit(op::LogEventCopyDocumentToClipboard, bytesOut);
-}
-
-void DocumentEditorView::pasteBytesFromClipboard(unsigned int bytesIn)
-{
-    sendAudit(op::LogEventPasteDocumentFromClipboard, bytesIn);
-}
-
-// Revision history.
-
-void DocumentEditorView::toggleRevisionHistory(bool checked)
-{
-    if (!checked) {
-        panenotice::clear(m_editor);
-        m_editor->setDocument(m_textDocument);
-        setSecurity(m_descriptor);
-        m_revisionListWidget->clear();
-        m_revisionTextDocument->clear();
-        return;
-    }
-    setSecurity(m_revisionTextSecurityDescriptor);
-    // Until an entry is chosen the history shows the text as it stands now, read-only.
-    m_revisionTextDocument->setHtml(m_textDocument->toHtml());
-    m_revisionTextDocument->setModified(false);
-    m_editor->setDocument(m_revisionTextDocument);
-    m_revisionDockWidget->activateWindow();
-    m_revisionDockWidget->raise();
-    listRevisions();
-}
-
-void DocumentEditorView::listRevisions()
-{
-    m_revisionListWidget->clear();
-    panenotice::clear(m_revisionListWidget);
-    qelt::data::SelectDocumentRequest request;
-    request.set_document_id(m_document.document_id());
-    request.mutable_sys_period()->set_from(DbTimestamp::m_MinTimestamp);
-    request.mutable_sys_period()->set_to(DbTimestamp::m_MaxTimestamp);
-    // Only the latest listing fills the list: one asked before it was closed and opened again,
-    // or before a read-back listed it anew, lands in nothing.
-    const int listing = ++m_revisionListing;
-    directexchange::send(op::SelectDocument, request, tag::RevisionList)
-        .then(this, [this, listing](const Answer& answer) {
-            if (listing != m_revisionListing || !m_revisionDockWidget->toggleViewAction()->isChecked())
-                return;
-            // A history that could not be read says so, rather than look like one without
-            // earlier revisions: refused, without a reply, or given up by the user.
-            if (!answer.done()) {
-                panenotice::show(m_revisionListWidget, Linguist::tr("ListingNotReadPane").arg(answer.whyNotDone()));
-                return;
-            }
-            if (const auto* revisions = answer.reply<qelt::data::SelectDocumentReply>())
-                showRevisions(*revisions);
-        });
-}
-
-void DocumentEditorView::showRevisions(const qelt::data::SelectDocumentReply& revisions)
-{
-    for (const qelt::data::Document& revision : revisions.document()) {
-        const DbTimestamp start(revision.sys_period().from());
-        if (!start.isValid())
-            continue;
-        const QString text = QStringLiteral("%1 %2 %3")
-                                 .arg(utils::ShownText(revision.document_name()), tr("revised"),
-                                     QString::fromStdString(start.toLocalStringOrEmpty(
-                                         DbTimestamp::DbForm, DbTimestamp::TimeZonePtr())));
-        auto* item = new QListWidgetItem(
-            itemicons::icon(QStringLiteral(":icons/32x32/document_empty_clock_back.png")), text);
-        item->setToolTip(text);
-        item->setData(Qt::UserRole, QString::fromStdString(revision.sys_period().from()));
-        m_revisionListWidget->addItem(item);
-    }
-    if (m_revisionListWidget->count() > 0) {
-        // A dock at a side gets wide enough for the time that tells the entries apart, within
-        // half the window; the tooltips hold what still does not fit.
-        const Qt::DockWidgetArea area = dockWidgetArea(m_revisionDockWidget);
-        if (area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea) {
-            const int wanted = m_revisionListWidget->sizeHintForColumn(0)
-                + 2 * m_revisionListWidget->frameWidth()
-                + m_revisionListWidget->verticalScrollBar()->sizeHint().width();
-            if (wanted > m_revisionDockWidget->width())
-                resizeDocks({m_revisionDockWidget}, {qMin(wanted, width() / 2)}, Qt::Horizontal);
-        }
-        m_revisionListWidget->scrollToTop();
-    }
-}
-
-void DocumentEditorView::revisionClicked(QListWidgetItem* listWidgetItem)
-{
-    if (!listWidgetItem)
-        return;
-    const std::string period = listWidgetItem->data(Qt::UserRole).toString().toStdString();
-    qelt::data::SelectDocumentRequest request;
-    request.set_document_id(m_document.document_id());
-    request.mutable_sys_period()->set_from(period);
-    request.mutable_sys_period()->set_to(period);
-    // The text of the entry clicked last is shown, whichever answer comes last.
-    const int shown = ++m_revisionShown;
-    directexchange::send(op::SelectDocument, request, tag::RevisionText)
-        .then(this, [this, shown](const Answer& answer) {
-            if (shown != m_revisionShown || !m_revisionDockWidget->toggleViewAction()->isChecked())
-                return;
-            QTextDocument* text = m_editor->document();
-            text->clear();
-            panenotice::clear(m_editor);
-            const auto* revisions = answer.reply<qelt::data::SelectDocumentReply>();
-            if (answer.done() && revisions && revisions->document_size() == 1)
-                m_editor->setHtml(decodeHtml(revisions->document(0).document_body()));
-            text->setModified(false);
-            // A revision that could not be read says why where its text would be.
-            if (!answer.done())
-                panenotice::show(m_editor, Linguist::tr("ListingNotReadPane").arg(answer.whyNotDone()));
-        });
 }

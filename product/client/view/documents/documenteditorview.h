@@ -14,7 +14,9 @@
 #include <memory>
 #include <string>
 
+class ActionJob;
 class QDockWidget;
+template <typename Record> class SavedText;
 class QListWidget;
 class QListWidgetItem;
 class SessionDuration;
@@ -36,7 +38,7 @@ class SelectDocumentReply;
 // URL joins, changes in or leaves the list, only once its answer said so; otherwise the window
 // tells the user, once, that it was not done. Each request's answer comes to the continuation
 // that sent it; nothing waits for the server. What other windows changed of the document comes
-// as news (recordChanged, recordGone).
+// as news (recordNews).
 class DocumentEditorView : public TextEditorView<DocumentEditor>
 {
     Q_OBJECT
@@ -116,12 +118,8 @@ protected:
     bool queryClose(CloseReason reason) override;
     void keepWithoutSession() override;
     std::optional<GoneRecord> shownRecord() const override;
-    // Reads the document back after a save whose reply did not come: saved when the store holds
-    // what it sent, deleted when the store holds no such document. After a web-page write whose
-    // reply did not come, the URL dock lists what the store holds.
-    void readBack(const RequestLedger::Request& write, std::function<void(ReadBack)> learnt) override;
-    // What another window changed of the document (its name, its folder).
-    void recordChanged(const RecordNotice& notice) override;
+    // What another window changed of the document (its name, its folder); its end closes it.
+    void recordNews(const RecordNotice& notice) override;
 
 private:
     void initializeWindow();
@@ -141,14 +139,16 @@ private:
     QList<QListWidgetItem*> listedUrls(const std::string& hash) const;
     // After a refused save: treats the document as deleted when the store no longer holds it.
     void checkStillStored();
-    // Sends the save of the text as it stands; its answer goes to saved().
-    void sendSave(int tag);
-    // The answer to a save of this body: the document is saved, or the user is told why not.
-    void saved(const Answer& answer, const std::string& body);
+    // Sends the save of the text as it stands as the save's step; stored learns whether the
+    // server stored it.
+    void sendSave(const std::shared_ptr<ActionJob>& job, int tag, const std::shared_ptr<bool>& stored);
     // The save is over, the text saved or not: Save is offered again, and a close whose Save
     // waited for it goes on. True when that close went on (the window closes, or saves again
     // what was typed meanwhile).
     bool saveEnded(bool saved);
+    // What a web-page write of the window reads back when its reply did not come: the open URL
+    // dock lists the document's pages again; a closed one lists them when it opens.
+    RequestLedger::ReadBack urlsReadBack();
     // Lists the document's web pages in the URL dock, replacing what it listed; done(read) runs
     // once the listing was shown, or could not be read, or gave way to a later one.
     void listUrls(std::function<void(bool read)> done = nullptr);
@@ -172,6 +172,8 @@ private:
     bool m_iconToolBarPlaced = false;
     // The descriptor the window enforces (the document's own, or the key's it was opened with).
     qelt::data::SecurityDescriptor m_descriptor;
+    // The save's read-back and re-read, which the message editor shares.
+    std::unique_ptr<SavedText<qelt::data::Document>> m_savedText;
     // A save of this window is on its way.
     bool m_saving = false;
     // The text the save on its way carries, once it has left.

@@ -13,6 +13,7 @@
 #include "gui/utils.h"
 #include "gui/window/modalrun.h"
 #include "gui/window/panenotice.h"
+#include "gui/window/requestledger.h"
 #include "security/crypto.h"
 
 #include "deletedocumentwebpagereply3.pb.h"
@@ -35,8 +36,6 @@ using namespace documenteditor;
 
 namespace {
 
-namespace op = common::opcode;
-
 // The hash that names a web page of the document on the server: the one every client takes,
 // over the URL's text form (QUrl::toString() in UTF-8, blanks and letters such as "é" as they
 // read), the same text the insert sends as the URL. Every text that reads as the same URL (the
@@ -52,6 +51,17 @@ void DocumentEditorView::toggleUrlAttachments(bool checked)
 {
     if (checked)
         listUrls();
+}
+
+RequestLedger::ReadBack DocumentEditorView::urlsReadBack()
+{
+    return [this](std::function<void(ReadBack)> learnt) {
+        if (!m_urlDockWidget->toggleViewAction()->isChecked()) {
+            learnt(ReadBack::Learnt);
+            return;
+        }
+        listUrls([learnt](bool read) { learnt(read ? ReadBack::Learnt : ReadBack::Failed); });
+    };
 }
 
 void DocumentEditorView::listUrls(std::function<void(bool read)> done)
@@ -119,7 +129,8 @@ void DocumentEditorView::newUrl(const Url& url)
     // The URL joins the list once the server stored it.
     requests()
         .send(op::InsertDocumentWebpage, common::tag::Plain, request,
-            tr("UrlNotAdded").arg(url.toDisplayString(), utils::ShownText(m_document.document_name())))
+            tr("UrlNotAdded").arg(url.toDisplayString(), utils::ShownText(m_document.document_name())),
+            urlsReadBack())
         .then(this, [this, added = *webpage](const Answer& answer) {
             if (!answer.done()) {
                 tellIfNotDone(answer);
@@ -146,7 +157,7 @@ void DocumentEditorView::editUrl(const Url& url)
     // The listed URL takes its new description once the server stored it.
     requests()
         .send(op::UpdateDocumentWebpage, common::tag::Plain, request,
-            tr("UrlDescriptionNotChanged").arg(url.toDisplayString()))
+            tr("UrlDescriptionNotChanged").arg(url.toDisplayString()), urlsReadBack())
         .then(this,
             [this, hash = webpage->document_webpage_url_hash(), description = url.getDescription()](
                 const Answer& answer) {
@@ -179,7 +190,8 @@ void DocumentEditorView::removeUrl(QListWidgetItem* item)
     // The URL leaves the list once the server removed the web page.
     requests()
         .send(op::DeleteDocumentWebpage, common::tag::Plain, request,
-            tr("UrlNotRemoved").arg(url.toDisplayString(), utils::ShownText(m_document.document_name())))
+            tr("UrlNotRemoved").arg(url.toDisplayString(), utils::ShownText(m_document.document_name())),
+            urlsReadBack())
         .then(this, [this, hash = request.document_webpage_url_hash()](const Answer& answer) {
             if (!answer.done()) {
                 tellIfNotDone(answer);

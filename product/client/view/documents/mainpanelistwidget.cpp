@@ -12,6 +12,7 @@
 #include "gui/itemicons.h"
 #include "gui/linguist.h"
 #include "gui/utils.h"
+#include "gui/window/listrows.h"
 #include "gui/window/modalrun.h"
 
 #include "group3.pb.h"
@@ -111,6 +112,7 @@ MainPaneListWidget::MainPaneListWidget(QWidget* parent)
     , m_openKeyringAction(
           new QAction(itemicons::icon(QStringLiteral(":icons/32x32/keys.png")), tr("OpenItemKeyring"), this))
     , m_index(this)
+    , m_listing(this)
 {
     for (QAction* action :
         {m_copyAction, m_deleteAction, m_renameAction, m_redescribeAction, m_openKeyringAction})
@@ -122,10 +124,13 @@ MainPaneListWidget::MainPaneListWidget(QWidget* parent)
     setAcceptDrops(true);
     setDropIndicatorShown(true);
     setDragDropMode(QAbstractItemView::DragDrop);
+    listrows::layOutUniformly(this);
 
     connect(
         this, &QListWidget::itemActivated, this, qOverload<QListWidgetItem*>(&MainPaneListWidget::openItem));
     connect(this, &QListWidget::itemSelectionChanged, this, &MainPaneListWidget::itemSelectionChanged);
+    // Emptied for another place, or for a place that is gone: the rows of its listing stop.
+    m_listing.stopWhenEmptied(model());
 }
 
 MainPaneListWidget::~MainPaneListWidget() = default;
@@ -163,46 +168,52 @@ void MainPaneListWidget::addFolderItem(const qelt::data::Folder& folder)
 
 void MainPaneListWidget::removeFolderItem(int folderId)
 {
-    // The children are found by their parent, which the index does not know: one pass over the
-    // rows, reading each record in place.
-    QList<QListWidgetItem*> doomed;
-    for (int row = 0; row < count(); ++row) {
-        QListWidgetItem* listed = item(row);
-        if (listed->type() == FolderItemType) {
-            const QVariant data = listed->data(FolderRole);
-            const auto& folder = recordIn<qelt::data::Folder>(data);
-            if (folder.folder_id() == folderId || folder.folder_parent_id() == folderId)
-                doomed << listed;
-        } else if (listed->type() == DocumentItemType) {
-            const QVariant data = listed->data(DocumentRole);
-            if (recordIn<qelt::data::Document>(data).document_folder_id() == folderId)
-                doomed << listed;
+    m_listing.afterRows([this, folderId] {
+        // The children are found by their parent, which the index does not know: one pass over
+        // the rows, reading each record in place.
+        QList<QListWidgetItem*> doomed;
+        for (int row = 0; row < count(); ++row) {
+            QListWidgetItem* listed = item(row);
+            if (listed->type() == FolderItemType) {
+                const QVariant data = listed->data(FolderRole);
+                const auto& folder = recordIn<qelt::data::Folder>(data);
+                if (folder.folder_id() == folderId || folder.folder_parent_id() == folderId)
+                    doomed << listed;
+            } else if (listed->type() == DocumentItemType) {
+                const QVariant data = listed->data(DocumentRole);
+                if (recordIn<qelt::data::Document>(data).document_folder_id() == folderId)
+                    doomed << listed;
+            }
         }
-    }
-    qDeleteAll(doomed);
-    emit removeFolderShortcutItem(folderId);
+        qDeleteAll(doomed);
+        emit removeFolderShortcutItem(folderId);
+    });
 }
 
 void MainPaneListWidget::renameFolderItem(const qelt::data::Folder& folder)
 {
-    if (QListWidgetItem* listed = m_index.find(FolderItemType, folder.folder_id())) {
-        auto stored = record<qelt::data::Folder>(listed, FolderRole);
-        stored.set_folder_name(folder.folder_name());
-        listed->setData(FolderRole, QVariant::fromValue(stored));
-        listed->setText(utils::ShownText(folder.folder_name()));
-    }
-    emit renameFolderShortcutItem(folder);
+    m_listing.afterRows([this, folder] {
+        if (QListWidgetItem* listed = m_index.find(FolderItemType, folder.folder_id())) {
+            auto stored = record<qelt::data::Folder>(listed, FolderRole);
+            stored.set_folder_name(folder.folder_name());
+            listed->setData(FolderRole, QVariant::fromValue(stored));
+            listed->setText(utils::ShownText(folder.folder_name()));
+        }
+        emit renameFolderShortcutItem(folder);
+    });
 }
 
 void MainPaneListWidget::redescribeFolderItem(const qelt::data::Folder& folder)
 {
-    if (QListWidgetItem* listed = m_index.find(FolderItemType, folder.folder_id())) {
-        auto stored = record<qelt::data::Folder>(listed, FolderRole);
-        stored.set_folder_description(folder.folder_description());
-        listed->setData(FolderRole, QVariant::fromValue(stored));
-        listed->setToolTip(utils::AsTypedText(utils::ShownText(folder.folder_description())));
-    }
-    emit redescribeFolderShortcutItem(folder);
+    m_listing.afterRows([this, folder] {
+        if (QListWidgetItem* listed = m_index.find(FolderItemType, folder.folder_id())) {
+            auto stored = record<qelt::data::Folder>(listed, FolderRole);
+            stored.set_folder_description(folder.folder_description());
+            listed->setData(FolderRole, QVariant::fromValue(stored));
+            listed->setToolTip(utils::AsTypedText(utils::ShownText(folder.folder_description())));
+        }
+        emit redescribeFolderShortcutItem(folder);
+    });
 }
 
 void MainPaneListWidget::addDocumentItem(const qelt::data::Document& document)
@@ -218,21 +229,23 @@ void MainPaneListWidget::addDocumentItem(const qelt::data::Document& document)
 
 void MainPaneListWidget::removeDocumentItem(int documentId)
 {
-    delete m_index.find(DocumentItemType, documentId);
+    m_listing.afterRows([this, documentId] { delete m_index.find(DocumentItemType, documentId); });
 }
 
 void MainPaneListWidget::updateDocumentItem(const qelt::data::Document& document)
 {
-    QListWidgetItem* listed = m_index.find(DocumentItemType, document.document_id());
-    if (!listed)
-        return;
-    auto stored = record<qelt::data::Document>(listed, DocumentRole);
-    // A rename carries only the id and the name: the fields it carries replace the stored
-    // ones and the rest is kept, so that a later whole-record update does not lose them.
-    stored.MergeFrom(document);
-    listed->setText(utils::ShownText(stored.document_name()));
-    listed->setToolTip(utils::AsTypedText(utils::ShownText(stored.document_description())));
-    listed->setData(DocumentRole, QVariant::fromValue(stored));
+    m_listing.afterRows([this, document] {
+        QListWidgetItem* listed = m_index.find(DocumentItemType, document.document_id());
+        if (!listed)
+            return;
+        auto stored = record<qelt::data::Document>(listed, DocumentRole);
+        // A rename carries only the id and the name: the fields it carries replace the stored
+        // ones and the rest is kept, so that a later whole-record update does not lose them.
+        stored.MergeFrom(document);
+        listed->setText(utils::ShownText(stored.document_name()));
+        listed->setToolTip(utils::AsTypedText(utils::ShownText(stored.document_description())));
+        listed->setData(DocumentRole, QVariant::fromValue(stored));
+    });
 }
 
 void MainPaneListWidget::addGroupKeyItem(const qelt::data::GroupKey& groupKey)
@@ -308,17 +321,19 @@ void MainPaneListWidget::addDocumentKeyItem(const qelt::data::DocumentKey& docum
 
 void MainPaneListWidget::updateDocumentKeyItem(const qelt::data::DocumentKey& documentKey)
 {
-    QListWidgetItem* listed
-        = m_index.find(DocumentKeyItemType, documentKey.document_key_document().document_id());
-    if (!listed)
-        return;
-    // An update carries the key's ids and what changed: it is put over the key the item holds.
-    auto stored = record<qelt::data::DocumentKey>(listed, DocumentKeyRole);
-    stored.MergeFrom(documentKey);
-    QFont font = listed->font();
-    font.setWeight((stored.document_key_properties() & 1) ? QFont::Bold : QFont::Normal);
-    listed->setFont(font);
-    listed->setData(DocumentKeyRole, QVariant::fromValue(stored));
+    m_listing.afterRows([this, documentKey] {
+        QListWidgetItem* listed
+            = m_index.find(DocumentKeyItemType, documentKey.document_key_document().document_id());
+        if (!listed)
+            return;
+        // An update carries the key's ids and what changed: it is put over the key the item holds.
+        auto stored = record<qelt::data::DocumentKey>(listed, DocumentKeyRole);
+        stored.MergeFrom(documentKey);
+        QFont font = listed->font();
+        font.setWeight((stored.document_key_properties() & 1) ? QFont::Bold : QFont::Normal);
+        listed->setFont(font);
+        listed->setData(DocumentKeyRole, QVariant::fromValue(stored));
+    });
 }
 
 void MainPaneListWidget::forSelectedItem(void (MainPaneListWidget::*command)(QListWidgetItem*))

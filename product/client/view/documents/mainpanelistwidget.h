@@ -2,6 +2,7 @@
 
 #include "gui/itemidindex.h"
 #include "gui/window/abstractmainpanelistwidget.h"
+#include "gui/window/listingslices.h"
 
 #include "document3.pb.h"
 #include "documentkey3.pb.h"
@@ -25,6 +26,10 @@ class QListWidgetItem;
 // drop) into signals, which reach the browser's slots of the same names. Documents and folders
 // travel on the clipboard and in drags under "qelt/proto/Document" and "qelt/proto/Folder",
 // holding the record's protocol-buffer encoding.
+//
+// A listing goes in a slice at a time (listing()), so that a large folder never holds the window;
+// emptying the pane stops what remains of it. A change the pane is told of while rows remain to
+// be applied (a rename, an update, a removal) reaches the rows still to come as well.
 class MainPaneListWidget : public AbstractMainPaneListWidget
 {
     Q_OBJECT
@@ -41,6 +46,8 @@ public:
     bool hasItem(int itemType, int id) const;
     // The text the item of that type and id shows, empty without one.
     QString itemText(int itemType, int id) const;
+    // What applies the listings of the place shown.
+    ListingSlices& listing() { return m_listing; }
 
 signals:
     void noItemSelected();
@@ -149,4 +156,5 @@ private:
     QAction* m_openKeyringAction;
     QPoint m_dragStartPosition;
     ListItemIdIndex m_index;
+    ListingSlices m_listing;
 };

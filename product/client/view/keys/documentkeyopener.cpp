@@ -2,17 +2,20 @@
 
 #include "keyopener_p.h"
 
+#include "client/view/documents/documenteditormanager.h"
 #include "client/view/storedrecord_p.h"
 
 #include "core/lib/registry.h"
 #include "core/proxy/documentkeyreader.h"
 #include "core/proxy/documentkeyvalidator.h"
+#include "gui/recordids.h"
 #include "gui/replyreason.h"
 #include "gui/replyverdict.h"
 #include "gui/utils.h"
 #include "gui/window/abstractmainwindow.h"
 #include "gui/window/answer.h"
 #include "gui/window/modalrun.h"
+#include "gui/window/requestledger.h"
 
 #include "selectdocumentkeyreply3.pb.h"
 #include "selectdocumentkeyrequest3.pb.h"
@@ -33,13 +36,17 @@ namespace {
 // The one bit of the properties word that marks a key never opened.
 constexpr int NewMark = 1 << DocumentKeyProxy::PropertyNew;
 
-// Whether the answer to the select opened the document: its reply holds the one key to the
-// document asked for, which the editor's manager opens.
-bool opened(const Answer& answer, int documentId)
+// The key the answer to the select read: the reply's one key, to the document asked for; null
+// when the reply holds none, another one, or several.
+const qelt::data::DocumentKey* keyRead(const Answer& answer, int documentId)
 {
     const auto* keys = answer.reply<qelt::data::SelectDocumentKeyReply>();
-    return answer.done() && keys && keys->document_key_size() == 1
-        && keys->document_key(0).document_key_document().document_id() == documentId;
+    if (!answer.done() || !keys || keys->document_key_size() != 1)
+        return nullptr;
+    return recordids::Requested(
+        keys->document_key(), documentId,
+        [](const qelt::data::DocumentKey& key) { return key.document_key_document().document_id(); },
+        "DocumentKeyOpener: open-key reply");
 }
 
 // Tells the user, over the window that asked, that the key's document did not open, and why.
@@ -105,10 +112,16 @@ bool DocumentKeyOpener::open(AbstractMainWindow* window, std::function<void(bool
     window->requests()
         .send(common::opcode::SelectDocumentKey, common::tag::OpenDocument, select, subject)
         .then(window, [window, key = m_key, subject, opened](const Answer& answer) {
-            const bool open = ::opened(answer, key.document_key_document().document_id());
+            // The key's descriptor decides what the holder may do; the document keeps its own.
+            const qelt::data::DocumentKey* read = keyRead(answer, key.document_key_document().document_id());
+            if (read)
+                window->openAsked([read] {
+                    DocumentEditorManager::openOrRaise(
+                        read->document_key_document(), read->document_key_security_descriptor());
+                });
             if (opened)
-                opened(open);
-            if (!open)
+                opened(read != nullptr);
+            if (!read)
                 tellNotOpened(window, answer, subject);
             // Only a document key loses its "new" mark on the server when it is opened, and only
             // once its document did.

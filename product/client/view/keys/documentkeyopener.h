@@ -10,7 +10,8 @@ class AbstractMainWindow;
 // browser, the list of the user's document keys, the message reader). It checks on the client
 // whether the key may be used now, asks for the passcode when the key has one, and only then
 // asks the server for the key's document through the window: (36, -35) with a
-// SelectDocumentKeyRequest, whose reply the editor's manager opens. A key never opened before
+// SelectDocumentKeyRequest, whose continuation opens the document in its editor under the key's
+// descriptor (DocumentEditorManager::openOrRaise). A key never opened before
 // then loses its "new" mark: its properties word is read as the server holds it and written back
 // with that bit alone cleared, (52, -33) with an UpdateDocumentKeyRequest. A refusal of the key
 // is told in one warning box over the window and sends nothing; a document that did not open is

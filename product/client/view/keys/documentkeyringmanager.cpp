@@ -4,27 +4,14 @@
 #include "keyringmanagertemplate_p.h"
 
 #include "selectdocumentkeyreply3.pb.h"
-#include "selectdocumentkeyrequest3.pb.h"
-
-#include "opcode.h"
-#include "tag.h"
 
 // What the shared keyring manager needs of the document keyrings.
 struct DocumentKeyringManagerTraits
 {
     using View = DocumentKeyringView;
-    using SelectRequest = qelt::data::SelectDocumentKeyRequest;
     using SelectReply = qelt::data::SelectDocumentKeyReply;
-    static constexpr common::Opcode SelectOpcode = common::opcode::SelectDocumentKey;
-    // The tag with which the document browser asks for a document's keys to open its keyring.
-    static constexpr common::Opcode KeyringTag = common::tag::DocumentKeyring;
     static constexpr auto keyAdded = &View::addDocumentKey;
 
-    static int objectId(const SelectRequest& select) { return select.document_key_document_id(); }
-    static const std::string& objectName(const SelectRequest& select)
-    {
-        return select.document_key_document_name();
-    }
     static const auto& keys(const SelectReply& reply) { return reply.document_key(); }
     static int holderId(const qelt::data::DocumentKey& key) { return key.document_key_user().user_id(); }
     static constexpr const char* Listing = "DocumentKeyringView: keys";
@@ -37,6 +24,12 @@ struct DocumentKeyringManagerTraits
 };
 
 template class KeyringManagerTemplate<DocumentKeyringManagerTraits>;
+
+void DocumentKeyringManager::openOrRaise(
+    int documentId, const std::string& documentName, const qelt::data::SelectDocumentKeyReply& keys)
+{
+    openOrRaiseKeyring(documentId, documentName, keys);
+}
 
 bool documentkeyringmanager::DocumentKeyringViewExists(int documentId, int action)
 {

@@ -2,11 +2,18 @@
 
 #include "keyringmanagertemplate.h"
 
+#include <string>
+
+namespace qelt::data {
+class SelectDocumentKeyReply;
+}
+
 struct DocumentKeyringManagerTraits;
 
-// The view manager of the document keyrings, where an owner manages the keys of a document. A
-// successful select-document-key reply tagged -34 opens the document's keyring filled with the
-// reply's keys, or raises the open one; a successful delete of a document closes its keyring.
+// The view manager of the document keyrings, where an owner manages the keys of a document. The
+// continuation of the browser's select of a document's keys (tagged -34) opens the document's keyring
+// filled with the keys listed, or raises the open one; the keyring closes itself
+// when the client learns that its document is gone.
 class DocumentKeyringManager : public KeyringManagerTemplate<DocumentKeyringManagerTraits>
 {
     Q_OBJECT
@@ -14,6 +21,11 @@ class DocumentKeyringManager : public KeyringManagerTemplate<DocumentKeyringMana
 
 public:
     using KeyringManagerTemplate::KeyringManagerTemplate;
+
+    // Opens the document's keyring filled with the keys of the select's reply, or raises the open
+    // one: what the continuation of the browser's select of the document's keys calls.
+    static void openOrRaise(
+        int documentId, const std::string& documentName, const qelt::data::SelectDocumentKeyReply& keys);
 };
 
 namespace documentkeyringmanager {

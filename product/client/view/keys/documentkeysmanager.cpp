@@ -4,8 +4,8 @@
 
 #include "client/component/buscodes.h"
 
-DocumentKeysManager::DocumentKeysManager(ApplicationComponent* applicationComponent)
-    : HeldKeysManager(applicationComponent, bus::OpenDocumentKeysRequest)
+DocumentKeysManager::DocumentKeysManager(ApplicationComponentBase* bus)
+    : HeldKeysManager(bus, bus::OpenDocumentKeysRequest)
 { }
 
 DocumentKeysManager::~DocumentKeysManager() = default;

@@ -10,7 +10,7 @@ class DocumentKeysManager : public HeldKeysManager
     Q_DISABLE_COPY_MOVE(DocumentKeysManager)
 
 public:
-    explicit DocumentKeysManager(ApplicationComponent* applicationComponent);
+    explicit DocumentKeysManager(ApplicationComponentBase* bus);
     ~DocumentKeysManager() override;
 
 private:

@@ -41,10 +41,20 @@ void DocumentKeysView::listKeys()
         "DocumentKeysView: keys", [this](const qelt::data::DocumentKey& key) { emit addDocumentKey(key); });
 }
 
-void DocumentKeysView::recordChanged(const RecordNotice& notice)
+void DocumentKeysView::recordNews(const RecordNotice& notice)
 {
+    const int self = Registry::instance()->getUser().user_id();
+    if (notice.change == RecordNotice::Change::Gone) {
+        const GoneRecord& record = notice.ids;
+        if (record.kind == GoneRecord::Kind::Document
+            || (record.kind == GoneRecord::Kind::DocumentKey && record.userId == self))
+            dropKeys<qelt::data::DocumentKey>([documentId = record.id](const qelt::data::DocumentKey& key) {
+                return key.document_key_document().document_id() == documentId;
+            });
+        return;
+    }
     const auto* changed = notice.as<qelt::data::DocumentKey>();
-    if (!changed || changed->document_key_user().user_id() != Registry::instance()->getUser().user_id())
+    if (!changed || changed->document_key_user().user_id() != self)
         return;
     const int documentId = changed->document_key_document().document_id();
     mergeIntoKeys<qelt::data::DocumentKey>(
@@ -52,17 +62,6 @@ void DocumentKeysView::recordChanged(const RecordNotice& notice)
             return key.document_key_document().document_id() == documentId;
         },
         *changed);
-}
-
-void DocumentKeysView::recordGone(const GoneRecord& record)
-{
-    const int self = Registry::instance()->getUser().user_id();
-    if (record.kind != GoneRecord::Kind::Document
-        && !(record.kind == GoneRecord::Kind::DocumentKey && record.userId == self))
-        return;
-    dropKeys<qelt::data::DocumentKey>([&record](const qelt::data::DocumentKey& key) {
-        return key.document_key_document().document_id() == record.id;
-    });
 }
 
 // A document that did not open is told by the opener, over this list.

@@ -27,10 +27,9 @@ public slots:
     void openDocument();
 
 protected:
-    // The key of a document that is gone, or the key itself, leaves the list.
-    void recordGone(const GoneRecord& record) override;
-    // A change of one of the user's keys is put over its row's key.
-    void recordChanged(const RecordNotice& notice) override;
+    // The key of a document that is gone, or the key itself, leaves the list; a change of one of
+    // the user's keys is put over its row's key.
+    void recordNews(const RecordNotice& notice) override;
 
 private:
     void listKeys() override;

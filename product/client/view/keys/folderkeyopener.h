@@ -18,9 +18,8 @@ public:
     // now (conditions, then the passcode); a refusal is told over the browser. False too when the
     // browser began to close while the passcode dialog ran.
     bool mayOpen(AbstractMainWindow* browser) const;
-    // From the list of the user's folder keys: asks for a new document browser on the key,
-    // (-26, -36) with an OpenFolderKeyRequest; that browser checks the key again. False, with
-    // nothing sent, when the key may not be opened now.
+    // From the list of the user's folder keys: opens a new document browser on the key, which
+    // checks the key again. False, with nothing opened, when the key may not be opened now.
     bool openInNewBrowser(AbstractMainWindow* list) const;
 
 private:

@@ -6,10 +6,6 @@
 #include "core/proxy/userreader.h"
 
 #include "selectfolderkeyreply3.pb.h"
-#include "selectfolderkeyrequest3.pb.h"
-
-#include "opcode.h"
-#include "tag.h"
 
 #include <algorithm>
 
@@ -17,18 +13,9 @@
 struct FolderKeyringManagerTraits
 {
     using View = FolderKeyringView;
-    using SelectRequest = qelt::data::SelectFolderKeyRequest;
     using SelectReply = qelt::data::SelectFolderKeyReply;
-    static constexpr common::Opcode SelectOpcode = common::opcode::SelectFolderKey;
-    // The tag with which the document browser asks for a folder's keys to open its keyring.
-    static constexpr common::Opcode KeyringTag = common::tag::FolderKeyring;
     static constexpr auto keyAdded = &View::addFolderKey;
 
-    static int objectId(const SelectRequest& select) { return select.folder_key_folder_id(); }
-    static const std::string& objectName(const SelectRequest& select)
-    {
-        return select.folder_key_folder_name();
-    }
     static const auto& keys(const SelectReply& reply) { return reply.folder_key(); }
     static int holderId(const qelt::data::FolderKey& key) { return key.folder_key_user().user_id(); }
     static constexpr const char* Listing = "FolderKeyringView: keys";
@@ -46,6 +33,12 @@ struct FolderKeyringManagerTraits
 };
 
 template class KeyringManagerTemplate<FolderKeyringManagerTraits>;
+
+void FolderKeyringManager::openOrRaise(
+    int folderId, const std::string& folderName, const qelt::data::SelectFolderKeyReply& keys)
+{
+    openOrRaiseKeyring(folderId, folderName, keys);
+}
 
 bool folderkeyringmanager::FolderKeyringViewExists(int folderId, int action)
 {

@@ -2,16 +2,19 @@
 
 #include "keyringmanagertemplate.h"
 
+#include <string>
+
 namespace qelt::data {
 class FolderKey;
+class SelectFolderKeyReply;
 }
 
 struct FolderKeyringManagerTraits;
 
-// The view manager of the folder keyrings, where an owner manages the keys of a folder. A
-// successful select-folder-key reply tagged -37 opens the folder's keyring filled with the
-// reply's keys in the alphabetical order of their holders, or raises the open one; a successful
-// delete of a folder closes its keyring (not those of what the folder held).
+// The view manager of the folder keyrings, where an owner manages the keys of a folder. The
+// continuation of the browser's select of a folder's keys (tagged -37) opens the folder's keyring
+// filled with the keys listed in the alphabetical order of their holders, or raises the open one; the keyring
+// closes itself when the client learns that its folder is gone.
 class FolderKeyringManager : public KeyringManagerTemplate<FolderKeyringManagerTraits>
 {
     Q_OBJECT
@@ -19,6 +22,11 @@ class FolderKeyringManager : public KeyringManagerTemplate<FolderKeyringManagerT
 
 public:
     using KeyringManagerTemplate::KeyringManagerTemplate;
+
+    // Opens the folder's keyring filled with the keys of the select's reply, or raises the open
+    // one: what the continuation of the browser's select of the folder's keys calls.
+    static void openOrRaise(
+        int folderId, const std::string& folderName, const qelt::data::SelectFolderKeyReply& keys);
 };
 
 namespace folderkeyringmanager {

@@ -4,8 +4,8 @@
 
 #include "client/component/buscodes.h"
 
-FolderKeysManager::FolderKeysManager(ApplicationComponent* applicationComponent)
-    : HeldKeysManager(applicationComponent, bus::OpenFolderKeysRequest)
+FolderKeysManager::FolderKeysManager(ApplicationComponentBase* bus)
+    : HeldKeysManager(bus, bus::OpenFolderKeysRequest)
 { }
 
 FolderKeysManager::~FolderKeysManager() = default;

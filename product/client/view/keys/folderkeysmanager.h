@@ -10,7 +10,7 @@ class FolderKeysManager : public HeldKeysManager
     Q_DISABLE_COPY_MOVE(FolderKeysManager)
 
 public:
-    explicit FolderKeysManager(ApplicationComponent* applicationComponent);
+    explicit FolderKeysManager(ApplicationComponentBase* bus);
     ~FolderKeysManager() override;
 
 private:

@@ -41,18 +41,20 @@ void FolderKeysView::listKeys()
         "FolderKeysView: keys", [this](const qelt::data::FolderKey& key) { emit addFolderKey(key); });
 }
 
-void FolderKeysView::recordGone(const GoneRecord& record)
+void FolderKeysView::recordNews(const RecordNotice& notice)
 {
     const int self = Registry::instance()->getUser().user_id();
-    if (record.kind != GoneRecord::Kind::Folder
-        && !(record.kind == GoneRecord::Kind::FolderKey && record.userId == self))
+    const GoneRecord& record = notice.ids;
+    if (notice.change != RecordNotice::Change::Gone
+        || (record.kind != GoneRecord::Kind::Folder
+            && !(record.kind == GoneRecord::Kind::FolderKey && record.userId == self)))
         return;
-    dropKeys<qelt::data::FolderKey>([&record](const qelt::data::FolderKey& key) {
-        return key.folder_key_folder().folder_id() == record.id;
+    dropKeys<qelt::data::FolderKey>([folderId = record.id](const qelt::data::FolderKey& key) {
+        return key.folder_key_folder().folder_id() == folderId;
     });
 }
 
-// The opener asks the document browser's manager for a new browser on the folder.
+// The opener has the document browser's manager open a new browser on the folder.
 void FolderKeysView::openFolder()
 {
     if (const std::optional<qelt::data::FolderKey> key = currentKey<qelt::data::FolderKey>())

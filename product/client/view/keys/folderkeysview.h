@@ -28,7 +28,7 @@ public slots:
 
 protected:
     // The key of a folder that is gone, or the key itself, leaves the list.
-    void recordGone(const GoneRecord& record) override;
+    void recordNews(const RecordNotice& notice) override;
 
 private:
     void listKeys() override;

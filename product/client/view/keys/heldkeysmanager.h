@@ -27,8 +27,8 @@ public:
     }
 
 protected:
-    HeldKeysManager(ApplicationComponent* applicationComponent, common::Opcode openRequest)
-        : AbstractViewManager(applicationComponent)
+    HeldKeysManager(ApplicationComponentBase* bus, common::Opcode openRequest)
+        : AbstractViewManager(bus)
         , m_openRequest(openRequest)
     { }
 

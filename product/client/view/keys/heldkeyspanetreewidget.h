@@ -5,6 +5,7 @@
 #include "keytreeitems_p.h"
 
 #include "gui/window/abstractpanetreewidget.h"
+#include "gui/window/listingslices.h"
 
 #include <QStringList>
 
@@ -23,6 +24,10 @@ class HeldKeysPaneTreeWidget : public AbstractPaneTreeWidget
 
 public:
     ~HeldKeysPaneTreeWidget() override = default;
+
+    // What puts the keys of a listing into the list a slice at a time; emptying the list stops
+    // what remains of it.
+    ListingSlices& listing() { return m_listing; }
 
 public slots:
     void resizeColumnsToContents()
@@ -54,9 +59,11 @@ protected:
         : AbstractPaneTreeWidget(parent)
         , m_activeColumn(activeColumn)
         , m_kinds(kinds)
-        , m_fit(this)
+        , m_listing(this)
+        , m_fit(this, &m_listing)
     {
         setUpKeyTree(this, m_fit, headers);
+        m_listing.stopWhenEmptied(model());
     }
 
     // Appends a row for the key; the columns are fitted and the row shown once the list is back
@@ -69,5 +76,6 @@ protected:
 private:
     const int m_activeColumn;
     const keytreeitems::Kinds& m_kinds;
-    KeyTreeFit m_fit;
+    ListingSlices m_listing;
+    KeyTreeFit m_fit; // after the listing, whose steps it queues
 };

@@ -173,6 +173,11 @@ void HeldKeysView::clearList()
     m_tree->clear();
 }
 
+ListingSlices& HeldKeysView::listing()
+{
+    return m_tree->listing();
+}
+
 int HeldKeysView::keyCount() const
 {
     return m_tree->topLevelItemCount();

@@ -2,6 +2,7 @@
 
 #include "gui/window/abstractviewwindow.h"
 #include "gui/window/directexchange.h"
+#include "gui/window/listingslices.h"
 
 #include <QString>
 #include <QVariant>
@@ -63,8 +64,8 @@ protected:
     virtual void listKeys() = 0;
     // Sends the listing of the keys the user holds beside the bus and returns at once. Once its
     // answer came, and the keys were read, the list is emptied and `add` is handed every key of
-    // the reply kept under its object's id, in the server's order; otherwise the list stays as it
-    // was, and says why.
+    // the reply kept under its object's id, in the server's order, a slice at a time; otherwise
+    // the list stays as it was, and says why.
     template <typename Reply, typename RecordsOf, typename IdOf, typename Add>
     void listKeysBy(int majorOpcode, int minorOpcode, const google::protobuf::MessageLite& request,
         RecordsOf recordsOf, IdOf idOf, const char* what, Add add)
@@ -72,41 +73,46 @@ protected:
         directexchange::send(majorOpcode, request, minorOpcode)
             .then(this, [this, recordsOf, idOf, what, add](const Answer& answer) {
                 if (!answer.done() || !answer.reply<Reply>()) {
-                    listed(answer.whyNotDone());
+                    listing().then([this, why = answer.whyNotDone()] { listed(why); });
                     return;
                 }
+                // Emptied, the list drops what remains of the listing before.
                 clearList();
-                directexchange::forEachListed<Reply>(answer, recordsOf, idOf, what, add);
-                listed(QString());
+                listing().applyListed<Reply>(answer, recordsOf, idOf, what, add);
+                listing().then([this] { listed(QString()); });
             });
     }
     // Takes away the rows of the keys for which gone(key) holds: their document or folder, or
-    // the key itself, is gone.
+    // the key itself, is gone. The rows of a listing still to come are looked at as well.
     template <typename Key, typename Gone> void dropKeys(Gone gone)
     {
-        QVariant value;
-        for (int row = keyCount() - 1; row >= 0; --row) {
-            value = keyValue(row);
-            if (value.canConvert<Key>() && gone(value.value<Key>()))
-                dropKey(row);
-        }
+        listing().afterRows([this, gone] {
+            QVariant value;
+            for (int row = keyCount() - 1; row >= 0; --row) {
+                value = keyValue(row);
+                if (value.canConvert<Key>() && gone(value.value<Key>()))
+                    dropKey(row);
+            }
+        });
     }
 
     // Puts what a write carried (a key's "new" mark cleared) over the key of the rows for which
-    // matches(key) holds.
+    // matches(key) holds, those of a listing still to come included.
     template <typename Key, typename Matches> void mergeIntoKeys(Matches matches, const Key& changes)
     {
-        QVariant value;
-        for (int row = 0; row < keyCount(); ++row) {
-            value = keyValue(row);
-            if (!value.canConvert<Key>())
-                continue;
-            Key key = value.value<Key>();
-            if (!matches(key))
-                continue;
-            key.MergeFrom(changes);
-            setKeyValue(row, QVariant::fromValue(key));
-        }
+        listing().afterRows([this, matches, changes] {
+            QVariant value;
+            for (int row = 0; row < keyCount(); ++row) {
+                value = keyValue(row);
+                if (!value.canConvert<Key>())
+                    continue;
+                Key key = value.value<Key>();
+                if (!matches(key))
+                    continue;
+                key.MergeFrom(changes);
+                setKeyValue(row, QVariant::fromValue(key));
+            }
+        });
     }
 
     // The key of the current row's key row; none when no row is current, an empty key when the
@@ -126,6 +132,8 @@ private:
     void listed(const QString& why);
     // Empties the list for the keys just read.
     void clearList();
+    // What puts the keys of a listing into the list.
+    ListingSlices& listing();
     bool currentKeyValue(QVariant* value) const;
     int keyCount() const;
     QVariant keyValue(int row) const;

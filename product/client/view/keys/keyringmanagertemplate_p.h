@@ -5,9 +5,7 @@
 
 #include "keyringmanagertemplate.h"
 
-#include "database/lib/dbid.h"
 #include "gui/recordids.h"
-#include "gui/replyverdict.h"
 #include "gui/utils.h"
 #include "gui/window/openwindows.h"
 
@@ -27,37 +25,20 @@ template <typename View> bool actOnKeyrings(int (View::*objectIdOf)() const, int
 } // namespace keyringmanager
 
 template <typename Traits>
-void KeyringManagerTemplate<Traits>::processReply(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const std::string& request, const std::string& reply)
+template <typename Reply>
+void KeyringManagerTemplate<Traits>::openOrRaiseKeyring(
+    int objectId, const std::string& objectName, const Reply& keys)
 {
-    if (majorOpcode == Traits::SelectOpcode && minorOpcode == Traits::KeyringTag)
-        handleSelectKeyReply(request, reply);
-}
-
-template <typename Traits>
-void KeyringManagerTemplate<Traits>::handleSelectKeyReply(
-    const std::string& request, const std::string& reply)
-{
-    typename Traits::SelectRequest select;
-    if (!select.ParseFromString(request))
-        return;
-    const DbId objectId(Traits::objectId(select));
     if (Traits::keyringExists(objectId, keyringmanager::RaiseKeyring))
         return;
-    // A refused select says nothing of the keys given out: no keyring opens as if none were, and
-    // the window that asked tells why. The reply is judged as every reply is.
-    const replyverdict::Judged judged = replyverdict::judge(Traits::SelectOpcode, 0, 0, reply);
-    const auto* listed = dynamic_cast<const typename Traits::SelectReply*>(judged.reply.get());
-    if (judged.verdict != replyverdict::Verdict::Done || !listed)
-        return;
-    typename Traits::SelectReply keys = *listed;
-    Traits::order(keys);
-    auto* keyring
-        = new typename Traits::View(objectId, utils::ShownText(Traits::objectName(select)), nullptr);
+    Reply ordered = keys;
+    Traits::order(ordered);
+    auto* keyring = new typename Traits::View(objectId, utils::ShownText(objectName), nullptr);
     // A holder has one key to the object: keys under a user id no server issues, or under one
     // already listed, are left out.
-    for (const auto* key : recordids::Listable(Traits::keys(keys), Traits::holderId, Traits::Listing))
+    for (const auto* key : recordids::Listable(Traits::keys(ordered), Traits::holderId, Traits::Listing))
         emit(keyring->*Traits::keyAdded)(*key);
-    connectView(keyring);
+    if (const auto* manager = current<KeyringManagerTemplate<Traits>>())
+        manager->connectView(keyring);
     keyring->show();
 }

@@ -2,6 +2,9 @@
 
 #include "keyringview.h"
 
+#include "gui/window/actionjob.h"
+#include "gui/window/requestledger.h"
+
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -13,6 +16,7 @@
 #include <string>
 #include <vector>
 
+class ActionJob;
 class QTreeWidgetItem;
 struct Answer;
 
@@ -23,9 +27,9 @@ class MessageLite;
 // What the document and the folder keyring windows do alike, written once over the key record
 // and its key tree: Save, Revert and Delete, new keys, the set-property wizards, and what the
 // client learns of the object's keys (a key created, changed or gone, by this keyring or any
-// other window). Each request carries its continuation; a change this window asked for and the
-// server did not make is told to the user once, when the last request of the action that asked
-// has its answer. What else it needs to know of a record (its
+// other window). Each action of the user's runs as one ActionJob: its requests are its steps,
+// each with its continuation, and a change the server did not make is told to the user once,
+// when the last request of the action has its answer. What else it needs to know of a record (its
 // window, reader and writer, requests, codes and texts) it finds in KeyringViewTraits<Key>,
 // which the concrete window's source gives. The concrete window is a thin subclass that
 // declares its signals and getters and adds what only it does.
@@ -65,26 +69,24 @@ protected:
     // What became of a save, once its answer came: false when the server did not store the
     // change (an outcome nobody knows counts as stored: the change stays until the read-back).
     using Saved = std::function<void(bool saved)>;
-    // Sends the key of the item when it is to be saved and returns at once.
-    void saveKey(QTreeWidgetItem* item, const Carry& carry = Carry(), Saved saved = Saved());
+    // Sends the key of the item when it is to be saved, as steps of the action's job (a read of
+    // the key, then its write), and returns at once. notSaved names the warning of a refusal.
+    void saveKey(const std::shared_ptr<ActionJob>& job, QTreeWidgetItem* item, const Carry& carry = Carry(),
+        Saved saved = Saved(), const char* notSaved = "KeyNotSavedWarning");
     void revertKey(QTreeWidgetItem* item);
     void deleteKey(QTreeWidgetItem* item);
     // The key item at or above the tree's current item.
     QTreeWidgetItem* currentKeyItem() const;
     // Stores the edited key in the item and saves it at once; when the server does not save it,
     // the item keeps the edited key it had, once the answer came.
-    void storeAndSave(QTreeWidgetItem* item, const Key& key, const Carry& carry = Carry());
-    // Sends one insert request a key, all in one turn.
+    void storeAndSave(const std::shared_ptr<ActionJob>& job, QTreeWidgetItem* item, const Key& key,
+        const Carry& carry = Carry());
+    // Sends one insert request a key, all in one turn, as one action.
     void insertKeys(const QList<Key>& keys);
-    // Tells the user, in one warning over this window, of the changes it asked for that the
-    // server refused since the last time.
-    void tellRefusals();
-    // A step of an action is out (a read or a write); once the last step of every running action
-    // ended, the refusals they noted are told together. While steps are out, a close the window
-    // system asks waits for them and for the telling (ActionScope): the save the user asked for
-    // still goes out, is heard and told, and the close is decided after it.
-    void stepStarted();
-    void stepEnded();
+    // Runs an action of the keyring as one job: while it runs, a close the window system asks
+    // waits for it and for the telling of its refusals, which come once, together, when its last
+    // step ended; a close that waited for the saves goes on then when nothing was refused.
+    void runAction(const std::function<void(const std::shared_ptr<ActionJob>& job)>& build);
     // A wizard that opens on its pages' own defaults.
     struct KeepDefaults
     {
@@ -101,22 +103,13 @@ protected:
     template <typename Wizard, typename Write, typename Start = KeepDefaults>
     void setProperty(Write write, Start start = Start(), const Carry& carry = Carry());
 
-    // Reads back a key whose insert, save or delete went out without a reply, and shows it as
-    // the store holds it under what the user changed since: a new key the store holds joins the
-    // keyring, a saved one shows as stored with the boxes toggled since the save still his and
-    // unsaved, and one the store no longer holds goes.
-    void readBack(const RequestLedger::Request& write, std::function<void(ReadBack)> learnt) override;
     // The keyring's document or folder.
     std::optional<GoneRecord> shownRecord() const override;
-    // A key of the keyring's object that is gone leaves the keyring; the object itself, the
-    // keyring (closeDeletedLater).
-    void recordGone(const GoneRecord& record) override;
     // A key of the keyring's object that a write created joins the keyring; one that a write
-    // changed shows the change under what the user changed in it and did not save yet.
-    void recordChanged(const RecordNotice& notice) override;
-    // No answer comes to a window left without its session: its running actions end there, and
-    // a close no longer waits for them.
-    void keepWithoutSession() override;
+    // changed shows the change under what the user changed in it and did not save yet. A key of
+    // the keyring's object that is gone leaves the keyring; the object itself, the keyring
+    // (closeDeletedLater).
+    void recordNews(const RecordNotice& notice) override;
 
     const int m_objectId;
     const QString m_objectName;
@@ -126,10 +119,10 @@ protected:
 private:
     // Emits one of the concrete window's signals, by which the tree learns of a key.
     template <typename Signal, typename Value> void emitSignal(Signal signal, const Value& value);
-    // Notes that the server did not make the change of the holder's key that this window asked
-    // for; gone: because another session deleted the key.
-    void refuse(common::Opcode majorOpcode, const QString& holder, const QString& reason,
-        replyverdict::Verdict verdict, bool gone = false);
+    // Gathers in the action's job that the server did not make the change of the holder's key
+    // that this window asked for.
+    static void refuse(ActionJob& job, common::Opcode majorOpcode, const QString& holder,
+        const QString& reason, replyverdict::Verdict verdict, const char* notSaved = "KeyNotSavedWarning");
     static QString holderOf(const Key& key);
     // The holder's user id, by which a key is known in the keyring.
     static int userIdOf(const Key& key);
@@ -141,14 +134,26 @@ private:
     // Puts the actions that write keys under the window's gate.
     void initializeWrites();
 
+    // The job's end: the refusals were told; a keyring whose object the action found gone says
+    // so and closes, and a close that waited for the saves goes on.
+    void actionEnded(const ActionJob::Result& result);
     // The continuation of the keyring's writes of a key (opcode): a write not done is noted
-    // under the key's holder. When the server says the key is gone, the whole client learns it
-    // and its row goes (a delete is then what was asked); a refusal may come of the document or
-    // folder being gone with its keys, which the store is asked.
-    void answered(common::Opcode majorOpcode, int userId, const Answer& answer);
+    // under the key's holder in the action's job. When the server says the key is gone, the
+    // whole client learns it and its row goes (a delete is then what was asked); a refusal may
+    // come of the document or folder being gone with its keys, which the store is asked.
+    void answered(const std::shared_ptr<ActionJob>& job, common::Opcode majorOpcode, int userId,
+        const Answer& answer, const char* notSaved = "KeyNotSavedWarning");
     // The key, or the object with its keys, was found gone by a request of this keyring about
     // the key: which of the two the store tells; the whole client learns it.
-    void keyFoundGone(common::Opcode majorOpcode, int userId, const QString& holder);
+    void keyFoundGone(
+        const std::shared_ptr<ActionJob>& job, common::Opcode majorOpcode, int userId, const QString& holder);
+    // What a write of a key reads back when its reply did not come: the key as the store holds
+    // it, handed to found with the holder's row (null when the keyring does not list it); one the
+    // store no longer holds goes, from every window.
+    RequestLedger::ReadBack keyReadBack(
+        const Key& sent, std::function<void(QTreeWidgetItem* item, const Key& stored)> found = {});
+    // Of a save: the stored key shows under what the user changed since the save left.
+    RequestLedger::ReadBack savedReadBack(const Key& sent, const Key& changes);
     // Shows the stored key in the holder's row under what the user changed in the row since the
     // key listed as before: the boxes he toggled stay his and unsaved.
     void showStored(QTreeWidgetItem* item, const Key& before, const Key& stored);
@@ -156,29 +161,12 @@ private:
     // The top-level item of the holder's key; none when the keyring does not list it.
     QTreeWidgetItem* itemOf(int userId) const;
 
-    // After the server refused a change of the keyring's or found a key gone: asks the store
-    // whether the document or folder itself is gone, deleted with its keys, and hands gone the
-    // answer. The keyring then learns it, and the whole client with it; it closes once the
-    // action has told the user (tellRefusals).
-    void checkObjectGone(std::function<void(bool gone)> gone);
+    // After the server refused a change of the keyring's or found a key gone: asks the store, as
+    // a step of the action, whether the document or folder itself is gone, deleted with its keys,
+    // and hands gone the answer. The keyring then learns it, and the whole client with it; it
+    // closes once the action has ended (actionEnded).
+    void checkObjectGone(const std::shared_ptr<ActionJob>& job, std::function<void(bool gone)> gone);
 
-    // The holders of the keys whose change the server refused, and what was refused.
-    QStringList m_refusedHolders;
-    // The holders of the keys whose change was not saved because another session deleted them.
-    QStringList m_goneHolders;
-    // Why the first of those refused was.
-    QString m_refusalReason;
-    replyverdict::Verdict m_refusalVerdict = replyverdict::Verdict::Refused;
-    const char* m_refusal = nullptr;
-    // Learnt by this keyring's own operation that its object is gone: the end of the operation
-    // says so and closes the keyring.
-    bool m_objectGoneLearnt = false;
-    // A wizard's change of one key is being saved: a refusal says the key is as it was.
-    bool m_changeNotSaved = false;
-    // The steps of the running actions still out.
-    int m_steps = 0;
-    // Held while steps are out.
-    std::unique_ptr<ActionScope> m_action;
     // The holders whose key has a save out: a second save of the key waits for the user to ask
     // again once the first was answered.
     QSet<int> m_saving;

@@ -24,6 +24,7 @@
 #include "gui/window/accessibility.h"
 #include "gui/settings.h"
 #include "gui/utils.h"
+#include "gui/window/actionjob.h"
 #include "gui/window/answer.h"
 #include "gui/window/modalrun.h"
 #include "gui/window/requestledger.h"
@@ -177,44 +178,45 @@ template <typename Key, typename Tree>
 void KeyringViewTemplate<Key, Tree>::receiveRequest(common::Opcode, common::Opcode, const std::string&)
 { }
 
-template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::stepStarted()
+template <typename Key, typename Tree>
+void KeyringViewTemplate<Key, Tree>::runAction(const ActionJob::Build& build)
 {
-    if (m_steps++ == 0)
-        m_action = std::make_unique<ActionScope>(this);
-}
-
-template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::stepEnded()
-{
-    if (m_steps > 0 && --m_steps == 0) {
-        const bool refused = !m_refusedHolders.isEmpty() || !m_goneHolders.isEmpty();
-        const QPointer<QWidget> guard(this);
-        tellRefusals();
-        if (!guard)
-            return;
-        // A close that came meanwhile is decided now, once, after the outcome was told.
-        m_action.reset();
-        // Without a refusal the close goes on: it asks about a change made while the saves were
-        // on their way.
-        if (std::exchange(m_closeOnceSaved, false) && !refused && !isClosing())
-            close();
-    }
-}
-
-template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::keepWithoutSession()
-{
-    m_steps = 0;
-    m_action.reset();
-    KeyringView::keepWithoutSession();
+    ActionJob::run(this, build, [this](const ActionJob::Result& result) { actionEnded(result); });
 }
 
 template <typename Key, typename Tree>
-void KeyringViewTemplate<Key, Tree>::answered(common::Opcode majorOpcode, int userId, const Answer& answer)
+void KeyringViewTemplate<Key, Tree>::actionEnded(const ActionJob::Result& result)
+{
+    if (result.silenced) {
+        // Nothing the keyring asked for was refused for itself: its document or folder went with
+        // its keys. Changes the user made are asked about as the keyring closes; without any, it
+        // says what became of it before it goes.
+        const QPointer<QWidget> guard(this);
+        if (!isModified()) {
+            serverreply::ShowRefusal(this, recordDeletedStatus(),
+                QCoreApplication::translate("Linguist", "RecordNoLongerExistsReason"));
+            if (!guard)
+                return;
+        }
+        if (!isClosing())
+            closeFor(CloseReason::RecordDeleted);
+        return;
+    }
+    // Without a refusal a close that waited for the action goes on: it asks about a change made
+    // while the saves were on their way.
+    if (std::exchange(m_closeOnceSaved, false) && result.done() && !isClosing())
+        close();
+}
+
+template <typename Key, typename Tree>
+void KeyringViewTemplate<Key, Tree>::answered(const std::shared_ptr<ActionJob>& job,
+    common::Opcode majorOpcode, int userId, const Answer& answer, const char* notSaved)
 {
     if (answer.done())
         return;
     const QString holder = answer.request.context;
     if (answer.judged.recordGone) {
-        keyFoundGone(majorOpcode, userId, holder);
+        keyFoundGone(job, majorOpcode, userId, holder);
         return;
     }
     const QString why = answer.whyNotDone();
@@ -223,36 +225,32 @@ void KeyringViewTemplate<Key, Tree>::answered(common::Opcode majorOpcode, int us
     if (answer.verdict() != replyverdict::Verdict::Refused) {
         // Nobody knows whether the server made the change: the keyring shows the key as it was
         // (a changed key stays marked as changed) until the read-back tells.
-        refuse(majorOpcode, holder, why, answer.verdict());
+        refuse(*job, majorOpcode, holder, why, answer.verdict(), notSaved);
         return;
     }
     // A refusal may come of the document or folder being gone with its keys: the store tells.
     // What the user asked for is then told by the keyring's end, not as a refusal of its own.
-    stepStarted();
-    checkObjectGone([this, majorOpcode, holder, why](bool gone) {
+    checkObjectGone(job, [job, majorOpcode, holder, why, notSaved](bool gone) {
         if (!gone)
-            refuse(majorOpcode, holder, why, replyverdict::Verdict::Refused);
-        stepEnded();
+            refuse(*job, majorOpcode, holder, why, replyverdict::Verdict::Refused, notSaved);
     });
 }
 
 template <typename Key, typename Tree>
 void KeyringViewTemplate<Key, Tree>::keyFoundGone(
-    common::Opcode majorOpcode, int userId, const QString& holder)
+    const std::shared_ptr<ActionJob>& job, common::Opcode majorOpcode, int userId, const QString& holder)
 {
     using Traits = KeyringViewTraits<Key>;
-    stepStarted();
-    checkObjectGone([this, majorOpcode, userId, holder](bool objectGone) {
-        if (!objectGone) {
-            // The key alone is gone: every window that shows it learns it, this keyring's row
-            // goes. A delete then is what was asked; a change is told as not saved.
-            announceGone(GoneRecord {Traits::KeyKind, m_objectId, userId});
-            if (majorOpcode != Traits::DeleteOpcode)
-                refuse(majorOpcode, holder,
-                    QCoreApplication::translate("Linguist", "RecordNoLongerExistsReason"),
-                    replyverdict::Verdict::Refused, true);
-        }
-        stepEnded();
+    checkObjectGone(job, [this, job, majorOpcode, userId, holder](bool objectGone) {
+        if (objectGone)
+            return;
+        // The key alone is gone: every window that shows it learns it, this keyring's row goes. A
+        // delete then is what was asked; a change is told as not saved.
+        announceGone(GoneRecord {Traits::KeyKind, m_objectId, userId});
+        if (majorOpcode != Traits::DeleteOpcode)
+            job->refuse({Traits::View::tr("KeyGoneWarning"), holder,
+                QCoreApplication::translate("Linguist", "RecordNoLongerExistsReason"),
+                replyverdict::Verdict::Refused});
     });
 }
 
@@ -268,19 +266,22 @@ QTreeWidgetItem* KeyringViewTemplate<Key, Tree>::itemOf(int userId) const
 }
 
 template <typename Key, typename Tree>
-void KeyringViewTemplate<Key, Tree>::checkObjectGone(std::function<void(bool gone)> gone)
+void KeyringViewTemplate<Key, Tree>::checkObjectGone(
+    const std::shared_ptr<ActionJob>& job, std::function<void(bool gone)> gone)
 {
     if (recordDeleted()) {
         gone(true);
         return;
     }
-    KeyringViewTraits<Key>::objectStored(m_objectId).then(this, [this, gone](const auto& stored) {
+    job->add(KeyringViewTraits<Key>::objectStored(m_objectId), [this, job, gone](const auto& stored) {
         if (stored.record || !stored.missing.gone) {
             gone(false);
             return;
         }
+        // The keyring learnt from its own action that its object is gone: the action's end says
+        // so and closes it, in place of its refusals.
         if (!recordDeleted()) {
-            m_objectGoneLearnt = true;
+            job->silence();
             markDeleted();
         }
         gone(true);
@@ -294,21 +295,19 @@ std::optional<GoneRecord> KeyringViewTemplate<Key, Tree>::shownRecord() const
 }
 
 template <typename Key, typename Tree>
-void KeyringViewTemplate<Key, Tree>::recordGone(const GoneRecord& record)
+void KeyringViewTemplate<Key, Tree>::recordNews(const RecordNotice& notice)
 {
     using Traits = KeyringViewTraits<Key>;
-    if (record.kind == Traits::KeyKind && record.id == m_objectId) {
+    if (notice.change == RecordNotice::Change::Gone) {
+        const GoneRecord& record = notice.ids;
+        if (record.kind != Traits::KeyKind || record.id != m_objectId) {
+            KeyringView::recordNews(notice);
+            return;
+        }
         if (itemOf(record.userId))
             emitSignal(Traits::keyDeleted, record.userId);
         return;
     }
-    KeyringView::recordGone(record);
-}
-
-template <typename Key, typename Tree>
-void KeyringViewTemplate<Key, Tree>::recordChanged(const RecordNotice& notice)
-{
-    using Traits = KeyringViewTraits<Key>;
     const Key* key = notice.as<Key>();
     if (!key || Traits::objectId(*key) != m_objectId)
         return;
@@ -321,11 +320,13 @@ void KeyringViewTemplate<Key, Tree>::recordChanged(const RecordNotice& notice)
     }
     if (!item)
         return;
-    // A change carries the key's ids and what changed: it is put over the stored key.
+    // A change carries the key's ids and what changed: it is put over the stored key. A change
+    // the keyring shows already (its own save's, shown as its answer came) changes nothing.
     const Key before = keyringtree::keyAt<Key>(item, StoredKeyRole);
     Key stored = before;
     stored.MergeFrom(*key);
-    showStored(item, before, stored);
+    if (stored.SerializeAsString() != before.SerializeAsString())
+        showStored(item, before, stored);
 }
 
 template <typename Key, typename Tree>
@@ -348,33 +349,16 @@ void KeyringViewTemplate<Key, Tree>::showStored(QTreeWidgetItem* item, const Key
 }
 
 template <typename Key, typename Tree>
-void KeyringViewTemplate<Key, Tree>::readBack(
-    const RequestLedger::Request& write, std::function<void(ReadBack)> learnt)
+RequestLedger::ReadBack KeyringViewTemplate<Key, Tree>::keyReadBack(
+    const Key& sent, std::function<void(QTreeWidgetItem* item, const Key& stored)> found)
 {
     using Traits = KeyringViewTraits<Key>;
-    // The key as the window sent it: of an update, the key as the user had edited it then.
-    std::optional<Key> sent;
-    if (write.note.canConvert<Key>()) {
-        sent = write.note.value<Key>();
-    } else if (write.majorOpcode == Traits::DeleteOpcode) {
-        typename Traits::DeleteRequest remove;
-        if (remove.ParseFromString(write.payload))
-            sent = Traits::keyOf(remove);
-    } else if (write.majorOpcode == Traits::InsertOpcode) {
-        typename Traits::InsertRequest insert;
-        if (insert.ParseFromString(write.payload))
-            sent = Traits::key(insert);
-    }
-    if (!sent) {
-        learnt(ReadBack::Learnt);
-        return;
-    }
-    Traits::stored(*sent).then(
-        this, [this, write, sent = *sent, learnt](const storedrecord::Stored<Key>& found) {
+    return [this, sent, found](std::function<void(ReadBack)> learnt) {
+        Traits::stored(sent).then(this, [this, sent, found, learnt](const storedrecord::Stored<Key>& read) {
             const int userId = userIdOf(sent);
-            if (!found.record) {
+            if (!read.record) {
                 // The read failed too: the next answer of the server tells.
-                if (!found.missing.gone) {
+                if (!read.missing.gone) {
                     learnt(ReadBack::Failed);
                     return;
                 }
@@ -384,54 +368,24 @@ void KeyringViewTemplate<Key, Tree>::readBack(
                 learnt(ReadBack::Learnt);
                 return;
             }
-            const Key& stored = *found.record;
-            QTreeWidgetItem* item = itemOf(userId);
-            if (write.majorOpcode == Traits::InsertOpcode) {
-                // The new key was made: it joins the keyring as the store holds it.
-                if (!item)
-                    emitSignal(Traits::keyAdded, stored);
-                learnt(ReadBack::Learnt);
-                return;
-            }
-            // A key still held after its delete stays as the keyring shows it.
-            if (!item || write.majorOpcode != Traits::UpdateOpcode) {
-                learnt(ReadBack::Learnt);
-                return;
-            }
-            // The store is laid under what the user changed since the save left: a box he toggled
-            // since stays as he left it, and unsaved. A save the store does not hold (it was not
-            // carried out) left nothing saved: all the user's changes stay his.
-            typename Traits::UpdateRequest update;
-            Key landed = stored;
-            if (update.ParseFromString(write.payload))
-                landed.MergeFrom(Traits::key(update));
-            const bool saved = landed.SerializeAsString() == stored.SerializeAsString();
-            showStored(item, saved ? sent : keyringtree::keyAt<Key>(item, StoredKeyRole), stored);
+            if (found)
+                found(itemOf(userId), *read.record);
             learnt(ReadBack::Learnt);
         });
+    };
 }
 
 template <typename Key, typename Tree>
-void KeyringViewTemplate<Key, Tree>::refuse(common::Opcode majorOpcode, const QString& holder,
-    const QString& reason, replyverdict::Verdict verdict, bool gone)
+void KeyringViewTemplate<Key, Tree>::refuse(ActionJob& job, common::Opcode majorOpcode, const QString& holder,
+    const QString& reason, replyverdict::Verdict verdict, const char* notSaved)
 {
     using Traits = KeyringViewTraits<Key>;
-    if (gone) {
-        // Its row goes: the changes are not kept in the keyring, nor is the key as it was.
-        m_goneHolders << holder;
-        return;
-    }
+    const char* text = "KeyNotCreatedWarning";
     if (majorOpcode == Traits::DeleteOpcode)
-        m_refusal = "KeyNotDeletedWarning";
+        text = "KeyNotDeletedWarning";
     else if (majorOpcode == Traits::UpdateOpcode)
-        m_refusal = m_changeNotSaved ? "KeyChangeNotSavedWarning" : "KeyNotSavedWarning";
-    else
-        m_refusal = "KeyNotCreatedWarning";
-    if (m_refusedHolders.isEmpty()) {
-        m_refusalReason = reason;
-        m_refusalVerdict = verdict;
-    }
-    m_refusedHolders << holder;
+        text = notSaved;
+    job.refuse({Traits::View::tr(text), holder, reason, verdict});
 }
 
 template <typename Key, typename Tree>
@@ -439,45 +393,6 @@ template <typename Signal, typename Value>
 void KeyringViewTemplate<Key, Tree>::emitSignal(Signal signal, const Value& value)
 {
     emit(static_cast<typename KeyringViewTraits<Key>::View*>(this)->*signal)(value);
-}
-
-template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::tellRefusals()
-{
-    using View = typename KeyringViewTraits<Key>::View;
-    // The boxes below are modal: the window may close while one runs.
-    const QPointer<QWidget> guard(this);
-    m_changeNotSaved = false;
-    if (std::exchange(m_objectGoneLearnt, false)) {
-        // Nothing the keyring asked for was refused for itself: its document or folder went with
-        // its keys. Changes the user made are asked about as the keyring closes; without any, it
-        // says what became of it before it goes.
-        m_goneHolders.clear();
-        m_refusedHolders.clear();
-        m_refusalReason.clear();
-        if (!isModified()) {
-            serverreply::ShowRefusal(this, recordDeletedStatus(),
-                QCoreApplication::translate("Linguist", "RecordNoLongerExistsReason"));
-            if (!guard)
-                return;
-        }
-        if (!isClosing())
-            closeFor(CloseReason::RecordDeleted);
-        return;
-    }
-    if (!m_goneHolders.isEmpty()) {
-        const QString text = View::tr("KeyGoneWarning").arg(m_goneHolders.join(QStringLiteral("; ")));
-        m_goneHolders.clear();
-        serverreply::ShowRefusal(
-            this, text, QCoreApplication::translate("Linguist", "RecordNoLongerExistsReason"));
-        if (!guard)
-            return;
-    }
-    if (m_refusedHolders.isEmpty())
-        return;
-    const QString text = View::tr(m_refusal).arg(m_refusedHolders.join(QStringLiteral("; ")));
-    m_refusedHolders.clear();
-    serverreply::ShowRefusal(this, text, std::exchange(m_refusalReason, QString()),
-        std::exchange(m_refusalVerdict, replyverdict::Verdict::Refused));
 }
 
 template <typename Key, typename Tree> int KeyringViewTemplate<Key, Tree>::userIdOf(const Key& key)
@@ -504,27 +419,30 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::inse
 {
     using Traits = KeyringViewTraits<Key>;
     // What a write without a reply made is learnt first, so that no key is made twice. The keys
-    // go together; each joins the keyring as the client learns it was made.
-    readBackFirst([this, keys](bool) {
-        stepStarted();
-        for (const Key& key : keys) {
-            typename Traits::InsertRequest request;
-            *Traits::mutableKey(request) = key;
-            const int userId = userIdOf(key);
-            stepStarted();
-            requests()
-                .send(Traits::InsertOpcode, common::tag::Plain, request, holderOf(key))
-                .then(this, [this, userId](const Answer& answer) {
-                    answered(Traits::InsertOpcode, userId, answer);
-                    stepEnded();
-                });
-        }
-        stepEnded();
+    // go together, one action; each joins the keyring as the client learns it was made.
+    runAction([this, keys](const std::shared_ptr<ActionJob>& job) {
+        readBackFirst(job->step<bool>([this, job, keys](bool) {
+            for (const Key& key : keys) {
+                typename Traits::InsertRequest request;
+                *Traits::mutableKey(request) = key;
+                const int userId = userIdOf(key);
+                // A new key the store holds joins the keyring as it is stored.
+                const auto joins = [this](QTreeWidgetItem* item, const Key& stored) {
+                    if (!item)
+                        emitSignal(Traits::keyAdded, stored);
+                };
+                job->add<Answer>(requests().send(Traits::InsertOpcode, common::tag::Plain, request,
+                                     holderOf(key), keyReadBack(key, joins)),
+                    [this, job, userId](
+                        const Answer& answer) { answered(job, Traits::InsertOpcode, userId, answer); });
+            }
+        }));
     });
 }
 
 template <typename Key, typename Tree>
-void KeyringViewTemplate<Key, Tree>::saveKey(QTreeWidgetItem* item, const Carry& carry, Saved saved)
+void KeyringViewTemplate<Key, Tree>::saveKey(const std::shared_ptr<ActionJob>& job, QTreeWidgetItem* item,
+    const Carry& carry, Saved saved, const char* notSaved)
 {
     using Traits = KeyringViewTraits<Key>;
     // The document keyring sends every key item it is asked to save, the folder keyring only a
@@ -542,25 +460,24 @@ void KeyringViewTemplate<Key, Tree>::saveKey(QTreeWidgetItem* item, const Carry&
         return;
     }
     m_saving.insert(userId);
-    stepStarted();
     // The key's ids and what the owner changed in it since it was listed: the rest of the listed
     // key (its document or folder, its holder's and owner's records) is not written back. The
     // key is read just before: its active and permission words go out as the server holds them
     // now with only the boxes the owner toggled changed, so that a bit another session changed
     // since the listing stays as that session left it. A key that cannot be read is not written.
-    Traits::stored(edited).then(
-        this, [this, edited, userId, carry, saved](const storedrecord::Stored<Key>& current) {
+    job->add<storedrecord::Stored<Key>>(Traits::stored(edited),
+        [this, job, edited, userId, carry, saved, notSaved](const storedrecord::Stored<Key>& current) {
             QTreeWidgetItem* row = itemOf(userId);
             if (!current.record || !row) {
                 m_saving.remove(userId);
                 const QString holder = holderOf(edited);
                 if (current.missing.gone)
-                    keyFoundGone(Traits::UpdateOpcode, userId, holder);
+                    keyFoundGone(job, Traits::UpdateOpcode, userId, holder);
                 else if (!current.record)
-                    refuse(Traits::UpdateOpcode, holder, current.missing.why, replyverdict::Verdict::Refused);
+                    refuse(*job, Traits::UpdateOpcode, holder, current.missing.why,
+                        replyverdict::Verdict::Refused, notSaved);
                 if (saved)
                     saved(false);
-                stepEnded();
                 return;
             }
             typename Traits::UpdateRequest request;
@@ -570,47 +487,62 @@ void KeyringViewTemplate<Key, Tree>::saveKey(QTreeWidgetItem* item, const Carry&
             if (carry)
                 carry(edited, *current.record, *changes);
             Traits::identify(*changes, edited);
-            requests()
-                .send(Traits::UpdateOpcode, common::tag::Plain, request, holderOf(edited),
-                    QVariant::fromValue(edited))
-                .then(this, [this, edited, userId, saved](const Answer& answer) {
+            // The key as the store holds it once the write is done: what it held just before,
+            // with the changes.
+            Key landed = *current.record;
+            landed.MergeFrom(*changes);
+            job->add<Answer>(requests().send(Traits::UpdateOpcode, common::tag::Plain, request,
+                                 holderOf(edited), savedReadBack(edited, *changes)),
+                [this, job, edited, landed, userId, saved, notSaved](const Answer& answer) {
                     m_saving.remove(userId);
-                    answered(Traits::UpdateOpcode, userId, answer);
-                    // The news showed the change; what other sessions changed in the key is read
-                    // after, and laid under what the user changed since.
-                    if (answer.done()) {
-                        Traits::stored(edited).then(
-                            this, [this, userId](const storedrecord::Stored<Key>& now) {
-                                QTreeWidgetItem* shown = itemOf(userId);
-                                if (now.record && shown)
-                                    showStored(
-                                        shown, keyringtree::keyAt<Key>(shown, StoredKeyRole), *now.record);
-                            });
-                    }
+                    // The stored key is shown from what the save wrote over what the store held,
+                    // under what the user changed since the save left.
+                    if (QTreeWidgetItem* shown = itemOf(userId); answer.done() && shown)
+                        showStored(shown, edited, landed);
+                    answered(job, Traits::UpdateOpcode, userId, answer, notSaved);
                     // One whose reply did not come may be stored: the change stays in the row,
                     // marked as changed, until the read-back tells.
                     if (saved)
                         saved(answer.done() || answer.verdict() == replyverdict::Verdict::Unknown);
-                    stepEnded();
                 });
         });
+}
+
+template <typename Key, typename Tree>
+RequestLedger::ReadBack KeyringViewTemplate<Key, Tree>::savedReadBack(const Key& sent, const Key& changes)
+{
+    // The store is laid under what the user changed since the save left: a box he toggled since
+    // stays as he left it, and unsaved. A save the store does not hold (it was not carried out)
+    // left nothing saved: all the user's changes stay his. A key still held after its delete
+    // stays as the keyring shows it.
+    return keyReadBack(sent, [this, sent, changes](QTreeWidgetItem* item, const Key& stored) {
+        if (!item)
+            return;
+        Key landed = stored;
+        landed.MergeFrom(changes);
+        const bool saved = landed.SerializeAsString() == stored.SerializeAsString();
+        showStored(item, saved ? sent : keyringtree::keyAt<Key>(item, StoredKeyRole), stored);
+    });
 }
 
 template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::saveKey()
 {
     // What a write without a reply made is learnt first, so that the rows are what the next
     // write starts from.
-    readBackFirst([this](bool) { saveKey(currentKeyItem()); });
+    runAction([this](const std::shared_ptr<ActionJob>& job) {
+        readBackFirst(job->step<bool>([this, job](bool) { saveKey(job, currentKeyItem()); }));
+    });
 }
 
 template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::saveAllKeys()
 {
-    // The saves go together; their refusals are told once, when the last has its answer.
-    readBackFirst([this](bool) {
-        stepStarted();
-        for (int i = 0; i < m_tree->topLevelItemCount(); ++i)
-            saveKey(m_tree->topLevelItem(i));
-        stepEnded();
+    // The saves go together, one action; their refusals are told once, when the last has its
+    // answer.
+    runAction([this](const std::shared_ptr<ActionJob>& job) {
+        readBackFirst(job->step<bool>([this, job](bool) {
+            for (int i = 0; i < m_tree->topLevelItemCount(); ++i)
+                saveKey(job, m_tree->topLevelItem(i));
+        }));
     });
 }
 
@@ -649,13 +581,12 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::dele
         return;
     // The row goes as the client learns the key is gone, in every window that shows it.
     const int userId = userIdOf(key);
-    stepStarted();
-    requests()
-        .send(Traits::DeleteOpcode, common::tag::Plain, Traits::deleteRequest(key), holderOf(key))
-        .then(this, [this, userId](const Answer& answer) {
-            answered(Traits::DeleteOpcode, userId, answer);
-            stepEnded();
-        });
+    runAction([this, key, userId](const std::shared_ptr<ActionJob>& job) {
+        job->add<Answer>(requests().send(Traits::DeleteOpcode, common::tag::Plain, Traits::deleteRequest(key),
+                             holderOf(key), keyReadBack(key)),
+            [this, job, userId](
+                const Answer& answer) { answered(job, Traits::DeleteOpcode, userId, answer); });
+    });
 }
 
 template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::deleteKey()
@@ -664,22 +595,23 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::dele
 }
 
 template <typename Key, typename Tree>
-void KeyringViewTemplate<Key, Tree>::storeAndSave(QTreeWidgetItem* item, const Key& key, const Carry& carry)
+void KeyringViewTemplate<Key, Tree>::storeAndSave(
+    const std::shared_ptr<ActionJob>& job, QTreeWidgetItem* item, const Key& key, const Carry& carry)
 {
     const QVariant before = item->data(0, EditedKeyRole);
     item->setData(0, EditedKeyRole, QVariant::fromValue(key));
     // A change the server did not save is not left in the item, where it would show nowhere and
     // go out again unasked with the next save of the key; the warning says the key is as it was.
-    m_changeNotSaved = true;
     const int userId = userIdOf(key);
-    stepStarted();
-    saveKey(item, carry, [this, before, userId](bool saved) {
-        if (!saved) {
-            if (QTreeWidgetItem* row = itemOf(userId))
-                row->setData(0, EditedKeyRole, before);
-        }
-        stepEnded();
-    });
+    saveKey(
+        job, item, carry,
+        [this, before, userId](bool saved) {
+            if (!saved) {
+                if (QTreeWidgetItem* row = itemOf(userId))
+                    row->setData(0, EditedKeyRole, before);
+            }
+        },
+        "KeyChangeNotSavedWarning");
 }
 
 template <typename Key, typename Tree>
@@ -687,26 +619,30 @@ template <typename MakeWizard, typename Write, typename Start>
 void KeyringViewTemplate<Key, Tree>::editCurrentKey(
     MakeWizard makeWizard, Write write, Start start, const Carry& carry)
 {
-    // The wizard opens on the key as the store holds it after a write without a reply.
-    readBackFirst([this, makeWizard, write, start, carry](bool) {
-        QTreeWidgetItem* item = currentKeyItem();
-        if (!item)
-            return;
-        Key key = keyringtree::keyAt<Key>(item, EditedKeyRole);
-        const int userId = userIdOf(key);
-        auto wizard = makeWizard(key);
-        start(wizard, key);
-        const QPointer<QWidget> guard(this);
-        if (modal::exec(wizard) != QDialog::Accepted || !guard)
-            return;
-        // The row may have gone while the wizard ran (a delete, here or learnt from the server).
-        item = itemOf(userId);
-        if (!item)
-            return;
-        auto writer = KeyringViewTraits<Key>::writer(key);
-        if (!write(wizard, writer))
-            return;
-        storeAndSave(item, key, carry);
+    // The wizard opens on the key as the store holds it after a write without a reply; the
+    // change it makes is saved as one action with that read-back.
+    runAction([this, makeWizard, write, start, carry](const std::shared_ptr<ActionJob>& job) {
+        readBackFirst(job->step<bool>([this, job, makeWizard, write, start, carry](bool) {
+            QTreeWidgetItem* item = currentKeyItem();
+            if (!item)
+                return;
+            Key key = keyringtree::keyAt<Key>(item, EditedKeyRole);
+            const int userId = userIdOf(key);
+            auto wizard = makeWizard(key);
+            start(wizard, key);
+            const QPointer<QWidget> guard(this);
+            if (modal::exec(wizard) != QDialog::Accepted || !guard)
+                return;
+            // The row may have gone while the wizard ran (a delete, here or learnt from the
+            // server).
+            item = itemOf(userId);
+            if (!item)
+                return;
+            auto writer = KeyringViewTraits<Key>::writer(key);
+            if (!write(wizard, writer))
+                return;
+            storeAndSave(job, item, key, carry);
+        }));
     });
 }
 

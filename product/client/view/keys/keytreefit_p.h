@@ -4,12 +4,17 @@
 // tree is back in the event loop. Measuring the columns lays out every row of the tree, so doing
 // it after each key of a listing costs the square of the keys; asked for many times before the
 // event loop runs, the fit is done once, which leaves the tree as a fit after every key would
-// have left it. Private to the keyring trees and the held-key lists, each of which owns one.
+// have left it. A listing that goes in a slice at a time is fitted to its first rows, and once
+// more when it is whole, not after every slice. Private to the keyring trees and the held-key
+// lists, each of which owns one.
 
 #include "gui/linguist.h"
+#include "gui/window/listingslices.h"
 
+#include <QAbstractItemModel>
 #include <QItemSelectionModel>
 #include <QMetaObject>
+#include <QObject>
 #include <QModelIndex>
 #include <QPersistentModelIndex>
 #include <QStringList>
@@ -20,9 +25,17 @@
 class KeyTreeFit
 {
 public:
-    explicit KeyTreeFit(QTreeWidget* tree)
+    // listing: what fills the tree, when it fills it a slice at a time.
+    explicit KeyTreeFit(QTreeWidget* tree, ListingSlices* listing = nullptr)
         : m_tree(tree)
-    { }
+        , m_listing(listing)
+    {
+        // Emptied, the tree forgets a fit that waited for the end of its listing.
+        QObject::connect(tree->model(), &QAbstractItemModel::modelAboutToBeReset, &m_context, [this] {
+            m_pending = false;
+            m_fittedEarly = false;
+        });
+    }
     KeyTreeFit(const KeyTreeFit&) = delete;
     KeyTreeFit& operator=(const KeyTreeFit&) = delete;
 
@@ -44,6 +57,23 @@ private:
     void fit()
     {
         m_pending = false;
+        if (m_listing && m_listing->busy()) {
+            if (m_fittedEarly) {
+                m_pending = true;
+                m_listing->then([this] {
+                    m_pending = false;
+                    m_fittedEarly = false;
+                    fitNow();
+                });
+                return;
+            }
+            m_fittedEarly = true;
+        }
+        fitNow();
+    }
+
+    void fitNow()
+    {
         for (int column = 0; column < m_tree->columnCount(); ++column)
             m_tree->resizeColumnToContents(column);
         if (m_row.isValid()) {
@@ -60,8 +90,11 @@ private:
     }
 
     QTreeWidget* m_tree; // the owner
+    ListingSlices* m_listing;
     QPersistentModelIndex m_row;
     bool m_pending = false;
+    bool m_fittedEarly = false; // to the first rows of the listing going in
+    QObject m_context; // the model's connection ends with the fit, before the tree goes
 };
 
 // Sets up a key tree of the keyrings or the held-key lists: its column titles, keys of the shared

@@ -194,6 +194,7 @@ MessageBrowserMainPaneTreeWidget::MessageBrowserMainPaneTreeWidget(QWidget* pare
     , m_index(this)
     , m_fitter(*this)
     , m_recipients(*this, m_fitter, [this](const QString& reason) { emit recipientsNotRead(reason); })
+    , m_listing(this)
 {
     setObjectName(QStringLiteral("MessageBrowserMainPaneTreeWidget"));
     setAccessibleName(tr("PaneName"));
@@ -208,6 +209,18 @@ MessageBrowserMainPaneTreeWidget::MessageBrowserMainPaneTreeWidget(QWidget* pare
     setDragEnabled(true);
     setDropIndicatorShown(true);
     setDragDropMode(QAbstractItemView::DragDrop);
+    // Emptied for another folder: the rows of its listing not in yet are dropped, and the list
+    // sorts and fits itself again.
+    m_listing.stopWhenEmptied(model(), [this] {
+        if (m_listingsQueued == 0)
+            return;
+        m_listingsQueued = 0;
+        m_listedIds.clear();
+        if (m_sortSuspended)
+            setSortingEnabled(true);
+        m_sortSuspended = false;
+        m_fitter.endListing();
+    });
 }
 
 MessageBrowserMainPaneTreeWidget::~MessageBrowserMainPaneTreeWidget() = default;
@@ -295,19 +308,21 @@ QTreeWidgetItem* MessageBrowserMainPaneTreeWidget::findMessageItem(int messageId
 
 void MessageBrowserMainPaneTreeWidget::showProperties(int messageId, int properties)
 {
-    QTreeWidgetItem* row = findMessageItem(messageId);
-    if (!row)
-        return;
-    const QFont::Weight weight = messageflags::HasUnreadMark(properties) ? QFont::Bold : QFont::Normal;
-    setWeight(row, SubjectColumn, weight);
-    setWeight(row, ModifiedColumn, weight);
-    for (int role : {EditedMessageRole, StoredMessageRole}) {
-        std::optional<qelt::data::Message> held = messageOf(row, role);
-        if (!held || !messageflags::Received(*held))
-            continue;
-        held->set_message_user_properties(properties);
-        row->setData(0, role, QVariant::fromValue(*held));
-    }
+    m_listing.afterRows([this, messageId, properties] {
+        QTreeWidgetItem* row = findMessageItem(messageId);
+        if (!row)
+            return;
+        const QFont::Weight weight = messageflags::HasUnreadMark(properties) ? QFont::Bold : QFont::Normal;
+        setWeight(row, SubjectColumn, weight);
+        setWeight(row, ModifiedColumn, weight);
+        for (int role : {EditedMessageRole, StoredMessageRole}) {
+            std::optional<qelt::data::Message> held = messageOf(row, role);
+            if (!held || !messageflags::Received(*held))
+                continue;
+            held->set_message_user_properties(properties);
+            row->setData(0, role, QVariant::fromValue(*held));
+        }
+    });
 }
 
 void MessageBrowserMainPaneTreeWidget::hidePane()
@@ -341,6 +356,11 @@ void MessageBrowserMainPaneTreeWidget::clearRows()
         scrollToItem(current);
     clear();
     m_recipients.clear();
+    // A load dropped before its rows were all in holds the reading no longer.
+    if (m_releaseWhenListed) {
+        m_releaseWhenListed = false;
+        m_recipients.release();
+    }
 }
 
 void MessageBrowserMainPaneTreeWidget::editMessage()
@@ -424,22 +444,47 @@ void MessageBrowserMainPaneTreeWidget::addNewMessageItem(const qelt::data::Messa
     addRow(message);
 }
 
+void MessageBrowserMainPaneTreeWidget::addListedMessage(
+    std::shared_ptr<const void> kept, const qelt::data::Message& message)
+{
+    if (m_batches == 0) {
+        addMessageItem(message);
+        return;
+    }
+    m_batchRows.emplace_back(std::move(kept), &message);
+    m_batchCurrentId = message.message_id();
+}
+
 bool MessageBrowserMainPaneTreeWidget::addRow(const qelt::data::Message& message)
 {
+    // A batch's rows go in once it ends: listRow() adds them, and has their names read.
+    if (m_batches > 0) {
+        const auto copy = std::make_shared<const qelt::data::Message>(message);
+        addListedMessage(copy, *copy);
+        return false;
+    }
     if (findMessageItem(message.message_id())) {
         updateMessageItem(message);
         return false;
     }
-    if (m_batches > 0)
-        suspendForBatch();
     QTreeWidgetItem* row = createMessageTreeWidgetItem(message);
-    if (m_batches > 0) {
-        m_batchCurrentId = message.message_id();
-        return true;
-    }
     setCurrentItem(row);
     scrollToItem(row);
     return true;
+}
+
+void MessageBrowserMainPaneTreeWidget::listRow(const qelt::data::Message& message)
+{
+    const int id = message.message_id();
+    if (findMessageItem(id)) {
+        // A row the news put in while the listing went in is newer than the listing, and stays.
+        if (m_listedIds.contains(id))
+            updateMessageItem(message);
+        return;
+    }
+    createMessageTreeWidgetItem(message);
+    m_listedIds.insert(id);
+    m_recipients.add(id);
 }
 
 void MessageBrowserMainPaneTreeWidget::readRecipients(int messageId)
@@ -448,7 +493,7 @@ void MessageBrowserMainPaneTreeWidget::readRecipients(int messageId)
         return;
     m_recipients.add(messageId);
     // A listing reads the names of its rows once they are all shown.
-    if (m_batches == 0)
+    if (m_batches == 0 && !m_listing.busy())
         m_recipients.start();
 }
 
@@ -459,35 +504,45 @@ void MessageBrowserMainPaneTreeWidget::holdRecipients()
 
 void MessageBrowserMainPaneTreeWidget::releaseRecipients()
 {
+    // The rows of a load still going in are named once they are all in and sorted: those in
+    // view then, and the current one, first.
+    if (m_listing.busy()) {
+        m_releaseWhenListed = true;
+        return;
+    }
     m_recipients.release();
 }
 
 void MessageBrowserMainPaneTreeWidget::updateMessageItem(const qelt::data::Message& change)
 {
-    QTreeWidgetItem* row = findMessageItem(change.message_id());
-    if (!row)
-        return;
-    // An update carries the message's id and what changed: it is put over the row's message.
-    const std::optional<qelt::data::Message> stored = messageOf(row, StoredMessageRole);
-    qelt::data::Message message = stored ? *stored : qelt::data::Message();
-    message.MergeFrom(change);
-    setRowMessages(row, message, message);
+    m_listing.afterRows([this, change] {
+        QTreeWidgetItem* row = findMessageItem(change.message_id());
+        if (!row)
+            return;
+        // An update carries the message's id and what changed: it is put over the row's message.
+        const std::optional<qelt::data::Message> stored = messageOf(row, StoredMessageRole);
+        qelt::data::Message message = stored ? *stored : qelt::data::Message();
+        message.MergeFrom(change);
+        setRowMessages(row, message, message);
+    });
 }
 
 void MessageBrowserMainPaneTreeWidget::showStoredMessage(const qelt::data::Message& message)
 {
-    QTreeWidgetItem* row = findMessageItem(message.message_id());
-    if (!row)
-        return;
-    // The permission boxes the user toggled and did not save yet stay toggled over the server's
-    // word.
-    qelt::data::Message edited = message;
-    const std::optional<qelt::data::Message> stored = messageOf(row, StoredMessageRole);
-    const std::optional<qelt::data::Message> before = messageOf(row, EditedMessageRole);
-    if (stored && before && permissionsOf(*stored) != permissionsOf(*before))
-        edited.mutable_message_security_descriptor()->set_permissions(
-            recordchanges::overWord(permissionsOf(message), permissionsOf(*stored), permissionsOf(*before)));
-    setRowMessages(row, message, edited);
+    m_listing.afterRows([this, message] {
+        QTreeWidgetItem* row = findMessageItem(message.message_id());
+        if (!row)
+            return;
+        // The permission boxes the user toggled and did not save yet stay toggled over the
+        // server's word.
+        qelt::data::Message edited = message;
+        const std::optional<qelt::data::Message> stored = messageOf(row, StoredMessageRole);
+        const std::optional<qelt::data::Message> before = messageOf(row, EditedMessageRole);
+        if (stored && before && permissionsOf(*stored) != permissionsOf(*before))
+            edited.mutable_message_security_descriptor()->set_permissions(recordchanges::overWord(
+                permissionsOf(message), permissionsOf(*stored), permissionsOf(*before)));
+        setRowMessages(row, message, edited);
+    });
 }
 
 void MessageBrowserMainPaneTreeWidget::setRowMessages(
@@ -520,7 +575,7 @@ void MessageBrowserMainPaneTreeWidget::setRowMessages(
             : QVariant::fromValue(edited));
     row->setData(0, StoredMessageRole, record);
     if (moves)
-        setSortingEnabled(false);
+        suspendSorting();
 }
 
 void MessageBrowserMainPaneTreeWidget::updateMessageItem(QTreeWidgetItem* item, int)
@@ -569,8 +624,10 @@ void MessageBrowserMainPaneTreeWidget::removeRow(QTreeWidgetItem* row)
 
 void MessageBrowserMainPaneTreeWidget::removeMessageItem(int messageId)
 {
-    if (QTreeWidgetItem* row = findMessageItem(messageId))
-        removeRow(row);
+    m_listing.afterRows([this, messageId] {
+        if (QTreeWidgetItem* row = findMessageItem(messageId))
+            removeRow(row);
+    });
 }
 
 void MessageBrowserMainPaneTreeWidget::removeMessageFolderMessageItems(int messageFolderId)
@@ -581,13 +638,15 @@ void MessageBrowserMainPaneTreeWidget::removeMessageFolderMessageItems(int messa
         emit resetMessageViewerPane();
         return;
     }
-    for (int row = topLevelItemCount() - 1; row >= 0; --row) {
-        QTreeWidgetItem* item = topLevelItem(row);
-        const QVariant edited = item->data(0, EditedMessageRole);
-        if (holdsMessage(edited)
-            && MessageReader(recordIn<qelt::data::Message>(edited)).folderId() == messageFolderId)
-            removeRow(item);
-    }
+    m_listing.afterRows([this, messageFolderId] {
+        for (int row = topLevelItemCount() - 1; row >= 0; --row) {
+            QTreeWidgetItem* item = topLevelItem(row);
+            const QVariant edited = item->data(0, EditedMessageRole);
+            if (holdsMessage(edited)
+                && MessageReader(recordIn<qelt::data::Message>(edited)).folderId() == messageFolderId)
+                removeRow(item);
+        }
+    });
 }
 
 MessageBrowserMainPaneTreeWidget::Batch::Batch(MessageBrowserMainPaneTreeWidget& pane)
@@ -607,45 +666,72 @@ void MessageBrowserMainPaneTreeWidget::beginBatch()
         m_batchCurrentId.reset();
 }
 
-void MessageBrowserMainPaneTreeWidget::suspendForBatch()
-{
-    // Only once a row is added: a batch that adds none leaves the list as it was.
-    m_fitter.beginListing();
-    if (m_updatesSuspended || m_sortSuspended)
-        return;
-    m_updatesSuspended = updatesEnabled();
-    if (m_updatesSuspended)
-        setUpdatesEnabled(false);
-    // Sorting row by row moves every new row into place, each move a pass over the list.
-    m_sortSuspended = isSortingEnabled();
-    if (m_sortSuspended)
-        setSortingEnabled(false);
-}
-
 void MessageBrowserMainPaneTreeWidget::endBatch()
 {
-    if (--m_batches > 0)
+    if (--m_batches > 0 || m_batchRows.empty())
         return;
+    // Only once a row is added: a batch that adds none leaves the list as it was.
+    m_fitter.beginListing();
+    // Sorting row by row moves every new row into place, each move a pass over the list.
+    if (!m_sortSuspended && isSortingEnabled()) {
+        m_sortSuspended = true;
+        suspendSorting();
+    }
+    const auto rows = std::make_shared<decltype(m_batchRows)>(std::move(m_batchRows));
+    m_batchRows.clear();
+    std::vector<const qelt::data::Message*> listed;
+    listed.reserve(rows->size());
+    for (const auto& row : *rows)
+        listed.push_back(row.second);
+    ++m_listingsQueued;
+    // The first slice goes in now, with the list not repainting each row: the whole list is
+    // painted afresh when updates come back on, so the view need not find where on the page the
+    // current row changed, which sizes every row above it.
+    const bool updates = updatesEnabled();
+    if (updates)
+        setUpdatesEnabled(false);
+    m_endingBatch = true;
+    m_listing.apply(
+        rows, std::move(listed), [this](const qelt::data::Message& message) { listRow(message); });
+    m_listing.then([this, currentId = m_batchCurrentId] { endListing(currentId); });
+    m_endingBatch = false;
+    if (updates)
+        setUpdatesEnabled(true);
+}
+
+void MessageBrowserMainPaneTreeWidget::suspendSorting()
+{
+    setSortingEnabled(false);
+    header()->setSectionsClickable(true);
+    header()->setSortIndicatorShown(true);
+}
+
+void MessageBrowserMainPaneTreeWidget::endListing(std::optional<int> currentId)
+{
+    if (--m_listingsQueued > 0)
+        return;
+    m_listedIds.clear();
     // Qt sorts stably, and a row added with sorting on goes after the rows it ties with, so
     // one sort now gives the order that sorting each new row gave.
     if (m_sortSuspended)
         setSortingEnabled(true);
-    // The last row added becomes current while updates are still off: the whole list is painted
-    // afresh when they come back on, so the view need not find where on the page the selection
-    // changed, which sizes every row above it.
-    if (m_batchCurrentId) {
-        if (QTreeWidgetItem* row = findMessageItem(*m_batchCurrentId)) {
-            setCurrentItem(row);
-            scrollToItem(row);
-        }
-        m_batchCurrentId.reset();
+    m_sortSuspended = false;
+    QTreeWidgetItem* row = currentId ? findMessageItem(*currentId) : nullptr;
+    if (row && m_endingBatch) {
+        setCurrentItem(row);
+        scrollToItem(row);
+    } else if (row && !currentIndex().isValid()) {
+        // The window has shown the list since the batch ended: the row becomes current where it
+        // is, without a selection or a scroll the user did not ask for.
+        selectionModel()->setCurrentIndex(indexFromItem(row), QItemSelectionModel::NoUpdate);
     }
     m_fitter.endListing();
-    m_recipients.start();
-    if (m_updatesSuspended)
-        setUpdatesEnabled(true);
-    m_sortSuspended = false;
-    m_updatesSuspended = false;
+    if (m_releaseWhenListed) {
+        m_releaseWhenListed = false;
+        m_recipients.release();
+    } else {
+        m_recipients.start();
+    }
 }
 
 void MessageBrowserMainPaneTreeWidget::updateGeometries()

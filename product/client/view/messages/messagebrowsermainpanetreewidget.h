@@ -5,16 +5,24 @@
 
 #include "database/lib/dbint.h"
 #include "gui/itemidindex.h"
+#include "gui/recordids.h"
 #include "gui/window/abstractmainpanetreewidget.h"
+#include "gui/window/answer.h"
+#include "gui/window/listingslices.h"
 
 #include "message3.pb.h"
 
 #include <QList>
 #include <QPoint>
+#include <QSet>
 #include <QString>
 
 #include <array>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QTreeWidgetItem;
 
@@ -65,10 +73,13 @@ public:
         ModifiedColumn = 4,
     };
 
-    // Adds the messages of one listing in a batch: while one lives, the list neither repaints,
-    // sorts nor moves its current item row by row. When the last one ends, the list sorts once
-    // and the last row added becomes the current item and is shown, which leaves the list as
-    // adding the rows one by one would have left it.
+    // Adds the messages of one listing in a batch: the rows added while one lives go in once the
+    // last one ends, a slice at a time (a long listing never holds the window), without the list
+    // sorting or moving its current item row by row. Once they are all in, the list sorts once
+    // and the last row added becomes the current item, which leaves the list as adding the rows
+    // one by one would have left it; a listing that takes more than the turn in which its batch
+    // ended leaves the current item the user or the window chose meanwhile. Emptying the list
+    // drops the rows not in yet.
     class Batch
     {
     public:
@@ -102,6 +113,21 @@ public:
     // Adds the row of a message the client has just created without recipients: it has no To
     // names to read. A message listed already is refreshed.
     void addNewMessageItem(const qelt::data::Message& message);
+    // Adds the rows of the messages a listing's reply holds under a valid id, the first of each
+    // id, in reply order, as addMessageItem adds each; in a batch, the records are read where the
+    // reply holds them when their rows go in, not copied.
+    template <typename Reply, typename RecordsOf, typename IdOf>
+    void addMessageItems(const Answer& answer, RecordsOf recordsOf, IdOf idOf, const char* what)
+    {
+        const Reply* reply = answer.reply<Reply>();
+        if (!reply)
+            return;
+        const std::shared_ptr<const void> kept(answer.judged.reply);
+        for (const qelt::data::Message* message : recordids::Listable(recordsOf(*reply), idOf, what))
+            addListedMessage(kept, *message);
+    }
+    // Runs the step once the rows of the batches ended so far are in: at once when they are.
+    void whenListed(std::function<void()> step) { m_listing.then(std::move(step)); }
     // The recipients of the message's row changed: its To names are read again.
     void readRecipients(int messageId);
     // A load of the list begins, and ends: the To names of its rows are read once it has ended.
@@ -153,6 +179,8 @@ private:
     QTreeWidgetItem* createMessageTreeWidgetItem(const qelt::data::Message& message);
     // Adds the row of the message, or refreshes the one that lists it; true when it added one.
     bool addRow(const qelt::data::Message& message);
+    // Adds the row of a message that `kept` holds: in a batch, behind its other rows.
+    void addListedMessage(std::shared_ptr<const void> kept, const qelt::data::Message& message);
     void setMessageColumns(
         QTreeWidgetItem* item, const std::array<QString, 5>& texts, const qelt::data::Message& message);
     void setRowMessages(
@@ -160,19 +188,33 @@ private:
     void removeRow(QTreeWidgetItem* row);
     void performDrag();
     void beginBatch();
-    void suspendForBatch();
     void endBatch();
+    // Puts the row of a message of a batch in; a message listed twice in one load (own and
+    // received) puts its later record over its row.
+    void listRow(const qelt::data::Message& message);
+    // The rows of the batches queued before have gone in: the list sorts, and names its rows.
+    void endListing(std::optional<int> currentId);
+    // Stops sorting row by row while a listing goes in; a click on a column's header still
+    // picks the column and order the rows are sorted by once they are in.
+    void suspendSorting();
     void clearRows();
 
     QPoint m_dragStartPosition;
     DbInt m_messageFolderId;
     TreeItemIdIndex m_index; // the message rows by message id
     int m_batches = 0; // batches alive
-    bool m_sortSuspended = false; // by a batch, until it ends
-    bool m_updatesSuspended = false;
+    // The messages of the batches alive, each with what holds it.
+    std::vector<std::pair<std::shared_ptr<const void>, const qelt::data::Message*>> m_batchRows;
     std::optional<int> m_batchCurrentId; // the message of the last row added in the batch
+    bool m_endingBatch = false; // the last batch is ending: its first slice goes in now
+    int m_listingsQueued = 0; // batches whose rows go in a slice at a time
+    bool m_sortSuspended = false; // by a listing, until its rows are in
+    QSet<int> m_listedIds; // the rows the listing going in has put in
+    bool m_releaseWhenListed = false; // the load's names are read once its rows are in
     // Last, the reader after the fitter it holds: each goes, with its connections and its timer,
-    // before what it uses, and both before the list's model and header.
+    // before what it uses, and both before the list's model and header; the slices that add rows
+    // and name them go first.
     MessageListColumnFitter m_fitter;
     MessageListRecipientReader m_recipients;
+    ListingSlices m_listing;
 };

@@ -2,27 +2,19 @@
 
 #include "client/component/abstractviewmanager.h"
 
-namespace qelt::data {
-class Message;
-}
-
 // The view manager of the message browsers: every local request -29 opens one more browser
-// window, and a received message opened in the reader (-43) is marked read by one browser, the
-// one that opened it; every browser shows the mark once it is made. It keeps no list of windows;
-// it finds them among the application's top-level widgets.
+// window. A browser opens the messages it lists itself, through the reader's and the editor's
+// managers, and marks a received one read as the continuation of its own open. It keeps no list
+// of windows.
 class MessageBrowserManager : public AbstractViewManager
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MessageBrowserManager)
 
 public:
-    explicit MessageBrowserManager(ApplicationComponent* applicationComponent);
+    explicit MessageBrowserManager(ApplicationComponentBase* bus);
     ~MessageBrowserManager() override;
 
     void receiveRequest(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
         const std::string& request = std::string()) override;
-
-private:
-    void handleNewMessageBrowser();
-    void handleOpenMessage(const std::string& request);
 };

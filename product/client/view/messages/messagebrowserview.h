@@ -39,7 +39,7 @@ class MessageLite;
 // write's continuation tells the user when it was not done. What a write changed, whichever window
 // sent it, reaches every browser as the client's news of the record (recordChanged, recordGone),
 // so all stay current. A second click on the shown message within five seconds opens it: one's
-// own in the message editor (-41), a received one in the reader (-43).
+// own in the message editor, a received one in the reader, which the browser then marks read.
 class MessageBrowserView
     : public AbstractBrowserView<MessageBrowserMainPaneTreeWidget, MessageBrowserSidePaneTreeWidget>,
       public MessageViewer
@@ -53,10 +53,6 @@ public:
 
     explicit MessageBrowserView(QWidget* parent = nullptr);
     ~MessageBrowserView() override;
-
-    // A message was opened in the reader: a received, unread one is marked read on the server and
-    // shown read in the list.
-    void handleOpenMessage(const qelt::data::Message& message);
 
 signals:
     void showPanes();
@@ -109,16 +105,11 @@ protected:
     bool closesOnceAnswered() const override;
     // The rows stay as the user left them, to read; nothing reaches the server any more.
     void keepWithoutSession() override;
-    // A message, the user's copy of one, or a message folder that is gone leaves the lists; a
-    // recipient removed from a message of the user's has its row's names read again.
-    void recordGone(const GoneRecord& record) override;
     // A folder or message created, changed or moved, by this window or another: the panes show
-    // it as the news carries it.
-    void recordChanged(const RecordNotice& notice) override;
-    // Learns what became of one of the window's writes that went out without a reply: reads its
-    // record back and shows it as the store holds it (a message moved where it now is, a new
-    // folder or message listed, the row of one gone taken out).
-    void readBack(const RequestLedger::Request& write, std::function<void(ReadBack)> learnt) override;
+    // it as the news carries it. A message, the user's copy of one, or a message folder that is
+    // gone leaves the lists; a recipient removed from a message of the user's has its row's names
+    // read again.
+    void recordNews(const RecordNotice& notice) override;
 
 private:
     // One load of the lists, whose listings are applied in the order they were asked.
@@ -164,6 +155,9 @@ private:
     // was clicked meanwhile; it then travels with the message the next click opens.
     void showPage(const qelt::data::Message& message);
     void clearViewerPane();
+    // The received message was opened in the reader: an unread one is marked read on the server,
+    // and every browser shows it read from the news of it.
+    void markOpenedRead(const qelt::data::Message& message);
     // Marks the user's copy read, its properties word as the row or the server holds it with only
     // the unread bit cleared.
     void markRead(const qelt::data::Message& message, int properties);
@@ -178,6 +172,22 @@ private:
     // The write of this window was not done: it tells why, once; one refused because its record
     // is gone has the whole client learn it.
     void notDone(const Answer& answer, const GoneRecord& record);
+    void removeGone(const GoneRecord& record);
+
+    // What the window's writes read back when they went out without a reply, each named with its
+    // send. The message (or the user's copy of it, received): gone, its row goes; else show has
+    // the stored one.
+    RequestLedger::ReadBack messageReadBack(
+        int messageId, bool received, std::function<void(const qelt::data::Message& stored)> show = {});
+    // A moved message shows where the store holds it.
+    RequestLedger::ReadBack movedReadBack(int messageId, bool received);
+    // Saved permissions show as stored once the store holds what the save sent.
+    RequestLedger::ReadBack permissionsReadBack(const qelt::data::Message& sent);
+    // A message folder renamed (update) or deleted.
+    RequestLedger::ReadBack folderReadBack(int messageFolderId, bool update);
+    // A folder or message made: the store's list adds the one the panes lack.
+    RequestLedger::ReadBack newFolderReadBack();
+    RequestLedger::ReadBack newMessageReadBack(int messageFolderId);
 
     // A list this window asked for could not be read: said in its status bar, where the
     // listings of one command say it once.

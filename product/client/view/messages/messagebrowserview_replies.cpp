@@ -11,20 +11,14 @@
 #include "gui/editor/textreader.h"
 #include "gui/window/directexchange.h"
 #include "gui/window/modalrun.h"
+#include "gui/window/requestledger.h"
 
-#include "deletemessagefolderrequest3.pb.h"
-#include "deletemessagerequest3.pb.h"
-#include "deletemessageuserrequest3.pb.h"
-#include "insertmessagerequest3.pb.h"
 #include "opcode.h"
-#include "tag.h"
 #include "selectmessagefolderreply3.pb.h"
 #include "selectmessagefolderrequest3.pb.h"
 #include "selectmessagereply3.pb.h"
 #include "selectmessagerequest3.pb.h"
-#include "updatemessagefolderrequest3.pb.h"
 #include "updatemessagerequest3.pb.h"
-#include "updatemessageuserrequest3.pb.h"
 
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -32,9 +26,12 @@
 #include <QTreeWidgetItem>
 #include <QVariant>
 
+#include <functional>
+#include <utility>
+
 // What the message browser learns of the records it shows: the news of what this window or
 // another created, changed or ended, and the read-back of its own writes whose outcome is
-// unknown. The commands that send the requests are in messagebrowserview.cpp.
+// unknown. The commands that send the requests are in messagebrowserview_commands.cpp.
 
 void MessageBrowserView::showInformation(const char* text)
 {
@@ -44,9 +41,13 @@ void MessageBrowserView::showInformation(const char* text)
 
 // News.
 
-void MessageBrowserView::recordChanged(const RecordNotice& notice)
+void MessageBrowserView::recordNews(const RecordNotice& notice)
 {
     using Kind = GoneRecord::Kind;
+    if (notice.change == RecordNotice::Change::Gone) {
+        removeGone(notice.ids);
+        return;
+    }
     const bool created = notice.change == RecordNotice::Change::Created;
     if (notice.ids.kind == Kind::MessageFolder) {
         const auto* folder = notice.as<qelt::data::MessageFolder>();
@@ -159,7 +160,7 @@ void MessageBrowserView::showMovedMessage(const qelt::data::Message& moved)
         storedrecord::message(moved.message_id()).then(this, shown);
 }
 
-void MessageBrowserView::recordGone(const GoneRecord& record)
+void MessageBrowserView::removeGone(const GoneRecord& record)
 {
     const bool listed = m_mainPane->findMessageItem(record.id) != nullptr;
     switch (record.kind) {
@@ -188,7 +189,8 @@ void MessageBrowserView::recordGone(const GoneRecord& record)
     }
 }
 
-// Read-back.
+// Read-back: what each write names with its send, to learn what became of it when its reply did
+// not come.
 
 namespace {
 
@@ -200,49 +202,31 @@ template <typename Record> bool holdsWhatWasSent(const Record& stored, const Rec
     return merged.SerializeAsString() == stored.SerializeAsString();
 }
 
-// The id of the message or message folder that an update or delete named.
-int writtenId(const RequestLedger::Request& write)
+// Reads a list back for a write's read-back: apply takes the listing once it was read, and learnt
+// is told Failed when it could not be.
+template <typename Request, typename Apply>
+void readBackListed(QObject* context, common::Opcode opcode, const Request& request,
+    std::function<void(ReadBackQueue::ReadBack)> learnt, Apply apply)
 {
-    namespace op = common::opcode;
-    qelt::data::UpdateMessageRequest updateMessage;
-    qelt::data::DeleteMessageRequest deleteMessage;
-    qelt::data::UpdateMessageUserRequest updateCopy;
-    qelt::data::DeleteMessageUserRequest deleteCopy;
-    qelt::data::UpdateMessageFolderRequest updateFolder;
-    qelt::data::DeleteMessageFolderRequest deleteFolder;
-    switch (write.majorOpcode) {
-    case op::UpdateMessage:
-        return updateMessage.ParseFromString(write.payload) ? updateMessage.message().message_id() : 0;
-    case op::DeleteMessage:
-        return deleteMessage.ParseFromString(write.payload) ? deleteMessage.message_id() : 0;
-    case op::UpdateMessageUser:
-        return updateCopy.ParseFromString(write.payload) ? updateCopy.message().message_id() : 0;
-    case op::DeleteMessageUser:
-        return deleteCopy.ParseFromString(write.payload) ? deleteCopy.message_user_message_id() : 0;
-    case op::UpdateMessageFolder:
-        return updateFolder.ParseFromString(write.payload) ? updateFolder.message_folder().message_folder_id() : 0;
-    case op::DeleteMessageFolder:
-        return deleteFolder.ParseFromString(write.payload) ? deleteFolder.message_folder_id() : 0;
-    default:
-        return 0;
-    }
+    directexchange::send(opcode, request)
+        .then(context, [learnt = std::move(learnt), apply = std::move(apply)](const Answer& answer) {
+            if (!answer.done()) {
+                learnt(ReadBackQueue::ReadBack::Failed);
+                return;
+            }
+            apply(answer);
+            learnt(ReadBackQueue::ReadBack::Learnt);
+        });
 }
-
 
 } // namespace
 
-void MessageBrowserView::readBack(const RequestLedger::Request& write, std::function<void(ReadBack)> learnt)
+RequestLedger::ReadBack MessageBrowserView::messageReadBack(
+    int messageId, bool received, std::function<void(const qelt::data::Message& stored)> show)
 {
-    namespace op = common::opcode;
-    const int self = messagewindow::SessionUserId();
-    switch (write.majorOpcode) {
-    case op::UpdateMessage:
-    case op::DeleteMessage:
-    case op::UpdateMessageUser:
-    case op::DeleteMessageUser: {
-        const int id = writtenId(write);
-        const bool received = write.majorOpcode == op::UpdateMessageUser || write.majorOpcode == op::DeleteMessageUser;
-        const auto learn = [this, write, id, received, self, learnt](
+    return [this, messageId, received, show](std::function<void(ReadBack)> learnt) {
+        const int self = messagewindow::SessionUserId();
+        const auto learn = [this, messageId, received, self, show, learnt](
                                const storedrecord::Stored<qelt::data::Message>& stored) {
             if (!stored.record) {
                 // A record the store no longer holds: its row goes. A read that failed as well
@@ -251,107 +235,105 @@ void MessageBrowserView::readBack(const RequestLedger::Request& write, std::func
                     learnt(ReadBack::Failed);
                     return;
                 }
-                announceGone(received ? GoneRecord::receivedMessage(id, self) : GoneRecord::message(id));
+                announceGone(
+                    received ? GoneRecord::receivedMessage(messageId, self) : GoneRecord::message(messageId));
                 learnt(ReadBack::Learnt);
                 return;
             }
-            qelt::data::UpdateMessageRequest update;
-            if (write.minorOpcode == common::tag::MoveMessage
-                && (write.majorOpcode == op::UpdateMessage || write.majorOpcode == op::UpdateMessageUser))
-                showMovedMessage(*stored.record);
-            else if (write.majorOpcode == op::UpdateMessage && update.ParseFromString(write.payload)
-                && holdsWhatWasSent(*stored.record, update.message()))
-                m_mainPane->showStoredMessage(*stored.record);
+            if (show)
+                show(*stored.record);
             learnt(ReadBack::Learnt);
         };
         if (received)
-            storedrecord::receivedMessage(id, self).then(this, learn);
+            storedrecord::receivedMessage(messageId, self).then(this, learn);
         else
-            storedrecord::message(id).then(this, learn);
-        return;
-    }
-    case op::UpdateMessageFolder:
-    case op::DeleteMessageFolder: {
-        const int id = writtenId(write);
-        const bool update = write.majorOpcode == op::UpdateMessageFolder;
-        storedrecord::messageFolder(id).then(
-            this, [this, id, update, learnt](const storedrecord::Stored<qelt::data::MessageFolder>& stored) {
-                if (!stored.record) {
-                    if (!stored.missing.gone) {
-                        learnt(ReadBack::Failed);
-                        return;
+            storedrecord::message(messageId).then(this, learn);
+    };
+}
+
+RequestLedger::ReadBack MessageBrowserView::movedReadBack(int messageId, bool received)
+{
+    return messageReadBack(
+        messageId, received, [this](const qelt::data::Message& stored) { showMovedMessage(stored); });
+}
+
+RequestLedger::ReadBack MessageBrowserView::permissionsReadBack(const qelt::data::Message& sent)
+{
+    return messageReadBack(sent.message_id(), false, [this, sent](const qelt::data::Message& stored) {
+        if (holdsWhatWasSent(stored, sent))
+            m_mainPane->showStoredMessage(stored);
+    });
+}
+
+RequestLedger::ReadBack MessageBrowserView::folderReadBack(int messageFolderId, bool update)
+{
+    return [this, messageFolderId, update](std::function<void(ReadBack)> learnt) {
+        storedrecord::messageFolder(messageFolderId)
+            .then(this,
+                [this, messageFolderId, update, learnt](
+                    const storedrecord::Stored<qelt::data::MessageFolder>& stored) {
+                    if (!stored.record) {
+                        if (!stored.missing.gone) {
+                            learnt(ReadBack::Failed);
+                            return;
+                        }
+                        announceGone(GoneRecord::messageFolder(messageFolderId));
+                    } else if (update) {
+                        emit updateMessageFolderItem(*stored.record);
                     }
-                    announceGone(GoneRecord::messageFolder(id));
-                } else if (update) {
-                    emit updateMessageFolderItem(*stored.record);
-                }
-                learnt(ReadBack::Learnt);
-            });
-        return;
-    }
-    case op::InsertMessageFolder: {
-        // The new folder has no id the window knows: the user's folders are read, and one the
-        // side pane lacks is added.
-        qelt::data::SelectMessageFolderRequest select;
-        select.set_message_folder_user_id(self);
-        directexchange::send(op::SelectMessageFolder, select).then(this, [this, learnt](const Answer& answer) {
-            if (!answer.done()) {
-                learnt(ReadBack::Failed);
-                return;
-            }
-            QSet<int> shown;
-            const QTreeWidgetItem* root = m_sidePane->getRootItem();
-            for (int index = 0; index < root->childCount(); ++index) {
-                const QVariant folder = root->child(index)->data(0, MessageFolderRole);
-                if (folder.canConvert<qelt::data::MessageFolder>())
-                    shown.insert(folder.value<qelt::data::MessageFolder>().message_folder_id());
-            }
-            directexchange::forEachListed<qelt::data::SelectMessageFolderReply>(
-                answer,
-                [](const qelt::data::SelectMessageFolderReply& reply) -> const auto& {
-                    return reply.message_folder();
-                },
-                messagewindow::MessageFolderIdOf, "MessageBrowserView: message folders read back",
-                [this, &shown](const qelt::data::MessageFolder& folder) {
-                    if (!shown.contains(folder.message_folder_id()))
-                        emit addMessageFolderItem(folder);
+                    learnt(ReadBack::Learnt);
                 });
-            learnt(ReadBack::Learnt);
-        });
-        return;
-    }
-    case op::InsertMessage: {
-        // The same for a new message, in the folder it was made in when the list shows it.
-        qelt::data::InsertMessageRequest insert;
-        if (!insert.ParseFromString(write.payload)) {
-            learnt(ReadBack::Learnt);
-            return;
-        }
-        const int folderId = insert.message().message_folder_id();
-        if (!m_listsEveryMessage && m_mainPane->getMessageFolderId() != folderId) {
+    };
+}
+
+RequestLedger::ReadBack MessageBrowserView::newFolderReadBack()
+{
+    // The new folder has no id the window knows: the user's folders are read, and one the side
+    // pane lacks is added.
+    return [this](std::function<void(ReadBack)> learnt) {
+        qelt::data::SelectMessageFolderRequest select;
+        select.set_message_folder_user_id(messagewindow::SessionUserId());
+        readBackListed(this, common::opcode::SelectMessageFolder, select, std::move(learnt),
+            [this](const Answer& answer) {
+                QSet<int> shown;
+                const QTreeWidgetItem* root = m_sidePane->getRootItem();
+                for (int index = 0; index < root->childCount(); ++index) {
+                    const QVariant folder = root->child(index)->data(0, MessageFolderRole);
+                    if (folder.canConvert<qelt::data::MessageFolder>())
+                        shown.insert(folder.value<qelt::data::MessageFolder>().message_folder_id());
+                }
+                directexchange::forEachListed<qelt::data::SelectMessageFolderReply>(
+                    answer, [](const qelt::data::SelectMessageFolderReply& reply) -> const auto& {
+                        return reply.message_folder();
+                    },
+                    messagewindow::MessageFolderIdOf, "MessageBrowserView: message folders read back",
+                    [this, &shown](const qelt::data::MessageFolder& folder) {
+                        if (!shown.contains(folder.message_folder_id()))
+                            emit addMessageFolderItem(folder);
+                    });
+            });
+    };
+}
+
+RequestLedger::ReadBack MessageBrowserView::newMessageReadBack(int messageFolderId)
+{
+    // The same for a new message, in the folder it was made in when the list shows it.
+    return [this, messageFolderId](std::function<void(ReadBack)> learnt) {
+        if (!m_listsEveryMessage && m_mainPane->getMessageFolderId() != messageFolderId) {
             learnt(ReadBack::Learnt);
             return;
         }
         qelt::data::SelectMessageRequest select;
-        select.set_message_folder_id(folderId);
-        select.set_message_user_id(self);
-        directexchange::send(op::SelectMessage, select).then(this, [this, learnt](const Answer& answer) {
-            if (!answer.done()) {
-                learnt(ReadBack::Failed);
-                return;
-            }
+        select.set_message_folder_id(messageFolderId);
+        select.set_message_user_id(messagewindow::SessionUserId());
+        readBackListed(this, common::opcode::SelectMessage, select, std::move(learnt), [this](const Answer& answer) {
             directexchange::forEachListed<qelt::data::SelectMessageReply>(
                 answer, [](const qelt::data::SelectMessageReply& reply) -> const auto& { return reply.message(); },
-                messagewindow::MessageIdOf, "MessageBrowserView: messages read back", [this](const qelt::data::Message& message) {
+                messagewindow::MessageIdOf, "MessageBrowserView: messages read back",
+                [this](const qelt::data::Message& message) {
                     if (!m_mainPane->findMessageItem(message.message_id()))
                         emit addMessageItem(message);
                 });
-            learnt(ReadBack::Learnt);
         });
-        return;
-    }
-    default:
-        learnt(ReadBack::Learnt);
-        return;
-    }
+    };
 }

@@ -1,24 +1,28 @@
 #pragma once
 
-#include "messagewindowmanager.h"
+#include "client/component/abstractviewmanager.h"
 
-// The view manager of the message editors: the local request -41 opens one of the user's own
-// messages in an editor (tag NewMessage: one the client has just created), or raises the editor
-// already open on it. It keeps no list of windows; it finds them among the application's top-level
-// widgets by the id of their message.
-class MessageEditorManager : public MessageWindowManager
+namespace qelt::data {
+class Message;
+}
+
+// The view manager of the message editors: the browser's open of one of the user's own messages,
+// and the continuation of a create of one (a new message, a reply, a forward), open it in an
+// editor, or raise the editor already open on it (openOrRaise). It keeps no list of windows; it
+// finds them among the application's top-level widgets by the id of their message.
+class MessageEditorManager : public AbstractViewManager
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MessageEditorManager)
 
 public:
-    explicit MessageEditorManager(ApplicationComponent* applicationComponent);
+    explicit MessageEditorManager(ApplicationComponentBase* bus);
     ~MessageEditorManager() override;
 
-private:
-    bool opens(const qelt::data::Message& message) const override;
-    bool raiseWindowsOf(int messageId) const override;
-    AbstractMainWindow* newWindow(const qelt::data::Message& message, common::Opcode tag) const override;
+    // Opens one of the user's own messages in an editor, or raises the editor open on it;
+    // received messages open in the reader, and a message the server never gave an id does not
+    // exist. created: the client has just created the message, which holds nothing more to read.
+    static void openOrRaise(const qelt::data::Message& message, bool created = false);
 };
 
 namespace messageeditormanager {

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+class ActionJob;
 class QAction;
 class QFocusEvent;
 class QLineEdit;
@@ -28,6 +29,8 @@ class QMenu;
 class QPushButton;
 class QToolBar;
 class QToolButton;
+
+template <typename Record> class SavedText;
 
 namespace qelt::data {
 class Document;
@@ -120,20 +123,13 @@ public slots:
 protected:
     bool queryClose(CloseReason reason) override;
     std::optional<GoneRecord> shownRecord() const override;
-    // A recipient removed from the message leaves its line; the message's end closes the window.
-    void recordGone(const GoneRecord& record) override;
     // What another window changed of the message (a move, its permissions): the window's copy
-    // takes it, and the user's unsaved edits stay.
-    void recordChanged(const RecordNotice& notice) override;
-    // Reads the message back after a save or a discard whose reply did not come: saved when the
-    // store holds what it sent, deleted when the store holds no such message.
-    void readBack(const RequestLedger::Request& write, std::function<void(ReadBack)> learnt) override;
+    // takes it, and the user's unsaved edits stay. A recipient removed from the message leaves
+    // its line; the message's end closes the window.
+    void recordNews(const RecordNotice& notice) override;
     void keepWithoutSession() override;
 
 private:
-    // What one action of the user's that changes several recipients or attachments learns of the
-    // changes' answers: how many are on their way, and the first that was not done.
-    struct Changes;
     struct KeyCheck;
 
     void connectSignals();
@@ -149,16 +145,18 @@ private:
     // Reads the recipient fields not known yet, together; then runs `then` (from the event loop)
     // with whether all three are known.
     void readRecipients(std::function<void(bool known)> then = {});
+    // What a recipient added or removed reads back when its reply did not come: the lines.
+    RequestLedger::ReadBack recipientsReadBack();
     // Shows the recipients of the field as the window holds them.
     void showRecipients(qelt::data::Message_ufield field);
-    // Opens the picker of the field over the recipients held, and sends what changed.
+    // The recipient leaves whichever line holds him.
+    void removeRecipient(int userId);
+    // Opens the picker of the field over the recipients held, and sends what changed as one
+    // action (job).
     void pickRecipients(qelt::data::Message_ufield field);
-    void insertUsers(const std::vector<qelt::data::User>& users, qelt::data::Message_ufield field,
-        const std::shared_ptr<Changes>& changes);
-    void deleteUsers(const std::vector<qelt::data::User>& users, const std::shared_ptr<Changes>& changes);
-    // Counts a change of the action that was not done; tells the refusals once, when the last
-    // change of the action has landed.
-    void changeLanded(const std::shared_ptr<Changes>& changes, const Answer& answer);
+    void insertUsers(const std::shared_ptr<ActionJob>& job, const std::vector<qelt::data::User>& users,
+        qelt::data::Message_ufield field);
+    void deleteUsers(const std::shared_ptr<ActionJob>& job, const std::vector<qelt::data::User>& users);
     void connectTextEditor(bool connect);
     void connectMessageReader(bool connect);
     void disconnectPanes();
@@ -172,13 +170,21 @@ private:
     // Saves the body (when edited) with the rest of the message, once a save whose outcome is
     // unknown has been read back; then runs `saved` with whether the server stored it.
     void save(std::function<void(bool stored)> saved = {});
-    // Sends the subject and the body given as the update of this window; `saved` learns whether
-    // the server stored them, after which the window shows them saved. A refusal is told to the
-    // user and changes nothing.
-    void storeMessage(const std::optional<std::string>& subject, const std::optional<std::string>& body,
-        std::function<void(bool stored)> saved = {});
+    // Sends the subject and the body given as the update of this window, a step of the job;
+    // `saved` learns whether the server stored them, after which the window shows them saved. A
+    // refusal is told by the job and changes nothing.
+    void storeMessage(const std::shared_ptr<ActionJob>& job, const std::optional<std::string>& subject,
+        const std::optional<std::string>& body, std::function<void(bool stored)> saved = {});
     // The answer to the window's update of the subject and the body it sent.
-    void stored(const Answer& answer, const std::optional<std::string>& body);
+    void stored(ActionJob& job, const Answer& answer, const std::optional<std::string>& subject,
+        const std::optional<std::string>& body);
+    // The message as the store holds it, laid in the window: whole after a read-back, all but
+    // the body (the user's) otherwise.
+    void takeStored(const qelt::data::Message& stored, bool whole);
+    // The save's read-back and re-read, which the document editor shares.
+    std::unique_ptr<SavedText<qelt::data::Message>> savedText();
+    // What the user's Discard reads back when its reply did not come.
+    RequestLedger::ReadBack discardReadBack();
     // Why the window closes once its save is answered: the user sent the message, or chose Save
     // as the window closed (or closed it while a Send was on its way).
     enum class CloseOnceSaved { No, Sent, Asked };
@@ -203,9 +209,14 @@ private:
     // Once the check has read: asks about the documents whose recipients lack keys, creates the
     // keys accepted, and tells what is left.
     void askForMissingKeys(const std::shared_ptr<KeyCheck>& check, int confirmation, std::function<void()> checked);
+    // Asks about the document when some of the check's recipients lack a key to it, and creates
+    // the keys the user accepts, as steps of the job.
+    void offerMissingKeys(const std::shared_ptr<ActionJob>& job, const std::shared_ptr<KeyCheck>& check,
+        const qelt::data::Document& document);
     void tellKeyCheck(const KeyCheck& check, int confirmation, const std::function<void()>& checked);
 
     qelt::data::Message m_message;
+    std::unique_ptr<SavedText<qelt::data::Message>> m_savedText;
     // The client has just created the message: it has no attachments to read.
     bool m_created = false;
     // The recipients of each field (To, Cc, Bcc) as the window holds them; none until read.

@@ -4,12 +4,17 @@
 #include "client/view/keys/pages/selectdocumentkeyuserwizardpage.h"
 #include "client/view/keys/wizards/createdocumentkeywizard.h"
 
+#include "client/view/documents/documenteditormanager.h"
+#include "client/view/serverreply_p.h"
 #include "core/lib/registry.h"
 #include "gui/pickers/selectdocumentsdialog.h"
 #include "gui/pickers/selectuserswidget.h"
+#include "gui/replyreason.h"
 #include "gui/utils.h"
+#include "gui/window/actionjob.h"
 #include "gui/window/directexchange.h"
 #include "gui/window/modalrun.h"
+#include "gui/window/requestledger.h"
 
 #include "deletemessagedocumentrequest3.pb.h"
 #include "documentkey3.pb.h"
@@ -84,31 +89,30 @@ void MessageEditorView::attachDocument()
     if (modal::exec(dialog) != QDialog::Accepted)
         return;
     const qelt::data::Documents documents = dialog.selectedDocuments();
-    // Every document picked goes in this turn; the list shows each once the server has attached
-    // it, and those not attached are told once, when the last has landed.
-    const auto changes = std::make_shared<Changes>();
-    changes->text = tr("DocumentsNotAttachedWarning");
-    changes->waiting = documents.document_size();
-    for (const qelt::data::Document& document : documents.document()) {
-        qelt::data::InsertMessageDocumentRequest request;
-        qelt::data::MessageDocument* attachment = request.mutable_message_document();
-        attachment->set_message_document_message_id(m_message.message_id());
-        attachment->set_message_document_document_id(document.document_id());
-        attachment->set_message_document_properties(0);
-        attachment->set_message_document_creation_date(nowText());
-        requests()
-            .send(common::opcode::InsertMessageDocument, common::tag::Plain, request, changes->text)
-            .then(this, [this, document, changes](const Answer& answer) {
-                if (answer.done() && !itemOf(m_documentsListWidget, document.document_id())) {
-                    // The picker offers the user's own documents: the list shows it as his.
-                    qelt::data::Document attached = document;
-                    if (!attached.has_document_user_id())
-                        attached.set_document_user_id(messagewindow::SessionUserId());
-                    messagewindow::NewAttachmentItem(attached, m_documentsListWidget);
-                }
-                changeLanded(changes, answer);
-            });
-    }
+    // Every document picked goes in this turn, one action; the list shows each once the server
+    // has attached it, and those not attached are told once, when the last has landed.
+    ActionJob::run(this, [this, documents](const std::shared_ptr<ActionJob>& job) {
+        for (const qelt::data::Document& document : documents.document()) {
+            qelt::data::InsertMessageDocumentRequest request;
+            qelt::data::MessageDocument* attachment = request.mutable_message_document();
+            attachment->set_message_document_message_id(m_message.message_id());
+            attachment->set_message_document_document_id(document.document_id());
+            attachment->set_message_document_properties(0);
+            attachment->set_message_document_creation_date(nowText());
+            job->add<Answer>(requests().send(common::opcode::InsertMessageDocument, common::tag::Plain,
+                                 request, tr("DocumentsNotAttachedWarning")),
+                [this, job, document](const Answer& answer) {
+                    if (answer.done() && !itemOf(m_documentsListWidget, document.document_id())) {
+                        // The picker offers the user's own documents: the list shows it as his.
+                        qelt::data::Document attached = document;
+                        if (!attached.has_document_user_id())
+                            attached.set_document_user_id(messagewindow::SessionUserId());
+                        messagewindow::NewAttachmentItem(attached, m_documentsListWidget);
+                    }
+                    job->noteIfNotDone(answer);
+                });
+        }
+    });
 }
 
 void MessageEditorView::detachDocument()
@@ -137,11 +141,25 @@ void MessageEditorView::openDocument(QListWidgetItem* item)
 {
     if (!item || messagewindow::TellAttachmentNotAvailable(this, messagewindow::AttachedDocument(item)))
         return;
+    const int documentId = messagewindow::AttachedDocument(item).document_id();
     qelt::data::SelectDocumentRequest request;
-    request.set_document_id(messagewindow::AttachedDocument(item).document_id());
-    // The document editor's manager opens it from the reply; a failure is told here.
-    requests().send(common::opcode::SelectDocument, common::tag::OpenDocument, request,
-        tr("AttachmentNotOpenedWarning").arg(item->text()));
+    request.set_document_id(documentId);
+    // The document opens in its editor as it is read; a failure is told here.
+    requests()
+        .send(common::opcode::SelectDocument, common::tag::OpenDocument, request,
+            tr("AttachmentNotOpenedWarning").arg(item->text()))
+        .then(this, [this, documentId](const Answer& answer) {
+            const qelt::data::Document* read = documenteditormanager::RequestedDocument(
+                answer, documentId, "MessageEditorView: open-document reply");
+            if (read)
+                openAsked([read] {
+                    DocumentEditorManager::openOrRaise(*read, read->document_security_descriptor());
+                });
+            else if (answer.done())
+                serverreply::ShowRefusal(this, answer.request.context, replyreason::notFound());
+            else
+                tellIfNotDone(answer);
+        });
 }
 
 void MessageEditorView::verifyDocumentKeys(int confirmation)
@@ -154,7 +172,6 @@ void MessageEditorView::verifyDocumentKeys(int confirmation)
 struct MessageEditorView::KeyCheck
 {
     std::vector<qelt::data::Document> documents;
-    int waiting = 0;
     // The recipients, or why they could not be read.
     std::optional<qelt::data::Users> recipients;
     QString recipientsNotRead;
@@ -174,101 +191,105 @@ void MessageEditorView::checkDocumentKeys(int confirmation, std::function<void()
             QMetaObject::invokeMethod(this, checked, Qt::QueuedConnection);
         return;
     }
-    // Every read goes in this turn; the questions come once the last has landed.
-    const auto landed = [this, check, confirmation, checked] {
-        if (--check->waiting > 0)
-            return;
-        askForMissingKeys(check, confirmation, checked);
-    };
-    check->waiting = int(check->documents.size()) + 1;
-    ReadEveryMessageUser(m_message.message_id()).then(this, [check, landed](const MessageUsers& read) {
-        if (read.whyNotRead.isEmpty())
-            check->recipients = read.users;
-        else
-            check->recipientsNotRead = read.whyNotRead;
-        landed();
-    });
-    for (const qelt::data::Document& document : check->documents) {
-        qelt::data::SelectDocumentKeyRequest request;
-        request.set_document_key_document_id(document.document_id());
-        const int documentId = document.document_id();
-        directexchange::send(common::opcode::SelectDocumentKey, request)
-            .then(this, [check, landed, documentId](const Answer& answer) {
-                if (!answer.done()) {
-                    check->keysNotRead[documentId] = answer.whyNotDone();
-                } else if (const auto* reply = answer.reply<qelt::data::SelectDocumentKeyReply>()) {
-                    std::vector<int>& holders = check->holders[documentId];
-                    for (const qelt::data::DocumentKey& key : reply->document_key())
-                        holders.push_back(key.document_key_user().user_id());
-                }
-                landed();
-            });
-    }
+    // The reads are one action, sent together; the questions come once the last has landed.
+    ActionJob::run(
+        this,
+        [this, check](const std::shared_ptr<ActionJob>& job) {
+            job->add<MessageUsers>(
+                ReadEveryMessageUser(m_message.message_id()), [check](const MessageUsers& read) {
+                    if (read.whyNotRead.isEmpty())
+                        check->recipients = read.users;
+                    else
+                        check->recipientsNotRead = read.whyNotRead;
+                });
+            for (const qelt::data::Document& document : check->documents) {
+                qelt::data::SelectDocumentKeyRequest request;
+                request.set_document_key_document_id(document.document_id());
+                const int documentId = document.document_id();
+                job->add<Answer>(directexchange::send(common::opcode::SelectDocumentKey, request),
+                    [check, documentId](const Answer& answer) {
+                        if (!answer.done()) {
+                            check->keysNotRead[documentId] = answer.whyNotDone();
+                        } else if (const auto* reply = answer.reply<qelt::data::SelectDocumentKeyReply>()) {
+                            std::vector<int>& holders = check->holders[documentId];
+                            for (const qelt::data::DocumentKey& key : reply->document_key())
+                                holders.push_back(key.document_key_user().user_id());
+                        }
+                    });
+            }
+        },
+        [this, check, confirmation, checked](
+            const ActionJob::Result&) { askForMissingKeys(check, confirmation, checked); });
 }
 
 void MessageEditorView::askForMissingKeys(
     const std::shared_ptr<KeyCheck>& check, int confirmation, std::function<void()> checked)
 {
-    // The questions hold the check open until the last is answered; the keys accepted meanwhile
-    // are created together, and the check ends once the last of them has landed.
-    check->waiting = 1;
-    const auto landed = [this, check, confirmation, checked] {
-        if (--check->waiting == 0)
-            tellKeyCheck(*check, confirmation, checked);
-    };
-    for (const qelt::data::Document& document : check->documents) {
-        if (isClosing())
-            break;
-        const QString name = utils::ShownText(document.document_name());
-        // Without the recipients, or the keys given out, nothing about the document is verified,
-        // and no key is offered to a recipient who may hold one already.
-        if (!check->recipients || check->keysNotRead.count(document.document_id())) {
-            check->allVerified = false;
-            continue;
-        }
-        const std::vector<int>& holders = check->holders[document.document_id()];
-        qelt::data::Users missing;
-        for (const qelt::data::User& recipient : check->recipients->user()) {
-            if (std::find(holders.begin(), holders.end(), recipient.user_id()) == holders.end())
-                *missing.add_user() = recipient;
-        }
-        if (missing.user_size() == 0)
-            continue;
-        QMessageBox box(this);
-        box.setWindowTitle(tr("CreateDocumentKeysForMessageUsersConfirmationWindowTitle"));
-        box.setWindowIcon(icon("document_empty_keys_ok"));
-        box.setText(tr("CreateDocumentKeysForMessageUsersConfirmation"));
-        // The document's name is shown as typed, never taken for markup.
-        box.setInformativeText(utils::AsTypedText(name));
-        box.setIcon(QMessageBox::Question);
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::No);
-        const int answer = modal::exec(box);
-        check->allVerified = false;
-        if (answer != QMessageBox::Yes)
-            continue;
-        CreateDocumentKeyWizard wizard(document.document_id(), name, this);
-        SelectUsersWidget* picker = wizard.getSelectDocumentKeyUserWizardPage()->getSelectUsersWidget();
-        for (const qelt::data::User& user : missing.user())
-            picker->addUser(user);
-        if (modal::exec(wizard) != QDialog::Accepted)
-            continue;
-        for (const qelt::data::DocumentKey& key : wizard.documentKeys()) {
-            qelt::data::InsertDocumentKeyRequest request;
-            *request.mutable_document_key() = key;
-            const QString what = QStringLiteral("'%1' for %2").arg(name, holderName(key));
-            ++check->waiting;
-            requests()
-                .send(common::opcode::InsertDocumentKey, common::tag::Plain, request, what)
-                .then(this, [check, landed, what](const Answer& answer) {
-                    const QString failure = answer.whyNotDone();
-                    if (!failure.isEmpty())
-                        check->keysRefused << QStringLiteral("%1: %2").arg(what, failure);
-                    landed();
-                });
-        }
+    // The keys accepted at the questions are created together, one action, which ends once the
+    // last of them has landed: the check is told then.
+    ActionJob::run(
+        this,
+        [this, check](const std::shared_ptr<ActionJob>& job) {
+            for (const qelt::data::Document& document : check->documents) {
+                if (isClosing())
+                    break;
+                offerMissingKeys(job, check, document);
+            }
+        },
+        [this, check, confirmation, checked](
+            const ActionJob::Result&) { tellKeyCheck(*check, confirmation, checked); });
+}
+
+void MessageEditorView::offerMissingKeys(const std::shared_ptr<ActionJob>& job,
+    const std::shared_ptr<KeyCheck>& checking, const qelt::data::Document& document)
+{
+    KeyCheck& check = *checking;
+    const QString name = utils::ShownText(document.document_name());
+    // Without the recipients, or the keys given out, nothing about the document is verified, and
+    // no key is offered to a recipient who may hold one already.
+    if (!check.recipients || check.keysNotRead.count(document.document_id())) {
+        check.allVerified = false;
+        return;
     }
-    landed();
+    const std::vector<int>& holders = check.holders[document.document_id()];
+    qelt::data::Users missing;
+    for (const qelt::data::User& recipient : check.recipients->user()) {
+        if (std::find(holders.begin(), holders.end(), recipient.user_id()) == holders.end())
+            *missing.add_user() = recipient;
+    }
+    if (missing.user_size() == 0)
+        return;
+    QMessageBox box(this);
+    box.setWindowTitle(tr("CreateDocumentKeysForMessageUsersConfirmationWindowTitle"));
+    box.setWindowIcon(icon("document_empty_keys_ok"));
+    box.setText(tr("CreateDocumentKeysForMessageUsersConfirmation"));
+    // The document's name is shown as typed, never taken for markup.
+    box.setInformativeText(utils::AsTypedText(name));
+    box.setIcon(QMessageBox::Question);
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(QMessageBox::No);
+    const int answer = modal::exec(box);
+    check.allVerified = false;
+    if (answer != QMessageBox::Yes)
+        return;
+    CreateDocumentKeyWizard wizard(document.document_id(), name, this);
+    SelectUsersWidget* picker = wizard.getSelectDocumentKeyUserWizardPage()->getSelectUsersWidget();
+    for (const qelt::data::User& user : missing.user())
+        picker->addUser(user);
+    if (modal::exec(wizard) != QDialog::Accepted)
+        return;
+    for (const qelt::data::DocumentKey& key : wizard.documentKeys()) {
+        qelt::data::InsertDocumentKeyRequest request;
+        *request.mutable_document_key() = key;
+        const QString what = QStringLiteral("'%1' for %2").arg(name, holderName(key));
+        job->add<Answer>(
+            requests().send(common::opcode::InsertDocumentKey, common::tag::Plain, request, what),
+            [checking, what](const Answer& answer) {
+                const QString failure = answer.whyNotDone();
+                if (!failure.isEmpty())
+                    checking->keysRefused << QStringLiteral("%1: %2").arg(what, failure);
+            });
+    }
 }
 
 void MessageEditorView::tellKeyCheck(const KeyCheck& check, int confirmation, const std::function<void()>& checked)

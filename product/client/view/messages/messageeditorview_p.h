@@ -1,8 +1,8 @@
 #pragma once
 
-// What the sources of the message editor window share: the window's own (its parts and the
-// commands the user gives), its handling of the server's replies, and its attachments with the
-// check of their document keys. Private to the client's view library.
+// What the sources of the message editor window share: the window's own parts, its recipients,
+// the commands the user gives about the whole message, what it learns of its message, and its
+// attachments with the check of their document keys. Private to the client's view library.
 
 #include "messageeditorview.h"
 
@@ -12,15 +12,6 @@
 #include <QString>
 
 #include <string>
-
-struct MessageEditorView::Changes
-{
-    QString text; // what the window says when a change was not done
-    int waiting = 0;
-    int refused = 0;
-    QString why; // of the first change not done
-    replyverdict::Verdict verdict = replyverdict::Verdict::Refused;
-};
 
 namespace messageeditorwindow {
 

@@ -2,73 +2,89 @@
 
 #include "messagewindow_p.h"
 
+#include "client/view/savedtext_p.h"
 #include "client/view/storedrecord_p.h"
+#include "gui/utils.h"
+#include "gui/window/requestledger.h"
 
-#include "deletemessagerequest3.pb.h"
-#include "deletemessageuserrequest3.pb.h"
-#include "insertmessageuserrequest3.pb.h"
 #include "opcode.h"
-#include "updatemessagerequest3.pb.h"
 
 #include <QLineEdit>
 #include <QTextDocument>
 
-// The message editor's read-back: what became of the writes of the window whose reply did not
-// come, learnt once the server answers again.
+// What the message editor learns of its message: the news of what this window or another changed
+// or ended, and the read-back of its own writes whose reply did not come, each named with its
+// send.
 
-void MessageEditorView::readBack(const RequestLedger::Request& write, std::function<void(ReadBack)> learnt)
+std::optional<GoneRecord> MessageEditorView::shownRecord() const
 {
-    namespace op = common::opcode;
-    if (write.majorOpcode == op::InsertMessageUser || write.majorOpcode == op::DeleteMessageUser) {
-        // A recipient added or removed without a reply: the lines are read again as the server
-        // holds them.
-        m_recipients.fill(std::nullopt);
-        readRecipients([learnt](bool known) { learnt(known ? ReadBack::Learnt : ReadBack::Failed); });
+    return GoneRecord::message(m_message.message_id());
+}
+
+void MessageEditorView::recordNews(const RecordNotice& notice)
+{
+    if (notice.change == RecordNotice::Change::Gone) {
+        // A recipient removed from the message leaves his line.
+        if (notice.ids.kind == GoneRecord::Kind::ReceivedMessage && notice.ids.id == m_message.message_id())
+            removeRecipient(notice.ids.userId);
+        else
+            TextEditorView<MessageEditor>::recordNews(notice);
         return;
     }
-    if (write.majorOpcode == op::DeleteMessage) {
-        // The user's Discard whose reply did not come: the message gone, the window goes as
-        // discarded; still there, his text is as unsaved as it was.
+    const auto* changed = notice.as<qelt::data::Message>();
+    if (notice.change != RecordNotice::Change::Changed || notice.ids.kind != GoneRecord::Kind::Message
+        || !changed || changed->message_id() != m_message.message_id())
+        return;
+    // The body is the user's, saved or not: only this window's own save decides on it.
+    qelt::data::Message carried = *changed;
+    carried.clear_message_body();
+    takeStored(carried, false);
+}
+
+void MessageEditorView::takeStored(const qelt::data::Message& stored, bool whole)
+{
+    qelt::data::Message read = stored;
+    read.clear_message_parent_chain_cache();
+    read.clear_message_chain_cache();
+    if (whole) {
+        // The message is still there: a discard whose outcome was unknown did not delete it (one
+        // still on its way is judged when its reply comes).
+        if (!requests().waits(common::opcode::DeleteMessage))
+            discardFailed();
+        m_message = read;
+    } else {
+        read.clear_message_body();
+        m_message.MergeFrom(read);
+    }
+    utils::SetShownText(m_subjectLineEdit, QString::fromStdString(m_message.message_subject()));
+    modificationChanged(m_editor->document()->isModified());
+}
+
+std::unique_ptr<SavedText<qelt::data::Message>> MessageEditorView::savedText()
+{
+    SavedText<qelt::data::Message>::Hooks hooks;
+    hooks.read = [this] { return storedrecord::message(m_message.message_id()); };
+    hooks.body
+        = [](const qelt::data::Message& message) -> const std::string& { return message.message_body(); };
+    hooks.text = [this] { return m_editor->document(); };
+    hooks.take = [this](const qelt::data::Message& stored, bool whole) { takeStored(stored, whole); };
+    return std::make_unique<SavedText<qelt::data::Message>>(this, std::move(hooks));
+}
+
+RequestLedger::ReadBack MessageEditorView::discardReadBack()
+{
+    // The user's Discard whose reply did not come: the message gone, the window goes as
+    // discarded; still there, his text is as unsaved as it was.
+    return [this](std::function<void(ReadBack)> learnt) {
         storedrecord::message(m_message.message_id())
             .then(this, [this, learnt](const storedrecord::Stored<qelt::data::Message>& stored) {
-                if (stored.record) {
-                    if (!requests().waits(op::DeleteMessage))
-                        discardFailed();
-                    learnt(ReadBack::Learnt);
+                if (!stored.record) {
+                    learnt(learntMissing(stored.missing.gone));
                     return;
                 }
-                learnt(learntMissing(stored.missing.gone));
+                if (!requests().waits(common::opcode::DeleteMessage))
+                    discardFailed();
+                learnt(ReadBack::Learnt);
             });
-        return;
-    }
-    qelt::data::UpdateMessageRequest update;
-    if (write.majorOpcode != op::UpdateMessage || !update.ParseFromString(write.payload)
-        || update.message().message_id() != m_message.message_id()) {
-        learnt(ReadBack::Learnt);
-        return;
-    }
-    const std::string sent = update.message().message_body();
-    storedrecord::message(m_message.message_id())
-        .then(this, [this, sent, learnt](const storedrecord::Stored<qelt::data::Message>& read) {
-            if (!read.record) {
-                learnt(learntMissing(read.missing.gone));
-                return;
-            }
-            // The message is still there: a discard whose outcome was unknown did not delete it
-            // (one still on its way is judged when its reply comes).
-            if (!requests().waits(op::DeleteMessage))
-                discardFailed();
-            QTextDocument* document = m_editor->document();
-            // The store is laid under the user's text: saved when the store holds what the save
-            // sent and the user typed nothing since; his, and unsaved, when he typed on.
-            qelt::data::Message stored = *read.record;
-            if (stored.message_body() == sent && document->toHtml().toUtf8().toStdString() == sent)
-                document->setModified(false);
-            stored.clear_message_parent_chain_cache();
-            stored.clear_message_chain_cache();
-            m_message = stored;
-            utils::SetShownText(m_subjectLineEdit, QString::fromStdString(m_message.message_subject()));
-            modificationChanged(document->isModified());
-            learnt(ReadBack::Learnt);
-        });
+    };
 }

@@ -4,29 +4,20 @@
 #include "messagewindow_p.h"
 #include "messagewindowmanager_p.h"
 
-#include "opcode.h"
-
-MessageReaderManager::MessageReaderManager(ApplicationComponent* applicationComponent)
-    : MessageWindowManager(applicationComponent, common::opcode::OpenMessageReader)
+MessageReaderManager::MessageReaderManager(ApplicationComponentBase* bus)
+    : AbstractViewManager(bus)
 { }
 
 MessageReaderManager::~MessageReaderManager() = default;
 
-// The user's own messages open in the editor.
-bool MessageReaderManager::opens(const qelt::data::Message& message) const
+void MessageReaderManager::openOrRaise(
+    const qelt::data::Message& message, const std::optional<MessageAddressees>& addressees)
 {
-    return messageflags::Received(message);
-}
-
-bool MessageReaderManager::raiseWindowsOf(int messageId) const
-{
-    return messagereadermanager::MessageReaderViewExists(
-        messageId, messagereadermanager::ActivateMessageView);
-}
-
-AbstractMainWindow* MessageReaderManager::newWindow(const qelt::data::Message& message, common::Opcode) const
-{
-    return new MessageReaderView(message, nullptr);
+    if (!messageflags::Received(message)
+        || messagereadermanager::MessageReaderViewExists(
+            message.message_id(), messagereadermanager::ActivateMessageView))
+        return;
+    attachAndShow(current<MessageReaderManager>(), new MessageReaderView(message, addressees));
 }
 
 bool messagereadermanager::MessageReaderViewExists(int messageId, MessageAction action)

@@ -1,23 +1,32 @@
 #pragma once
 
-#include "messagewindowmanager.h"
+#include "messageviewer.h"
 
-// The view manager of the message readers: the local request -43 opens a received message in a
-// reader, or raises the reader already open on it. It keeps no list of windows; it finds them among
-// the application's top-level widgets by the id of their message.
-class MessageReaderManager : public MessageWindowManager
+#include "client/component/abstractviewmanager.h"
+
+#include <optional>
+
+namespace qelt::data {
+class Message;
+}
+
+// The view manager of the message readers: the browser's open of a received message opens it in
+// a reader, or raises the reader already open on it (openOrRaise). It keeps no list of windows; it
+// finds them among the application's top-level widgets by the id of their message.
+class MessageReaderManager : public AbstractViewManager
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MessageReaderManager)
 
 public:
-    explicit MessageReaderManager(ApplicationComponent* applicationComponent);
+    explicit MessageReaderManager(ApplicationComponentBase* bus);
     ~MessageReaderManager() override;
 
-private:
-    bool opens(const qelt::data::Message& message) const override;
-    bool raiseWindowsOf(int messageId) const override;
-    AbstractMainWindow* newWindow(const qelt::data::Message& message, common::Opcode tag) const override;
+    // Opens the received message in a reader, or raises the reader open on it; the user's own
+    // messages open in the editor. addressees: whom the message went to, as the window that opens
+    // it read them already with its page, which the reader then need not read again.
+    static void openOrRaise(const qelt::data::Message& message,
+        const std::optional<MessageAddressees>& addressees = std::nullopt);
 };
 
 namespace messagereadermanager {

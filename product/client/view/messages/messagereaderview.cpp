@@ -1,5 +1,6 @@
 #include "messagereaderview.h"
 
+#include "messageeditormanager.h"
 #include "messagewindow_p.h"
 
 #include "client/view/keys/documentkeyopener.h"
@@ -19,6 +20,7 @@
 #include "gui/window/accessibility.h"
 #include "gui/window/directexchange.h"
 #include "gui/window/modalrun.h"
+#include "gui/window/requestledger.h"
 #include "network/messagedispatcher.h"
 
 #include "documentkey3.pb.h"
@@ -45,6 +47,8 @@
 
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 
+#include <utility>
+
 namespace {
 
 // One recipient of a new message, for its insert request.
@@ -61,10 +65,12 @@ void addRecipient(qelt::data::InsertMessageRequest& request, int userId, int mes
 
 } // namespace
 
-MessageReaderView::MessageReaderView(const qelt::data::Message& message, QWidget* parent)
+MessageReaderView::MessageReaderView(
+    const qelt::data::Message& message, const std::optional<MessageAddressees>& addressees, QWidget* parent)
     : AbstractViewWindow(parent)
     , MessageReaderMixin()
     , m_message(message)
+    , m_handedAddressees(addressees)
 {
     setObjectName(QStringLiteral("MessageReaderView"));
     m_closeAction = addAction(this, m_fileMenu, Linguist::tr("Close"), QKeySequence::Close, QString());
@@ -198,7 +204,7 @@ void MessageReaderView::initializeMessageReader()
         displayCachedChain(m_message.message_chain_cache());
         m_message.clear_message_chain_cache();
         // Whom it went to came with the page, read for it by the window that opened it.
-        if (const std::optional<MessageAddressees> handed = HandedAddressees::take(m_message.message_id())) {
+        if (const std::optional<MessageAddressees> handed = std::exchange(m_handedAddressees, std::nullopt)) {
             showAddressees(*handed);
             return;
         }
@@ -445,8 +451,9 @@ void MessageReaderView::answered(const Answer& answer)
             answer.done() ? replyreason::unreadableReply() : answer.whyNotDone(), answer.verdict());
         return;
     }
-    requests().send(common::opcode::OpenMessageEditor, common::tag::NewMessage,
-        messagewindow::OpenCreatedMessage(answer, messageId));
+    openAsked([&answer, messageId] {
+        MessageEditorManager::openOrRaise(messagewindow::CreatedMessage(answer, messageId), true);
+    });
     close();
 }
 
@@ -455,12 +462,13 @@ std::optional<GoneRecord> MessageReaderView::shownRecord() const
     return GoneRecord::receivedMessage(m_message.message_id(), messagewindow::SessionUserId());
 }
 
-void MessageReaderView::recordGone(const GoneRecord& record)
+void MessageReaderView::recordNews(const RecordNotice& notice)
 {
-    if (record == GoneRecord::message(m_message.message_id()))
+    if (notice.change == RecordNotice::Change::Gone
+        && notice.ids == GoneRecord::message(m_message.message_id()))
         closeDeletedLater();
     else
-        AbstractViewWindow::recordGone(record);
+        AbstractViewWindow::recordNews(notice);
 }
 
 // Attachments.

@@ -37,7 +37,10 @@ class MessageReaderView : public AbstractViewWindow, public MessageReaderMixin
     Q_DISABLE_COPY_MOVE(MessageReaderView)
 
 public:
-    MessageReaderView(const qelt::data::Message& message, QWidget* parent = nullptr);
+    // addressees: whom the message went to, as the window that opens it read them already with
+    // the page the message carries (its chain cache); none: the reader reads them.
+    explicit MessageReaderView(const qelt::data::Message& message,
+        const std::optional<MessageAddressees>& addressees = std::nullopt, QWidget* parent = nullptr);
     ~MessageReaderView() override;
 
     const qelt::data::Message& getMessage() const { return m_message; }
@@ -74,7 +77,7 @@ protected:
     // The user's copy of the message.
     std::optional<GoneRecord> shownRecord() const override;
     // The copy goes with the message its author deleted, too.
-    void recordGone(const GoneRecord& record) override;
+    void recordNews(const RecordNotice& notice) override;
 
 private:
     void initializeWindow();
@@ -100,6 +103,9 @@ private:
     void tellNotRead(const QString& text);
 
     qelt::data::Message m_message;
+    // Whom the message went to, as the window that opened it read them with its page; taken as
+    // the window opens.
+    std::optional<MessageAddressees> m_handedAddressees;
     // Everyone a reply to all reaches, once the recipients were read.
     std::optional<qelt::data::Users> m_everyone;
     // An answer is on its way: the buttons that make one wait for it.

@@ -200,47 +200,6 @@ QPair<QString, QString> MessagePage::render(bool copy, bool text, bool pdf, bool
     return qMakePair(page, chain);
 }
 
-namespace {
-
-// The addressees offered while an open request is delivered.
-struct Offered
-{
-    int messageId = 0;
-    std::optional<MessageAddressees> addressees;
-};
-
-Offered& offered()
-{
-    static Offered current;
-    return current;
-}
-
-} // namespace
-
-HandedAddressees::HandedAddressees(int messageId, const MessageAddressees& addressees)
-    : m_previous(std::move(offered().addressees))
-    , m_previousId(offered().messageId)
-{
-    offered().messageId = messageId;
-    offered().addressees = addressees;
-}
-
-HandedAddressees::~HandedAddressees()
-{
-    offered().messageId = m_previousId;
-    offered().addressees = std::move(m_previous);
-}
-
-std::optional<MessageAddressees> HandedAddressees::take(int messageId)
-{
-    Offered& current = offered();
-    if (current.messageId != messageId || !current.addressees)
-        return std::nullopt;
-    std::optional<MessageAddressees> taken = std::move(current.addressees);
-    current.addressees.reset();
-    return taken;
-}
-
 MessageViewer::MessageViewer()
     : m_textReader(new TextReader(nullptr))
 { }

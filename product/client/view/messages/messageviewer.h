@@ -71,26 +71,6 @@ private:
     QString m_whyNotRead;
 };
 
-// Whom a message went to, as the window that opens it has read them already: the window the open
-// request makes takes them in place of reading them again. They are offered while the open
-// request is delivered (the bus delivers a local request before its send returns), for that
-// message only, and taken once.
-class HandedAddressees
-{
-public:
-    HandedAddressees(int messageId, const MessageAddressees& addressees);
-    ~HandedAddressees();
-    HandedAddressees(const HandedAddressees&) = delete;
-    HandedAddressees& operator=(const HandedAddressees&) = delete;
-
-    // The addressees offered for the message now; nothing when none are, or they were taken.
-    static std::optional<MessageAddressees> take(int messageId);
-
-private:
-    std::optional<MessageAddressees> m_previous;
-    int m_previousId = 0;
-};
-
 // What the message browser, reader and editor show of a message's chain: a read-only rich-text
 // pane that the viewer creates without a parent; the window that lays the pane out becomes its
 // owner.

@@ -23,7 +23,6 @@
 #include "messagedocument3.pb.h"
 #include "messagefolder3.pb.h"
 #include "opcode.h"
-#include "openmessagerequest3.pb.h"
 #include "tag.h"
 #include "selectmessagedocumentreply3.pb.h"
 #include "selectmessagedocumentrequest3.pb.h"
@@ -191,16 +190,15 @@ inline int InsertedMessageId(const Answer& answer)
     return answer.done() && inserted && recordids::Valid(inserted->message_id()) ? inserted->message_id() : 0;
 }
 
-// The request that opens the message an insert created in the editor (with the tag NewMessage): the
-// message as the insert carried it, under the id the server gave it.
-inline qelt::data::OpenMessageRequest OpenCreatedMessage(const Answer& answer, int messageId)
+// The message an insert created, as the insert carried it, under the id the server gave it: what
+// the editor opens as a message the client has just created.
+inline qelt::data::Message CreatedMessage(const Answer& answer, int messageId)
 {
     qelt::data::InsertMessageRequest insert;
     insert.ParseFromString(answer.request.payload);
-    qelt::data::OpenMessageRequest open;
-    *open.mutable_message() = insert.message();
-    open.mutable_message()->set_message_id(messageId);
-    return open;
+    qelt::data::Message created = insert.message();
+    created.set_message_id(messageId);
+    return created;
 }
 
 // The diagnostic of a refusal: in the reply the judge read, or beside the error pair with which

@@ -4,8 +4,8 @@
 
 #include "client/component/buscodes.h"
 
-UserGroupBrowserManager::UserGroupBrowserManager(ApplicationComponent* applicationComponent)
-    : AbstractViewManager(applicationComponent)
+UserGroupBrowserManager::UserGroupBrowserManager(ApplicationComponentBase* bus)
+    : AbstractViewManager(bus)
 { }
 
 UserGroupBrowserManager::~UserGroupBrowserManager() = default;

@@ -11,7 +11,7 @@ class UserGroupBrowserManager : public AbstractViewManager
     Q_DISABLE_COPY_MOVE(UserGroupBrowserManager)
 
 public:
-    explicit UserGroupBrowserManager(ApplicationComponent* applicationComponent);
+    explicit UserGroupBrowserManager(ApplicationComponentBase* bus);
     ~UserGroupBrowserManager() override;
 
     void receiveRequest(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,

@@ -5,6 +5,7 @@
 #include "creategroupdialog.h"
 #include "editgroupdialog.h"
 
+#include "gui/window/actionjob.h"
 #include "gui/window/directexchange.h"
 #include "client/view/serverreply_p.h"
 #include "client/view/storedrecord_p.h"
@@ -23,6 +24,7 @@
 #include "gui/window/accessibility.h"
 #include "gui/window/modalrun.h"
 #include "gui/window/panenotice.h"
+#include "gui/window/requestledger.h"
 #include "network/messagedispatcher.h"
 
 #include "deleteusergroupreply3.pb.h"
@@ -426,7 +428,8 @@ void UserGroupBrowserView::newUserGroup()
     // The new group joins every window from the news of it (recordChanged); a failure is told
     // here.
     requests()
-        .send(common::opcode::InsertUserGroup, common::tag::Plain, request, tr("UserGroupNotCreated").arg(name))
+        .send(common::opcode::InsertUserGroup, common::tag::Plain, request,
+            tr("UserGroupNotCreated").arg(name), listsReadBack())
         .then(this, [this](const Answer& answer) { tellIfNotDone(answer); });
 }
 
@@ -460,7 +463,7 @@ void UserGroupBrowserView::editUserGroup(const qelt::data::UserGroup& userGroup)
         changed->set_user_group_description(description.toStdString());
     requests()
         .send(common::opcode::UpdateUserGroup, common::tag::Plain, request,
-            tr("UserGroupNotChanged").arg(utils::ShownText(userGroup.user_group_name())))
+            tr("UserGroupNotChanged").arg(utils::ShownText(userGroup.user_group_name())), listsReadBack())
         .then(this, [this, userGroupId](const Answer& answer) {
             if (answer.done()) {
                 // Every window shows the change from its news. This one then shows the group as
@@ -494,7 +497,8 @@ void UserGroupBrowserView::deleteUserGroup(int userGroupId)
     request.set_user_group_group_id(userGroupId);
     // The group leaves every window from the news of its end (recordGone).
     requests()
-        .send(common::opcode::DeleteUserGroup, common::tag::Plain, request, tr("UserGroupNotDeleted").arg(name))
+        .send(common::opcode::DeleteUserGroup, common::tag::Plain, request,
+            tr("UserGroupNotDeleted").arg(name), listsReadBack())
         .then(this, [this, userGroupId](const Answer& answer) {
             // What the user asked for is so when another session deleted the group first.
             if (answer.judged.recordGone)
@@ -526,33 +530,25 @@ void UserGroupBrowserView::pickUsers(const qelt::data::UserGroup& userGroup, con
     const qelt::data::Users picked = dialog.selectedUsers();
     if (picked.user_size() == 0)
         return;
-    // Members added together share one creation time and go together; they join the windows from
-    // the news of each, and what the server did not add is told once, when every answer came.
+    // Members added together share one creation time and go together, as one action; they join
+    // the windows from the news of each, and what the server did not add is told once, when every
+    // answer came.
     const std::string creationDate = now();
     const QString notAdded = tr("UsersNotAdded").arg(utils::ShownText(userGroup.user_group_name()));
-    struct Adding
-    {
-        int left = 0;
-        std::optional<Answer> failed;
-    };
-    const auto adding = std::make_shared<Adding>();
-    adding->left = picked.user_size();
-    for (const qelt::data::User& user : picked.user()) {
-        qelt::data::InsertUserGroupUserRequest request;
-        qelt::data::UserGroupUser* const member = request.mutable_user_group_user();
-        *member->mutable_user_group() = userGroup;
-        *member->mutable_user() = user;
-        member->set_user_group_user_description(std::string());
-        member->set_user_group_user_creation_date(creationDate);
-        requests()
-            .send(common::opcode::InsertUserGroupUser, common::tag::Plain, request, notAdded)
-            .then(this, [this, adding](const Answer& answer) {
-                if (!answer.done() && !adding->failed)
-                    adding->failed = answer;
-                if (--adding->left == 0 && adding->failed)
-                    tellIfNotDone(*adding->failed);
-            });
-    }
+    ActionJob::run(
+        this, [this, picked, userGroup, creationDate, notAdded](const std::shared_ptr<ActionJob>& job) {
+            for (const qelt::data::User& user : picked.user()) {
+                qelt::data::InsertUserGroupUserRequest request;
+                qelt::data::UserGroupUser* const member = request.mutable_user_group_user();
+                *member->mutable_user_group() = userGroup;
+                *member->mutable_user() = user;
+                member->set_user_group_user_description(std::string());
+                member->set_user_group_user_creation_date(creationDate);
+                job->add<Answer>(requests().send(common::opcode::InsertUserGroupUser, common::tag::Plain,
+                                     request, notAdded, listsReadBack()),
+                    [job](const Answer& answer) { job->noteIfNotDone(answer); });
+            }
+        });
 }
 
 void UserGroupBrowserView::deleteUser(int userId)
@@ -573,7 +569,7 @@ void UserGroupBrowserView::deleteUser(int userId)
     // The member leaves every window from the news of his end (recordGone).
     requests()
         .send(common::opcode::DeleteUserGroupUser, common::tag::Plain, request,
-            tr("UserNotRemoved").arg(utils::ShownText(userGroup.user_group_name())))
+            tr("UserNotRemoved").arg(utils::ShownText(userGroup.user_group_name())), listsReadBack())
         .then(this, [this, userGroupId, userId](const Answer& answer) {
             if (!answer.judged.recordGone) {
                 tellIfNotDone(answer);
@@ -605,8 +601,18 @@ void UserGroupBrowserView::removeUserGroup(int userGroupId)
 
 // What this window or another of the client created or changed.
 
-void UserGroupBrowserView::recordChanged(const RecordNotice& notice)
+void UserGroupBrowserView::recordNews(const RecordNotice& notice)
 {
+    if (notice.change == RecordNotice::Change::Gone) {
+        const GoneRecord& record = notice.ids;
+        if (record.kind == GoneRecord::Kind::UserGroup) {
+            removeUserGroup(record.id);
+        } else if (record.kind == GoneRecord::Kind::GroupMember && m_listedUserGroupId == record.id) {
+            emit removeUserItem(record.userId);
+            setMode(m_modeUserNotSelected);
+        }
+        return;
+    }
     if (notice.ids.kind == GoneRecord::Kind::UserGroup) {
         const auto* userGroup = notice.as<qelt::data::UserGroup>();
         if (!userGroup || !isId(userGroup->user_group_group_id()))
@@ -635,19 +641,14 @@ bool UserGroupBrowserView::listsGroup(int userGroupId) const
     return false;
 }
 
-void UserGroupBrowserView::recordGone(const GoneRecord& record)
-{
-    if (record.kind == GoneRecord::Kind::UserGroup) {
-        removeUserGroup(record.id);
-    } else if (record.kind == GoneRecord::Kind::GroupMember && m_listedUserGroupId == record.id) {
-        emit removeUserItem(record.userId);
-        setMode(m_modeUserNotSelected);
-    }
-}
-
 // Read-back.
 
-void UserGroupBrowserView::readBack(const RequestLedger::Request&, std::function<void(ReadBack)> learnt)
+RequestLedger::ReadBack UserGroupBrowserView::listsReadBack()
+{
+    return [this](std::function<void(ReadBack)> learnt) { readBackLists(std::move(learnt)); };
+}
+
+void UserGroupBrowserView::readBackLists(std::function<void(ReadBack)> learnt)
 {
     qelt::data::SelectUserGroupRequest select;
     select.set_user_group_user_id(Registry::instance()->getUser().user_id());

@@ -4,6 +4,7 @@
 #include "usergroupsidepanetreewidget.h"
 
 #include "gui/window/abstractbrowserview.h"
+#include "gui/window/requestledger.h"
 
 #include "user3.pb.h"
 #include "usergroup3.pb.h"
@@ -66,17 +67,17 @@ public slots:
     void userSelected(QListWidgetItem* item);
 
 protected:
-    // Learns what became of a write of the window's that went out without a reply: reads the
-    // user's groups and the listed group's members back and shows them as the store holds them.
-    // One listing learns every write kept.
-    void readBack(const RequestLedger::Request& write, std::function<void(ReadBack)> learnt) override;
     // A group created or changed joins or changes in the side pane; a member added joins the main
-    // pane when it lists his group.
-    void recordChanged(const RecordNotice& notice) override;
-    // A group, or a member of the listed group, that is gone leaves the lists.
-    void recordGone(const GoneRecord& record) override;
+    // pane when it lists his group. A group, or a member of the listed group, that is gone leaves
+    // the lists.
+    void recordNews(const RecordNotice& notice) override;
 
 private:
+    // What every write of the window's reads back when it went out without a reply: the user's
+    // groups and the listed group's members, shown as the store holds them. One listing learns
+    // every write kept.
+    RequestLedger::ReadBack listsReadBack();
+    void readBackLists(std::function<void(ReadBack)> learnt);
     // Puts the five actions, all of which write, under the window's gate.
     void initializeWrites();
     void initializeMode();

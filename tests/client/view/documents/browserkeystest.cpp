@@ -6,8 +6,10 @@
 #include "browserrecords.h"
 
 #include "client/component/executiveconnector.h"
+#include "client/view/documents/documentbrowsermanager.h"
 #include "client/view/documents/documenteditorview.h"
 #include "client/view/documents/sessionduration.h"
+#include "client/view/keys/documentkeyringview.h"
 #include "database/lib/dbtimestamp.h"
 #include "gui/itemdata.h"
 #include "gui/settings.h"
@@ -22,7 +24,6 @@
 #include "deletefolderrequest3.pb.h"
 #include "insertdocumentrequest3.pb.h"
 #include "insertfolderrequest3.pb.h"
-#include "openfolderkeyrequest3.pb.h"
 #include "selectdocumentkeyrequest3.pb.h"
 #include "selectdocumentreply3.pb.h"
 #include "selectdocumentrequest3.pb.h"
@@ -228,6 +229,9 @@ TEST_F(BrowserFixture, FailedListingsAndOpeningsAreToldOnceByTheAsker)
         EXPECT_EQ(driver.seen().back().informativeText, c.reason);
         EXPECT_EQ(warnedOver, QList<QWidget*> {browser});
         EXPECT_EQ(texts(other->mainPane()), QStringList {"Plan"});
+        // What did not open is no window.
+        EXPECT_TRUE(windows<DocumentKeyringView>().isEmpty());
+        EXPECT_TRUE(windows<DocumentEditorView>().isEmpty());
         // A listing that failed says so in the pane, which does not look like an empty folder.
         if (c.told == listing) {
             EXPECT_EQ(panenotice::text(browser->mainPane()),
@@ -270,17 +274,21 @@ TEST_F(BrowserFixture, FolderKeyThatMayNotBeOpenedLeavesThePaneEmpty)
     EXPECT_FALSE(browser->sessionDuration()->running());
 }
 
-TEST_F(BrowserFixture, FolderKeyRequestOpensOneBrowserPerKey)
+// The list of the user's folder keys opens a new browser on a key through the browsers' manager,
+// one browser each time, which opens the key it is given.
+TEST_F(BrowserFixture, EachFolderKeyOpensInABrowserOfItsOwn)
 {
     lendDocument(500, documentKey(501, "First"));
     lendDocument(600, documentKey(601, "Second"));
-    qelt::data::OpenFolderKeyRequest request;
-    *request.add_folder_key() = folderKey(500, "One", 0x01, 7200);
-    *request.add_folder_key() = folderKey(600, "Two", 0x41);
-    std::string payload;
-    request.SerializeToString(&payload);
-
-    QList<DocumentBrowserView*> browsers = requestBrowsers(common::tag::OpenFolderKey, payload);
+    const QWidgetList before = QApplication::topLevelWidgets();
+    DocumentBrowserManager::openFolderKey(folderKey(500, "One", 0x01, 7200));
+    DocumentBrowserManager::openFolderKey(folderKey(600, "Two", 0x41));
+    settle();
+    QList<DocumentBrowserView*> browsers;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* browser = qobject_cast<DocumentBrowserView*>(widget); browser && !before.contains(widget))
+            browsers << browser;
+    }
     ASSERT_EQ(browsers.size(), 2);
     if (browsers[0]->sidePane()->item(2)->text() == QStringLiteral("Two"))
         browsers.swapItemsAt(0, 1);
@@ -292,10 +300,6 @@ TEST_F(BrowserFixture, FolderKeyRequestOpensOneBrowserPerKey)
     EXPECT_FALSE(action(browsers[0], "FolderDocumentSearchItem")->isEnabled());
     EXPECT_TRUE(action(browsers[1], "FolderDocumentSearchItem")->isEnabled());
     EXPECT_EQ(received(39).size(), 2u);
-
-    EXPECT_TRUE(requestBrowsers(common::tag::OpenFolderKey, "\xff\xff garbage").isEmpty());
-    EXPECT_TRUE(requestBrowsers(common::tag::OpenFolderKey, std::string()).isEmpty());
-    EXPECT_TRUE(requestBrowsers(-27, std::string()).isEmpty());
 }
 
 TEST_F(BrowserFixture, KeyringRequestsCarryTheObjectsIdAndName)

@@ -5,6 +5,7 @@
 
 #include "browserfixture.h"
 
+#include "client/view/documents/documentbrowserview.h"
 #include "client/view/documents/documenteditormanager.h"
 #include "client/view/documents/documenteditorview.h"
 #include "client/view/documents/sessionduration.h"
@@ -12,6 +13,7 @@
 #include "client/view/documents/urllistwidget.h"
 
 #include "client/component/clockcomponent.h"
+#include "client/view/keys/documentkeyopener.h"
 #include "core/proxy/keyclock.h"
 #include "database/lib/dbtimestamp.h"
 #include "gui/settings.h"
@@ -140,13 +142,11 @@ protected:
 
     void replace(const qelt::data::Document& document) { m_store->setDocument(document); }
 
-    // Opens the document the way a browser does: (37, -35).
+    // Opens the document the way a browser does: its read (37, -35), whose continuation opens the
+    // editor.
     DocumentEditorView* open(int documentId)
     {
-        qelt::data::SelectDocumentRequest request;
-        request.set_document_id(documentId);
-        talvessa::test::askOnBus(console(), 37, common::tag::OpenDocument, bytes(request));
-        settle();
+        openDocumentEditor(documentId);
         DocumentEditorView* editor = editorOf(documentId);
         if (editor) {
             editor->activateWindow();
@@ -182,7 +182,10 @@ protected:
     int m_planId = 0;
 };
 
-TEST_F(Editor, SelectReplyOpensTheRequestedDocumentOnceAndRaisesAnOpenOne)
+// A browser's open of a document opens the document asked for once, whatever else its reply
+// carries, and raises the editor open on it when asked again; a reply heard on the bus opens
+// nothing, whatever its tag: an editor opens from the continuation of the read that asked for it.
+TEST_F(Editor, OpeningADocumentOpensTheRequestedOneOnceAndRaisesAnOpenOne)
 {
     const int memo = m_store->addDocument(HomeFolderId, "Memo");
     const int notes = m_store->addDocument(HomeFolderId, "Notes");
@@ -192,43 +195,49 @@ TEST_F(Editor, SelectReplyOpensTheRequestedDocumentOnceAndRaisesAnOpenOne)
     EXPECT_EQ(plan->getEditor()->toPlainText(), QStringLiteral("Hello world"));
     EXPECT_FALSE(plan->getEditor()->document()->isModified());
 
-    // A select of a whole folder asks for no one document: its reply opens none.
-    qelt::data::SelectDocumentRequest all;
-    all.set_document_folder_id(HomeFolderId);
-    talvessa::test::askOnBus(console(), 37, common::tag::OpenDocument, bytes(all));
-    settle();
-    EXPECT_EQ(editors().size(), 1);
-    EXPECT_FALSE(editorOf(memo));
-
-    // The requested document opens once; asked again, its editor is raised.
-    qelt::data::SelectDocumentRequest one;
-    one.set_document_id(memo);
-    talvessa::test::askOnBus(console(), 37, common::tag::OpenDocument, bytes(one));
+    // A reply that carries the folder's every document opens the one asked for alone.
+    DocumentBrowserView* browser = openBrowser();
+    ASSERT_TRUE(browser);
+    clickHomeFolder(browser);
+    m_server.setHandler(
+        37, common::tag::OpenDocument, [this, memo, notes](const talvessa::test::ServerRequest&) {
+            qelt::data::SelectDocumentReply reply;
+            for (const int id : {notes, memo, m_planId})
+                *reply.add_document() = m_store->document(id);
+            return talvessa::test::ServerReply::ok(bytes(reply));
+        });
+    browser->openDocument(m_store->document(memo));
     settle();
     EXPECT_EQ(editors().size(), 2);
     EXPECT_TRUE(editorOf(memo));
-    talvessa::test::askOnBus(console(), 37, common::tag::OpenDocument, bytes(one));
+    EXPECT_FALSE(editorOf(notes));
+    m_server.clearHandlers();
+    // Asked again, its editor is raised.
+    browser->openDocument(m_store->document(memo));
     settle();
     EXPECT_EQ(editors().size(), 2);
 
-    // Other tags open nothing.
-    qelt::data::SelectDocumentRequest plain;
-    plain.set_document_id(notes);
-    talvessa::test::askOnBus(console(), 37, 1, bytes(plain));
-    settle();
-    EXPECT_EQ(editors().size(), 2);
-    EXPECT_FALSE(editorOf(notes));
+    // Replies on the bus open nothing, whatever their tag.
+    for (const int tag : {common::tag::OpenDocument, common::tag::Plain}) {
+        SCOPED_TRACE(tag);
+        qelt::data::SelectDocumentRequest one;
+        one.set_document_id(notes);
+        talvessa::test::askOnBus(console(), 37, tag, bytes(one));
+        settle();
+        EXPECT_EQ(editors().size(), 2);
+        EXPECT_FALSE(editorOf(notes));
+    }
 }
 
-TEST_F(Editor, KeyReplyOpensTheDocumentUnderTheKeysDescriptorOnlyForOneKey)
+// A key opener's read of its key opens the document under the key's descriptor, for the one key
+// to the document asked for; a reply with two keys opens nothing, and says so.
+TEST_F(Editor, AKeysReadOpensTheDocumentUnderTheKeysDescriptorOnlyForOneKey)
 {
     qelt::data::DocumentKey key;
     *key.mutable_document_key_document() = m_store->document(m_planId);
     *key.mutable_document_key_security_descriptor() = permissions(0x001, 7200);
     lendDocument(HomeFolderId, key);
-    qelt::data::SelectDocumentKeyRequest request;
-    request.set_document_key_document_id(m_planId);
-    talvessa::test::askOnBus(console(), 36, common::tag::OpenDocument, bytes(request));
+    ASSERT_TRUE(DocumentKeyOpener(key).open(console()));
     settle();
     DocumentEditorView* editor = editorOf(m_planId);
     ASSERT_TRUE(editor);
@@ -238,7 +247,6 @@ TEST_F(Editor, KeyReplyOpensTheDocumentUnderTheKeysDescriptorOnlyForOneKey)
     delete editor;
 
     // Two keys open nothing.
-    lendDocument(HomeFolderId, key);
     qelt::data::DocumentKey second = key;
     second.mutable_document_key_document()->set_document_id(m_planId + 1);
     m_server.setHandler(36, [key, second](const talvessa::test::ServerRequest&) {
@@ -247,8 +255,11 @@ TEST_F(Editor, KeyReplyOpensTheDocumentUnderTheKeysDescriptorOnlyForOneKey)
         *reply.add_document_key() = second;
         return talvessa::test::ServerReply::ok(bytes(reply));
     });
-    talvessa::test::askOnBus(console(), 36, common::tag::OpenDocument, bytes(request));
+    talvessa::test::ModalDriver driver;
+    driver.next().press(QDialogButtonBox::Ok);
+    ASSERT_TRUE(DocumentKeyOpener(key).open(console()));
     settle();
+    EXPECT_TRUE(driver.verify());
     EXPECT_TRUE(editors().isEmpty());
 }
 

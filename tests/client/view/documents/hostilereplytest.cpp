@@ -461,10 +461,10 @@ TEST_F(BrowserFixture, HostileListingsInEveryListingWindow)
     const TimeoutScope timeouts(std::chrono::milliseconds(4000), std::chrono::milliseconds(10000));
     // A dialog of the pickers, filled as its window fills it before it runs.
     std::vector<std::unique_ptr<QWidget>> dialogs;
-    // The window a request on the bus opened, as the console or the browser asks for it.
-    const auto opened = [this](int opcode, int tag, const std::string& payload) -> QWidget* {
+    // The window that opening opened, as the console or the browser opens it.
+    const auto openedBy = [](const std::function<void()>& opening) -> QWidget* {
         const QWidgetList before = QApplication::topLevelWidgets();
-        talvessa::test::askOnBus(console(), opcode, tag, payload);
+        opening();
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (!before.contains(widget) && widget->isVisible() && widget->isWindow()
                 && !qobject_cast<QDialog*>(widget))
@@ -472,12 +472,9 @@ TEST_F(BrowserFixture, HostileListingsInEveryListingWindow)
         }
         return nullptr;
     };
-    qelt::data::SelectDocumentKeyRequest documentKeyring;
-    documentKeyring.set_document_key_document_id(60);
-    documentKeyring.set_document_key_document_name("Plans");
-    qelt::data::SelectFolderKeyRequest folderKeyring;
-    folderKeyring.set_folder_key_folder_id(60);
-    folderKeyring.set_folder_key_folder_name("Projects");
+    const auto opened = [this, openedBy](int opcode, int tag, const std::string& payload) {
+        return openedBy([&] { talvessa::test::askOnBus(console(), opcode, tag, payload); });
+    };
     const auto treeOf = [](int column) {
         return [column](QWidget* window) { return shownRows(window->findChild<QTreeWidget*>(), column); };
     };
@@ -516,11 +513,11 @@ TEST_F(BrowserFixture, HostileListingsInEveryListingWindow)
         {"held folder keys", 39, [](const Listing& r) { return folderKeys(r, false); },
             [&] { return opened(-28, 1, std::string()); }, treeOf(1), "FolderKeysView: keys"},
         {"document keyring", 36, [](const Listing& r) { return documentKeys(r, true); },
-            [&] { return opened(36, common::tag::DocumentKeyring, documentKeyring.SerializeAsString()); },
-            treeOf(0), "DocumentKeyringView: keys", holderText},
+            [&] { return openedBy([this] { openDocumentKeyring(60, "Plans"); }); }, treeOf(0),
+            "DocumentKeyringView: keys", holderText},
         {"folder keyring", 39, [](const Listing& r) { return folderKeys(r, true); },
-            [&] { return opened(39, common::tag::FolderKeyring, folderKeyring.SerializeAsString()); },
-            treeOf(0), "FolderKeyringView: keys", holderText},
+            [&] { return openedBy([this] { openFolderKeyring(60, "Projects"); }); }, treeOf(0),
+            "FolderKeyringView: keys", holderText},
         {"user groups", 48, userGroups, [&] { return opened(-31, 1, std::string()); }, treeOf(0),
             "UserGroupBrowserView: user groups"},
         {"users picker's groups", 41, groupKeys, picker([] { return std::make_unique<SelectUsersDialog>(); }),

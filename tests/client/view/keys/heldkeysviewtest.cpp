@@ -3,10 +3,12 @@
 
 #include "keystestsupport.h"
 
+#include "client/view/documents/documentbrowserview.h"
 #include "client/view/documents/documenteditorview.h"
 #include "client/view/keys/documentkeysview.h"
 #include "client/view/keys/folderkeysview.h"
 #include "client/view/keys/keytreeitemdata.h"
+#include "gui/itemdata.h"
 
 #include "client/component/buscodes.h"
 
@@ -19,7 +21,6 @@
 #include "support/settle.h"
 #include "support/waituntil.h"
 
-#include "openfolderkeyrequest3.pb.h"
 #include "selectdocumentkeyreply3.pb.h"
 #include "selectdocumentkeyrequest3.pb.h"
 #include "selectusergrouprequest3.pb.h"
@@ -293,23 +294,21 @@ TEST_F(HeldKeysFixture, OpenDocumentGoesThroughTheKeyOpener)
     EXPECT_EQ(m_server.requests().size(), 0u);
 }
 
-TEST_F(HeldKeysFixture, OpenFolderAsksForANewBrowserOnTheKeysFolder)
+TEST_F(HeldKeysFixture, OpenFolderOpensANewBrowserOnTheKeysFolder)
 {
     FolderKeysView* list = openList<FolderKeysView>(bus::OpenFolderKeysRequest);
     ASSERT_NE(list, nullptr);
     tree(list)->setCurrentItem(tree(list)->topLevelItem(0));
-    m_bus.clear();
     // The new browser checks the key again; whatever it asks for is not this list's concern.
     ModalDriver driver(2000);
-    action(list, "OpenFolder")->trigger();
+    const QList<DocumentBrowserView*> browsers
+        = openedBy<DocumentBrowserView>([&] { action(list, "OpenFolder")->trigger(); });
     talvessa::test::settle();
-    const auto opens = requestsOnBus(common::opcode::OpenDocumentBrowser);
-    ASSERT_EQ(opens.size(), 1u);
-    EXPECT_EQ(opens[0].minorOpcode, common::tag::OpenFolderKey);
-    qelt::data::OpenFolderKeyRequest open;
-    ASSERT_TRUE(open.ParseFromString(opens[0].payload));
-    ASSERT_EQ(open.folder_key_size(), 1);
-    EXPECT_EQ(open.folder_key(0).folder_key_folder().folder_id(), 8);
+    ASSERT_EQ(browsers.size(), 1);
+    QListWidgetItem* shortcut = browsers.first()->sidePane()->item(2);
+    ASSERT_NE(shortcut, nullptr);
+    EXPECT_EQ(
+        shortcut->data(FolderKeyRole).value<qelt::data::FolderKey>().folder_key_folder().folder_id(), 8);
     driver.verify();
 }
 
@@ -376,7 +375,8 @@ TEST_F(HeldKeysFixture, AKeyRowOpensByEnterOrADoubleClick)
             m_bus.clear();
             // The new browser of a folder checks its key again; that is not the list's concern.
             ModalDriver driver(2000);
-            c.gesture(keys, item);
+            const QList<DocumentBrowserView*> browsers
+                = openedBy<DocumentBrowserView>([&] { c.gesture(keys, item); });
             talvessa::test::settle();
             EXPECT_TRUE(open->isEnabled());
             if (documents) {
@@ -384,11 +384,12 @@ TEST_F(HeldKeysFixture, AKeyRowOpensByEnterOrADoubleClick)
                 ASSERT_GE(selects.size(), 1u);
                 EXPECT_EQ(selects[0].first, common::tag::OpenDocument);
             } else {
-                EXPECT_EQ(requestsOnBus(common::opcode::OpenDocumentBrowser).size(), 1u);
+                EXPECT_EQ(browsers.size(), 1);
             }
             driver.verify();
             for (DocumentEditorView* editor : windows<DocumentEditorView>())
                 delete editor;
+            qDeleteAll(browsers);
             delete list;
         }
     }

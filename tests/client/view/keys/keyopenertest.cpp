@@ -5,9 +5,11 @@
 
 #include "keystestsupport.h"
 
+#include "client/view/documents/documentbrowserview.h"
 #include "client/view/documents/documenteditorview.h"
 #include "client/view/keys/documentkeyopener.h"
 #include "client/view/keys/documentkeysview.h"
+#include "gui/itemdata.h"
 #include "client/view/keys/folderkeyopener.h"
 
 #include "client/component/buscodes.h"
@@ -24,7 +26,6 @@
 #include "support/settle.h"
 #include "support/waituntil.h"
 
-#include "openfolderkeyrequest3.pb.h"
 #include "selectdocumentkeyreply3.pb.h"
 #include "selectdocumentkeyrequest3.pb.h"
 #include "selectfolderkeyreply3.pb.h"
@@ -477,23 +478,23 @@ TEST_F(KeyOpener, FolderKeyForABrowserIsCheckedWithoutAWord)
     EXPECT_TRUE(m_driver.verify());
 }
 
-TEST_F(KeyOpener, FolderKeyFromTheKeyListAsksForANewBrowser)
+TEST_F(KeyOpener, FolderKeyFromTheKeyListOpensANewBrowser)
 {
     ASSERT_NE(m_window, nullptr);
     const qelt::data::FolderKey key = folderKey();
-    m_bus.clear();
     // The new browser checks the key again and lists it; that is not the opener's concern.
     ModalDriver driver(2000);
-    EXPECT_TRUE(FolderKeyOpener(key).openInNewBrowser(m_window));
+    bool opened = false;
+    const QList<DocumentBrowserView*> browsers
+        = openedBy<DocumentBrowserView>([&] { opened = FolderKeyOpener(key).openInNewBrowser(m_window); });
     talvessa::test::settle();
-    const auto opens = requestsOnBus(common::opcode::OpenDocumentBrowser);
-    ASSERT_EQ(opens.size(), 1u);
-    EXPECT_EQ(opens[0].minorOpcode, common::tag::OpenFolderKey);
-    qelt::data::OpenFolderKeyRequest request;
-    ASSERT_TRUE(request.ParseFromString(opens[0].payload));
-    ASSERT_EQ(request.folder_key_size(), 1);
+    EXPECT_TRUE(opened);
+    ASSERT_EQ(browsers.size(), 1);
+    QListWidgetItem* shortcut = browsers.first()->sidePane()->item(2);
+    ASSERT_NE(shortcut, nullptr);
     // The whole key, its "new" mark included: opening a folder key leaves the mark.
-    EXPECT_EQ(request.folder_key(0).SerializeAsString(), key.SerializeAsString());
+    EXPECT_EQ(shortcut->data(FolderKeyRole).value<qelt::data::FolderKey>().SerializeAsString(),
+        key.SerializeAsString());
     driver.verify();
 }
 

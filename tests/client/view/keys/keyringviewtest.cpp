@@ -11,6 +11,7 @@
 #include "support/waituntil.h"
 #include "support/windowsystemclose.h"
 
+#include "selectfolderkeyrequest3.pb.h"
 #include "tag.h"
 
 #include <QCloseEvent>
@@ -48,28 +49,23 @@ TEST_F(KeyringFixture, ASelectTaggedForTheKeyringOpensItWithTheKeysInReplyOrder)
     EXPECT_EQ(windows<DocumentKeyringView>().size(), 2);
 }
 
-TEST_F(KeyringFixture, SelectsWithOtherTagsOpenNoKeyring)
+// A keyring opens from the continuation of the browser's select of the object's keys, never from
+// a reply to a select heard on the bus, whatever its tag.
+TEST_F(KeyringFixture, AReplyOnTheBusOpensNoKeyring)
 {
     qelt::data::SelectDocumentKeyRequest request;
     request.set_document_key_document_id(5);
-    for (int tag :
-        {common::tag::Plain, common::tag::KeyList, common::tag::OpenDocument, common::tag::DocumentKeys}) {
+    request.set_document_key_document_name("Plans");
+    for (int tag : {common::tag::Plain, common::tag::KeyList, common::tag::OpenDocument,
+             common::tag::DocumentKeys, common::tag::DocumentKeyring}) {
         SCOPED_TRACE(tag);
         send(common::opcode::SelectDocumentKey, tag, request.SerializeAsString());
         EXPECT_TRUE(windows<DocumentKeyringView>().isEmpty());
     }
-    m_server.setHandler(
-        common::opcode::SelectDocumentKey, [](const auto&) { return ServerReply::error(3, 7); });
-    openDocumentKeyring(5, "Plans");
-    EXPECT_TRUE(windows<DocumentKeyringView>().isEmpty());
-    m_server.clearHandlers();
-
-    // A select the server refused lists no keys: no keyring opens empty as if none were given out.
-    m_server.refuseNext(common::opcode::SelectDocumentKey, *common::sqlstate::pack("42501"));
-    openDocumentKeyring(5, "Plans");
-    EXPECT_TRUE(windows<DocumentKeyringView>().isEmpty());
-    m_server.refuseNext(common::opcode::SelectFolderKey, *common::sqlstate::pack("42501"));
-    openFolderKeyring(8, "Projects");
+    qelt::data::SelectFolderKeyRequest folder;
+    folder.set_folder_key_folder_id(8);
+    folder.set_folder_key_folder_name("Projects");
+    send(common::opcode::SelectFolderKey, common::tag::FolderKeyring, folder.SerializeAsString());
     EXPECT_TRUE(windows<FolderKeyringView>().isEmpty());
 }
 

@@ -111,24 +111,6 @@ void KeysFixture::setRevisions(int documentId, const std::vector<std::string>& s
     }
 }
 
-void KeysFixture::openDocumentKeyring(int documentId, const std::string& name)
-{
-    qelt::data::SelectDocumentKeyRequest request;
-    request.set_document_key_document_id(documentId);
-    request.set_document_key_document_name(name);
-    send(common::opcode::SelectDocumentKey, common::tag::DocumentKeyring, serialized(request));
-    talvessa::test::settle();
-}
-
-void KeysFixture::openFolderKeyring(int folderId, const std::string& name)
-{
-    qelt::data::SelectFolderKeyRequest request;
-    request.set_folder_key_folder_id(folderId);
-    request.set_folder_key_folder_name(name);
-    send(common::opcode::SelectFolderKey, common::tag::FolderKeyring, serialized(request));
-    talvessa::test::settle();
-}
-
 QStringList visibleTexts(const QList<QAction*>& actions)
 {
     QStringList texts;

@@ -45,10 +45,6 @@ class KeysFixture : public talvessa::test::ClientFixture
 protected:
     KeysFixture();
 
-    // Asks for a keyring as the document browser does: (36, -34) and (39, -37).
-    void openDocumentKeyring(int documentId, const std::string& name);
-    void openFolderKeyring(int folderId, const std::string& name);
-
     // Replaces the keys the store holds.
     void setDocumentKeys(const std::vector<qelt::data::DocumentKey>& keys);
     void setFolderKeys(const std::vector<qelt::data::FolderKey>& keys);

@@ -169,7 +169,9 @@ const ActionCase ActionCases[] = {
                     .run([&t](QWidget* dialog) {
                         dialog->findChild<SelectUsersWidget*>()->addUser(
                             talvessa::test::user(ActionExchangesTest::Cid, "Cole", "Cid"));
-                        // What the picker read to offer the users is its own.
+                        // What the picker read to offer the users is its own: once its reads
+                        // were answered (the server recorded them then), they are forgotten.
+                        EXPECT_TRUE(talvessa::test::settle());
                         t.server().clearRequests();
                     })
                     .press(QDialogButtonBox::Ok);
@@ -292,7 +294,6 @@ TEST_P(ClosedInFlight, RunsNoContinuationAndTellsNothing)
     // Only the dialogs the action itself asked before the close; nothing opened from a reply.
     EXPECT_TRUE(driver.verify());
     EXPECT_EQ(driver.pendingAnswers(), 0);
-    EXPECT_TRUE(requestsOnBus(op::OpenMessageEditor).empty());
     EXPECT_TRUE(windows<MessageEditorView>().isEmpty());
     EXPECT_EQ(receivedCount(op::InsertMessage), 0);
 }

@@ -2,6 +2,7 @@
 
 #include "client/view/messages/messagebrowseroptionsdialog.h"
 #include "client/view/messages/messageeditorview.h"
+#include "client/view/messages/messagereaderview.h"
 
 #include "core/proxy/messagereader.h"
 #include "gui/settings.h"
@@ -273,7 +274,6 @@ TEST_F(BrowserCommandsTest, ARefusedWriteLeavesEveryBrowserAsItWasAndWarnsTheOne
             EXPECT_EQ(folderNames(browser), folders);
         EXPECT_EQ(subjects(other), QStringList({"Lunch", "Budget", "Memo", "Plans"}));
         EXPECT_EQ(storeState(), stored);
-        EXPECT_TRUE(requestsOnBus(common::opcode::OpenMessageEditor).empty());
         EXPECT_TRUE(windows<MessageEditorView>().isEmpty());
         // What stays modified on screen is saved by nobody.
         mainPane(asking)->clear();
@@ -368,8 +368,6 @@ TEST_F(BrowserCommandsTest, ANewMessageIsListedEverywhereAndOpenedByItsBrowserOn
     EXPECT_EQ(inserts[0].message_user_size(), 0);
     for (MessageBrowserView* browser : {first, second})
         EXPECT_TRUE(subjects(browser).contains(QStringLiteral("Party")));
-    const auto opens = requestsOnBus(common::opcode::OpenMessageEditor);
-    ASSERT_EQ(opens.size(), 1u);
     const QList<MessageEditorView*> editors = windows<MessageEditorView>();
     ASSERT_EQ(editors.size(), 1);
     EXPECT_EQ(editors.first()->getMessage().message_subject(), "Party");
@@ -669,18 +667,16 @@ TEST_F(BrowserCommandsTest, MessagesFoundInAFolderAreOpenedInTheDialogsOrder)
         .press(QDialogButtonBox::Ok);
     action(browser, "SearchMessages")->trigger();
     ASSERT_TRUE(driver.verify());
-    std::vector<std::pair<int, int>> opened; // (opcode, message)
-    for (const BusRequest& request : m_bus) {
-        if (request.majorOpcode != common::opcode::OpenMessageEditor
-            && request.majorOpcode != common::opcode::OpenMessageReader)
-            continue;
-        qelt::data::OpenMessageRequest open;
-        open.ParseFromString(request.payload);
-        opened.emplace_back(request.majorOpcode, open.message().message_id());
-    }
-    const std::vector<std::pair<int, int>> expected
-        = {{common::opcode::OpenMessageEditor, Plans}, {common::opcode::OpenMessageReader, Lunch}};
-    EXPECT_EQ(opened, expected);
+    settle();
+    // One's own in the editor, a received one in the reader.
+    std::vector<int> editors;
+    for (const MessageEditorView* editor : windows<MessageEditorView>())
+        editors.push_back(editor->getMessage().message_id());
+    std::vector<int> readers;
+    for (const MessageReaderView* reader : windows<MessageReaderView>())
+        readers.push_back(reader->getMessage().message_id());
+    EXPECT_EQ(editors, std::vector<int> {Plans});
+    EXPECT_EQ(readers, std::vector<int> {Lunch});
 }
 
 } // namespace

@@ -2,8 +2,6 @@
 
 #include "client/view/messages/messagelistrecipientreader.h"
 
-#include "network/messagedispatcher.h"
-
 #include "support/server/store.h"
 #include "support/server/testserver.h"
 #include "support/waituntil.h"
@@ -211,7 +209,7 @@ TEST_F(BrowserRecipientsTest, TheRowsInViewAreNamedFirstAndTheOthersAfterwards)
         std::chrono::milliseconds reply;
     } cases[] = {
         {"replies within a moment", 2ms},
-        {"replies waited for", MessageDispatcher::m_WaitAfter + 5ms},
+        {"replies waited for", 15ms},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -67,15 +67,25 @@ protected:
         return row->child(0)->child(index);
     }
 
-    std::vector<qelt::data::OpenMessageRequest> opened(int opcode) const
+    // The messages of the windows open on them: the editors (-41) or the readers (-43).
+    std::vector<qelt::data::Message> opened(int opcode) const
     {
-        std::vector<qelt::data::OpenMessageRequest> requests;
-        for (const BusRequest& request : requestsOnBus(opcode)) {
-            qelt::data::OpenMessageRequest open;
-            open.ParseFromString(request.payload);
-            requests.push_back(open);
+        std::vector<qelt::data::Message> messages;
+        if (opcode == common::opcode::OpenMessageEditor) {
+            for (const MessageEditorView* editor : windows<MessageEditorView>())
+                messages.push_back(editor->getMessage());
+        } else {
+            for (const MessageReaderView* reader : windows<MessageReaderView>())
+                messages.push_back(reader->getMessage());
         }
-        return requests;
+        return messages;
+    }
+
+    // The chain pane of an editor or a reader.
+    static QString chainText(const QWidget* window)
+    {
+        const auto* pane = window->findChild<const TextReader*>(QStringLiteral("MessageReaderPane"));
+        return pane ? pane->toPlainText() : QString();
     }
 };
 
@@ -227,9 +237,10 @@ TEST_F(BrowserTest, TheMostRecentlyModifiedMessageIsOnTop)
     EXPECT_EQ(subjects(browser), QStringList({"Plans", "Memo", "Budget", "Lunch"}));
 }
 
-// A listing is added in a batch that sorts once at its end; the list must end as adding the
-// rows one by one ends it: ties, a row listed twice whose date changed in between, a row
-// without a date, whichever column the list is sorted by, and the last new row current.
+// A listing is added in a batch whose rows go in, and are sorted once, when it ends; the list must
+// end as adding the rows one by one ends it: ties, a row listed twice whose date changed in
+// between, a row without a date, whichever column the list is sorted by, and the last new row
+// current.
 TEST_F(BrowserTest, ABatchOfRowsEndsAsAddingThemOneByOneDoes)
 {
     auto listed = [](int id, int author, const std::string& subject, const std::string& modified) {
@@ -277,8 +288,8 @@ TEST_F(BrowserTest, ABatchOfRowsEndsAsAddingThemOneByOneDoes)
             const Pane::Batch batch(batched);
             for (const qelt::data::Message& record : listing)
                 batched.addMessageItem(record);
-            EXPECT_EQ(batched.topLevelItemCount(), 6);
         }
+        EXPECT_EQ(batched.topLevelItemCount(), 6);
         EXPECT_EQ(describe(batched), describe(oneByOne));
         EXPECT_TRUE(batched.isSortingEnabled());
         // The To names are read, and the columns sized to their contents again, once events run:
@@ -315,14 +326,15 @@ TEST_F(BrowserTest, AClickShowsTheChainAndASecondClickWithinTheIntervalOpensTheM
     EXPECT_EQ(modeName(browser), "modeMessagesSaved");
     EXPECT_TRUE(opened(common::opcode::OpenMessageEditor).empty());
 
+    const int reads = receivedCount(common::opcode::SelectMessage);
     click(pane, row(browser, QStringLiteral("Budget")));
+    settle();
     const auto editors = opened(common::opcode::OpenMessageEditor);
     ASSERT_EQ(editors.size(), 1u);
-    EXPECT_EQ(editors[0].message().message_id(), Budget);
+    EXPECT_EQ(editors[0].message_id(), Budget);
     // The chain before the message travels with it, so the editor need not read it again.
-    EXPECT_TRUE(QString::fromStdString(editors[0].message().message_parent_chain_cache())
-                    .contains(QStringLiteral("Lunch body")));
-    EXPECT_FALSE(editors[0].message().has_message_chain_cache());
+    EXPECT_TRUE(chainText(windows<MessageEditorView>().first()).contains(QStringLiteral("Lunch body")));
+    EXPECT_EQ(receivedCount(common::opcode::SelectMessage), reads);
 }
 
 TEST_F(BrowserTest, OnlyASecondClickOnTheShownRowBeforeTheTimerFiresOpensIt)
@@ -335,7 +347,8 @@ TEST_F(BrowserTest, OnlyASecondClickOnTheShownRowBeforeTheTimerFiresOpensIt)
     };
     const Case cases[] = {
         {"same row twice", {"Plans", "Plans"}, 1},
-        {"every further click opens again", {"Plans", "Plans", "Plans"}, 2},
+        // A further click raises the editor open on it.
+        {"every further click opens again", {"Plans", "Plans", "Plans"}, 1},
         {"timer fired between the clicks", {"Plans", "timer", "Plans"}, 0},
         {"another row between", {"Plans", "Budget", "Plans"}, 0},
     };
@@ -351,6 +364,8 @@ TEST_F(BrowserTest, OnlyASecondClickOnTheShownRowBeforeTheTimerFiresOpensIt)
         }
         EXPECT_EQ(static_cast<int>(opened(common::opcode::OpenMessageEditor).size()), testCase.opens);
         delete browser;
+        for (MessageEditorView* editor : windows<MessageEditorView>())
+            delete editor;
     }
 }
 
@@ -386,7 +401,7 @@ TEST_F(BrowserTest, ADoubleClickOpensTheMessageAsASecondClickDoesAndASingleClick
             doubleClick(pane, item);
             const auto opens = opened(testCase.opcode);
             ASSERT_EQ(opens.size(), 1u);
-            EXPECT_EQ(opens[0].message().message_id(), testCase.messageId);
+            EXPECT_EQ(opens[0].message_id(), testCase.messageId);
             delete browser;
             // The window it opened goes, so that the next double-click opens one anew.
             for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -427,10 +442,10 @@ TEST_F(BrowserTest, OpeningAnUnreadMessageMarksItReadInEveryBrowser)
     click(mainPane(first), row(first, QStringLiteral("Lunch")));
     click(mainPane(first), row(first, QStringLiteral("Lunch")));
 
+    settle();
     const auto readers = opened(common::opcode::OpenMessageReader);
     ASSERT_EQ(readers.size(), 1u);
-    EXPECT_TRUE(readers[0].message().has_message_chain_cache());
-    EXPECT_EQ(windows<MessageReaderView>().size(), 1);
+    EXPECT_TRUE(chainText(windows<MessageReaderView>().first()).contains(QStringLiteral("Lunch body")));
 
     // The first browser clears the mark; the second finds it cleared on the server and sends
     // nothing.
@@ -583,7 +598,7 @@ TEST_F(BrowserTest, ListsThatCannotBeReadAreToldInTheStatusBar)
 TEST_F(BrowserTest, OpeningAnOwnMessageThroughTheReaderRequestChangesNothing)
 {
     MessageBrowserView* browser = openBrowserOnRoot();
-    send(common::opcode::OpenMessageReader, 1, talvessa::test::openRequest(*m_store->message(Plans)));
+    openMessage(common::opcode::OpenMessageReader, *m_store->message(Plans));
     EXPECT_EQ(receivedCount(common::opcode::UpdateMessageUser), 0);
     EXPECT_TRUE(windows<MessageReaderView>().isEmpty());
     EXPECT_EQ(subjects(browser).size(), 4);

@@ -30,7 +30,7 @@ class MessageClipboardTest : public MessagesFixture
 protected:
     MessageEditorView* openPlans()
     {
-        send(common::opcode::OpenMessageEditor, 1, talvessa::test::openRequest(*m_store->message(Plans)));
+        openMessage(common::opcode::OpenMessageEditor, *m_store->message(Plans));
         const QList<MessageEditorView*> editors = windows<MessageEditorView>();
         return editors.size() == 1 ? editors.first() : nullptr;
     }

@@ -147,8 +147,7 @@ TEST_F(EditorTest, OneEditorPerOwnMessageAndNoneForAReceivedOne)
     EXPECT_EQ(windows<MessageEditorView>().size(), 1);
     EXPECT_EQ(editor->getMessage().message_subject(), "Plans");
 
-    send(common::opcode::OpenMessageEditor, 1,
-        talvessa::test::openRequest(m_store->receivedCopy(Lunch, Self)));
+    openMessage(common::opcode::OpenMessageEditor, m_store->receivedCopy(Lunch, Self));
     EXPECT_EQ(windows<MessageEditorView>().size(), 1);
 
     // Nor one for a message the server never gave an id.
@@ -158,7 +157,7 @@ TEST_F(EditorTest, OneEditorPerOwnMessageAndNoneForAReceivedOne)
             unsaved.clear_message_id();
         else
             unsaved.set_message_id(0);
-        send(common::opcode::OpenMessageEditor, 1, talvessa::test::openRequest(unsaved));
+        openMessage(common::opcode::OpenMessageEditor, unsaved);
         EXPECT_EQ(windows<MessageEditorView>().size(), 1);
     }
 }

@@ -85,7 +85,7 @@ MessagesFixture::MessagesFixture()
 
 void MessagesFixture::sendOpen(int majorOpcode, const qelt::data::Message& message)
 {
-    send(majorOpcode, 1, talvessa::test::openRequest(message));
+    openMessage(majorOpcode, message);
     // The window reads what it shows without waiting: the test looks once it has.
     settle();
 }

@@ -117,7 +117,7 @@ TEST_F(ReaderTest, OneReaderPerReceivedMessageShowingWhoAnAnswerReaches)
     EXPECT_EQ(lineText(memo, "ReplyToAllLineEdit"), QStringLiteral("Baker, Bob"));
 
     // An own message is the editor's.
-    send(common::opcode::OpenMessageReader, 1, talvessa::test::openRequest(*m_store->message(Plans)));
+    openMessage(common::opcode::OpenMessageReader, *m_store->message(Plans));
     EXPECT_EQ(windows<MessageReaderView>().size(), 2);
 }
 
@@ -161,7 +161,6 @@ TEST_F(ReaderTest, AnAnswerCreatesTheMessageOpensItInTheEditorAndClosesTheReader
         }
         EXPECT_EQ(recipients, testCase.recipients);
 
-        EXPECT_EQ(requestsOnBus(common::opcode::OpenMessageEditor).size(), 1u);
         const QList<MessageEditorView*> editors = windows<MessageEditorView>();
         ASSERT_EQ(editors.size(), 1);
         EXPECT_EQ(editors.first()->getMessage().message_subject(), "RE: Lunch");
@@ -492,7 +491,6 @@ TEST_F(ReaderTest, ARefusedAnswerKeepsTheReaderOpenAndOpensNoEditor)
         expectWarning(driver.seen()[0], reader, QStringLiteral("The answer was not created."));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(reader->isVisible());
-        EXPECT_TRUE(requestsOnBus(common::opcode::OpenMessageEditor).empty());
         EXPECT_TRUE(windows<MessageEditorView>().isEmpty());
         EXPECT_EQ(m_store->messages().size(), stored);
         delete reader;
@@ -528,7 +526,7 @@ TEST_F(ReaderTest, ASubjectLongerThanTheClientSendsIsShownCut)
         SCOPED_TRACE(c.name);
         c.message.set_message_subject(subject);
         const QWidgetList before = QApplication::topLevelWidgets();
-        send(c.opcode, 1, talvessa::test::openRequest(c.message));
+        openMessage(c.opcode, c.message);
         QWidget* window = nullptr;
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (!before.contains(widget) && widget->isVisible()

@@ -148,8 +148,8 @@ public:
         m_recordId = lunch.message_id();
         store().addRecipient(
             m_recordId, m_user.user_id(), qelt::data::Message::TO, 1, m_user.user_message_folder_id());
-        const QList<MessageReaderView*> readers = request<MessageReaderView>(
-            op::OpenMessageReader, 1, openRequest(store().receivedCopy(m_recordId, m_user.user_id())));
+        const QList<MessageReaderView*> readers = openedBy<MessageReaderView>(
+            [&] { openMessage(op::OpenMessageReader, store().receivedCopy(m_recordId, m_user.user_id())); });
         return readers.size() == 1 ? readers.first() : nullptr;
     }
 

@@ -19,6 +19,7 @@
 #include "support/requestonbus.h"
 #include "support/modaldriver.h"
 #include "support/records/messages.h"
+#include "support/server/clientsession.h"
 #include "support/waituntil.h"
 
 #include "deletedocumentrequest3.pb.h"
@@ -54,9 +55,7 @@ void endSessionOnTheServer(TestServer& server)
 {
     const int session = MessageDispatcher::getSessionId();
     ASSERT_NE(server.sessionUser(session), 0);
-    const std::string empty;
-    MessageDispatcher terminate(4, 1, empty);
-    ASSERT_TRUE(terminate.dispatch());
+    ASSERT_TRUE(exchange(4, 1, std::string()).replied);
     ASSERT_EQ(server.sessionUser(session), 0);
 }
 
@@ -175,7 +174,9 @@ class EndedSessionTest : public ScenarioFixture, public ::testing::WithParamInte
 public:
     using ScenarioFixture::action;
     using ScenarioFixture::clickTool;
+    using ScenarioFixture::openedBy;
     using ScenarioFixture::openKeyring;
+    using ScenarioFixture::openMessage;
     using ScenarioFixture::openPlansWithAPermissionChanged;
     using ScenarioFixture::request;
 
@@ -225,8 +226,9 @@ public:
         const qelt::data::Message lunch = store().addMessage(messageOf(m_other, "Lunch"));
         store().addRecipient(lunch.message_id(), m_user.user_id(), qelt::data::Message::TO, 1,
             m_user.user_message_folder_id());
-        request<MessageReaderView>(op::OpenMessageReader, 1,
-            openRequest(store().receivedCopy(lunch.message_id(), m_user.user_id())));
+        openedBy<MessageReaderView>([&] {
+            openMessage(op::OpenMessageReader, store().receivedCopy(lunch.message_id(), m_user.user_id()));
+        });
     }
 
     // Types into the window's editor as the user does.

@@ -194,8 +194,8 @@ QWidget* messageEditor(PlaceFixture& f)
     f.store().addRecipient(plans.message_id(), f.m_other.user_id(), qelt::data::Message::TO);
     const int agenda = f.store().addDocument(f.m_user.user_folder_id(), "Agenda");
     f.store().addAttachment(plans.message_id(), agenda, "Agenda");
-    const QList<MessageEditorView*> opened = f.request<MessageEditorView>(
-        op::OpenMessageEditor, 1, openRequest(*f.store().message(plans.message_id())));
+    const QList<MessageEditorView*> opened = f.openedBy<MessageEditorView>(
+        [&] { f.openMessage(op::OpenMessageEditor, *f.store().message(plans.message_id())); });
     return opened.size() == 1 ? opened.first() : nullptr;
 }
 
@@ -205,8 +205,9 @@ QWidget* messageReader(PlaceFixture& f)
     const qelt::data::Message lunch = f.store().addMessage(messageOf(f.m_other, "Lunch"));
     f.store().addRecipient(lunch.message_id(), f.m_user.user_id(), qelt::data::Message::TO, 1,
         f.m_user.user_message_folder_id());
-    const QList<MessageReaderView*> opened = f.request<MessageReaderView>(op::OpenMessageReader, 1,
-        openRequest(f.store().receivedCopy(lunch.message_id(), f.m_user.user_id())));
+    const QList<MessageReaderView*> opened = f.openedBy<MessageReaderView>([&] {
+        f.openMessage(op::OpenMessageReader, f.store().receivedCopy(lunch.message_id(), f.m_user.user_id()));
+    });
     return opened.size() == 1 ? opened.first() : nullptr;
 }
 

@@ -316,8 +316,9 @@ public:
         const qelt::data::Message lunch = store().addMessage(messageOf(m_other, "Lunch"));
         store().addRecipient(lunch.message_id(), m_user.user_id(), qelt::data::Message::TO, 1,
             m_user.user_message_folder_id());
-        const QList<MessageReaderView*> readers = request<MessageReaderView>(op::OpenMessageReader, 1,
-            openRequest(store().receivedCopy(lunch.message_id(), m_user.user_id())));
+        const QList<MessageReaderView*> readers = openedBy<MessageReaderView>([&] {
+            openMessage(op::OpenMessageReader, store().receivedCopy(lunch.message_id(), m_user.user_id()));
+        });
         return readers.size() == 1 ? readers.first() : nullptr;
     }
 

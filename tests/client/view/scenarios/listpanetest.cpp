@@ -96,6 +96,8 @@ public:
     using ScenarioFixture::click;
     using ScenarioFixture::console;
     using ScenarioFixture::m_user;
+    using ScenarioFixture::openedBy;
+    using ScenarioFixture::openMessage;
     using ScenarioFixture::request;
     using ScenarioFixture::store;
 
@@ -107,8 +109,8 @@ public:
         *record.mutable_document_security_descriptor() = openDescriptor(0xFFFF);
         qelt::data::SelectDocumentRequest select;
         select.set_document_id(store().addDocument(record));
-        const QList<DocumentEditorView*> editors = request<DocumentEditorView>(
-            op::SelectDocument, common::tag::OpenDocument, select.SerializeAsString());
+        const QList<DocumentEditorView*> editors
+            = openedBy<DocumentEditorView>([&] { openDocumentEditor(select.document_id()); });
         return editors.size() == 1 ? editors.first() : nullptr;
     }
 };
@@ -187,7 +189,7 @@ const ListPane listPanes[] = {
         [](ListPanes& t) -> QWidget* {
             const qelt::data::Message plans = t.store().addMessage(messageOf(t.m_user, "Plans"));
             const QList<MessageEditorView*> editors
-                = t.request<MessageEditorView>(op::OpenMessageEditor, 1, openRequest(plans));
+                = t.openedBy<MessageEditorView>([&] { t.openMessage(op::OpenMessageEditor, plans); });
             return editors.size() == 1 ? editors.first() : nullptr;
         },
         [](ListPanes&, QWidget* window) { window->findChild<QPushButton*>(QStringLiteral("To"))->click(); },
@@ -197,7 +199,7 @@ const ListPane listPanes[] = {
         [](ListPanes& t) -> QWidget* {
             const qelt::data::Message plans = t.store().addMessage(messageOf(t.m_user, "Plans"));
             const QList<MessageEditorView*> editors
-                = t.request<MessageEditorView>(op::OpenMessageEditor, 1, openRequest(plans));
+                = t.openedBy<MessageEditorView>([&] { t.openMessage(op::OpenMessageEditor, plans); });
             return editors.size() == 1 ? editors.first() : nullptr;
         },
         [](ListPanes&, QWidget* window) { ListPanes::action(window, "AttachDocument")->trigger(); },

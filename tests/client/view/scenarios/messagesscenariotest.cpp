@@ -177,8 +177,12 @@ TEST_F(ScenarioFixture, MessageIsWrittenReadAnsweredForwardedAndFiledWhileItsEdi
     EXPECT_TRUE(shownUnread(list, 0));
     EXPECT_EQ(store().recipient(plans, m_other.user_id())->properties & 1, 1);
 
-    const QList<MessageReaderView*> readers
-        = request<MessageReaderView>(-43, 1, openRequest(store().receivedCopy(plans, m_other.user_id())));
+    // Opened from his browser: a second click on the row shown.
+    const QList<MessageReaderView*> readers = openedBy<MessageReaderView>([&] {
+        click(list, list->topLevelItem(0));
+        click(list, list->topLevelItem(0));
+        settle();
+    });
     ASSERT_EQ(readers.size(), 1);
     MessageReaderView* reader = readers.first();
     EXPECT_TRUE(reader->findChild<QTextEdit*>()->toPlainText().contains(QStringLiteral("See you at nine")));
@@ -200,8 +204,8 @@ TEST_F(ScenarioFixture, MessageIsWrittenReadAnsweredForwardedAndFiledWhileItsEdi
     settle();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    const QList<MessageReaderView*> again
-        = request<MessageReaderView>(-43, 1, openRequest(store().receivedCopy(plans, m_other.user_id())));
+    const QList<MessageReaderView*> again = openedBy<MessageReaderView>(
+        [&] { openMessage(-43, store().receivedCopy(plans, m_other.user_id())); });
     ASSERT_EQ(again.size(), 1);
     again.first()->findChild<QPushButton*>(QStringLiteral("ForwardTo"))->click();
     settle();
@@ -245,7 +249,7 @@ TEST_F(ScenarioFixture, MessageIsWrittenReadAnsweredForwardedAndFiledWhileItsEdi
     }
     ASSERT_NE(archive, 0);
 
-    editors = request<MessageEditorView>(-41, 1, openRequest(*store().message(plans)));
+    editors = openedBy<MessageEditorView>([&] { openMessage(-41, *store().message(plans)); });
     ASSERT_EQ(editors.size(), 1);
     editor = editors.first();
     activate(browser);

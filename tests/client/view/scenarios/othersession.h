@@ -17,8 +17,8 @@
 namespace talvessa::test {
 
 // A second session of a user on the same server, beside the console's: logged on over the wire
-// with its own session key and id. Its requests go through the client's dispatcher with its own
-// session put in place for the one exchange, and the console's put back afterwards.
+// with its own session key and id. Its requests are the client's own exchanges, started with its
+// own session put in place, and the console's put back as soon as they are sealed.
 class OtherSession
 {
 public:
@@ -37,14 +37,19 @@ public:
     {
         const State console = State::current();
         m_own.install();
-        const std::string payload = request.SerializeAsString();
-        MessageDispatcher dispatcher(opcode, 1, payload);
-        const bool exchanged = dispatcher.dispatch();
-        Reply reply;
-        const bool done = exchanged && dispatcher.getMajorErcode() == 0 && dispatcher.getMinorErcode() == 0
-            && reply.ParseFromString(dispatcher.getReply()) && reply.return_code() != 0;
+        // The console's session is put back before the event loop runs the client's own
+        // exchanges again: with none in flight, this one is sealed, under this session, as it
+        // starts.
+        if (ExchangeFlight::inFlight() != 0) {
+            console.install();
+            return false;
+        }
+        StartedExchange started(opcode, 1, request.SerializeAsString());
         console.install();
-        return done;
+        const ExchangeFlight::Outcome& outcome = started.land();
+        Reply reply;
+        return outcome.replied && outcome.majorErcode == 0 && outcome.minorErcode == 0
+            && reply.ParseFromString(outcome.reply) && reply.return_code() != 0;
     }
 
 private:

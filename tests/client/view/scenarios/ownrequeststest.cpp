@@ -10,6 +10,7 @@
 #include "client/view/usergroups/usergroupbrowserview.h"
 #include "client/view/usergroups/usergroupmainpanelistwidget.h"
 #include "client/view/usergroups/usergroupsidepanetreewidget.h"
+#include "gui/window/requestledger.h"
 
 #include "support/modaldriver.h"
 #include "support/records/messages.h"
@@ -248,8 +249,8 @@ TEST_F(OwnRequests, AHeldDiscardActsOnTheVerdictOfItsDelete)
         SCOPED_TRACE(c.name);
         const qelt::data::Message plans = store().addMessage(messageOf(m_user, "Plans"));
         store().addRecipient(plans.message_id(), m_other.user_id(), qelt::data::Message::TO);
-        const QList<MessageEditorView*> opened = request<MessageEditorView>(
-            common::opcode::OpenMessageEditor, 1, openRequest(*store().message(plans.message_id())));
+        const QList<MessageEditorView*> opened = openedBy<MessageEditorView>(
+            [&] { openMessage(common::opcode::OpenMessageEditor, *store().message(plans.message_id())); });
         ASSERT_EQ(opened.size(), 1);
         const QPointer<MessageEditorView> editor = opened.first();
         QWidget* const editorWindow = editor.data();
@@ -365,6 +366,8 @@ public:
     using ScenarioFixture::item;
     using ScenarioFixture::m_other;
     using ScenarioFixture::m_user;
+    using ScenarioFixture::openedBy;
+    using ScenarioFixture::openMessage;
     using ScenarioFixture::request;
     using ScenarioFixture::store;
     using ScenarioFixture::texts;

@@ -62,11 +62,13 @@ class PaneKeys : public ScenarioFixture, public ::testing::WithParamInterface<Si
 public:
     using ScenarioFixture::action;
     using ScenarioFixture::activate;
-    using ScenarioFixture::m_user;
     using ScenarioFixture::m_other;
+    using ScenarioFixture::m_user;
+    using ScenarioFixture::openedBy;
+    using ScenarioFixture::openMessage;
+    using ScenarioFixture::openPlansAndTrips;
     using ScenarioFixture::request;
     using ScenarioFixture::store;
-    using ScenarioFixture::openPlansAndTrips;
 
     // What the server was asked: opening an entry lists what it holds, moving asks nothing.
     std::size_t listings() const { return m_server.requests().size(); }

@@ -542,8 +542,8 @@ TEST_F(ReadmeWalk, EveryStepOfTheReadmeWalkIsTrue)
     click(inboxFolders, inboxFolders->getRootItem());
     QTreeWidgetItem* row = messageRow(inbox, QStringLiteral("Roadmap review"));
     ASSERT_TRUE(row);
-    const QList<MessageReaderView*> readers
-        = request<MessageReaderView>(-43, 1, openRequest(store().receivedCopy(review, m_other.user_id())));
+    const QList<MessageReaderView*> readers = openedBy<MessageReaderView>(
+        [&] { openMessage(-43, store().receivedCopy(review, m_other.user_id())); });
     ASSERT_EQ(readers.size(), 1);
     ASSERT_TRUE(button(readers.first(), "Reply..."));
     ASSERT_TRUE(button(readers.first(), "Forward..."));

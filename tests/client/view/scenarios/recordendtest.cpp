@@ -197,16 +197,12 @@ public:
     {
         QList<DocumentEditorView*> editors;
         if (throughKey) {
-            qelt::data::SelectDocumentKeyRequest select;
-            select.set_document_key_document_id(documentId);
-            select.set_document_key_user_id(m_user.user_id());
-            editors = request<DocumentEditorView>(
-                op::SelectDocumentKey, common::tag::OpenDocument, select.SerializeAsString());
+            editors = openedBy<DocumentEditorView>(
+                [&] { openDocumentEditorThroughKey(documentId, m_user.user_id()); });
         } else {
             qelt::data::SelectDocumentRequest select;
             select.set_document_id(documentId);
-            editors = request<DocumentEditorView>(
-                op::SelectDocument, common::tag::OpenDocument, select.SerializeAsString());
+            editors = openedBy<DocumentEditorView>([&] { openDocumentEditor(select.document_id()); });
         }
         if (editors.size() != 1)
             return nullptr;
@@ -231,8 +227,9 @@ public:
         qelt::data::SelectDocumentKeyRequest select;
         select.set_document_key_document_id(memo());
         select.set_document_key_document_name("Memo");
-        const QList<DocumentKeyringView*> keyrings = request<DocumentKeyringView>(
-            op::SelectDocumentKey, common::tag::DocumentKeyring, select.SerializeAsString());
+        const QList<DocumentKeyringView*> keyrings = openedBy<DocumentKeyringView>([&] {
+            openDocumentKeyring(select.document_key_document_id(), select.document_key_document_name());
+        });
         if (keyrings.size() != 1)
             return nullptr;
         auto* keys = keyrings.first()->findChild<QTreeWidget*>();
@@ -263,8 +260,8 @@ public:
 
     QWidget* messageEditor(bool modified)
     {
-        const QList<MessageEditorView*> editors
-            = request<MessageEditorView>(op::OpenMessageEditor, 1, openRequest(*store().message(plans())));
+        const QList<MessageEditorView*> editors = openedBy<MessageEditorView>(
+            [&] { openMessage(op::OpenMessageEditor, *store().message(plans())); });
         if (editors.size() != 1)
             return nullptr;
         if (modified)
@@ -274,8 +271,8 @@ public:
 
     QWidget* messageReader()
     {
-        const QList<MessageReaderView*> readers = request<MessageReaderView>(
-            op::OpenMessageReader, 1, openRequest(store().receivedCopy(lunch(), m_user.user_id())));
+        const QList<MessageReaderView*> readers = openedBy<MessageReaderView>(
+            [&] { openMessage(op::OpenMessageReader, store().receivedCopy(lunch(), m_user.user_id())); });
         return readers.size() == 1 ? readers.first() : nullptr;
     }
 

@@ -62,9 +62,7 @@ bool ScenarioFixture::switchTo(const char* name, const char* password)
 
 void ScenarioFixture::activate(QWidget* window)
 {
-    window->activateWindow();
-    QApplication::setActiveWindow(window);
-    QCoreApplication::processEvents();
+    makeActive(window);
 }
 
 QAction* ScenarioFixture::action(QWidget* window, const char* name)
@@ -112,8 +110,8 @@ DocumentEditorView* ScenarioFixture::openDocument(
     select.set_document_id(store().addDocument(record));
     if (documentId)
         *documentId = select.document_id();
-    const QList<DocumentEditorView*> editors = request<DocumentEditorView>(
-        common::opcode::SelectDocument, common::tag::OpenDocument, select.SerializeAsString());
+    const QList<DocumentEditorView*> editors
+        = openedBy<DocumentEditorView>([&] { openDocumentEditor(select.document_id()); });
     if (editors.size() != 1)
         return nullptr;
     if (modified)
@@ -127,8 +125,8 @@ MessageEditorView* ScenarioFixture::openPlans(bool modified, int* messageId)
     if (messageId)
         *messageId = plans.message_id();
     store().addRecipient(plans.message_id(), m_other.user_id(), qelt::data::Message::TO);
-    const QList<MessageEditorView*> editors = request<MessageEditorView>(
-        common::opcode::OpenMessageEditor, 1, openRequest(*store().message(plans.message_id())));
+    const QList<MessageEditorView*> editors = openedBy<MessageEditorView>(
+        [&] { openMessage(common::opcode::OpenMessageEditor, *store().message(plans.message_id())); });
     if (editors.size() != 1)
         return nullptr;
     if (modified)
@@ -153,8 +151,9 @@ AbstractMainWindow* ScenarioFixture::openKeyring(bool document, bool modified, i
         qelt::data::SelectDocumentKeyRequest select;
         select.set_document_key_document_id(id);
         select.set_document_key_document_name("Budget");
-        for (DocumentKeyringView* view : request<DocumentKeyringView>(
-                 common::opcode::SelectDocumentKey, common::tag::DocumentKeyring, select.SerializeAsString()))
+        for (DocumentKeyringView* view : openedBy<DocumentKeyringView>([&] {
+                 openDocumentKeyring(select.document_key_document_id(), select.document_key_document_name());
+             }))
             opened << view;
     } else {
         id = store().addFolder(m_user.user_folder_id(), "Shared");
@@ -168,8 +167,8 @@ AbstractMainWindow* ScenarioFixture::openKeyring(bool document, bool modified, i
         qelt::data::SelectFolderKeyRequest select;
         select.set_folder_key_folder_id(id);
         select.set_folder_key_folder_name("Shared");
-        for (FolderKeyringView* view : request<FolderKeyringView>(
-                 common::opcode::SelectFolderKey, common::tag::FolderKeyring, select.SerializeAsString()))
+        for (FolderKeyringView* view : openedBy<FolderKeyringView>(
+                 [&] { openFolderKeyring(select.folder_key_folder_id(), select.folder_key_folder_name()); }))
             opened << view;
     }
     if (objectId)
@@ -250,8 +249,10 @@ MessageReaderView* ScenarioFixture::openLunch(int* messageId)
         lunch.message_id(), m_user.user_id(), qelt::data::Message::TO, 1, m_user.user_message_folder_id());
     if (messageId)
         *messageId = lunch.message_id();
-    const QList<MessageReaderView*> readers = request<MessageReaderView>(common::opcode::OpenMessageReader, 1,
-        openRequest(store().receivedCopy(lunch.message_id(), m_user.user_id())));
+    const QList<MessageReaderView*> readers = openedBy<MessageReaderView>([&] {
+        openMessage(
+            common::opcode::OpenMessageReader, store().receivedCopy(lunch.message_id(), m_user.user_id()));
+    });
     return readers.size() == 1 ? readers.first() : nullptr;
 }
 

@@ -8,10 +8,6 @@
 
 #include "opcode.h"
 #include "tag.h"
-#include "openmessagerequest3.pb.h"
-#include "selectdocumentkeyrequest3.pb.h"
-#include "selectdocumentrequest3.pb.h"
-#include "selectfolderkeyrequest3.pb.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -49,21 +45,16 @@ std::set<std::pair<char, qint64>> drawingKeys(QWidget* window)
     return keys;
 }
 
-std::string serialized(const google::protobuf::MessageLite& request)
-{
-    return request.SerializeAsString();
-}
-
 } // namespace
 
 class SharedDrawing : public talvessa::test::ScenarioFixture
 {
 protected:
-    // Sends the request as the window that opens it does and returns the main window it opened.
-    QWidget* open(int opcode, int tag, const std::string& payload)
+    // Opens the window as the window that opens it does and returns the main window it opened.
+    QWidget* open(const std::function<void()>& opening)
     {
         const QList<AbstractMainWindow*> before = windows<AbstractMainWindow>();
-        talvessa::test::askOnBus(console(), opcode, tag, payload);
+        opening();
         QCoreApplication::processEvents();
         for (AbstractMainWindow* window : windows<AbstractMainWindow>()) {
             if (!before.contains(window) && window != console())
@@ -103,44 +94,33 @@ TEST_F(SharedDrawing, EveryMainWindowDrawsFromTheKeysOfTheOneBefore)
     store().addRecipient(
         received.message_id(), m_user.user_id(), qelt::data::Message::TO, 1, m_user.user_message_folder_id());
 
-    qelt::data::SelectDocumentRequest selectDocument;
-    selectDocument.set_document_id(document);
-    qelt::data::SelectDocumentKeyRequest documentKeys;
-    documentKeys.set_document_key_document_id(document);
-    documentKeys.set_document_key_document_name("Budget");
-    qelt::data::SelectFolderKeyRequest folderKeys;
-    folderKeys.set_folder_key_folder_id(folder);
-    folderKeys.set_folder_key_folder_name("Projects");
-    qelt::data::OpenMessageRequest openOwn;
-    *openOwn.mutable_message() = own;
-    qelt::data::OpenMessageRequest openReceived;
-    *openReceived.mutable_message() = store().receivedCopy(received.message_id(), m_user.user_id());
-
+    const qelt::data::Message copy = store().receivedCopy(received.message_id(), m_user.user_id());
+    const auto onBus = [this](int opcode) {
+        return [this, opcode] { talvessa::test::askOnBus(console(), opcode, 1, std::string()); };
+    };
     const struct
     {
         const char* name;
-        int opcode;
-        int tag;
-        std::string payload;
+        std::function<void()> opening;
     } windowCases[] = {
-        {"document browser", op::OpenDocumentBrowser, 1, std::string()},
-        {"document editor", op::SelectDocument, common::tag::OpenDocument, serialized(selectDocument)},
-        {"document keyring", op::SelectDocumentKey, common::tag::DocumentKeyring, serialized(documentKeys)},
-        {"folder keyring", op::SelectFolderKey, common::tag::FolderKeyring, serialized(folderKeys)},
-        {"document keys", -27, 1, std::string()},
-        {"folder keys", -28, 1, std::string()},
-        {"message browser", -29, 1, std::string()},
-        {"message editor", op::OpenMessageEditor, 1, serialized(openOwn)},
-        {"message reader", op::OpenMessageReader, 1, serialized(openReceived)},
-        {"user-group browser", -31, 1, std::string()},
+        {"document browser", onBus(op::OpenDocumentBrowser)},
+        {"document editor", [this, document] { openDocumentEditor(document); }},
+        {"document keyring", [this, document] { openDocumentKeyring(document, "Budget"); }},
+        {"folder keyring", [this, folder] { openFolderKeyring(folder, "Projects"); }},
+        {"document keys", onBus(-27)},
+        {"folder keys", onBus(-28)},
+        {"message browser", onBus(-29)},
+        {"message editor", [this, own] { openMessage(op::OpenMessageEditor, own); }},
+        {"message reader", [this, copy] { openMessage(op::OpenMessageReader, copy); }},
+        {"user-group browser", onBus(-31)},
     };
     for (const auto& c : windowCases) {
         SCOPED_TRACE(c.name);
-        QWidget* first = open(c.opcode, c.tag, c.payload);
+        QWidget* first = open(c.opening);
         ASSERT_NE(first, nullptr);
         const auto firstKeys = drawingKeys(first);
         close(first);
-        QWidget* second = open(c.opcode, c.tag, c.payload);
+        QWidget* second = open(c.opening);
         ASSERT_NE(second, nullptr);
         const auto secondKeys = drawingKeys(second);
         close(second);

@@ -145,6 +145,8 @@ public:
     using ScenarioFixture::activate;
     using ScenarioFixture::item;
     using ScenarioFixture::m_other;
+    using ScenarioFixture::openedBy;
+    using ScenarioFixture::openMessage;
     using ScenarioFixture::request;
     using ScenarioFixture::store;
     using ScenarioFixture::windows;
@@ -441,7 +443,7 @@ public:
     MessageEditorView* openPlansInEditor()
     {
         const QList<MessageEditorView*> opened
-            = request<MessageEditorView>(-41, 1, talvessa::test::openRequest(*store().message(m_message)));
+            = openedBy<MessageEditorView>([&] { openMessage(-41, *store().message(m_message)); });
         if (opened.size() != 1) {
             ADD_FAILURE() << "no message editor";
             return nullptr;

@@ -2,6 +2,7 @@
 
 #include "client/component/clockcomponent.h"
 #include "client/component/actionprogress.h"
+#include "client/view/documents/documentbrowsermanager.h"
 #include "client/view/documents/documentbrowserview.h"
 #include "client/view/documents/documenteditorview.h"
 #include "client/view/keys/documentkeysview.h"
@@ -21,7 +22,6 @@
 #include "message3.pb.h"
 #include "opcode.h"
 #include "tag.h"
-#include "openfolderkeyrequest3.pb.h"
 #include "selectdocumentrequest3.pb.h"
 
 #include <boost/date_time/posix_time/posix_time.hpp>
@@ -138,10 +138,9 @@ DocumentBrowserView* WindowCloseFixture::openBrowser()
 
 DocumentBrowserView* WindowCloseFixture::openBrowserThrough(const qelt::data::FolderKey& key)
 {
-    qelt::data::OpenFolderKeyRequest request;
-    *request.add_folder_key() = key;
-    const QList<DocumentBrowserView*> opened = this->request<DocumentBrowserView>(
-        common::opcode::OpenDocumentBrowser, common::tag::OpenFolderKey, request.SerializeAsString());
+    const QList<DocumentBrowserView*> opened
+        = openedBy<DocumentBrowserView>([&key] { DocumentBrowserManager::openFolderKey(key); });
+    settle();
     return opened.size() == 1 ? opened.first() : nullptr;
 }
 
@@ -149,8 +148,8 @@ DocumentEditorView* WindowCloseFixture::openEditor(int documentId)
 {
     qelt::data::SelectDocumentRequest select;
     select.set_document_id(documentId);
-    const QList<DocumentEditorView*> opened = request<DocumentEditorView>(
-        common::opcode::SelectDocument, common::tag::OpenDocument, select.SerializeAsString());
+    const QList<DocumentEditorView*> opened
+        = openedBy<DocumentEditorView>([&] { openDocumentEditor(select.document_id()); });
     return opened.size() == 1 ? opened.first() : nullptr;
 }
 
@@ -505,8 +504,8 @@ public:
             *key.mutable_document_key_user() = m_other;
             *key.mutable_document_key_security_descriptor() = openTerms();
             store().addDocumentKey(key);
-            const QList<MessageEditorView*> editors
-                = request<MessageEditorView>(common::opcode::OpenMessageEditor, 1, openRequest(*store().message(id)));
+            const QList<MessageEditorView*> editors = openedBy<MessageEditorView>(
+                [&] { openMessage(common::opcode::OpenMessageEditor, *store().message(id)); });
             if (editors.size() != 1)
                 return changed;
             typeInto(editors.first(), editors.first()->getEditor());

@@ -111,7 +111,12 @@ public:
     using ScenarioFixture::activate;
     using ScenarioFixture::item;
     using ScenarioFixture::m_other;
+    using ScenarioFixture::openDocumentEditor;
+    using ScenarioFixture::openDocumentKeyring;
+    using ScenarioFixture::openedBy;
+    using ScenarioFixture::openFolderKeyring;
     using ScenarioFixture::openKeyring;
+    using ScenarioFixture::openMessage;
     using ScenarioFixture::openPlansAndTrips;
     using ScenarioFixture::openPlansWithAPermissionChanged;
     using ScenarioFixture::request;

@@ -76,8 +76,10 @@ OpenWindow keyring(Kind kind, bool withKey)
             qelt::data::SelectDocumentKeyRequest select;
             select.set_document_key_document_id(id);
             select.set_document_key_document_name("Budget");
-            for (DocumentKeyringView* view : f.request<DocumentKeyringView>(
-                     op::SelectDocumentKey, common::tag::DocumentKeyring, select.SerializeAsString()))
+            for (DocumentKeyringView* view : f.openedBy<DocumentKeyringView>([&] {
+                     f.openDocumentKeyring(
+                         select.document_key_document_id(), select.document_key_document_name());
+                 }))
                 opened << view;
         } else {
             const int id = f.store().addFolder(f.m_user.user_folder_id(), "Shared");
@@ -91,8 +93,9 @@ OpenWindow keyring(Kind kind, bool withKey)
             qelt::data::SelectFolderKeyRequest select;
             select.set_folder_key_folder_id(id);
             select.set_folder_key_folder_name("Shared");
-            for (FolderKeyringView* view : f.request<FolderKeyringView>(
-                     op::SelectFolderKey, common::tag::FolderKeyring, select.SerializeAsString()))
+            for (FolderKeyringView* view : f.openedBy<FolderKeyringView>([&] {
+                     f.openFolderKeyring(select.folder_key_folder_id(), select.folder_key_folder_name());
+                 }))
                 opened << view;
         }
         if (opened.size() != 1)

@@ -165,8 +165,8 @@ OpenWindow editor(Draft draft)
                 f.store().addDocumentKey(key);
             }
         }
-        const QList<MessageEditorView*> opened
-            = f.request<MessageEditorView>(op::OpenMessageEditor, 1, openRequest(*f.store().message(id)));
+        const QList<MessageEditorView*> opened = f.openedBy<MessageEditorView>(
+            [&] { f.openMessage(op::OpenMessageEditor, *f.store().message(id)); });
         if (opened.size() != 1)
             return nullptr;
         if (draft == Draft::Modified)
@@ -209,8 +209,10 @@ OpenWindow reader(Attachment attachment, bool fromHimself = false)
                 f.store().addDocumentKey(key);
             }
         }
-        const QList<MessageReaderView*> opened = f.request<MessageReaderView>(op::OpenMessageReader, 1,
-            openRequest(f.store().receivedCopy(lunch.message_id(), f.m_user.user_id())));
+        const QList<MessageReaderView*> opened = f.openedBy<MessageReaderView>([&] {
+            f.openMessage(
+                op::OpenMessageReader, f.store().receivedCopy(lunch.message_id(), f.m_user.user_id()));
+        });
         return opened.size() == 1 ? opened.first() : nullptr;
     };
 }

@@ -1,0 +1,858 @@
+// Actions of the client timed as the user sees them: the real windows on a virtual X screen under
+// a window manager (screenbenchmain.h), each action started by a real key or mouse event
+// (screeninput.h) and timed to the first paint that shows its result (actionclock.h), with every
+// exchange the client makes for it. The client's exchanges go through a delaying proxy
+// (delayingproxy.h) with the round trip of the benchmark's argument (100 ms; 600 ms outside a
+// run-once), and once straight to the loopback server. Counters of each action:
+//   time         input to the result painted, through the proxy, in milliseconds
+//   loopback_ms  the same, straight to the server
+//   exchanges    the exchanges the action started (follow-ups included)
+//   levels       waves of requests, each waiting on a reply of the wave before, as the proxy saw
+//                the connections come
+//   bound_ms     what the protocol needs: two round trips (handshake, request) for each level
+//   before_ms    input to the first request leaving the client
+//   after_ms     the last reply's bytes arriving to the result painted
+//   cpu_ms       the GUI thread's CPU time from the input to the result, through the proxy: the
+//                client's own work, steadier than wall time on a loaded machine
+//   ratio        (time - loopback_ms) / bound_ms
+//   of_bound     time / bound_ms
+//   cold_ms      the first run, on loopback: the session's first window of its kind
+// and, where an action has several marks, the milliseconds to each (rows_ms, names_ms). The goals:
+// before_ms <= 30 and after_ms <= 50 on an idle machine, ratio <= 1.2, of_bound <= 1.3 at 100 ms.
+//
+//   Screen_ListHomeFolder      Home Folder clicked in the document browser's side pane: the 20
+//                              documents painted
+//   Screen_OpenDocument        a document's row double-clicked: its editor painted with its text,
+//                              the session's first editor in the first run
+//   Screen_SaveDocument        Ctrl+S in an editor holding an edit: its title without '*'
+//   Screen_PreviewMessage      a received message's row clicked: the viewer pane painted with it
+//   Screen_OpenReceivedMessage a received message's row double-clicked: its reader painted with it
+//   Screen_SelectMessages/<n>  the message browser's root folder clicked over n messages: the
+//                              rows painted (rows_ms), then every row in view named (names_ms)
+//   Screen_NewMessageOk        OK clicked in the New Message dialog: the editor painted
+//   Screen_PickerShown         To... clicked in a new message's editor: the user picker painted
+//                              with its groups listed
+//   Screen_LogOn               OK clicked in the logon dialog: the console painted logged on, the
+//                              words of the user's dictionary read
+//   Screen_LogOff              Yes clicked in the console's log-off question: the session ended
+//                              and the program's exit asked for (the process's exit itself the
+//                              benchmark cannot wait for)
+//
+//   Screen_EndOfProgram        the windows, console and bus destroyed, as the program's end does
+//                              after a logoff
+//
+// No action waits for ever: each has a bound of its own and fails with an error past it.
+
+#include "actionclock.h"
+#include "benchrecords.h"
+#include "delayingproxy.h"
+#include "loggedonbus.h"
+#include "sampleoffice.h"
+#include "screenbenchmain.h"
+#include "screeninput.h"
+
+#include "client/view/console/consoleview.h"
+#include "client/view/documents/documentbrowserview.h"
+#include "client/view/documents/documenteditorview.h"
+#include "client/view/documents/mainpanelistwidget.h"
+#include "client/view/documents/sidepanelistwidget.h"
+#include "client/view/messages/messagebrowsermainpanetreewidget.h"
+#include "client/view/messages/messagebrowsersidepanetreewidget.h"
+#include "client/view/messages/messagebrowserview.h"
+#include "client/view/messages/messageeditorview.h"
+#include "client/view/messages/messagereaderview.h"
+
+#include "gui/editor/textreader.h"
+
+#include "network/exchangeflight.h"
+#include "network/messagedispatcher.h"
+#include "network/networksettings.h"
+
+#include "support/server/testserver.h"
+
+#include "support/modaldriver.h"
+
+#include "samplerecords.h"
+
+#include <QAbstractButton>
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTimerEvent>
+#include <QTreeWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using talvessa::test::ModalDriver;
+using talvessa::test::TestServer;
+
+namespace {
+
+using benchsession::answeredAsExpected;
+using benchsession::LoggedOnBus;
+using benchsession::Office;
+using Clock = std::chrono::steady_clock;
+
+// How long an action may take before the benchmark gives up on it.
+constexpr std::chrono::seconds ActionBound(30);
+
+double msBetween(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// Runs the event loop until `done` holds or the deadline passed; whether it held.
+bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds bound = ActionBound)
+{
+    // A tick, so that the deadline is looked at while nothing arrives; seldom, so that the
+    // waiting costs the GUI thread's CPU time little.
+    QTimer tick;
+    tick.start(50);
+    const QDeadlineTimer deadline(bound);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+bool untilSettled()
+{
+    return runUntil([] { return ExchangeFlight::inFlight() == 0 && !QApplication::activeModalWidget(); });
+}
+
+// Connections accepted within a round trip of the first of their wave went together; one accepted
+// later waited for a reply of the wave before.
+int levelsOf(
+    const std::vector<DelayingProxy::Clock::time_point>& accepted, std::chrono::milliseconds roundTrip)
+{
+    int levels = 0;
+    DelayingProxy::Clock::time_point waveStart;
+    for (const auto& at : accepted) {
+        if (levels == 0 || at - waveStart >= roundTrip) {
+            ++levels;
+            waveStart = at;
+        }
+    }
+    return levels;
+}
+
+// One action: prepare() sets the windows back, untimed and straight to the server; input(clock)
+// starts the clock and gives the real event (where the input is a press in a dialog, the dialog's
+// answer starts it); marks() the moments the user waits for, the result last; finish() undoes what
+// the action left open once its result was painted (a picker cancelled).
+struct ScreenAction
+{
+    std::function<void()> prepare;
+    std::function<void(ActionClock& clock)> input;
+    std::function<std::vector<ActionClock::Mark>()> marks;
+    std::function<void()> finish;
+};
+
+struct RunFigures
+{
+    bool ok = false;
+    std::string error;
+    double paintedMs = 0;
+    double beforeMs = -1;
+    double afterMs = -1;
+    double cpuMs = 0;
+    int exchanges = 0;
+    int levels = 0;
+    std::vector<double> marksMs;
+};
+
+RunFigures runOnce(LoggedOnBus& bus, const ScreenAction& action, DelayingProxy* proxy)
+{
+    RunFigures figures;
+    MessageDispatcher::setServerPort(bus.server.port());
+    if (action.prepare)
+        action.prepare();
+    benchsession::settle();
+    if (!untilSettled()) {
+        figures.error = "the windows did not settle before the action";
+        return figures;
+    }
+    MessageDispatcher::setServerPort(proxy ? proxy->port() : bus.server.port());
+    if (proxy)
+        proxy->clearTraffic();
+    const std::vector<ActionClock::Mark> marks = action.marks();
+    ActionClock clock(marks);
+    action.input(clock);
+    const bool painted = runUntil([&] {
+        clock.poll();
+        return clock.done();
+    });
+    if (painted && action.finish)
+        action.finish();
+    // What the action started after its result is not left to the next run.
+    const bool settled = untilSettled();
+    MessageDispatcher::setServerPort(bus.server.port());
+    if (!clock.started() || !painted) {
+        figures.error = std::string("the result was not painted within the bound (")
+            + (proxy ? "through the proxy" : "on loopback") + ")";
+        return figures;
+    }
+    if (!settled) {
+        figures.error = "the action's exchanges did not end";
+        return figures;
+    }
+    figures.ok = true;
+    figures.paintedMs = clock.resultMs();
+    figures.cpuMs = clock.cpuMs();
+    figures.exchanges = clock.exchanges();
+    for (std::size_t mark = 0; mark < marks.size(); ++mark)
+        figures.marksMs.push_back(clock.markMs(mark));
+    if (proxy) {
+        const DelayingProxy::Traffic traffic = proxy->traffic();
+        const Clock::time_point result = clock.stampedAt(marks.size() - 1);
+        if (!traffic.accepted.empty())
+            figures.beforeMs = msBetween(clock.startedAt(), traffic.accepted.front());
+        std::vector<DelayingProxy::Clock::time_point> leading;
+        for (const auto& at : traffic.accepted) {
+            if (at <= result)
+                leading.push_back(at);
+        }
+        figures.levels = levelsOf(leading, 2 * proxy->oneWay());
+        Clock::time_point lastReply;
+        bool replied = false;
+        for (const auto& at : traffic.delivered) {
+            if (at <= result) {
+                lastReply = at;
+                replied = true;
+            }
+        }
+        if (replied)
+            figures.afterMs = msBetween(lastReply, result);
+    }
+    return figures;
+}
+
+// Times the action at the round trip of the benchmark's argument and on loopback. The first run,
+// untimed and on loopback, takes what a session does once (its first exchange's level, the first
+// window of a kind built); `coldMs` in the counters is that run's time.
+void timeOnScreen(benchmark::State& state, LoggedOnBus& bus, const ScreenAction& action,
+    const std::vector<std::string>& markNames = {})
+{
+    const std::chrono::milliseconds roundTrip(state.range(0));
+    DelayingProxy proxy(bus.server.port(), roundTrip / 2);
+    const RunFigures cold = runOnce(bus, action, nullptr);
+    if (!cold.ok) {
+        state.SkipWithError(cold.error.c_str());
+        return;
+    }
+    double distantMs = 0;
+    double loopbackMs = 0;
+    double beforeMs = 0;
+    double afterMs = 0;
+    double cpuMs = 0;
+    double exchanges = 0;
+    double levels = 0;
+    std::vector<double> marksMs(markNames.size());
+    for (auto _ : state) {
+        const RunFigures distant = runOnce(bus, action, &proxy);
+        const RunFigures loopback = runOnce(bus, action, nullptr);
+        if (!distant.ok || !loopback.ok) {
+            state.SkipWithError((distant.ok ? loopback.error : distant.error).c_str());
+            return;
+        }
+        state.SetIterationTime(distant.paintedMs / 1e3);
+        distantMs += distant.paintedMs;
+        loopbackMs += loopback.paintedMs;
+        beforeMs += distant.beforeMs;
+        afterMs += distant.afterMs;
+        cpuMs += distant.cpuMs;
+        exchanges += distant.exchanges;
+        levels += distant.levels;
+        for (std::size_t mark = 0; mark < marksMs.size() && mark < distant.marksMs.size(); ++mark)
+            marksMs[mark] += distant.marksMs[mark];
+    }
+    const double runs = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    const double boundMs = levels / runs * 2 * static_cast<double>(roundTrip.count());
+    state.counters["loopback_ms"] = loopbackMs / runs;
+    state.counters["exchanges"] = exchanges / runs;
+    state.counters["levels"] = levels / runs;
+    state.counters["bound_ms"] = boundMs;
+    state.counters["before_ms"] = beforeMs / runs;
+    state.counters["after_ms"] = afterMs / runs;
+    state.counters["cpu_ms"] = cpuMs / runs;
+    state.counters["cold_ms"] = cold.paintedMs;
+    for (std::size_t mark = 0; mark < markNames.size(); ++mark)
+        state.counters[markNames[mark]] = marksMs[mark] / runs;
+    if (boundMs > 0) {
+        state.counters["ratio"] = (distantMs - loopbackMs) / runs / boundMs;
+        state.counters["of_bound"] = distantMs / runs / boundMs;
+    }
+}
+
+void onScreen(benchmark::internal::Benchmark* family)
+{
+    benchrun::iterations(family, 5)->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchrun::sizes(family, {100, 600});
+}
+
+// The visible windows of a class.
+template <typename Window> Window* shownWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<Window*>(widget); window && window->isVisible())
+            return window;
+    }
+    return nullptr;
+}
+
+template <typename Window> void closeWindows()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<Window*>(widget); window && window->isVisible())
+            window->close();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A mark painted by `widget` once `holds`.
+ActionClock::Mark mark(const char* name, std::function<QWidget*()> widget, std::function<bool()> holds)
+{
+    return {name, std::move(widget), std::move(holds), true};
+}
+
+// A document browser over a home folder of `count` documents.
+struct Browser
+{
+    Browser(LoggedOnBus& bus, int count)
+        : served(bus.server, benchrecords::documentsReply(count, 800))
+        , view(bus.loggedOn ? bus.open<DocumentBrowserView>(-26) : nullptr)
+    { }
+
+    QListWidgetItem* home() const { return view->sidePane()->item(0); }
+
+    const benchrecords::ServedFolder served;
+    QPointer<DocumentBrowserView> view;
+};
+
+void Screen_ListHomeFolder(benchmark::State& state)
+{
+    constexpr int Count = 20;
+    LoggedOnBus bus;
+    Browser browser(bus, Count);
+    if (!browser.view) {
+        state.SkipWithError("no browser");
+        return;
+    }
+    MainPaneListWidget* main = browser.view->mainPane();
+    timeOnScreen(state, bus,
+        {[&] {
+             browser.view->sidePane()->clearSelection();
+             browser.view->sidePane()->setCurrentItem(nullptr);
+             main->clear();
+         },
+            [&](ActionClock& clock) {
+                clock.start();
+                screeninput::clickItem(browser.home());
+            },
+            [&] {
+                return std::vector<ActionClock::Mark> {mark(
+                    "listed", [main] { return main->viewport(); },
+                    [main] { return main->count() >= Count; })};
+            },
+            {}});
+}
+BENCHMARK(Screen_ListHomeFolder)->Apply(onScreen);
+
+// The office's document browser over Alice's home folder, listed.
+struct DocumentDesk
+{
+    explicit DocumentDesk(Office& office)
+        : view(office.bus.loggedOn ? office.bus.open<DocumentBrowserView>(-26) : nullptr)
+    {
+        if (!view)
+            return;
+        screeninput::clickItem(view->sidePane()->item(0));
+        benchsession::settle();
+        untilSettled();
+    }
+
+    QListWidgetItem* row(const QString& name) const
+    {
+        const auto found = view->mainPane()->findItems(name, Qt::MatchExactly);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+
+    QPointer<DocumentBrowserView> view;
+};
+
+// Whether the editor's text shows the document.
+bool editorShows(DocumentEditorView* editor)
+{
+    return editor && !editor->getEditor()->document()->isEmpty();
+}
+
+void Screen_OpenDocument(benchmark::State& state)
+{
+    Office office;
+    DocumentDesk desk(office);
+    QListWidgetItem* row = desk.view ? desk.row(QStringLiteral("Budget 2026")) : nullptr;
+    if (!row) {
+        state.SkipWithError("no document listed");
+        return;
+    }
+    timeOnScreen(state, office.bus,
+        {[] { closeWindows<DocumentEditorView>(); },
+            [&](ActionClock& clock) {
+                clock.start();
+                screeninput::doubleClickItem(row);
+            },
+            [] {
+                return std::vector<ActionClock::Mark> {mark(
+                    "editor",
+                    [] {
+                        DocumentEditorView* editor = shownWindow<DocumentEditorView>();
+                        return editor ? editor->getEditor()->viewport() : nullptr;
+                    },
+                    [] { return editorShows(shownWindow<DocumentEditorView>()); })};
+            },
+            {}});
+}
+BENCHMARK(Screen_OpenDocument)->Apply(onScreen);
+
+void Screen_SaveDocument(benchmark::State& state)
+{
+    Office office;
+    DocumentDesk desk(office);
+    QListWidgetItem* row = desk.view ? desk.row(QStringLiteral("Budget 2026")) : nullptr;
+    if (!row) {
+        state.SkipWithError("no document listed");
+        return;
+    }
+    QPointer<DocumentEditorView> editor;
+    timeOnScreen(state, office.bus,
+        {[&] {
+             if (!editor) {
+                 screeninput::doubleClickItem(row);
+                 runUntil([] { return editorShows(shownWindow<DocumentEditorView>()); });
+                 editor = shownWindow<DocumentEditorView>();
+                 untilSettled();
+             }
+             if (!editor)
+                 return;
+             // Its shortcuts go to it once the window manager made it the active window.
+             editor->activateWindow();
+             editor->raise();
+             runUntil([&] { return editor && editor->isActiveWindow(); }, std::chrono::seconds(5));
+             editor->getEditor()->setFocus();
+             // An edit at the end, as typed: the title shows the '*'.
+             QTextCursor cursor(editor->getEditor()->document());
+             cursor.movePosition(QTextCursor::End);
+             cursor.insertText(QStringLiteral(" and one more line"));
+         },
+            [&](ActionClock& clock) {
+                clock.start();
+                if (editor)
+                    screeninput::key(editor->getEditor(), Qt::Key_S, Qt::ControlModifier);
+            },
+            [&] {
+                // The title is drawn by the window manager, not painted by the window: the
+                // result shows as the title is set.
+                return std::vector<ActionClock::Mark> {{"saved", {},
+                    [&] {
+                        return editor && !editor->getEditor()->document()->isModified()
+                            && !editor->windowTitle().contains(QLatin1Char('*'));
+                    },
+                    false}};
+            },
+            {}});
+}
+BENCHMARK(Screen_SaveDocument)->Apply(onScreen);
+
+// Alice's message browser over her root folder, listed.
+struct MessageDesk
+{
+    explicit MessageDesk(Office& office)
+        : browser(office.bus.loggedOn ? office.bus.open<MessageBrowserView>(-29) : nullptr)
+    {
+        if (!browser)
+            return;
+        side = browser->findChild<MessageBrowserSidePaneTreeWidget*>();
+        list = browser->findChild<MessageBrowserMainPaneTreeWidget*>();
+        screeninput::clickItem(side->getRootItem());
+        benchsession::settle();
+        untilSettled();
+    }
+
+    QTreeWidgetItem* row(const QString& subject) const
+    {
+        for (int index = 0; list && index < list->topLevelItemCount(); ++index) {
+            if (list->topLevelItem(index)->text(MessageBrowserMainPaneTreeWidget::SubjectColumn) == subject)
+                return list->topLevelItem(index);
+        }
+        return nullptr;
+    }
+
+    // The click of the run before is over (no double click comes of the next).
+    void clickOver() const
+    {
+        for (const auto& timer : QAbstractEventDispatcher::instance()->registeredTimers(browser)) {
+            QTimerEvent event(timer.timerId);
+            QCoreApplication::sendEvent(browser, &event);
+        }
+    }
+
+    QPointer<MessageBrowserView> browser;
+    MessageBrowserSidePaneTreeWidget* side = nullptr;
+    MessageBrowserMainPaneTreeWidget* list = nullptr;
+};
+
+const QString ReceivedSubject = QStringLiteral("Lunch on Friday?");
+
+void Screen_PreviewMessage(benchmark::State& state)
+{
+    Office office;
+    MessageDesk desk(office);
+    QTreeWidgetItem* row = desk.browser ? desk.row(ReceivedSubject) : nullptr;
+    if (!row) {
+        state.SkipWithError("no received message listed");
+        return;
+    }
+    QTextEdit* viewer = desk.browser->getTextReader();
+    timeOnScreen(state, office.bus,
+        {[&] {
+             desk.clickOver();
+             desk.list->clearSelection();
+             viewer->clear();
+         },
+            [&](ActionClock& clock) {
+                clock.start();
+                screeninput::clickItem(row);
+            },
+            [&] {
+                return std::vector<ActionClock::Mark> {mark(
+                    "shown", [viewer] { return viewer->viewport(); },
+                    [viewer] { return viewer->toPlainText().contains(ReceivedSubject); })};
+            },
+            {}});
+}
+BENCHMARK(Screen_PreviewMessage)->Apply(onScreen);
+
+void Screen_OpenReceivedMessage(benchmark::State& state)
+{
+    Office office;
+    MessageDesk desk(office);
+    QTreeWidgetItem* row = desk.browser ? desk.row(ReceivedSubject) : nullptr;
+    if (!row) {
+        state.SkipWithError("no received message listed");
+        return;
+    }
+    timeOnScreen(state, office.bus,
+        {[&] {
+             closeWindows<MessageReaderView>();
+             desk.clickOver();
+             desk.browser->activateWindow();
+         },
+            [&](ActionClock& clock) {
+                clock.start();
+                screeninput::doubleClickItem(row);
+            },
+            [] {
+                return std::vector<ActionClock::Mark> {mark(
+                    "reader", [] { return shownWindow<MessageReaderView>(); },
+                    [] {
+                        MessageReaderView* reader = shownWindow<MessageReaderView>();
+                        auto* text = reader ? reader->findChild<TextReader*>() : nullptr;
+                        return text && text->toPlainText().contains(ReceivedSubject);
+                    })};
+            },
+            {}});
+}
+BENCHMARK(Screen_OpenReceivedMessage)->Apply(onScreen);
+
+void Screen_SelectMessages(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(1));
+    LoggedOnBus bus;
+    const benchrecords::ServedMessages served(bus.server, bus.user.user_id(), count);
+    auto* browser = bus.loggedOn ? bus.open<MessageBrowserView>(-29) : nullptr;
+    auto* side = browser ? browser->findChild<MessageBrowserSidePaneTreeWidget*>() : nullptr;
+    auto* list = browser ? browser->findChild<MessageBrowserMainPaneTreeWidget*>() : nullptr;
+    if (!side || !list) {
+        state.SkipWithError("no browser");
+        return;
+    }
+    timeOnScreen(state, bus,
+        {[list, side] {
+             side->setCurrentItem(nullptr);
+             list->clear();
+         },
+            [side](ActionClock& clock) {
+                clock.start();
+                screeninput::clickItem(side->getRootItem());
+            },
+            [list, count] {
+                const auto viewport = [list] { return static_cast<QWidget*>(list->viewport()); };
+                return std::vector<ActionClock::Mark> {
+                    mark("rows", viewport, [list, count] { return list->topLevelItemCount() == count; }),
+                    mark("names", viewport, [list, count] {
+                        return list->topLevelItemCount() == count && benchrecords::namedInView(*list);
+                    })};
+            },
+            {}},
+        {"rows_ms", "names_ms"});
+}
+BENCHMARK(Screen_SelectMessages)->Apply([](benchmark::internal::Benchmark* family) {
+    benchrun::iterations(family, 5)->UseManualTime()->Unit(benchmark::kMillisecond);
+    family->Args({100, 20});
+    if (!benchrun::once())
+        family->Args({100, 200});
+});
+
+// New Message in the desk's browser, its subject written; the press of OK starts the clock when
+// one is given.
+void newMessage(MessageDesk& desk, ModalDriver& driver, ActionClock* clock)
+{
+    driver.next()
+        .fill(QStringLiteral("MessageSubject"), QStringLiteral("Plans"))
+        .run([](QWidget* dialog) {
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("MessageSubject"));
+            emit edit->textEdited(edit->text());
+        })
+        .run(
+            [clock](QWidget* dialog) {
+                QAbstractButton* ok = screeninput::button(dialog, QDialogButtonBox::Ok);
+                if (!ok)
+                    ok = screeninput::button(dialog, QStringLiteral("Ok"));
+                if (clock)
+                    clock->start();
+                if (ok)
+                    screeninput::click(ok);
+            },
+            QStringLiteral("the user's press of OK"));
+    desk.browser->findChild<QAction*>(QStringLiteral("NewMessage"))->trigger();
+}
+
+void Screen_NewMessageOk(benchmark::State& state)
+{
+    Office office;
+    MessageDesk desk(office);
+    if (!desk.browser) {
+        state.SkipWithError("no browser");
+        return;
+    }
+    ModalDriver driver;
+    timeOnScreen(state, office.bus,
+        {[] { closeWindows<MessageEditorView>(); },
+            [&](ActionClock& clock) { newMessage(desk, driver, &clock); },
+            [] {
+                return std::vector<ActionClock::Mark> {mark(
+                    "editor", [] { return shownWindow<MessageEditorView>(); },
+                    [] { return shownWindow<MessageEditorView>() != nullptr; })};
+            },
+            {}});
+    answeredAsExpected(state, driver);
+}
+BENCHMARK(Screen_NewMessageOk)->Apply(onScreen);
+
+void Screen_PickerShown(benchmark::State& state)
+{
+    Office office;
+    MessageDesk desk(office);
+    if (!desk.browser) {
+        state.SkipWithError("no browser");
+        return;
+    }
+    ModalDriver driver;
+    QPointer<MessageEditorView> editor;
+    // The picker's groups, found from the moment the picker exists: its paint may come before the
+    // modal driver's answer runs.
+    const auto groups = []() -> QListWidget* {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* list = window->isVisible()
+                ? window->findChild<QListWidget*>(QStringLiteral("groupsListWidget"))
+                : nullptr;
+            if (list)
+                return list;
+        }
+        return nullptr;
+    };
+    timeOnScreen(state, office.bus,
+        {[&] {
+             closeWindows<MessageEditorView>();
+             newMessage(desk, driver, nullptr);
+             runUntil([] { return shownWindow<MessageEditorView>() != nullptr; });
+             untilSettled();
+             editor = shownWindow<MessageEditorView>();
+         },
+            [&](ActionClock& clock) {
+                // Up: the picker is the result's window; it stays until the groups it listed are
+                // painted, then it is cancelled.
+                ActionClock* running = &clock;
+                driver.next()
+                    .run([running](QWidget*) { runUntil([running] { return running->done(); }); },
+                        QStringLiteral("the picker's groups painted"))
+                    .reject();
+                clock.start();
+                if (editor)
+                    screeninput::click(editor->findChild<QPushButton*>(QStringLiteral("To")));
+            },
+            [&] {
+                return std::vector<ActionClock::Mark> {mark(
+                    "groups", [groups]() -> QWidget* { return groups() ? groups()->viewport() : nullptr; },
+                    [groups] { return groups() && groups()->count() > 0; })};
+            },
+            {}});
+    answeredAsExpected(state, driver);
+}
+BENCHMARK(Screen_PickerShown)->Apply(onScreen);
+
+// The logoff asked the program to quit: the quit is taken by a loop of the benchmark's own that
+// ends at once.
+void takeQuit()
+{
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+}
+
+// The dialog's default button: the one Enter presses.
+QAbstractButton* defaultButton(QWidget* dialog)
+{
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+        if (button->isDefault() && button->isVisible())
+            return button;
+    }
+    return nullptr;
+}
+
+void Screen_LogOn(benchmark::State& state)
+{
+    LoggedOnBus bus;
+    if (!bus.loggedOn) {
+        state.SkipWithError("no session");
+        return;
+    }
+    ModalDriver driver;
+    const auto loggedOn
+        = [&] { return bus.console && bus.console->getMode() == bus.console->getLoggedOnMode(); };
+    timeOnScreen(state, bus,
+        {[&] {
+             if (!loggedOn())
+                 return;
+             driver.next().press(QDialogButtonBox::Yes);
+             bus.console->findChild<QAction*>(QStringLiteral("LogOff"))->trigger();
+             runUntil([&] { return !loggedOn() && ExchangeFlight::inFlight() == 0; });
+             takeQuit();
+         },
+            [&](ActionClock& clock) {
+                // The dialog offers the server stored in the settings: the one this run goes to.
+                NetworkSettings settings;
+                settings.setServerName(QString::fromLatin1(TestServer::host()));
+                settings.setServerPort(static_cast<unsigned int>(MessageDispatcher::getServerPort()));
+                settings.sync();
+                driver.next()
+                    .fill(QStringLiteral("userNameLineEdit"), QString::fromLatin1(benchsession::UserName))
+                    .fill(QStringLiteral("userPasswordLineEdit"), QString::fromLatin1(benchsession::Password))
+                    .run(
+                        [&clock](QWidget* dialog) {
+                            QAbstractButton* ok = defaultButton(dialog);
+                            clock.start();
+                            if (ok)
+                                screeninput::click(ok);
+                        },
+                        QStringLiteral("the user's press of OK"));
+                bus.console->findChild<QAction*>(QStringLiteral("LogOn"))->trigger();
+            },
+            [&] {
+                return std::vector<ActionClock::Mark> {mark(
+                    "logged on", [&] { return bus.console.data(); }, loggedOn)};
+            },
+            {}});
+    answeredAsExpected(state, driver);
+}
+BENCHMARK(Screen_LogOn)->Apply(onScreen);
+
+void Screen_LogOff(benchmark::State& state)
+{
+    LoggedOnBus bus;
+    if (!bus.loggedOn) {
+        state.SkipWithError("no session");
+        return;
+    }
+    ModalDriver driver;
+    int session = 0;
+    timeOnScreen(state, bus,
+        {[&] {
+             if (bus.console->getMode() != bus.console->getLoggedOnMode()) {
+                 bus.console->logOnWithNamePassword(QString::fromLatin1(benchsession::UserName),
+                     QString::fromLatin1(benchsession::Password), QString::fromLatin1(TestServer::host()),
+                     MessageDispatcher::getServerPort(), QStringLiteral("America/New_York"));
+                 runUntil([&] { return bus.console->getMode() == bus.console->getLoggedOnMode(); });
+             }
+             session = MessageDispatcher::getSessionId();
+         },
+            [&](ActionClock& clock) {
+                driver.next().run(
+                    [&clock](QWidget* box) {
+                        clock.start();
+                        screeninput::click(screeninput::button(box, QDialogButtonBox::Yes));
+                    },
+                    QStringLiteral("the user's press of Yes"));
+                bus.console->findChild<QAction*>(QStringLiteral("LogOff"))->trigger();
+            },
+            [&] {
+                // What the user sees is the program gone, which no paint shows: the session ended
+                // and the program's exit asked for.
+                return std::vector<ActionClock::Mark> {{"logged off", {},
+                    [&] {
+                        return bus.console->getMode() != bus.console->getLoggedOnMode()
+                            && MessageDispatcher::getSessionId() != session;
+                    },
+                    false}};
+            },
+            takeQuit});
+    answeredAsExpected(state, driver);
+}
+BENCHMARK(Screen_LogOff)->Apply(onScreen);
+
+// What the program does once its event loop returned after a logoff: the windows, the console
+// and the bus destroyed, which is what the program's end waits for before the process goes (the
+// application object's own end aside). Timed alone, a fresh logged-on bus for each iteration.
+void Screen_EndOfProgram(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto bus = std::make_unique<LoggedOnBus>();
+        if (!bus->loggedOn) {
+            state.SkipWithError("no session");
+            return;
+        }
+        benchsession::settle();
+        untilSettled();
+        state.ResumeTiming();
+        const Clock::time_point start = Clock::now();
+        bus.reset();
+        state.SetIterationTime(msBetween(start, Clock::now()) / 1e3);
+    }
+}
+BENCHMARK(Screen_EndOfProgram)->Apply([](benchmark::internal::Benchmark* family) {
+    benchrun::iterations(family, 5)->UseManualTime()->Unit(benchmark::kMillisecond);
+});
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return screenbench::run(argc, argv, TALVESSA_UNDER_WINDOW_MANAGER);
+}

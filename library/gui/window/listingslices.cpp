@@ -1,0 +1,141 @@
+#include "listingslices.h"
+
+#include <QAbstractItemModel>
+#include <QElapsedTimer>
+#include <QThreadPool>
+
+namespace {
+
+int g_listsBusy = 0;
+
+} // namespace
+
+ListingSlices::Kept::~Kept()
+{
+    // Only the last holder frees it; the others leave it to whoever holds it still.
+    if (!m_kept || m_kept.use_count() > 1)
+        return;
+    QThreadPool::globalInstance()->start([kept = std::move(m_kept)]() mutable { kept.reset(); });
+}
+
+ListingSlices::ListingSlices(QObject* owner)
+{
+    m_nextSlice.setSingleShot(true);
+    m_nextSlice.setInterval(0);
+    QObject::connect(&m_nextSlice, &QTimer::timeout, owner, [this] { run(true); });
+}
+
+ListingSlices::~ListingSlices()
+{
+    setBusy(false);
+}
+
+void ListingSlices::stopWhenEmptied(const QAbstractItemModel* model, std::function<void()> emptied)
+{
+    QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, &m_context, [this] { stop(); });
+    if (emptied)
+        QObject::connect(model, &QAbstractItemModel::modelReset, &m_context, std::move(emptied));
+}
+
+int ListingSlices::listsBusy()
+{
+    return g_listsBusy;
+}
+
+void ListingSlices::queue(std::size_t count, std::function<void(std::size_t)> step)
+{
+    m_work.push_back({count, 0, std::move(step)});
+    setBusy(true);
+    // Behind a slice already due the rows wait their turn; otherwise their first slice runs now.
+    if (!m_nextSlice.isActive())
+        run(true);
+}
+
+void ListingSlices::then(std::function<void()> step)
+{
+    if (!busy()) {
+        step();
+        return;
+    }
+    queue(1, [step = std::move(step)](std::size_t) { step(); });
+}
+
+void ListingSlices::afterRows(const std::function<void()>& change)
+{
+    change();
+    // A change that a queued step makes takes its place in the order already.
+    if (busy() && !m_running)
+        then(change);
+}
+
+void ListingSlices::stop()
+{
+    ++m_generation;
+    m_nextSlice.stop();
+    // A step that stops its own listing is still running: what it belongs to goes once it
+    // has returned.
+    if (m_running)
+        m_dropped.push_back(std::move(m_work));
+    m_work.clear();
+    setBusy(false);
+}
+
+void ListingSlices::finish()
+{
+    if (m_running) {
+        m_unbounded = true;
+        return;
+    }
+    run(false);
+}
+
+void ListingSlices::run(bool bounded)
+{
+    // A step that runs an event loop of its own (a box) may let the timer fire: the slice that
+    // runs the step goes on once it returns.
+    if (m_running)
+        return;
+    m_running = true;
+    m_unbounded = !bounded;
+    m_nextSlice.stop();
+    // However the slice ends (a step that throws ends in the application's notify), what remains
+    // goes on in the next turn.
+    struct Ending
+    {
+        ListingSlices& slices;
+        ~Ending()
+        {
+            slices.m_running = false;
+            slices.m_unbounded = false;
+            slices.setBusy(slices.busy());
+            if (slices.busy())
+                slices.m_nextSlice.start();
+        }
+    } ending {*this};
+    QElapsedTimer clock;
+    clock.start();
+    int applied = 0;
+    while (!m_work.empty()) {
+        if (!m_unbounded && applied >= MinimumSlice && clock.hasExpired(SliceBudgetMs))
+            break;
+        const unsigned generation = m_generation;
+        Work& work = m_work.front();
+        work.step(work.next++);
+        ++applied;
+        if (generation != m_generation) {
+            // Stopped from the step: what was queued since is a listing of its own.
+            m_dropped.clear();
+            continue;
+        }
+        if (m_work.front().next >= m_work.front().count)
+            m_work.pop_front();
+    }
+}
+
+void ListingSlices::setBusy(bool busy)
+{
+    if (busy == m_countedBusy)
+        return;
+    m_countedBusy = busy;
+    g_listsBusy += busy ? 1 : -1;
+}

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "answer.h"
+
+#include "gui/recordids.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class QAbstractItemModel;
+
+// Applies a listing to a list a slice at a time, so that a large listing never holds the window:
+// each turn of the event loop applies rows for some milliseconds (SliceBudgetMs), then the window
+// paints what it holds so far and takes the user's input before the next slice, which a zero
+// timer starts. The first slice runs at once, in the caller's turn, so that a listing that fits
+// in one slice is whole as soon as its answer has been applied, as before.
+//
+// What is queued runs in the order it was queued: the rows of one listing, then those of the
+// next, then the steps queued behind them (what a listing does once its rows are in). A list
+// has one ListingSlices for all it is filled with; a new listing of the list (a place opened
+// anew, Refresh) stops what remains of the one before it, and nothing more runs once the owner
+// is gone. A change that the window learns while rows remain (a record renamed, moved or gone) is
+// applied to the rows already in and once more behind the rows still to come (afterRows).
+class ListingSlices
+{
+public:
+    // The longest one turn of the event loop applies rows for, well inside the 50 ms in which
+    // a window answers its user; at least MinimumSlice rows go in each turn all the same.
+    static constexpr int SliceBudgetMs = 16;
+    static constexpr int MinimumSlice = 32;
+
+    // The slices run through the owner's event loop and never once it is gone.
+    explicit ListingSlices(QObject* owner);
+    ~ListingSlices();
+    ListingSlices(const ListingSlices&) = delete;
+    ListingSlices& operator=(const ListingSlices&) = delete;
+
+    // Queues the records behind what is queued already: each is handed to `each` in turn. The
+    // records live in what `keep` holds (the parsed reply), which lives until the last is
+    // applied or the listing stops.
+    template <typename Record, typename Each>
+    void apply(std::shared_ptr<const void> keep, std::vector<const Record*> records, Each each)
+    {
+        if (records.empty())
+            return;
+        const std::size_t count = records.size();
+        queue(count,
+            [kept = Kept(std::move(keep)), records = std::move(records), each = std::move(each)](
+                std::size_t index) mutable { each(*records[index]); });
+    }
+    // Queues the records of a listing's reply that are kept under a valid id, the first of each
+    // id, in reply order, as directexchange::forEachListed hands them over; nothing when the
+    // answer holds no reply of that type.
+    template <typename Reply, typename RecordsOf, typename IdOf, typename Each>
+    void applyListed(const Answer& answer, RecordsOf recordsOf, IdOf idOf, const char* what, Each each)
+    {
+        const Reply* reply = answer.reply<Reply>();
+        if (!reply)
+            return;
+        apply(std::shared_ptr<const void>(answer.judged.reply),
+            recordids::Listable(recordsOf(*reply), idOf, what), std::move(each));
+    }
+    // Queues a step that runs once everything queued before it has run; at once when nothing is
+    // queued.
+    void then(std::function<void()> step);
+    // Runs the change now and, while rows remain to be applied, once more after them: a record
+    // that the change concerns and that the listing has not applied yet takes it as well.
+    void afterRows(const std::function<void()>& change);
+    // Drops everything queued: the list is about to be listed anew, emptied or gone.
+    void stop();
+    // Applies everything queued now, in this turn.
+    void finish();
+    // Whether anything remains to be applied.
+    bool busy() const { return !m_work.empty(); }
+    // Stops as the list's model is emptied (cleared for another listing, or going with its list),
+    // and runs `emptied` once it is empty: what the list does about a listing it dropped. The
+    // connections end with this object, before the list that owns it goes.
+    void stopWhenEmptied(const QAbstractItemModel* model, std::function<void()> emptied = {});
+
+    // How many lists of the application have rows still to apply: what a test waits for before
+    // it looks at a list.
+    static int listsBusy();
+
+private:
+    // Holds what a listing's records live in; the last holder lets go of it away from the event
+    // loop's thread, where freeing a reply of 100,000 records would hold a turn for tens of
+    // milliseconds.
+    class Kept
+    {
+    public:
+        explicit Kept(std::shared_ptr<const void> kept)
+            : m_kept(std::move(kept))
+        { }
+        Kept(Kept&&) = default;
+        Kept& operator=(Kept&&) = default;
+        Kept(const Kept&) = default;
+        Kept& operator=(const Kept&) = default;
+        ~Kept();
+
+    private:
+        std::shared_ptr<const void> m_kept;
+    };
+
+    struct Work
+    {
+        std::size_t count = 0;
+        std::size_t next = 0;
+        std::function<void(std::size_t)> step;
+    };
+
+    void queue(std::size_t count, std::function<void(std::size_t)> step);
+    // Runs slices for up to the budget (or everything, unbounded), and arranges the next turn.
+    void run(bool bounded);
+    void setBusy(bool busy);
+
+    QObject m_context; // the model's connections end with the slices
+    QTimer m_nextSlice;
+    std::deque<Work> m_work;
+    // What a step stopped while it ran, kept until it has returned.
+    std::vector<std::deque<Work>> m_dropped;
+    // Counts stops, so that a slice learns that its step stopped the listing.
+    unsigned m_generation = 0;
+    bool m_running = false;
+    bool m_unbounded = false; // finish() was asked while a slice ran
+    bool m_countedBusy = false;
+};

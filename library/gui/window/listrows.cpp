@@ -1,0 +1,189 @@
+#include "listrows.h"
+
+#include <QAbstractItemModel>
+#include <QEvent>
+#include <QFont>
+#include <QFontMetrics>
+#include <QHash>
+#include <QListWidget>
+#include <QStyle>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+
+namespace listrows {
+
+namespace {
+
+// Rows laid out in one turn of the event loop, each in a few tens of nanoseconds once they share
+// one size.
+constexpr int LayoutBatch = 5000;
+
+// The widths of a font's characters, each measured once: the width of a text of Latin letters is
+// their sum, within the little that kerning takes off, without shaping the text every time.
+class Advances
+{
+public:
+    explicit Advances(const QFont& font)
+        : m_metrics(font)
+    { }
+
+    int width(const QString& text)
+    {
+        int sum = 0;
+        for (const QChar character : text) {
+            // Combining marks and the scripts that join their letters are shaped as a whole.
+            if (character.unicode() >= 0x0300)
+                return m_metrics.horizontalAdvance(text);
+            auto found = m_widths.constFind(character.unicode());
+            if (found == m_widths.cend())
+                found = m_widths.insert(character.unicode(), m_metrics.horizontalAdvance(character));
+            sum += *found;
+        }
+        return sum;
+    }
+
+private:
+    QFontMetrics m_metrics;
+    QHash<char16_t, int> m_widths;
+};
+
+// Gives the view one width for every row: the row's own, or the widest row measured if that is
+// wider. A row is measured once, when it comes or its text or font changes: its text first, from
+// the widths of its characters, and whole (icon and margins, as the view sizes it) only when its
+// text is the widest so far.
+class UniformRowDelegate : public QStyledItemDelegate
+{
+public:
+    explicit UniformRowDelegate(QListWidget* list)
+        : QStyledItemDelegate(list)
+        , m_list(list)
+    {
+        const QAbstractItemModel* model = list->model();
+        connect(model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { measure(first, last); });
+        connect(model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
+                if (!roles.isEmpty() && !roles.contains(Qt::DisplayRole) && !roles.contains(Qt::FontRole)
+                    && !roles.contains(Qt::DecorationRole))
+                    return;
+                // A row grown wider than the others widens them all.
+                if (measure(topLeft.row(), bottomRight.row()))
+                    QMetaObject::invokeMethod(
+                        m_list, &QAbstractItemView::doItemsLayout, Qt::QueuedConnection);
+            });
+        connect(model, &QAbstractItemModel::modelReset, this, [this] { forget(); });
+        list->installEventFilter(this);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize hint = QStyledItemDelegate::sizeHint(option, index);
+        hint.setWidth(std::max(hint.width(), m_widest));
+        return hint;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The list is watched for its font and style alone: it is no editor of this delegate, whose
+        // own filter would take the list's focus-out and keys as an editor's end.
+        if (watched == m_list) {
+            // Another font or style sizes every row anew.
+            if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+                m_advances.clear();
+                m_listAdvances.reset();
+                forget();
+                if (m_list->count() > 0)
+                    measure(0, m_list->count() - 1);
+            }
+            return false;
+        }
+        return QStyledItemDelegate::eventFilter(watched, event);
+    }
+
+private:
+    void forget()
+    {
+        m_widest = 0;
+        m_widestText = 0;
+    }
+
+    // Measures the rows; true when one of them is wider than every row before.
+    bool measure(int first, int last)
+    {
+        bool widened = false;
+        const QAbstractItemModel* model = m_list->model();
+        for (int row = first; row <= last; ++row) {
+            const QModelIndex index = model->index(row, 0);
+            const QVariant font = index.data(Qt::FontRole);
+            const int advance = (font.isValid() ? advancesOf(font.value<QFont>()) : listAdvances())
+                                    .width(index.data(Qt::DisplayRole).toString());
+            if (advance <= m_widestText)
+                continue;
+            m_widestText = advance;
+            const int width = QStyledItemDelegate::sizeHint(viewOption(), index).width();
+            if (width > m_widest) {
+                m_widest = width;
+                widened = true;
+            }
+        }
+        return widened;
+    }
+
+    // The widths in the list's own font, which most rows are shown in.
+    Advances& listAdvances()
+    {
+        if (!m_listAdvances)
+            m_listAdvances.emplace(m_list->font());
+        return *m_listAdvances;
+    }
+
+    // The widths in a font of a row's own.
+    Advances& advancesOf(const QFont& font)
+    {
+        const QString key = font.key();
+        auto found = m_advances.find(key);
+        if (found == m_advances.end())
+            found = m_advances.emplace(key, font).first;
+        return found->second;
+    }
+
+    // The option the view sizes a row of a list with.
+    QStyleOptionViewItem viewOption() const
+    {
+        QStyleOptionViewItem option;
+        option.initFrom(m_list);
+        option.widget = m_list;
+        option.font = m_list->font();
+        option.fontMetrics = QFontMetrics(option.font);
+        const int side = m_list->iconSize().isValid()
+            ? m_list->iconSize().width()
+            : m_list->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, m_list);
+        option.decorationSize = QSize(side, side);
+        option.decorationPosition = QStyleOptionViewItem::Left;
+        option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+        option.textElideMode = m_list->textElideMode();
+        return option;
+    }
+
+    QListWidget* m_list;
+    std::optional<Advances> m_listAdvances;
+    std::map<QString, Advances> m_advances; // by the key of the font
+    int m_widest = 0; // the widest row, as the view sizes it
+    int m_widestText = 0; // the widest text of a row in its font
+};
+
+} // namespace
+
+void layOutUniformly(QListWidget* list)
+{
+    list->setItemDelegate(new UniformRowDelegate(list));
+    list->setUniformItemSizes(true);
+    list->setLayoutMode(QListView::Batched);
+    list->setBatchSize(LayoutBatch);
+}
+
+} // namespace listrows

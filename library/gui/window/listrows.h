@@ -1,0 +1,16 @@
+#pragma once
+
+class QListWidget;
+
+// How a list of one-line rows (an icon beside a name) that may grow long is laid out.
+namespace listrows {
+
+// Lays the list's rows out in time that grows with the rows added, not with the rows held: the
+// view gives every row one size instead of asking each row for its own at every layout (as
+// high as a row, as wide as the widest row the list has held since it was last emptied, each
+// row measured once when it comes or its text or font changes), and lays a long list out a
+// batch at a time while the event loop turns, the rows in view first. A long name still shows
+// whole, scrolled to, as before. Call once, before the list holds rows.
+void layOutUniformly(QListWidget* list);
+
+} // namespace listrows

@@ -1,0 +1,294 @@
+// What the document editor learns of its document, and its saving and closing: the bus's events
+// and the client's news of the document, the save as one action (the read-back of a save whose
+// outcome is unknown, the write, the re-read of what was stored), and what closing keeps.
+
+#include "documenteditorview.h"
+
+#include "documenteditorview_p.h"
+
+#include "client/component/buscodes.h"
+#include "client/view/savedtext_p.h"
+#include "client/view/storedrecord_p.h"
+#include "core/proxy/documentkeyproxy.h"
+#include "core/proxy/documentkeyreader.h"
+#include "core/proxy/documentkeywriter.h"
+#include "gui/linguist.h"
+#include "gui/replyreason.h"
+#include "gui/utils.h"
+#include "gui/window/actionjob.h"
+#include "gui/window/modalrun.h"
+#include "gui/window/requestledger.h"
+#include "network/exchangeflight.h"
+
+#include "documentkey3.pb.h"
+#include "opcode.h"
+#include "tag.h"
+#include "updatedocumentreply3.pb.h"
+#include "updatedocumentrequest3.pb.h"
+
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QMessageBox>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+using namespace documenteditor;
+
+namespace {
+
+// The largest document body a save sends, in bytes of UTF-8 HTML.
+constexpr qsizetype MaximumBodySize = 1048576;
+
+} // namespace
+
+void DocumentEditorView::receiveEvent(
+    common::Evcode majorEvcode, common::Evcode minorEvcode, const std::string& event)
+{
+    if (majorEvcode == bus::EditorOptionsEvent) {
+        if (isOwner())
+            updateOptions();
+    } else if (majorEvcode == bus::ClockTickEvent) {
+        m_sessionDuration->timeoutEventHandler(minorEvcode, event);
+    }
+}
+
+void DocumentEditorView::recordNews(const RecordNotice& notice)
+{
+    // Another window changed this document (a rename, a move): keep what it changed, so that the
+    // next save does not undo it, and keep the unsaved edits marked as such.
+    const auto* changed = notice.as<qelt::data::Document>();
+    if (notice.change != RecordNotice::Change::Changed || !changed
+        || changed->document_id() != m_document.document_id()) {
+        TextEditorView<DocumentEditor>::recordNews(notice);
+        return;
+    }
+    qelt::data::Document carried = *changed;
+    carried.clear_document_body();
+    m_document.MergeFrom(carried);
+    setCaption(m_textDocument->isModified());
+}
+
+bool DocumentEditorView::saveEnded(bool saved)
+{
+    m_saving = false;
+    m_savingBody.clear();
+    writes().update();
+    if (!m_closeWhenSaved)
+        return false;
+    if (saved && m_textDocument->isModified()) {
+        // Typed on while the save was on its way: the close's Save saves what stands now.
+        saveDocument(tag::CloseSave);
+        return true;
+    }
+    m_closeWhenSaved = false;
+    if (saved) {
+        close();
+        return true;
+    }
+    // The save failed and was told. The user chose to close: a close that cannot be refused (the
+    // session duration ran out) goes without the edits; otherwise the window stays with them.
+    if (!mayStayOpen()) {
+        m_textDocument->setModified(false);
+        close();
+        return true;
+    }
+    return false;
+}
+
+void DocumentEditorView::checkStillStored()
+{
+    if (isClosing() || recordDeleted() || sessionEnded())
+        return;
+    // The refusal was told: the read is not the user's action any more.
+    const ExchangeFlight::FollowUpScope followUp;
+    storedrecord::document(m_document.document_id())
+        .then(this, [this](const storedrecord::Stored<qelt::data::Document>& stored) {
+            if (!stored.record && stored.missing.gone)
+                closeDeletedLater();
+        });
+}
+
+// Saving and closing. Both look at the document's own text, which the editor does not show while
+// the revision history is open.
+
+void DocumentEditorView::saveDocument(int tag)
+{
+    // One save at a time: a second one would store the text twice. Save is off meanwhile, and a
+    // close's Save waits for the answer of the one on its way.
+    if (m_saving)
+        return;
+    if (!m_textDocument->isModified() || !mayUpdate()) {
+        saveEnded(!m_textDocument->isModified());
+        return;
+    }
+    // A deleted document has nowhere to go, nor has an ended session: the window says so.
+    if (!mayWriteOrTell()) {
+        saveEnded(false);
+        return;
+    }
+    m_saving = true;
+    writes().update();
+    // The save is one action: the read-back of a save whose outcome is unknown, the write, and
+    // its one verdict, told once.
+    const auto stored = std::make_shared<bool>(false);
+    ActionJob::run(
+        this,
+        [this, tag, stored](const std::shared_ptr<ActionJob>& job) {
+            // A save whose outcome is unknown is learnt first: saving again would store a second
+            // copy of what may be stored already.
+            readBackFirst(job->step<bool>([this, tag, stored, job](bool learnt) {
+                if (!learnt)
+                    job->refuse({QString(), QString(), replyreason::outcomeUnknown(),
+                        RequestLedger::Verdict::Unknown});
+                else
+                    sendSave(job, tag, stored);
+            }));
+        },
+        [this, stored](const ActionJob::Result&) {
+            // A window that closes once its save is answered reads nothing more.
+            if (!saveEnded(*stored) && *stored && !closeAsked())
+                m_savedText->reread();
+        });
+}
+
+void DocumentEditorView::sendSave(
+    const std::shared_ptr<ActionJob>& job, int tag, const std::shared_ptr<bool>& stored)
+{
+    // The read-back may have found the text stored, or the document gone.
+    if (!m_textDocument->isModified() || recordDeleted() || !mayUpdate()) {
+        *stored = !m_textDocument->isModified();
+        return;
+    }
+    const QByteArray html = m_textDocument->toHtml().toUtf8();
+    if (html.size() > MaximumBodySize) {
+        QMessageBox box(this);
+        box.setText(tr("DocumentContainsExcessCharacters").arg(html.size() - MaximumBodySize));
+        modal::exec(box);
+        return;
+    }
+    // The id and the text alone: the name, description, folder and descriptor the editor holds
+    // are those of when it opened, and a rename, move or new description made since, in this
+    // session or another, must stay.
+    const std::string body = html.toStdString();
+    qelt::data::UpdateDocumentRequest request;
+    request.mutable_document()->set_document_id(m_document.document_id());
+    request.mutable_document()->set_document_body(body);
+    m_savingBody = body;
+    job->add<Answer>(requests().send(op::UpdateDocument, tag, request,
+                         tr("DocumentNotSaved").arg(utils::ShownText(m_document.document_name())),
+                         m_savedText->readBack(body)),
+        [this, job, body, stored](const Answer& answer) {
+            if (answer.judged.recordGone) {
+                // Another session deleted the document: the window treats it as deleted, as after
+                // a delete in this client, and the close question tells the user; no second box.
+                job->silence();
+                closeDeletedLater();
+                return;
+            }
+            if (!answer.done()) {
+                // A save whose reply did not come stays marked as not saved until the read-back
+                // tells whether the store holds it.
+                job->refuse({answer.request.context, QString(), answer.whyNotDone(), answer.verdict()});
+                // A refusal that does not say why may be a document that is gone: the store tells.
+                if (answer.verdict() == RequestLedger::Verdict::Refused)
+                    checkStillStored();
+                return;
+            }
+            // Text typed while the save was on its way is not saved by it.
+            m_savedText->markSaved(body);
+            setCaption(m_textDocument->isModified());
+            *stored = true;
+        });
+}
+
+void DocumentEditorView::modificationChanged(bool changed)
+{
+    setCaption(changed);
+    writes().update();
+}
+
+bool DocumentEditorView::queryClose(CloseReason)
+{
+    if (!m_textDocument->isModified())
+        return true;
+    // A save is on its way (Save, or the Save the user chose here before): its answer closes the
+    // window, or says why not and keeps the edits. A document that is gone meanwhile can take no
+    // save: the question is asked.
+    if (m_saving && !recordDeleted() && mayStayOpen())
+        m_closeWhenSaved = true;
+    // A close that cannot wait (the session duration ran out) does not wait for the save: when
+    // the save on its way carries the very text shown, the window goes without a question;
+    // otherwise the question is asked.
+    if (m_saving && !recordDeleted() && !mayStayOpen() && !m_savingBody.empty()
+        && m_savingBody == m_textDocument->toHtml().toUtf8().toStdString())
+        return true;
+    if (m_closeWhenSaved && !recordDeleted())
+        return false;
+    m_closeWhenSaved = false;
+    // When the session duration has run out the window closes whatever the answer: there is no
+    // Cancel. A deleted document takes no save; Cancel keeps the window with the text typed in
+    // it, to copy, export or print it.
+    const bool deleted = recordDeleted();
+    const bool maySave = !deleted && mayUpdate();
+    const QString name = utils::ShownText(m_document.document_name());
+    const QString text = deleted ? tr("DocumentDeletedChangesNotSaved").arg(name)
+                                 : QStringLiteral("%1 %2%3").arg(tr("DoYouWantToSaveChangesYouMadeTo"), name,
+                                     Linguist::tr("QuestionMark"));
+    QMessageBox box(
+        QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text, QMessageBox::NoButton, this);
+    box.setTextFormat(Qt::PlainText);
+    bool saveChosen = false;
+    const bool closes = modal::askToSaveBeforeClosing(box, maySave, mayStayOpen(), [&saveChosen] {
+        saveChosen = true;
+        return false;
+    });
+    if (!saveChosen || modal::closing(this))
+        return closes;
+    // The window stays until the save's answer: saved, it closes; not saved, the user is told,
+    // and the edits stay unless the close cannot be refused.
+    m_closeWhenSaved = true;
+    saveDocument(tag::CloseSave);
+    return false;
+}
+
+bool DocumentEditorView::closesOnceAnswered() const
+{
+    return m_closeWhenSaved && m_saving;
+}
+
+std::optional<GoneRecord> DocumentEditorView::shownRecord() const
+{
+    return GoneRecord::document(m_document.document_id());
+}
+
+QString DocumentEditorView::unsavedChanges() const
+{
+    return m_textDocument->isModified() ? utils::ShownText(m_document.document_name()) : QString();
+}
+
+void DocumentEditorView::keepWithoutSession()
+{
+    // The text is shown as the user left it, and read only: what the descriptor lets him do with
+    // it (find, copy, export, print) he still may; nothing reaches the server.
+    if (m_revisionDockWidget->isVisible())
+        m_revisionDockWidget->hide();
+    qelt::data::DocumentKey scratch;
+    *scratch.mutable_document_key_security_descriptor() = m_descriptor;
+    DocumentKeyWriter writer(scratch, DocumentKeyProxy::InitializeNone);
+    writer.setPermission(DocumentKeyProxy::PermissionUpdate, false);
+    writer.setPermission(DocumentKeyProxy::PermissionCopyFromClipboard, false);
+    const qelt::data::SecurityDescriptor reading = scratch.document_key_security_descriptor();
+    const bool copy = DocumentKeyReader(scratch).permission(DocumentKeyProxy::PermissionCopyToClipboard);
+    m_editor->setReadOnly(true);
+    m_editor->setTextInteractionFlags(
+        copy ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard : Qt::NoTextInteraction);
+    setToolBarsEnabled(false);
+    enableToolBars(reading);
+    setDockWidgetsEnabled(false);
+    setActionsEnabled(false);
+    enableActions(reading);
+    m_optionsAction->setEnabled(false);
+    TextEditorView<DocumentEditor>::keepWithoutSession();
+}

@@ -1,0 +1,73 @@
+#include "windowopening.h"
+
+#include "client/view/documents/documenteditormanager.h"
+#include "client/view/keys/documentkeyringmanager.h"
+#include "client/view/keys/folderkeyringmanager.h"
+#include "client/view/messages/messageeditormanager.h"
+#include "client/view/messages/messagereadermanager.h"
+#include "gui/window/abstractmainwindow.h"
+#include "gui/window/requestledger.h"
+
+#include "document3.pb.h"
+#include "message3.pb.h"
+#include "opcode.h"
+#include "selectdocumentkeyreply3.pb.h"
+#include "selectdocumentkeyrequest3.pb.h"
+#include "selectdocumentrequest3.pb.h"
+#include "selectfolderkeyreply3.pb.h"
+#include "selectfolderkeyrequest3.pb.h"
+#include "tag.h"
+
+namespace talvessa::test {
+
+void openDocumentEditor(AbstractMainWindow* asking, int documentId)
+{
+    qelt::data::SelectDocumentRequest request;
+    request.set_document_id(documentId);
+    asking->requests()
+        .send(common::opcode::SelectDocument, common::tag::OpenDocument, request)
+        .then(asking, [documentId](const Answer& answer) {
+            if (const qelt::data::Document* read
+                = documenteditormanager::RequestedDocument(answer, documentId, "test: open-document reply"))
+                DocumentEditorManager::openOrRaise(*read, read->document_security_descriptor());
+        });
+}
+
+void openDocumentKeyring(AbstractMainWindow* asking, int documentId, const std::string& name)
+{
+    qelt::data::SelectDocumentKeyRequest request;
+    request.set_document_key_document_id(documentId);
+    request.set_document_key_document_name(name);
+    asking->requests()
+        .send(common::opcode::SelectDocumentKey, common::tag::DocumentKeyring, request)
+        .then(asking, [documentId, name](const Answer& answer) {
+            if (const auto* keys = answer.reply<qelt::data::SelectDocumentKeyReply>(); answer.done() && keys)
+                DocumentKeyringManager::openOrRaise(documentId, name, *keys);
+        });
+}
+
+void openFolderKeyring(AbstractMainWindow* asking, int folderId, const std::string& name)
+{
+    qelt::data::SelectFolderKeyRequest request;
+    request.set_folder_key_folder_id(folderId);
+    request.set_folder_key_folder_name(name);
+    asking->requests()
+        .send(common::opcode::SelectFolderKey, common::tag::FolderKeyring, request)
+        .then(asking, [folderId, name](const Answer& answer) {
+            if (const auto* keys = answer.reply<qelt::data::SelectFolderKeyReply>(); answer.done() && keys)
+                FolderKeyringManager::openOrRaise(folderId, name, *keys);
+        });
+}
+
+bool openMessage(int majorOpcode, const qelt::data::Message& message)
+{
+    if (majorOpcode == common::opcode::OpenMessageReader)
+        MessageReaderManager::openOrRaise(message);
+    else if (majorOpcode == common::opcode::OpenMessageEditor)
+        MessageEditorManager::openOrRaise(message);
+    else
+        return false;
+    return true;
+}
+
+} // namespace talvessa::test

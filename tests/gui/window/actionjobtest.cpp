@@ -1,0 +1,220 @@
+// An action of several requests is one job with one result: its steps are added to it, their
+// refusals are gathered by it and told once, together, when its last step ended; a close of the
+// window system waits for it; once the window's session ended, or the window went, it tells
+// nothing and its result goes nowhere.
+
+#include "gui/window/actionjob.h"
+
+#include "gui/window/abstractmainwindow.h"
+#include "gui/window/answer.h"
+#include "gui/window/pending.h"
+
+#include "support/settle.h"
+#include "support/waituntil.h"
+#include "support/windowsystemclose.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Verdict = replyverdict::Verdict;
+
+// A window that notes what it told of its requests that were not done, in place of a box.
+class JobWindow : public AbstractMainWindow
+{
+public:
+    QStringList told;
+
+protected:
+    void tellNotDone(const QString& text, const QString& why, Verdict) override
+    {
+        told << text + QStringLiteral(": ") + why;
+    }
+};
+
+// A request of the action whose answer the test hands when it likes.
+struct Step
+{
+    Promise<Answer> promise;
+
+    void answer(Verdict verdict, const QString& context, const QString& why = QString())
+    {
+        Answer answer;
+        answer.request.context = context;
+        answer.judged.verdict = verdict;
+        answer.judged.why = why;
+        promise.resolve(answer);
+    }
+};
+
+// What a step gathers of a request it was not done.
+void gather(const std::shared_ptr<ActionJob>& job, const std::shared_ptr<Step>& step)
+{
+    job->add(step->promise.pending(), [job](const Answer& answer) { job->noteIfNotDone(answer); });
+}
+
+} // namespace
+
+// The refusals of the steps are told once the last step ended, one for each text, naming every
+// subject it concerned with the first reason; the result comes after the telling, once.
+TEST(ActionJob, RefusalsAreGatheredAndToldOnceWhenTheLastStepEnded)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<ActionJob::Refusal> refusals;
+        QStringList told;
+    } cases[] = {
+        {"none", {}, {}},
+        {"one", {{QStringLiteral("Key of %1 not saved"), QStringLiteral("Ann"), QStringLiteral("refused")}},
+            {QStringLiteral("Key of Ann not saved: refused")}},
+        {"two of one text, one of another",
+            {{QStringLiteral("Key of %1 not saved"), QStringLiteral("Ann"), QStringLiteral("first")},
+                {QStringLiteral("Key of %1 gone"), QStringLiteral("Bob"), QStringLiteral("gone")},
+                {QStringLiteral("Key of %1 not saved"), QStringLiteral("Cy"), QStringLiteral("second")}},
+            {QStringLiteral("Key of Ann; Cy not saved: first"), QStringLiteral("Key of Bob gone: gone")}},
+        // A text without subjects is told as it stands, once however often it was gathered, and a
+        // name that holds %1 stays as it is.
+        {"no subject",
+            {{QStringLiteral("Group 50%1 not changed"), QString(), QStringLiteral("why")},
+                {QStringLiteral("Group 50%1 not changed"), QString(), QStringLiteral("again")}},
+            {QStringLiteral("Group 50%1 not changed: why")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        JobWindow window;
+        std::vector<std::shared_ptr<Step>> steps;
+        int finished = 0;
+        std::optional<bool> done;
+        QStringList toldBefore;
+        ActionJob::run(
+            &window,
+            [&](const std::shared_ptr<ActionJob>& job) {
+                for (const ActionJob::Refusal& refusal : c.refusals) {
+                    auto step = std::make_shared<Step>();
+                    job->add(
+                        step->promise.pending(), [job, refusal](const Answer&) { job->refuse(refusal); });
+                    steps.push_back(step);
+                }
+            },
+            [&](const ActionJob::Result& result) {
+                ++finished;
+                done = result.done();
+                toldBefore = window.told;
+            });
+        // Nothing is told, nor finished, while a step is out.
+        for (const auto& step : steps) {
+            EXPECT_EQ(finished, 0);
+            step->answer(Verdict::Refused, QString());
+            ASSERT_TRUE(talvessa::test::waitForPostedEvents());
+        }
+        EXPECT_EQ(finished, 1);
+        EXPECT_EQ(done, c.refusals.empty());
+        EXPECT_EQ(window.told, c.told);
+        EXPECT_EQ(toldBefore, c.told);
+    }
+}
+
+// A step's continuation may add more steps (a read before a write): the job ends after the last.
+TEST(ActionJob, StepsAddedByAStepKeepTheJobRunning)
+{
+    JobWindow window;
+    auto read = std::make_shared<Step>();
+    auto write = std::make_shared<Step>();
+    int finished = 0;
+    ActionJob::run(
+        &window,
+        [&](const std::shared_ptr<ActionJob>& job) {
+            job->add(read->promise.pending(), [job, write](const Answer&) { gather(job, write); });
+        },
+        [&](const ActionJob::Result&) { ++finished; });
+    read->answer(Verdict::Done, QStringLiteral("read"));
+    ASSERT_TRUE(talvessa::test::waitForPostedEvents());
+    EXPECT_EQ(finished, 0);
+    write->answer(Verdict::Unknown, QStringLiteral("Plans not saved"), QStringLiteral("no reply"));
+    ASSERT_TRUE(talvessa::test::waitForPostedEvents());
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(window.told, QStringList {QStringLiteral("Plans not saved: no reply")});
+
+    // An action that added no step ends as it is built.
+    ActionJob::run(
+        &window, [](const std::shared_ptr<ActionJob>&) {}, [&](const ActionJob::Result&) { ++finished; });
+    EXPECT_EQ(finished, 2);
+}
+
+// A close from the window system while the job runs waits for it, and is carried out once the
+// job told its outcome; a silenced job tells nothing.
+TEST(ActionJob, ACloseWaitsForTheJobAndASilencedJobTellsNothing)
+{
+    for (const bool silenced : {false, true}) {
+        SCOPED_TRACE(silenced ? "silenced" : "told");
+        JobWindow window;
+        window.show();
+        auto step = std::make_shared<Step>();
+        bool visibleWhenFinished = false;
+        ActionJob::run(
+            &window,
+            [&](const std::shared_ptr<ActionJob>& job) {
+                job->add(step->promise.pending(), [job, silenced](const Answer& answer) {
+                    job->noteIfNotDone(answer);
+                    if (silenced)
+                        job->silence();
+                });
+            },
+            [&](const ActionJob::Result& result) {
+                visibleWhenFinished = window.isVisible();
+                EXPECT_EQ(result.silenced, silenced);
+            });
+        talvessa::test::closeFromWindowSystem(&window);
+        EXPECT_TRUE(window.isVisible());
+        step->answer(Verdict::Refused, QStringLiteral("Plans not saved"), QStringLiteral("refused"));
+        EXPECT_TRUE(talvessa::test::waitUntil([&] { return !window.isVisible(); }));
+        EXPECT_TRUE(visibleWhenFinished);
+        EXPECT_EQ(
+            window.told, silenced ? QStringList() : QStringList {QStringLiteral("Plans not saved: refused")});
+    }
+}
+
+// Once the window's session ended, its running jobs end there: a close no longer waits for them,
+// and they tell nothing; a job of a window that went goes with it.
+TEST(ActionJob, AJobEndsWithItsWindowsSessionOrItsWindow)
+{
+    {
+        JobWindow window;
+        window.show();
+        auto step = std::make_shared<Step>();
+        int finished = 0;
+        ActionJob::run(
+            &window, [&](const std::shared_ptr<ActionJob>& job) { gather(job, step); },
+            [&](const ActionJob::Result&) { ++finished; });
+        window.leaveEndedSession();
+        talvessa::test::closeFromWindowSystem(&window);
+        EXPECT_TRUE(talvessa::test::waitUntil([&] { return !window.isVisible(); }));
+        step->answer(Verdict::Refused, QStringLiteral("Plans not saved"), QStringLiteral("refused"));
+        ASSERT_TRUE(talvessa::test::waitForPostedEvents());
+        EXPECT_EQ(finished, 0);
+        EXPECT_TRUE(window.told.isEmpty());
+    }
+    {
+        auto window = std::make_unique<JobWindow>();
+        auto step = std::make_shared<Step>();
+        int finished = 0;
+        ActionJob::run(
+            window.get(), [&](const std::shared_ptr<ActionJob>& job) { gather(job, step); },
+            [&](const ActionJob::Result&) { ++finished; });
+        window.reset();
+        step->answer(Verdict::Refused, QStringLiteral("Plans not saved"), QStringLiteral("refused"));
+        ASSERT_TRUE(talvessa::test::waitForPostedEvents());
+        EXPECT_EQ(finished, 0);
+    }
+}

@@ -1,0 +1,173 @@
+#include "gui/window/listingslices.h"
+
+#include "support/waituntil.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using talvessa::test::waitUntil;
+
+// A row that takes a millisecond to apply: a slice of the budget holds the minimum of rows and
+// no more, however loaded the machine is.
+void spendAMillisecond()
+{
+    QElapsedTimer spent;
+    spent.start();
+    while (!spent.hasExpired(1)) { }
+}
+
+// The records of a listing, kept as a reply keeps them.
+struct SlicedRecords
+{
+    explicit SlicedRecords(int count, int first = 0)
+    {
+        for (int index = 0; index < count; ++index)
+            records->push_back(first + index);
+        for (const int& record : *records)
+            pointers.push_back(&record);
+    }
+
+    std::shared_ptr<std::vector<int>> records = std::make_shared<std::vector<int>>();
+    std::vector<const int*> pointers;
+};
+
+class ListingSlicesTest : public ::testing::Test
+{
+protected:
+    // Queues the listing: each record is appended to `applied`, slowly when asked.
+    void apply(const SlicedRecords& listing, bool slow = false)
+    {
+        slices->apply(listing.records, listing.pointers, [this, slow](const int& record) {
+            if (slow)
+                spendAMillisecond();
+            applied.push_back(record);
+        });
+    }
+
+    static std::vector<int> range(int first, int count)
+    {
+        std::vector<int> values;
+        for (int index = 0; index < count; ++index)
+            values.push_back(first + index);
+        return values;
+    }
+
+    std::unique_ptr<QObject> owner = std::make_unique<QObject>();
+    std::unique_ptr<ListingSlices> slices = std::make_unique<ListingSlices>(owner.get());
+    std::vector<int> applied;
+};
+
+TEST_F(ListingSlicesTest, ASmallListingIsWholeOnceApplied)
+{
+    apply(SlicedRecords(10));
+    EXPECT_EQ(applied, range(0, 10));
+    EXPECT_FALSE(slices->busy());
+    EXPECT_EQ(ListingSlices::listsBusy(), 0);
+}
+
+TEST_F(ListingSlicesTest, ALargeListingGoesInSlicesInOrderWithItsStepsAfterIt)
+{
+    // Two listings of one place, the second queued while the first has rows left, then what
+    // the place does once both are in.
+    apply(SlicedRecords(100), true);
+    EXPECT_EQ(applied, range(0, ListingSlices::MinimumSlice)) << "one slice in the caller's turn";
+    EXPECT_TRUE(slices->busy());
+    EXPECT_EQ(ListingSlices::listsBusy(), 1);
+    apply(SlicedRecords(50, 100));
+    bool stepRan = false;
+    slices->then([&] {
+        EXPECT_EQ(applied.size(), 150U);
+        stepRan = true;
+    });
+    EXPECT_FALSE(stepRan);
+    ASSERT_TRUE(waitUntil([&] { return stepRan; }));
+    EXPECT_EQ(applied, range(0, 150));
+    EXPECT_FALSE(slices->busy());
+    EXPECT_EQ(ListingSlices::listsBusy(), 0);
+}
+
+TEST_F(ListingSlicesTest, AStepWithNothingQueuedRunsAtOnce)
+{
+    bool ran = false;
+    slices->then([&] { ran = true; });
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(ListingSlicesTest, StopDropsTheRowsAndStepsLeftAndANewListingStartsAfresh)
+{
+    apply(SlicedRecords(100), true);
+    bool stepRan = false;
+    slices->then([&] { stepRan = true; });
+    slices->stop();
+    EXPECT_FALSE(slices->busy());
+    EXPECT_EQ(ListingSlices::listsBusy(), 0);
+    applied.clear();
+    apply(SlicedRecords(5, 1000));
+    EXPECT_EQ(applied, range(1000, 5));
+    // Turns go by: nothing of the listing stopped comes back.
+    EXPECT_TRUE(talvessa::test::waitForPostedEvents());
+    EXPECT_FALSE(waitUntil([&] { return stepRan || applied.size() > 5; }, std::chrono::milliseconds(100)));
+}
+
+TEST_F(ListingSlicesTest, AStepThatStartsANewListingEndsTheOldOne)
+{
+    // A row whose application lists the place anew (a box that ran meanwhile, say).
+    const SlicedRecords next(3, 500);
+    const SlicedRecords first(100);
+    slices->apply(first.records, first.pointers, [&](const int& record) {
+        applied.push_back(record);
+        if (record == 40) {
+            slices->stop();
+            apply(next);
+        }
+    });
+    ASSERT_TRUE(waitUntil([&] { return !slices->busy(); }));
+    std::vector<int> expected = range(0, 41);
+    for (int record : range(500, 3))
+        expected.push_back(record);
+    EXPECT_EQ(applied, expected);
+}
+
+TEST_F(ListingSlicesTest, NothingRunsOnceTheOwnerIsGone)
+{
+    apply(SlicedRecords(100), true);
+    ASSERT_TRUE(slices->busy());
+    const std::size_t before = applied.size();
+    // The list and its slices go with the window, in that order.
+    owner.reset();
+    EXPECT_FALSE(waitUntil([&] { return applied.size() > before; }, std::chrono::milliseconds(100)));
+    slices.reset();
+    EXPECT_EQ(ListingSlices::listsBusy(), 0);
+}
+
+TEST_F(ListingSlicesTest, AChangeLearntMeanwhileReachesTheRowsStillToCome)
+{
+    apply(SlicedRecords(100), true);
+    int changes = 0;
+    slices->afterRows([&] { ++changes; });
+    EXPECT_EQ(changes, 1) << "the rows in already take it now";
+    ASSERT_TRUE(waitUntil([&] { return !slices->busy(); }));
+    EXPECT_EQ(changes, 2) << "the rows applied since take it afterwards";
+    slices->afterRows([&] { ++changes; });
+    EXPECT_EQ(changes, 3) << "with no rows to come it runs once";
+}
+
+TEST_F(ListingSlicesTest, FinishAppliesEverythingNow)
+{
+    apply(SlicedRecords(100), true);
+    bool stepRan = false;
+    slices->then([&] { stepRan = true; });
+    slices->finish();
+    EXPECT_EQ(applied, range(0, 100));
+    EXPECT_TRUE(stepRan);
+    EXPECT_FALSE(slices->busy());
+}
+
+} // namespace

@@ -1,0 +1,346 @@
+// An exchange as the client makes it (ExchangeFlight), on its way on a transport thread: a failure
+// there is logged where it lands; a Cancel ends it at once, as not sent only while no byte of its
+// request has left; the exchanges of a new session go one at a time; a reply that comes in pieces
+// is read whole.
+
+#include "network/exchangeflight.h"
+#include "network/messagedispatcher.h"
+
+#include "component/common.h"
+
+#include "support/logcapture.h"
+#include "support/server/clientsession.h"
+#include "support/server/replygate.h"
+#include "support/server/testserver.h"
+#include "support/waituntil.h"
+
+#include <QStringList>
+
+#include <ace/Log_Msg.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
+using talvessa::test::Fault;
+using talvessa::test::LogCapture;
+using talvessa::test::ReplyFrame;
+using talvessa::test::ReplyGate;
+using talvessa::test::ServerReply;
+using talvessa::test::ServerRequest;
+using talvessa::test::StartedExchange;
+using talvessa::test::TestServer;
+using talvessa::test::TimeoutScope;
+using talvessa::test::waitUntil;
+using testing::HasSubstr;
+using Failure = MessageDispatcher::Failure;
+
+namespace {
+
+class Flight : public testing::Test
+{
+protected:
+    Flight()
+    {
+        talvessa::test::resetClientSession();
+        server.useForDispatcher();
+        session = talvessa::test::openSession(server);
+    }
+    ~Flight() override { talvessa::test::resetClientSession(); }
+
+    // A server that answers 37 with the request's own payload and session id 77.
+    void answerWithEcho()
+    {
+        server.setHandler(37, [](const ServerRequest& request) {
+            ServerReply reply = ServerReply::ok("echo " + request.payload);
+            reply.sessionId = 77;
+            return reply;
+        });
+    }
+
+    TestServer server;
+    int session = 0;
+};
+
+// A failure on the transport thread is logged on the thread that started the exchange, once, as it
+// lands.
+TEST_F(Flight, AFailureOnTheTransportThreadIsLoggedWhereItLands)
+{
+    TimeoutScope timeouts(2000ms, 300ms);
+    struct Case
+    {
+        const char* name;
+        std::function<void(TestServer&)> arrange;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {"SilentServer", [](TestServer& s) { s.setFault(Fault::Silence); },
+            "Message::receiveHeader(): headerCount != m_HeaderLength: Timer expired"},
+        {"TricklingServer", [](TestServer& s) { s.setFault(Fault::Trickle, 40); },
+            "Message::receiveHeader(): headerCount != m_HeaderLength: Timer expired"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearFault();
+        c.arrange(server);
+        LogCapture capture;
+        StartedExchange started(37, 1, "request");
+        const ExchangeFlight::Outcome& outcome = started.land();
+        EXPECT_FALSE(outcome.replied);
+        EXPECT_EQ(outcome.failure, Failure::NoReply);
+        const QStringList logged = capture.aceTexts();
+        ASSERT_EQ(logged.size(), 1) << logged.join('\n').toStdString();
+        EXPECT_THAT(logged[0].toStdString(), HasSubstr(c.logged));
+    }
+}
+
+// A listening socket on 127.0.0.1 that never reads: with room in its backlog the kernel makes
+// the connection and takes what its buffers hold; with a full backlog a connection is never made.
+class UnansweredListener
+{
+public:
+    explicit UnansweredListener(bool backlogFull)
+    {
+        m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof(address);
+        EXPECT_EQ(::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+        EXPECT_EQ(::listen(m_listen, backlogFull ? 0 : 16), 0);
+        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &size);
+        m_port = ntohs(address.sin_port);
+        // Connections that fill the backlog, never accepted. A backlog of none holds one: once the
+        // kernel has made one of them (the socket turns writable), it makes no other.
+        std::vector<pollfd> made;
+        for (int i = 0; backlogFull && i < 4; ++i) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+            ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+            m_fillers.push_back(fd);
+            made.push_back({fd, POLLOUT, 0});
+        }
+        if (!made.empty())
+            ::poll(made.data(), made.size(), 10000);
+    }
+    ~UnansweredListener()
+    {
+        for (int fd : m_fillers)
+            ::close(fd);
+        if (m_accepted != -1)
+            ::close(m_accepted);
+        ::close(m_listen);
+    }
+    UnansweredListener(const UnansweredListener&) = delete;
+    UnansweredListener& operator=(const UnansweredListener&) = delete;
+    int port() const { return m_port; }
+
+    // The bytes the kernel holds, unread, for the first connection made to the listener (taken
+    // from the backlog once it is there); 0 before.
+    int bytesArrived()
+    {
+        pollfd waiting {m_listen, POLLIN, 0};
+        if (m_accepted == -1 && ::poll(&waiting, 1, 0) == 1)
+            m_accepted = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+        int count = 0;
+        if (m_accepted == -1 || ::ioctl(m_accepted, FIONREAD, &count) == -1)
+            return 0;
+        return count;
+    }
+
+private:
+    int m_listen = -1;
+    int m_port = 0;
+    int m_accepted = -1;
+    std::vector<int> m_fillers;
+};
+
+// A cancel ends the exchange at once, and is told as "not sent" only while no byte of the request
+// has gone to the socket: once a write has handed any of it to the kernel, the
+// server may receive it and carry it out, so the outcome is unknown, whether all of the request
+// went out or only its first part. A connection the client gave up is closed: the server takes
+// the next exchange at once.
+TEST_F(Flight, ACancelIsNotSentOnlyWhileNoByteOfTheRequestLeft)
+{
+    // Only the cancel ends the exchange.
+    TimeoutScope timeouts(24h, 24h);
+    enum class Peer { FullBacklog, NeverReads, Silent };
+    struct Case
+    {
+        const char* name;
+        Peer peer;
+        std::size_t payload;
+        Failure failure;
+        int minor;
+    };
+    const Case cases[] = {
+        {"BeforeConnecting", Peer::FullBacklog, 7, Failure::NotSent, common::noreply::NotSent},
+        // Far more than the socket buffers of both ends hold: the write stops part-way.
+        {"PartOfTheRequestWritten", Peer::NeverReads, 32 * 1024 * 1024, Failure::NoReply,
+            common::noreply::Unknown},
+        {"WholeRequestWithoutReply", Peer::Silent, 7, Failure::NoReply, common::noreply::Unknown},
+    };
+    {
+        for (const Case& test : cases) {
+            SCOPED_TRACE(test.name);
+            UnansweredListener listener(test.peer == Peer::FullBacklog);
+            server.clearFault();
+            server.clearRequests();
+            server.useForDispatcher();
+            if (test.peer == Peer::Silent)
+                server.setFault(Fault::Silence);
+            else
+                ASSERT_TRUE(MessageDispatcher::setServerPort(listener.port()));
+            const LogCapture quiet;
+
+            StartedExchange started(37, 1, std::string(test.payload, 'r'));
+            // The exchange is cancelled once it has got as far as the case says.
+            int bytesArrived = 0;
+            if (test.peer == Peer::NeverReads) {
+                EXPECT_TRUE(waitUntil([&] { return (bytesArrived = listener.bytesArrived()) > 0; }));
+            } else if (test.peer == Peer::Silent) {
+                EXPECT_TRUE(waitUntil([this] { return !server.requests().empty(); }));
+            }
+            EXPECT_TRUE(started.flight()->cancel());
+            const ExchangeFlight::Outcome& outcome = started.land();
+            EXPECT_FALSE(outcome.replied);
+            EXPECT_EQ(outcome.failure, test.failure);
+            EXPECT_EQ(outcome.noReplyMajorErcode(), common::noreply::Major);
+            EXPECT_EQ(outcome.noReplyMinorErcode(), test.minor);
+            EXPECT_EQ(MessageDispatcher::getSessionId(), session);
+            // Giving up is not a failure of the transport.
+            EXPECT_TRUE(quiet.aceTexts().isEmpty()) << quiet.aceTexts().join('\n').toStdString();
+            if (test.peer == Peer::NeverReads) {
+                EXPECT_LT(static_cast<std::size_t>(bytesArrived), test.payload);
+            }
+            if (test.peer == Peer::Silent) {
+                server.clearFault();
+                answerWithEcho();
+                const ExchangeFlight::Outcome next = talvessa::test::exchange(37, 2, "next");
+                EXPECT_TRUE(next.replied);
+                EXPECT_EQ(next.reply, "echo next");
+                EXPECT_EQ(server.requests().size(), 2u);
+                MessageDispatcher::setSessionId(session);
+            }
+        }
+    }
+}
+
+// A cancel that comes after the exchange landed changes nothing.
+TEST_F(Flight, ACancelAfterTheLandingKeepsTheReply)
+{
+    answerWithEcho();
+    StartedExchange started(37, 1, "request");
+    const ExchangeFlight::Outcome& outcome = started.land();
+    EXPECT_FALSE(started.flight()->cancel());
+    EXPECT_TRUE(outcome.replied);
+    EXPECT_EQ(outcome.reply, "echo request");
+    EXPECT_EQ(MessageDispatcher::getSessionId(), 77);
+}
+
+// Until a reply of a new session has kept its id, its exchanges go one at a time: the next is
+// sealed only once the reply before it was taken, naming the id that reply named.
+TEST_F(Flight, TheExchangesOfANewSessionGoOneAtATime)
+{
+    {
+        server.clearRequests();
+        MessageDispatcher::setSessionId(session);
+        ASSERT_FALSE(MessageDispatcher::exchangesGoTogether());
+        ReplyGate gate;
+        // Every reply names a new id for the session and retires the one its request named.
+        server.setSessionIdChanges(true);
+        server.setHandler(
+            37, [](const ServerRequest& request) { return ServerReply::ok("echo " + request.payload); });
+        server.setFrameHook([&gate](ReplyFrame& frame) {
+            if (frame.header[6] == 1)
+                gate.hold();
+        });
+        const std::size_t connectionsBefore = server.connections();
+        StartedExchange first(37, 1, "first");
+        StartedExchange second(37, 2, "second");
+        EXPECT_TRUE(waitUntil([this] { return !server.requests().empty(); }));
+        // The second has not even connected while the first waits for its reply.
+        EXPECT_TRUE(talvessa::test::waitForPostedEvents());
+        EXPECT_EQ(server.connections(), connectionsBefore + 1);
+        EXPECT_EQ(server.requests().size(), 1u);
+        gate.open();
+        EXPECT_EQ(second.land().reply, "echo second");
+        EXPECT_TRUE(first.landed());
+        EXPECT_EQ(first.outcome().reply, "echo first");
+        const std::vector<ServerRequest> requests = server.requests();
+        ASSERT_EQ(requests.size(), 2u);
+        EXPECT_EQ(requests[0].sessionId, session);
+        EXPECT_NE(first.outcome().replySessionId, session);
+        EXPECT_EQ(requests[1].sessionId, first.outcome().replySessionId);
+        server.setFrameHook({});
+        server.setSessionIdChanges(false);
+        session = second.outcome().replySessionId;
+    }
+}
+
+// A reply that is not whole at once is read on until it is. The server holds the rest of the
+// reply for a moment.
+struct LateReply
+{
+    const char* name;
+    std::size_t payload; // bytes of the request, echoed
+    // How many bytes of the frame go out before the rest is held; none: the whole reply is held.
+    std::function<std::size_t(const ReplyFrame&)> before;
+};
+
+const LateReply LateReplies[] = {
+    {"NothingYet", 7, {}},
+    {"PartOfTheHeader", 7, [](const ReplyFrame&) { return std::size_t {30}; }},
+    {"TheHeader", 7, [](const ReplyFrame&) { return std::size_t {80}; }},
+    {"AllButTheLastByte", 7,
+        [](const ReplyFrame& frame) {
+            return 80 + frame.hmac.size() + frame.ivec.size() + frame.atag.size() + frame.code.size()
+                + frame.body.size() - 1;
+        }},
+    {"LargerThanIsGatheredAhead", 300 * 1024, {}},
+};
+
+TEST_F(Flight, AReplyNotWholeAtOnceIsReadOnWhole)
+{
+    {
+        for (const LateReply& late : LateReplies) {
+            SCOPED_TRACE(late.name);
+            server.clearRequests();
+            MessageDispatcher::setSessionId(session);
+            answerWithEcho();
+            ReplyGate gate;
+            server.setFrameHook([&](ReplyFrame& frame) {
+                const auto hold = [&gate] { gate.hold(5ms); };
+                if (!late.before) {
+                    hold();
+                    return;
+                }
+                frame.pauseAfter = late.before(frame);
+                frame.hold = hold;
+            });
+
+            const std::string request(late.payload, 'r');
+            StartedExchange started(37, 1, request);
+            gate.open();
+            const ExchangeFlight::Outcome& outcome = started.land();
+            EXPECT_TRUE(outcome.replied);
+            EXPECT_EQ(outcome.reply, "echo " + request);
+            EXPECT_EQ(MessageDispatcher::getSessionId(), 77);
+            EXPECT_EQ(server.requests().size(), 1u);
+            server.setFrameHook({});
+        }
+    }
+}
+
+} // namespace
