@@ -36,6 +36,8 @@
 #include <QApplication>
 #include <QFont>
 #include <QHeaderView>
+#include <QMenu>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QMimeData>
 #include <QStyle>
@@ -519,6 +521,51 @@ TEST_F(BrowserTest, AReceivedMessageIsReadOpenedAndDeletedByTheKeysAlone)
     ASSERT_EQ(removals.size(), 1u);
     EXPECT_EQ(removals[0].message_user_message_id(), Lunch);
     EXPECT_FALSE(subjects(browser).contains(QStringLiteral("Lunch")));
+}
+
+// A message opened by the menu bar's keys (Alt, the Edit menu's letter, Edit Message, Enter):
+// once its window closes, the keyboard is back on the list, on the row, not on the menu bar.
+TEST_F(BrowserTest, TheKeyboardComesBackToTheRowAfterAWindowOpenedByTheMenuKeysCloses)
+{
+    MessageBrowserView* browser = openBrowserOnRoot();
+    ASSERT_TRUE(browser);
+    browser->show();
+    browser->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(browser));
+    Pane* pane = mainPane(browser);
+    QTreeWidgetItem* plans = row(browser, QStringLiteral("Plans"));
+    click(pane, plans);
+    fireClickTimer(browser);
+    ASSERT_EQ(QApplication::focusWidget(), pane);
+    QAction* edit = action(browser, "EditMessage");
+    ASSERT_TRUE(edit->isEnabled());
+    QMenu* menu = nullptr;
+    for (QAction* entry : browser->menuBar()->actions()) {
+        if (entry->menu() && entry->menu()->actions().contains(edit))
+            menu = entry->menu();
+    }
+    ASSERT_TRUE(menu);
+    const QKeySequence letter = QKeySequence::mnemonic(menu->title());
+    ASSERT_FALSE(letter.isEmpty());
+    // Alt alone gives the menu bar the keyboard; the letter opens the menu.
+    QTest::keyPress(QApplication::focusWidget(), Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Alt);
+    ASSERT_TRUE(talvessa::test::waitUntil([&] { return QApplication::focusWidget() == browser->menuBar(); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(letter[0].key()));
+    ASSERT_TRUE(talvessa::test::waitUntil([&] { return QApplication::activePopupWidget() == menu; }));
+    menu->setActiveAction(edit);
+    QTest::keyClick(menu, Qt::Key_Return);
+    settle();
+    const QList<MessageEditorView*> editors = windows<MessageEditorView>();
+    ASSERT_EQ(editors.size(), 1);
+    editors.first()->activateWindow();
+    editors.first()->close();
+    settle();
+    browser->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(browser));
+    EXPECT_EQ(QApplication::focusWidget(), pane)
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    EXPECT_EQ(pane->currentItem(), row(browser, QStringLiteral("Plans")));
 }
 
 TEST_F(BrowserTest, OpeningAnUnreadMessageMarksItReadInEveryBrowser)
