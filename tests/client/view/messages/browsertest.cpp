@@ -83,6 +83,29 @@ protected:
         return messages;
     }
 
+    // A browser on the root, shown and active, as the user has it in front of him.
+    MessageBrowserView* openActiveBrowserOnRoot()
+    {
+        MessageBrowserView* browser = openBrowserOnRoot();
+        if (browser) {
+            browser->show();
+            browser->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(browser));
+        }
+        return browser;
+    }
+
+    // Closes a window the browser opened, and comes back to the browser as the window manager
+    // brings it back; true once the browser is active again.
+    static bool closeAndComeBack(QWidget* opened, MessageBrowserView* browser)
+    {
+        opened->activateWindow();
+        opened->close();
+        settle();
+        browser->activateWindow();
+        return QTest::qWaitForWindowActive(browser);
+    }
+
     // The chain pane of an editor or a reader.
     static QString chainText(const QWidget* window)
     {
@@ -469,11 +492,8 @@ TEST_F(BrowserTest, TheRowTheKeysRestOnShowsItsMessage)
 // user's copy.
 TEST_F(BrowserTest, AReceivedMessageIsReadOpenedAndDeletedByTheKeysAlone)
 {
-    MessageBrowserView* browser = openBrowserOnRoot();
+    MessageBrowserView* browser = openActiveBrowserOnRoot();
     ASSERT_TRUE(browser);
-    browser->show();
-    browser->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(browser));
     Pane* pane = mainPane(browser);
     pane->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(talvessa::test::waitUntil([&] { return pane->hasFocus(); }));
@@ -503,11 +523,7 @@ TEST_F(BrowserTest, AReceivedMessageIsReadOpenedAndDeletedByTheKeysAlone)
     const QList<MessageReaderView*> readers = windows<MessageReaderView>();
     ASSERT_EQ(readers.size(), 1);
     EXPECT_EQ(readers.first()->getMessage().message_id(), Lunch);
-    readers.first()->activateWindow();
-    readers.first()->close();
-    settle();
-    browser->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(browser));
+    ASSERT_TRUE(closeAndComeBack(readers.first(), browser));
     EXPECT_EQ(QApplication::focusWidget(), pane);
     EXPECT_EQ(pane->currentItem(), row(browser, QStringLiteral("Lunch")));
 
@@ -527,11 +543,8 @@ TEST_F(BrowserTest, AReceivedMessageIsReadOpenedAndDeletedByTheKeysAlone)
 // once its window closes, the keyboard is back on the list, on the row, not on the menu bar.
 TEST_F(BrowserTest, TheKeyboardComesBackToTheRowAfterAWindowOpenedByTheMenuKeysCloses)
 {
-    MessageBrowserView* browser = openBrowserOnRoot();
+    MessageBrowserView* browser = openActiveBrowserOnRoot();
     ASSERT_TRUE(browser);
-    browser->show();
-    browser->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(browser));
     Pane* pane = mainPane(browser);
     QTreeWidgetItem* plans = row(browser, QStringLiteral("Plans"));
     click(pane, plans);
@@ -558,11 +571,7 @@ TEST_F(BrowserTest, TheKeyboardComesBackToTheRowAfterAWindowOpenedByTheMenuKeysC
     settle();
     const QList<MessageEditorView*> editors = windows<MessageEditorView>();
     ASSERT_EQ(editors.size(), 1);
-    editors.first()->activateWindow();
-    editors.first()->close();
-    settle();
-    browser->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(browser));
+    ASSERT_TRUE(closeAndComeBack(editors.first(), browser));
     EXPECT_EQ(QApplication::focusWidget(), pane)
         << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
     EXPECT_EQ(pane->currentItem(), row(browser, QStringLiteral("Plans")));
