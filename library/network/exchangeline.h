@@ -35,6 +35,10 @@ public:
     std::uint64_t join(Boarding boarding);
     // Takes an exchange that has not boarded yet out of the line; false when it has boarded.
     bool withdraw(std::uint64_t place);
+    // Nothing waits in the line and no transport thread holds a job of it: an exchange joined
+    // now boards at once. A transport thread's end of a job reaches the line after the exchange
+    // landed, from the event loop.
+    bool idle() const { return m_waiting.empty() && m_out == 0; }
 
     // A function any thread may call to have a task run on this line's thread, from its event
     // loop, in the order posted.

@@ -13,6 +13,7 @@
 #include "gui/linguist.h"
 #include "gui/window/accessibility.h"
 #include "gui/window/modalrun.h"
+#include "gui/window/panekeys_p.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -784,6 +785,14 @@ void MessageBrowserMainPaneTreeWidget::mouseMoveEvent(QMouseEvent* event)
     const int distance = (event->position().toPoint() - m_dragStartPosition).manhattanLength();
     if (distance > QApplication::startDragDistance() + 25)
         performDrag();
+}
+
+void MessageBrowserMainPaneTreeWidget::keyPressEvent(QKeyEvent* event)
+{
+    emit keyPressed();
+    AbstractMainPaneTreeWidget::keyPressEvent(event);
+    if (panekeys::movesCurrent(event))
+        emit rowReachedByKeys();
 }
 
 void MessageBrowserMainPaneTreeWidget::contextMenuEvent(QContextMenuEvent*)

@@ -148,6 +148,11 @@ signals:
     void resetMessageViewerPane();
     // The To names of the listed rows could not all be read; the rows not read show none.
     void recipientsNotRead(const QString& reason);
+    // A key came to the list, before it acts: what the mouse began (a click that waits for a
+    // second one) ends there.
+    void keyPressed();
+    // The keys moved the current row (an arrow, Home, End or a page key), which they chose.
+    void rowReachedByKeys();
 
 public slots:
     void hidePane();
@@ -165,6 +170,7 @@ public slots:
     void removeMessageFolderMessageItems(int messageFolderId);
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;

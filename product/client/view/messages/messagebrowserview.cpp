@@ -17,6 +17,7 @@
 #include "gui/utils.h"
 #include "gui/editor/textdocument.h"
 #include "gui/editor/textreader.h"
+#include "gui/window/accessibility.h"
 #include "gui/window/modalrun.h"
 #include "gui/window/panenotice.h"
 #include "gui/window/requestledger.h"
@@ -108,6 +109,9 @@ MessageBrowserView::MessageBrowserView(QWidget* parent)
 
     m_clickTimer.stop();
     m_clickedMessage.Clear();
+    m_keySettle.setSingleShot(true);
+    m_keySettle.setInterval(KeySettleInterval);
+    connect(&m_keySettle, &QTimer::timeout, this, &MessageBrowserView::showCurrentRow);
 
     // Parents are registered before their children, so that each mode finds its parent.
     modeStart = registerMode("modeStart", -1);
@@ -136,6 +140,7 @@ MessageBrowserView::MessageBrowserView(QWidget* parent)
     m_mainPane->addAction(m_saveAction);
     m_mainPane->addAction(m_editMessageAction);
     m_mainPane->addAction(m_deleteMessageAction);
+    accessibility::setListKey(m_deleteMessageAction, m_mainPane, QKeySequence::Delete);
 
     initializeFileMenu();
     initializeEditMenu();
@@ -205,15 +210,22 @@ void MessageBrowserView::connectSignals()
     connect(
         m_mainPane, &QTreeWidget::itemClicked, this, &MessageBrowserView::messageItemClickedUpdateActions);
     // The release that ends a double-click is no click of its own, so the double-click stands
-    // for the second click that opens the shown message.
-    connect(m_mainPane, &QTreeWidget::itemDoubleClicked, this, &MessageBrowserView::messageItemDoubleClicked);
-    connect(m_mainPane, &QTreeWidget::itemDoubleClicked, this,
-        &MessageBrowserView::messageItemClickedUpdateActions);
+    // for the second click that opens the shown message; Enter opens the row the same way.
+    connect(m_mainPane, &QTreeWidget::itemActivated, this, &MessageBrowserView::messageItemActivated);
+    connect(
+        m_mainPane, &QTreeWidget::itemActivated, this, &MessageBrowserView::messageItemClickedUpdateActions);
+    // A key ends the gesture of two clicks: the next click on the shown message is a first one.
+    connect(m_mainPane, &MessageBrowserMainPaneTreeWidget::keyPressed, this, [this] {
+        m_clickTimer.stop();
+        m_clickOpened = false;
+    });
+    connect(m_mainPane, &MessageBrowserMainPaneTreeWidget::rowReachedByKeys, this,
+        &MessageBrowserView::messageRowReachedByKeys);
     connect(m_mainPane, &QTreeWidget::itemChanged, this, &MessageBrowserView::messageItemChanged);
     connect(m_mainPane, &MessageBrowserMainPaneTreeWidget::resetMessageViewerPane, this,
         &MessageBrowserView::resetMessageViewerPane);
-    // The viewer pane shows a message only once its row is clicked: a page still being read for
-    // another shows nothing.
+    // The viewer pane shows a message only once its row is clicked or the keys rest on it: a page
+    // still being read for another shows nothing.
     connect(m_mainPane, &QTreeWidget::itemSelectionChanged, this, &MessageBrowserView::clearViewerPane);
     connect(m_mainPane, &MessageBrowserMainPaneTreeWidget::recipientsNotRead, this,
         &MessageBrowserView::tellListingFailed);
@@ -419,20 +431,38 @@ std::optional<qelt::data::Message> MessageBrowserView::getMessage(const QTreeWid
     return value.value<qelt::data::Message>();
 }
 
-void MessageBrowserView::messageItemDoubleClicked(QTreeWidgetItem* treeWidgetItem, int column)
+void MessageBrowserView::messageItemActivated(QTreeWidgetItem* treeWidgetItem, int column)
 {
+    m_keySettle.stop();
     // The first click of the gesture was the second click on the shown message and opened it:
     // one double-click opens it once.
     if (std::exchange(m_clickOpened, false)) {
         setMode(modeMessageSelected);
         return;
     }
-    messageItemClicked(treeWidgetItem, column);
+    QTreeWidgetItem* row = m_mainPane->getTopLevelItem(treeWidgetItem);
+    // A permission row opens nothing: it counts as a click on it.
+    if (!row || treeWidgetItem != row) {
+        messageItemClicked(treeWidgetItem, column);
+        return;
+    }
+    emit updateMessageItem(row, 0);
+    const std::optional<qelt::data::Message> edited = getMessage(row);
+    if (!edited)
+        return;
+    // Opened before the keys rested on it, or the timer of a click ran out: the message is shown
+    // as it opens.
+    if (edited->message_id() != m_clickedMessage.message_id())
+        showMessage(*edited);
+    const qelt::data::Message opened = m_clickedMessage;
+    editMessage(opened);
+    setMode(modeMessageSelected);
 }
 
 void MessageBrowserView::messageItemClicked(QTreeWidgetItem* treeWidgetItem, int)
 {
     m_clickOpened = false;
+    m_keySettle.stop();
     QTreeWidgetItem* row = m_mainPane->getTopLevelItem(treeWidgetItem);
     if (!row)
         return;
@@ -453,15 +483,45 @@ void MessageBrowserView::messageItemClicked(QTreeWidgetItem* treeWidgetItem, int
     }
 
     m_clickTimer.stop();
-    m_clickedMessage = *edited;
-    m_textReader->clear();
-    showPage(m_clickedMessage);
+    showMessage(*edited);
     m_clickTimer.start(ClickInterval, Qt::CoarseTimer, this);
     setMode(modeMessageSelected);
 }
 
+void MessageBrowserView::messageRowReachedByKeys()
+{
+    QTreeWidgetItem* row = m_mainPane->getTopLevelItem(m_mainPane->currentItem());
+    if (!row || !getMessage(row)) {
+        m_keySettle.stop();
+        return;
+    }
+    emit updateMessageItem(row, 0);
+    setMode(modeMessageSelected);
+    enterModifiedMode(row);
+    m_keySettle.start();
+}
+
+void MessageBrowserView::showCurrentRow()
+{
+    const std::optional<qelt::data::Message> edited
+        = getMessage(m_mainPane->getTopLevelItem(m_mainPane->currentItem()));
+    // A key that stayed on the shown message (End on the last row) reads it no second time.
+    if (!edited || (m_page && m_page->message().message_id() == edited->message_id()))
+        return;
+    showMessage(*edited);
+}
+
+void MessageBrowserView::showMessage(const qelt::data::Message& message)
+{
+    m_clickedMessage = message;
+    m_textReader->clear();
+    showPage(m_clickedMessage);
+}
+
 void MessageBrowserView::clearViewerPane()
 {
+    // The list changed under the keys: only a key that moves on shows a row again.
+    m_keySettle.stop();
     ++m_pageReads;
     m_page.reset();
     m_textReader->clear();
@@ -634,6 +694,7 @@ void MessageBrowserView::keepWithoutSession()
     // user's boxes and the message shown stay.
     for (QAction* action : {m_searchMessagesAction, m_refreshAction, m_optionsAction})
         action->setEnabled(false);
+    m_keySettle.stop();
     m_sidePane->setEnabled(false);
     m_mainPane->setEnabled(false);
     AbstractBrowserView::keepWithoutSession();

@@ -12,6 +12,7 @@
 #include "updatemessagerequest3.pb.h"
 
 #include <QBasicTimer>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -40,6 +41,9 @@ class MessageLite;
 // sent it, reaches every browser as the client's news of the record (recordChanged, recordGone),
 // so all stay current. A second click on the shown message within five seconds opens it: one's
 // own in the message editor, a received one in the reader, which the browser then marks read.
+// The keys do what the mouse does: the row they move to shows its message once they rest there
+// a moment, Enter opens it as a double-click does, Delete deletes it, and the keyboard comes back
+// to the list once the window opened from it closes.
 class MessageBrowserView
     : public AbstractBrowserView<MessageBrowserMainPaneTreeWidget, MessageBrowserSidePaneTreeWidget>,
       public MessageViewer
@@ -50,6 +54,9 @@ class MessageBrowserView
 public:
     // How long a shown message waits for the click that opens it.
     static constexpr int ClickInterval = 5000;
+    // How long the keys rest on a row before its message shows: rows passed over on the way are
+    // not read.
+    static constexpr int KeySettleInterval = 250;
 
     explicit MessageBrowserView(QWidget* parent = nullptr);
     ~MessageBrowserView() override;
@@ -85,7 +92,8 @@ public slots:
     void saveAllMessages();
     void searchMessages();
     void messageItemClicked(QTreeWidgetItem* treeWidgetItem, int column);
-    void messageItemDoubleClicked(QTreeWidgetItem* treeWidgetItem, int column);
+    // A double-click or Enter on a row.
+    void messageItemActivated(QTreeWidgetItem* treeWidgetItem, int column);
     void messageItemClickedUpdateActions(QTreeWidgetItem* treeWidgetItem, int column);
     void messageItemChanged(QTreeWidgetItem* treeWidgetItem, int column);
     void viewRefresh();
@@ -155,6 +163,12 @@ private:
     // was clicked meanwhile; it then travels with the message the next click opens.
     void showPage(const qelt::data::Message& message);
     void clearViewerPane();
+    // The message becomes the one shown and travels with what opens it; the viewer pane shows
+    // its page once read.
+    void showMessage(const qelt::data::Message& message);
+    // The keys moved to a row: the actions follow it at once, its message shows once they rest.
+    void messageRowReachedByKeys();
+    void showCurrentRow();
     // The received message was opened in the reader: an unread one is marked read on the server,
     // and every browser shows it read from the news of it.
     void markOpenedRead(const qelt::data::Message& message);
@@ -217,6 +231,8 @@ private:
     // Whether the last click opened the shown message: the double-click that ends its gesture
     // then opens nothing more.
     bool m_clickOpened = false;
+    // Runs while the keys may still move on from the row they reached.
+    QTimer m_keySettle;
     // The page of the message the viewer pane shows, and how many pages were asked for: only the
     // latest shows.
     std::optional<MessagePage> m_page;

@@ -190,6 +190,10 @@ void MessageBrowserView::newMessage(int messageFolderId)
 
 void MessageBrowserView::editMessage(const qelt::data::Message& message)
 {
+    // Once the window opened closes, the keyboard comes back to the list, on the row the message
+    // was opened from: opened through the menu bar's keys, it would stay on the menu bar.
+    if (m_mainPane->findMessageItem(message.message_id()))
+        m_mainPane->setFocus(Qt::OtherFocusReason);
     // The message opens as the list holds it: the window that shows it reads what the row does
     // not hold, and learns then that it is gone, if another session deleted it.
     if (!messageflags::Received(message)) {

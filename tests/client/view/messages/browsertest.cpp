@@ -36,6 +36,8 @@
 #include <QApplication>
 #include <QFont>
 #include <QHeaderView>
+#include <QMenu>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QMimeData>
 #include <QStyle>
@@ -79,6 +81,29 @@ protected:
                 messages.push_back(reader->getMessage());
         }
         return messages;
+    }
+
+    // A browser on the root, shown and active, as the user has it in front of him.
+    MessageBrowserView* openActiveBrowserOnRoot()
+    {
+        MessageBrowserView* browser = openBrowserOnRoot();
+        if (browser) {
+            browser->show();
+            browser->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(browser));
+        }
+        return browser;
+    }
+
+    // Closes a window the browser opened, and comes back to the browser as the window manager
+    // brings it back; true once the browser is active again.
+    static bool closeAndComeBack(QWidget* opened, MessageBrowserView* browser)
+    {
+        opened->activateWindow();
+        opened->close();
+        settle();
+        browser->activateWindow();
+        return QTest::qWaitForWindowActive(browser);
     }
 
     // The chain pane of an editor or a reader.
@@ -425,14 +450,131 @@ TEST_F(BrowserTest, AClickOnAPermissionOfTheShownRowDoesNotOpenIt)
     EXPECT_TRUE(opened(common::opcode::OpenMessageEditor).empty());
 }
 
-TEST_F(BrowserTest, MovingTheSelectionWithTheKeyboardClearsTheViewer)
+// The arrows take the shown message off the viewer at once, and show the one they rest on once
+// they rested there, read once: the rows passed over on the way are not read.
+TEST_F(BrowserTest, TheRowTheKeysRestOnShowsItsMessage)
 {
     MessageBrowserView* browser = openBrowserOnRoot();
-    click(mainPane(browser), row(browser, QStringLiteral("Plans")));
-    ASSERT_FALSE(viewerText(browser).isEmpty());
-    mainPane(browser)->setFocus();
-    QTest::keyClick(mainPane(browser), Qt::Key_Up);
+    Pane* pane = mainPane(browser);
+    QTreeWidgetItem* plans = row(browser, QStringLiteral("Plans"));
+    click(pane, plans);
+    ASSERT_TRUE(viewerText(browser).contains(QStringLiteral("Subject: Plans")));
+    pane->setFocus();
+    // Away from the shown row, back over it and away again, the keys quicker than they rest.
+    const bool plansFirst = pane->topLevelItem(0) == plans;
+    const Qt::Key away = plansFirst ? Qt::Key_End : Qt::Key_Home;
+    const std::size_t asked = m_server.requests().size();
+    QTest::keyClick(pane, away);
+    QTest::keyClick(pane, plansFirst ? Qt::Key_Home : Qt::Key_End);
+    QTest::keyClick(pane, away);
     EXPECT_TRUE(viewerText(browser).isEmpty());
+    QTreeWidgetItem* reached = pane->currentItem();
+    ASSERT_TRUE(reached);
+    const QString subject = reached->text(Pane::SubjectColumn);
+    ASSERT_NE(subject, QStringLiteral("Plans"));
+    EXPECT_TRUE(talvessa::test::waitUntil(
+        [&] { return viewerText(browser).contains(QStringLiteral("Subject: %1").arg(subject)); }));
+    settle();
+    const std::size_t pageReads = m_server.requests().size() - asked;
+    // A key that stays on the row shown reads nothing again.
+    QTest::keyClick(pane, away);
+    settle();
+    EXPECT_TRUE(talvessa::test::waitForPostedEvents());
+    EXPECT_EQ(m_server.requests().size() - asked, pageReads);
+    EXPECT_TRUE(viewerText(browser).contains(QStringLiteral("Subject: %1").arg(subject)));
+    EXPECT_TRUE(opened(common::opcode::OpenMessageReader).empty());
+    EXPECT_TRUE(opened(common::opcode::OpenMessageEditor).empty());
+}
+
+// A received message read by the keys alone, with real key events where the keyboard is: the
+// row the arrows rest on shows in the viewer and sets the actions, Enter opens it in the reader,
+// once, the keyboard is back on its row when the reader closes, and Delete asks and deletes the
+// user's copy.
+TEST_F(BrowserTest, AReceivedMessageIsReadOpenedAndDeletedByTheKeysAlone)
+{
+    MessageBrowserView* browser = openActiveBrowserOnRoot();
+    ASSERT_TRUE(browser);
+    Pane* pane = mainPane(browser);
+    pane->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(talvessa::test::waitUntil([&] { return pane->hasFocus(); }));
+    const auto press = [](Qt::Key key) {
+        QWidget* target = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
+                                                            : QApplication::focusWidget();
+        ASSERT_TRUE(target);
+        QTest::keyClick(target, key);
+    };
+
+    press(Qt::Key_Home);
+    QTreeWidgetItem* lunch = row(browser, QStringLiteral("Lunch"));
+    ASSERT_TRUE(lunch);
+    for (int step = 0; step < 5 && pane->currentItem() != lunch; ++step)
+        press(Qt::Key_Down);
+    ASSERT_EQ(pane->currentItem(), lunch);
+    EXPECT_EQ(pane->selectedItems(), QList<QTreeWidgetItem*> {lunch});
+    EXPECT_TRUE(action(browser, "EditMessage")->isEnabled());
+    EXPECT_TRUE(action(browser, "DeleteMessage")->isEnabled());
+    EXPECT_TRUE(talvessa::test::waitUntil(
+        [&] { return viewerText(browser).contains(QStringLiteral("Subject: Lunch")); }));
+
+    press(Qt::Key_Return);
+    settle();
+    ASSERT_EQ(opened(common::opcode::OpenMessageReader).size(), 1u);
+    EXPECT_TRUE(opened(common::opcode::OpenMessageEditor).empty());
+    const QList<MessageReaderView*> readers = windows<MessageReaderView>();
+    ASSERT_EQ(readers.size(), 1);
+    EXPECT_EQ(readers.first()->getMessage().message_id(), Lunch);
+    ASSERT_TRUE(closeAndComeBack(readers.first(), browser));
+    EXPECT_EQ(QApplication::focusWidget(), pane);
+    EXPECT_EQ(pane->currentItem(), row(browser, QStringLiteral("Lunch")));
+
+    ModalDriver driver;
+    driver.next().press(QDialogButtonBox::Ok);
+    press(Qt::Key_Delete);
+    settle();
+    ASSERT_TRUE(driver.verify()) << "Delete asked nothing";
+    EXPECT_EQ(driver.seen().at(0).title, QStringLiteral("Delete Message"));
+    const auto removals = received<qelt::data::DeleteMessageUserRequest>(common::opcode::DeleteMessageUser);
+    ASSERT_EQ(removals.size(), 1u);
+    EXPECT_EQ(removals[0].message_user_message_id(), Lunch);
+    EXPECT_FALSE(subjects(browser).contains(QStringLiteral("Lunch")));
+}
+
+// A message opened by the menu bar's keys (Alt, the Edit menu's letter, Edit Message, Enter):
+// once its window closes, the keyboard is back on the list, on the row, not on the menu bar.
+TEST_F(BrowserTest, TheKeyboardComesBackToTheRowAfterAWindowOpenedByTheMenuKeysCloses)
+{
+    MessageBrowserView* browser = openActiveBrowserOnRoot();
+    ASSERT_TRUE(browser);
+    Pane* pane = mainPane(browser);
+    QTreeWidgetItem* plans = row(browser, QStringLiteral("Plans"));
+    click(pane, plans);
+    fireClickTimer(browser);
+    ASSERT_EQ(QApplication::focusWidget(), pane);
+    QAction* edit = action(browser, "EditMessage");
+    ASSERT_TRUE(edit->isEnabled());
+    QMenu* menu = nullptr;
+    for (QAction* entry : browser->menuBar()->actions()) {
+        if (entry->menu() && entry->menu()->actions().contains(edit))
+            menu = entry->menu();
+    }
+    ASSERT_TRUE(menu);
+    const QKeySequence letter = QKeySequence::mnemonic(menu->title());
+    ASSERT_FALSE(letter.isEmpty());
+    // Alt alone gives the menu bar the keyboard; the letter opens the menu.
+    QTest::keyPress(QApplication::focusWidget(), Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Alt);
+    ASSERT_TRUE(talvessa::test::waitUntil([&] { return QApplication::focusWidget() == browser->menuBar(); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(letter[0].key()));
+    ASSERT_TRUE(talvessa::test::waitUntil([&] { return QApplication::activePopupWidget() == menu; }));
+    menu->setActiveAction(edit);
+    QTest::keyClick(menu, Qt::Key_Return);
+    settle();
+    const QList<MessageEditorView*> editors = windows<MessageEditorView>();
+    ASSERT_EQ(editors.size(), 1);
+    ASSERT_TRUE(closeAndComeBack(editors.first(), browser));
+    EXPECT_EQ(QApplication::focusWidget(), pane)
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    EXPECT_EQ(pane->currentItem(), row(browser, QStringLiteral("Plans")));
 }
 
 TEST_F(BrowserTest, OpeningAnUnreadMessageMarksItReadInEveryBrowser)

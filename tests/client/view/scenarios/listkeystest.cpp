@@ -2,7 +2,7 @@
 // where the focus is: the arrows, Home, End and the page keys move to a row and set the actions
 // that follow the row as a click on it sets them; Enter opens the row, and once the window it
 // opened closed, the keyboard is back on that row; Delete asks to delete the row; the context-menu
-// key opens the row's menu. (The message browser's list has its own test.)
+// key opens the row's menu.
 
 #include "windowclose.h"
 
@@ -10,11 +10,16 @@
 #include "client/view/documents/documenteditorview.h"
 #include "client/view/keys/documentkeysview.h"
 #include "client/view/keys/folderkeysview.h"
+#include "client/view/messages/messagebrowsermainpanetreewidget.h"
+#include "client/view/messages/messagebrowsersidepanetreewidget.h"
+#include "client/view/messages/messagebrowserview.h"
+#include "client/view/messages/messagereaderview.h"
 #include "client/view/usergroups/usergroupbrowserview.h"
 #include "client/view/usergroups/usergroupmainpanelistwidget.h"
 #include "client/view/usergroups/usergroupsidepanetreewidget.h"
 
 #include "support/modaldriver.h"
+#include "support/records/messages.h"
 #include "support/settle.h"
 #include "support/timeoutfactor.h"
 #include "support/waituntil.h"
@@ -117,6 +122,23 @@ QWidget* userGroups(WindowCloseFixture& f)
     return opened.size() == 1 ? opened.first() : nullptr;
 }
 
+// The message browser on its root: the user's own message and one he received.
+QWidget* messagesOnRoot(WindowCloseFixture& f)
+{
+    const qelt::data::Message plans = f.store().addMessage(messageOf(f.m_user, "Plans"));
+    f.store().addRecipient(plans.message_id(), f.m_other.user_id(), qelt::data::Message::TO);
+    const qelt::data::Message lunch = f.store().addMessage(messageOf(f.m_other, "Lunch"));
+    f.store().addRecipient(lunch.message_id(), f.m_user.user_id(), qelt::data::Message::TO, 1,
+        f.m_user.user_message_folder_id());
+    const QList<MessageBrowserView*> opened = f.request<MessageBrowserView>(-29, 1, std::string());
+    if (opened.size() != 1)
+        return nullptr;
+    auto* folders = opened.first()->findChild<MessageBrowserSidePaneTreeWidget*>();
+    const QRect root = folders->visualItemRect(folders->getRootItem());
+    QTest::mouseClick(folders->viewport(), Qt::LeftButton, Qt::NoModifier, root.center());
+    return opened.first();
+}
+
 QWidget* keyring(WindowCloseFixture& f)
 {
     return f.openKeyring(true, false);
@@ -139,6 +161,12 @@ std::vector<ListRow> lists()
         {"UserGroups", userGroups,
             [](QWidget* w) -> QAbstractItemView* { return w->findChild<UserGroupSidePaneTreeWidget*>(); }, {},
             QString(), nullptr, true, false, true},
+        {"MessageBrowser", messagesOnRoot,
+            [](QWidget* w) -> QAbstractItemView* {
+                return w->findChild<MessageBrowserMainPaneTreeWidget*>();
+            },
+            {"Save", "EditMessage", "DeleteMessage"}, QStringLiteral("Lunch"), opens<MessageReaderView>(),
+            true, true},
         {"Keyring", keyring, [](QWidget* w) { return w->findChild<QAbstractItemView*>(); },
             {"Save", "SetActiveHours", "SetSessionDuration", "SetExpirationDate", "SetPasscode", "Delete"},
             QString(), nullptr, true},

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "core/lib/registry.h"
+#include "network/exchangeline.h"
 #include "network/messagedispatcher.h"
 #include "security/cryptographer.h"
 
 #include "support/server/clientsession.h"
 #include "support/server/testserver.h"
+#include "support/waituntil.h"
 
 #include "user3.pb.h"
 
@@ -35,12 +37,15 @@ public:
     // Sends the update as this session and tells whether the server carried it out.
     template <typename Reply> bool write(int opcode, const google::protobuf::MessageLite& request)
     {
+        // The client's own exchanges (a window's reads still on their way, on a loaded machine)
+        // end first, their transport jobs included: this one must board, and be sealed under
+        // this session, as it starts.
+        waitUntil([] { return ExchangeFlight::inFlight() == 0 && ExchangeLine::here().idle(); });
         const State console = State::current();
         m_own.install();
         // The console's session is put back before the event loop runs the client's own
-        // exchanges again: with none in flight, this one is sealed, under this session, as it
-        // starts.
-        if (ExchangeFlight::inFlight() != 0) {
+        // exchanges again.
+        if (ExchangeFlight::inFlight() != 0 || !ExchangeLine::here().idle()) {
             console.install();
             return false;
         }
