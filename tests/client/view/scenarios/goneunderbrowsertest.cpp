@@ -5,13 +5,20 @@
 #include "othersession.h"
 #include "scenariofixture.h"
 
+#include "client/view/documents/documentbrowserview.h"
 #include "client/view/messages/messagebrowserview.h"
 #include "client/view/messages/messagereaderview.h"
+
+#include "gui/window/panenotice.h"
 
 #include "support/modaldriver.h"
 #include "support/records/messages.h"
 #include "support/waituntil.h"
 
+#include "deletedocumentreply3.pb.h"
+#include "deletedocumentrequest3.pb.h"
+#include "deletefolderreply3.pb.h"
+#include "deletefolderrequest3.pb.h"
 #include "deletemessagefolderreply3.pb.h"
 #include "deletemessagefolderrequest3.pb.h"
 #include "deletemessagereply3.pb.h"
@@ -23,6 +30,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeySequence>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -30,6 +38,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace talvessa::test {
 
@@ -179,5 +188,183 @@ TEST_P(RefreshAfterRefusal, RefreshStillListsAndTheRowTheUserIsOnKeepsItsActions
 
 INSTANTIATE_TEST_SUITE_P(
     EveryRefusal, RefreshAfterRefusal, ::testing::ValuesIn(refusedUnderBrowser), refusedName);
+
+namespace {
+
+class GoneUnderBrowser;
+
+// A record of each kind shown in a browser, deleted by the other session, and the browser's own
+// action on it refused.
+struct GoneRecordCase
+{
+    const char* name;
+    // Opens the browser with the record shown (the place it has open, a row selected).
+    std::function<QWidget*(GoneUnderBrowser&)> open;
+    std::function<bool(GoneUnderBrowser&, OtherSession&)> deleteElsewhere;
+    std::function<void(QWidget* browser)> act;
+    // The dialogs the action runs before the server is asked.
+    std::function<void(ModalDriver&)> answerFirst;
+    QString told; // the refusal, said once
+    std::function<bool(QWidget* browser)> shows;
+    std::vector<const char*> writesOff;
+    QString paneSays = QString(); // what the browser's pane says in place of the record
+};
+
+void PrintTo(const GoneRecordCase& gone, std::ostream* os)
+{
+    *os << gone.name;
+}
+
+class GoneUnderBrowser : public ScenarioFixture, public ::testing::WithParamInterface<GoneRecordCase>
+{
+public:
+    using ScenarioFixture::action;
+    using ScenarioFixture::m_user;
+    using ScenarioFixture::openPlansWithAPermissionChanged;
+    using ScenarioFixture::store;
+
+    // The document browser on the user's home folder, which holds the folder "DelF" and the
+    // document "Notes".
+    DocumentBrowserView* openHome()
+    {
+        m_folderId = store().addFolder(m_user.user_folder_id(), "DelF");
+        m_recordId = store().addDocument(m_user.user_folder_id(), "Notes");
+        action(console(), "DocumentBrowser")->trigger();
+        const QList<DocumentBrowserView*> browsers = windows<DocumentBrowserView>();
+        if (browsers.size() != 1)
+            return nullptr;
+        clickFirstPlace(browsers.first()->sidePane());
+        return browsers.first();
+    }
+
+    // The same browser with "DelF" open as its place, as a double-click opens it.
+    QWidget* openDelF()
+    {
+        DocumentBrowserView* browser = openHome();
+        QListWidgetItem* delF = browser ? item(browser->mainPane(), QStringLiteral("DelF")) : nullptr;
+        if (!delF)
+            return nullptr;
+        emit browser->mainPane()->itemActivated(delF);
+        settle();
+        return browser->sidePane()->currentItem() && browser->sidePane()->currentItem()->text() == QStringLiteral("DelF")
+            ? browser
+            : nullptr;
+    }
+
+    // The same browser with the row of "Notes" selected.
+    QWidget* selectNotes()
+    {
+        DocumentBrowserView* browser = openHome();
+        QListWidgetItem* notes = browser ? item(browser->mainPane(), QStringLiteral("Notes")) : nullptr;
+        if (!notes)
+            return nullptr;
+        QListWidget* pane = browser->mainPane();
+        QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, pane->visualItemRect(notes).center());
+        return browser;
+    }
+
+    // Whether the browser shows "DelF" anywhere: as a row or as the place open.
+    static bool showsDelF(QWidget* window)
+    {
+        auto* browser = static_cast<DocumentBrowserView*>(window);
+        return item(browser->mainPane(), QStringLiteral("DelF")) || item(browser->sidePane(), QStringLiteral("DelF"));
+    }
+    static bool showsNotes(QWidget* window)
+    {
+        return item(static_cast<DocumentBrowserView*>(window)->mainPane(), QStringLiteral("Notes")) != nullptr;
+    }
+    static bool showsPlans(QWidget* window) { return messageRow(window, QStringLiteral("Plans")) != nullptr; }
+
+    int m_recordId = 0;
+    int m_folderId = 0;
+};
+
+const GoneRecordCase goneRecordCases[] = {
+    // New Document by its key in the folder open, which the other session deleted.
+    {"FolderOpenAsThePlace", [](GoneUnderBrowser& t) { return t.openDelF(); },
+        [](GoneUnderBrowser& t, OtherSession& other) {
+            qelt::data::DeleteFolderRequest remove;
+            remove.set_folder_id(t.m_folderId);
+            remove.set_folder_name("DelF");
+            return other.write<qelt::data::DeleteFolderReply>(common::opcode::DeleteFolder, remove);
+        },
+        [](QWidget* browser) {
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keySequence(focus && focus->window() == browser ? focus : browser, QKeySequence(QKeySequence::New));
+        },
+        [](ModalDriver& d) { d.next().fill("nameLineEdit", "Plan").press("okButton"); },
+        "The document 'Plan' was not created.", &GoneUnderBrowser::showsDelF,
+        {"NewDocument", "NewFolder", "PasteItem"},
+        "The folder 'DelF' no longer exists: nothing can be made or pasted in it. Choose another place."},
+    // The row of a document deleted elsewhere, opened.
+    {"DocumentRow", [](GoneUnderBrowser& t) { return t.selectNotes(); },
+        [](GoneUnderBrowser& t, OtherSession& other) {
+            qelt::data::DeleteDocumentRequest remove;
+            remove.set_document_id(t.m_recordId);
+            remove.set_document_name("Notes");
+            return other.write<qelt::data::DeleteDocumentReply>(common::opcode::DeleteDocument, remove);
+        },
+        [](QWidget* browser) { GoneUnderBrowser::action(browser, "OpenItem")->trigger(); }, nullptr,
+        "The document 'Notes' could not be opened.", &GoneUnderBrowser::showsNotes,
+        {"RenameItem", "RedescribeItem", "DeleteItem"}},
+    // The changed permissions of a message deleted elsewhere, saved.
+    {"MessageRow", [](GoneUnderBrowser& t) { return t.openPlansWithAPermissionChanged(&t.m_recordId); },
+        [](GoneUnderBrowser& t, OtherSession& other) { return deleteMessageElsewhere(t.m_recordId, other); },
+        [](QWidget* browser) { GoneUnderBrowser::action(browser, "Save")->trigger(); }, nullptr, QString(),
+        &GoneUnderBrowser::showsPlans, {"Save", "SaveAll", "EditMessage", "DeleteMessage"}},
+};
+
+std::string goneName(const ::testing::TestParamInfo<GoneRecordCase>& info)
+{
+    return info.param.name;
+}
+
+} // namespace
+
+TEST_P(GoneUnderBrowser, TheRecordLeavesTheBrowserAndTakesItsWritesWithItToldOnce)
+{
+    const GoneRecordCase& gone = GetParam();
+    QWidget* browser = gone.open(*this);
+    ASSERT_NE(browser, nullptr);
+    activate(browser);
+    OtherSession other(m_server, UserName, Password);
+    ASSERT_TRUE(other.loggedOn());
+    ASSERT_TRUE(gone.deleteElsewhere(*this, other));
+    ASSERT_TRUE(gone.shows(browser));
+
+    ModalDriver driver;
+    if (gone.answerFirst)
+        gone.answerFirst(driver);
+    driver.next().press(QDialogButtonBox::Ok);
+    const std::size_t asked = gone.answerFirst ? 1 : 0;
+    gone.act(browser);
+    EXPECT_TRUE(driver.waitForAnswers());
+    EXPECT_TRUE(driver.verify()) << driver.failures().join(" | ").toStdString();
+    waitUntil([&] { return !gone.shows(browser); });
+    EXPECT_FALSE(gone.shows(browser));
+
+    // Told once, in the browser that acted.
+    ASSERT_EQ(driver.seen().size(), asked + 1) << driver.texts().join(" | ").toStdString();
+    if (!gone.told.isEmpty()) {
+        EXPECT_EQ(driver.seen().back().text, gone.told);
+    }
+    for (const char* name : gone.writesOff) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(action(browser, name)->isEnabled());
+    }
+    if (!gone.paneSays.isEmpty()) {
+        EXPECT_EQ(panenotice::text(static_cast<DocumentBrowserView*>(browser)->mainPane()), gone.paneSays);
+    }
+    // Refresh, where the browser has it, still lists.
+    if (QAction* refresh = browser->findChild<QAction*>(QStringLiteral("Refresh"))) {
+        EXPECT_TRUE(refresh->isEnabled());
+    }
+
+    // Nothing more is said as the user goes on.
+    settle();
+    EXPECT_EQ(driver.seen().size(), asked + 1) << driver.texts().join(" | ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKindOfRecord, GoneUnderBrowser, ::testing::ValuesIn(goneRecordCases), goneName);
 
 } // namespace talvessa::test
