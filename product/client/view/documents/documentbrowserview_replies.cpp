@@ -206,10 +206,11 @@ void DocumentBrowserView::learnIfFolderGone(const Answer& answer, int folderId)
 {
     if (answer.judged.state != common::sqlstate::ForeignKeyViolation && !answer.judged.recordGone)
         return;
-    storedrecord::folder(folderId).then(this, [this, folderId](const storedrecord::Stored<qelt::data::Folder>& stored) {
-        if (!stored.record && stored.missing.gone)
-            announceGone(GoneRecord::folder(folderId));
-    });
+    storedrecord::folder(folderId).then(
+        this, [this, folderId](const storedrecord::Stored<qelt::data::Folder>& stored) {
+            if (!stored.record && stored.missing.gone)
+                announceGone(GoneRecord::folder(folderId));
+        });
 }
 
 // After its own change of a document or a folder the browser shows the record as the server

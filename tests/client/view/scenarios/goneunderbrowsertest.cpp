@@ -88,8 +88,14 @@ public:
         return browser && messageRow(browser, QStringLiteral("Lunch")) ? browser : nullptr;
     }
 
-    static bool listsPlans(QWidget* browser) { return messageRow(browser, QStringLiteral("Plans")) != nullptr; }
-    static bool listsLunch(QWidget* browser) { return messageRow(browser, QStringLiteral("Lunch")) != nullptr; }
+    static bool listsPlans(QWidget* browser)
+    {
+        return messageRow(browser, QStringLiteral("Plans")) != nullptr;
+    }
+    static bool listsLunch(QWidget* browser)
+    {
+        return messageRow(browser, QStringLiteral("Lunch")) != nullptr;
+    }
     static bool listsTrips(QWidget* browser)
     {
         return messageFolderItem(browser, QStringLiteral("Trips")) != nullptr;
@@ -118,13 +124,20 @@ const RefusedUnderBrowser refusedUnderBrowser[] = {
             remove.set_message_user_user_id(t.m_user.user_id());
             return other.write<qelt::data::DeleteMessageUserReply>(common::opcode::DeleteMessageUser, remove);
         },
-        [](RefreshAfterRefusal& t, QWidget*) { t.m_reader->findChild<QPushButton*>(QStringLiteral("ReplyTo"))->click(); },
-        [](ModalDriver& d) { d.next().press(QDialogButtonBox::Ok); }, &RefreshAfterRefusal::listsLunch, "Plans"},
+        [](RefreshAfterRefusal& t, QWidget*) {
+            t.m_reader->findChild<QPushButton*>(QStringLiteral("ReplyTo"))->click();
+        },
+        [](ModalDriver& d) { d.next().press(QDialogButtonBox::Ok); }, &RefreshAfterRefusal::listsLunch,
+        "Plans"},
     // The user's delete of the message current, deleted elsewhere first.
     {"DeleteOfAMessageGoneElsewhere",
         [](RefreshAfterRefusal& t) { return t.openPlansAndTrips(false, &t.m_recordId); },
-        [](RefreshAfterRefusal& t, OtherSession& other) { return deleteMessageElsewhere(t.m_recordId, other); },
-        [](RefreshAfterRefusal&, QWidget* browser) { RefreshAfterRefusal::action(browser, "DeleteMessage")->trigger(); },
+        [](RefreshAfterRefusal& t, OtherSession& other) {
+            return deleteMessageElsewhere(t.m_recordId, other);
+        },
+        [](RefreshAfterRefusal&, QWidget* browser) {
+            RefreshAfterRefusal::action(browser, "DeleteMessage")->trigger();
+        },
         [](ModalDriver& d) { d.next().press(QDialogButtonBox::Ok); }, &RefreshAfterRefusal::listsPlans},
     // The user's rename of the folder selected, deleted elsewhere.
     {"RenameOfAFolderGoneElsewhere",
@@ -132,7 +145,8 @@ const RefusedUnderBrowser refusedUnderBrowser[] = {
         [](RefreshAfterRefusal& t, OtherSession& other) {
             qelt::data::DeleteMessageFolderRequest remove;
             remove.set_message_folder_id(t.m_folderId);
-            return other.write<qelt::data::DeleteMessageFolderReply>(common::opcode::DeleteMessageFolder, remove);
+            return other.write<qelt::data::DeleteMessageFolderReply>(
+                common::opcode::DeleteMessageFolder, remove);
         },
         [](RefreshAfterRefusal&, QWidget* browser) {
             RefreshAfterRefusal::action(browser, "EditMessageFolder")->trigger();
@@ -181,7 +195,8 @@ TEST_P(RefreshAfterRefusal, RefreshStillListsAndTheRowTheUserIsOnKeepsItsActions
         news.message_id(), m_user.user_id(), qelt::data::Message::TO, 1, m_user.user_message_folder_id());
     activate(browser);
     QWidget* focus = QApplication::focusWidget();
-    QTest::keySequence(focus && focus->window() == browser ? focus : browser, QKeySequence(QKeySequence::Refresh));
+    QTest::keySequence(
+        focus && focus->window() == browser ? focus : browser, QKeySequence(QKeySequence::Refresh));
     waitUntil([&] { return messageRow(browser, QStringLiteral("News")) != nullptr; });
     EXPECT_NE(messageRow(browser, QStringLiteral("News")), nullptr);
 }
@@ -246,7 +261,8 @@ public:
             return nullptr;
         emit browser->mainPane()->itemActivated(delF);
         settle();
-        return browser->sidePane()->currentItem() && browser->sidePane()->currentItem()->text() == QStringLiteral("DelF")
+        return browser->sidePane()->currentItem()
+                && browser->sidePane()->currentItem()->text() == QStringLiteral("DelF")
             ? browser
             : nullptr;
     }
@@ -267,11 +283,13 @@ public:
     static bool showsDelF(QWidget* window)
     {
         auto* browser = static_cast<DocumentBrowserView*>(window);
-        return item(browser->mainPane(), QStringLiteral("DelF")) || item(browser->sidePane(), QStringLiteral("DelF"));
+        return item(browser->mainPane(), QStringLiteral("DelF"))
+            || item(browser->sidePane(), QStringLiteral("DelF"));
     }
     static bool showsNotes(QWidget* window)
     {
-        return item(static_cast<DocumentBrowserView*>(window)->mainPane(), QStringLiteral("Notes")) != nullptr;
+        return item(static_cast<DocumentBrowserView*>(window)->mainPane(), QStringLiteral("Notes"))
+            != nullptr;
     }
     static bool showsPlans(QWidget* window) { return messageRow(window, QStringLiteral("Plans")) != nullptr; }
 
@@ -290,7 +308,8 @@ const GoneRecordCase goneRecordCases[] = {
         },
         [](QWidget* browser) {
             QWidget* focus = QApplication::focusWidget();
-            QTest::keySequence(focus && focus->window() == browser ? focus : browser, QKeySequence(QKeySequence::New));
+            QTest::keySequence(
+                focus && focus->window() == browser ? focus : browser, QKeySequence(QKeySequence::New));
         },
         [](ModalDriver& d) { d.next().fill("nameLineEdit", "Plan").press("okButton"); },
         "The document 'Plan' was not created.", &GoneUnderBrowser::showsDelF,
