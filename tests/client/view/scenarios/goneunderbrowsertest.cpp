@@ -271,12 +271,7 @@ public:
     QWidget* selectNotes()
     {
         DocumentBrowserView* browser = openHome();
-        QListWidgetItem* notes = browser ? item(browser->mainPane(), QStringLiteral("Notes")) : nullptr;
-        if (!notes)
-            return nullptr;
-        QListWidget* pane = browser->mainPane();
-        QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, pane->visualItemRect(notes).center());
-        return browser;
+        return browser && clickItem(browser->mainPane(), QStringLiteral("Notes")) ? browser : nullptr;
     }
 
     // Whether the browser shows "DelF" anywhere: as a row or as the place open.
