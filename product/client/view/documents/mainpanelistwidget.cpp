@@ -135,17 +135,6 @@ MainPaneListWidget::MainPaneListWidget(QWidget* parent)
 
 MainPaneListWidget::~MainPaneListWidget() = default;
 
-void MainPaneListWidget::rowsAboutToBeRemoved(const QModelIndex& parent, int first, int last)
-{
-    const QListWidgetItem* selected = getSelectedListWidgetItem();
-    const int selectedRow = selected ? row(selected) : -1;
-    if (!parent.isValid() && selectedRow >= first && selectedRow <= last) {
-        setCurrentItem(nullptr);
-        clearSelection();
-    }
-    AbstractMainPaneListWidget::rowsAboutToBeRemoved(parent, first, last);
-}
-
 bool MainPaneListWidget::hasItem(int itemType, int id) const
 {
     return m_index.find(itemType, id) != nullptr;

@@ -116,10 +116,6 @@ public slots:
     void itemSelectionChanged();
 
 protected:
-    // A selected row taken away (its record gone, moved elsewhere) leaves nothing selected: the
-    // view would otherwise select the next row, and what acted on the row (Delete above all)
-    // would act on one the user never chose.
-    void rowsAboutToBeRemoved(const QModelIndex& parent, int first, int last) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;

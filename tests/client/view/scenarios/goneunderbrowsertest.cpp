@@ -367,7 +367,10 @@ TEST_P(GoneUnderBrowser, TheRecordLeavesTheBrowserAndTakesItsWritesWithItToldOnc
         EXPECT_FALSE(action(browser, name)->isEnabled());
     }
     if (!gone.paneSays.isEmpty()) {
-        EXPECT_EQ(panenotice::text(static_cast<DocumentBrowserView*>(browser)->mainPane()), gone.paneSays);
+        auto* documents = static_cast<DocumentBrowserView*>(browser);
+        EXPECT_EQ(panenotice::text(documents->mainPane()), gone.paneSays);
+        // No other place is chosen for the user in its stead.
+        EXPECT_TRUE(documents->sidePane()->selectedItems().isEmpty());
     }
     // Refresh, where the browser has it, still lists.
     if (QAction* refresh = browser->findChild<QAction*>(QStringLiteral("Refresh"))) {
