@@ -2879,6 +2879,10 @@
         <translation>The folder '%1' was not deleted.</translation>
     </message>
     <message>
+        <source>FolderGonePane</source>
+        <translation>The folder '%1' no longer exists: nothing can be made or pasted in it. Choose another place.</translation>
+    </message>
+    <message>
         <source>DocumentNotDeleted</source>
         <translation>The document '%1' was not deleted.</translation>
     </message>

@@ -21,3 +21,14 @@ void AbstractPaneListWidget::keyPressEvent(QKeyEvent* event)
     if (panekeys::movesCurrent(event))
         panekeys::chooseReachedRow(this, selectionCommand(currentIndex(), event));
 }
+
+void AbstractPaneListWidget::rowsAboutToBeRemoved(const QModelIndex& parent, int first, int last)
+{
+    const QListWidgetItem* selected = getSelectedListWidgetItem();
+    const int selectedRow = selected ? row(selected) : -1;
+    if (!parent.isValid() && selectedRow >= first && selectedRow <= last) {
+        setCurrentItem(nullptr);
+        clearSelection();
+    }
+    QListWidget::rowsAboutToBeRemoved(parent, first, last);
+}

@@ -219,8 +219,13 @@ private:
     // is told; what it did is shown as news, and its row then takes what the store holds.
     void folderChanged(const Answer& answer, int folderId, const QString& newName);
     void documentChanged(const Answer& answer, int documentId, const QString& newName);
-    // The answer to the insert of a new document or of a pasted copy: told when it was not done.
-    void documentInserted(const Answer& answer);
+    // The answer to the insert of a new document or of a pasted copy into the folder: told when it
+    // was not done.
+    void documentInserted(const Answer& answer, int folderId);
+    // A write into the folder (an insert, a move) was refused for a record it names that does not
+    // exist: the folder is read, and once the store says it no longer holds it, the whole client
+    // learns its end (its row and, when it is open, the place go, and nothing is made in it).
+    void learnIfFolderGone(const Answer& answer, int folderId);
     // The answer to the read of a document to paste: inserts its copy.
     void pasteRead(const Answer& answer, int documentId);
     // Records the paste that made the copy, once the server inserted it.

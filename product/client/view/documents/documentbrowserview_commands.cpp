@@ -207,6 +207,10 @@ void DocumentBrowserView::openDocument(const qelt::data::Document& document)
                 });
                 return;
             }
+            // A read that finds the document no more, or is refused saying so: its row goes from
+            // every browser, as after a delete here.
+            if (answer.done() || answer.judged.recordGone)
+                announceGone(GoneRecord::document(documentId));
             const QString why = answer.done() ? replyreason::notFound() : answer.whyNotDone();
             if (!why.isEmpty())
                 tellRefusal(answer, tr("DocumentNotOpened").arg(answer.request.context), why);
@@ -296,9 +300,10 @@ void DocumentBrowserView::newFolder()
     // The new folder's row comes with the news of it, in every browser that shows its parent.
     requests()
         .send(op::InsertFolder, tag::Plain, request, name, placeReadBack())
-        .then(this, [this](const Answer& answer) {
+        .then(this, [this, current](const Answer& answer) {
             if (answer.done())
                 return;
+            learnIfFolderGone(answer, current);
             const QString name = answer.request.context;
             if (answer.judged.state == common::sqlstate::UniqueViolation)
                 tellRefusal(answer, tr("FolderAlreadyExists").arg(name));
@@ -332,14 +337,15 @@ void DocumentBrowserView::newDocument()
     document->set_document_description(dialog.getDocumentDescription().toStdString());
     requests()
         .send(op::InsertDocument, tag::Plain, request, name, placeReadBack())
-        .then(this, [this](const Answer& answer) { documentInserted(answer); });
+        .then(this, [this, current](const Answer& answer) { documentInserted(answer, current); });
 }
 
-void DocumentBrowserView::documentInserted(const Answer& answer)
+void DocumentBrowserView::documentInserted(const Answer& answer, int folderId)
 {
     // The new document's row comes with the news of it, in every browser that shows its folder.
     if (answer.done())
         return;
+    learnIfFolderGone(answer, folderId);
     const QString name = answer.request.context;
     if (answer.judged.state == common::sqlstate::UniqueViolation)
         tellRefusal(answer, tr("DocumentAlreadyExists").arg(name));
@@ -477,7 +483,9 @@ void DocumentBrowserView::moveFolder(const qelt::data::Folder& folder, int folde
     request.mutable_folder()->set_folder_parent_id(folderId);
     requests()
         .send(op::UpdateFolder, tag::MoveFolder, request, shown(folder.folder_name()), placeReadBack())
-        .then(this, [this, movedId = folder.folder_id()](const Answer& answer) {
+        .then(this, [this, movedId = folder.folder_id(), folderId](const Answer& answer) {
+            if (!answer.done() && !answer.judged.recordGone)
+                learnIfFolderGone(answer, folderId);
             folderChanged(answer, movedId, QString());
         });
 }
@@ -499,7 +507,9 @@ void DocumentBrowserView::moveDocument(const qelt::data::Document& document, int
     requests()
         .send(
             op::UpdateDocument, tag::MoveDocument, request, shown(document.document_name()), placeReadBack())
-        .then(this, [this, documentId = document.document_id()](const Answer& answer) {
+        .then(this, [this, documentId = document.document_id(), folderId](const Answer& answer) {
+            if (!answer.done() && !answer.judged.recordGone)
+                learnIfFolderGone(answer, folderId);
             documentChanged(answer, documentId, QString());
         });
 }

@@ -202,6 +202,17 @@ void DocumentBrowserView::documentChanged(const Answer& answer, int documentId, 
         tellRefusal(answer, tr("DocumentNotChanged").arg(answer.request.context), answer.whyNotDone());
 }
 
+void DocumentBrowserView::learnIfFolderGone(const Answer& answer, int folderId)
+{
+    if (answer.judged.state != common::sqlstate::ForeignKeyViolation && !answer.judged.recordGone)
+        return;
+    storedrecord::folder(folderId).then(
+        this, [this, folderId](const storedrecord::Stored<qelt::data::Folder>& stored) {
+            if (!stored.record && stored.missing.gone)
+                announceGone(GoneRecord::folder(folderId));
+        });
+}
+
 // After its own change of a document or a folder the browser shows the record as the server
 // stored it, with what other sessions changed in it since it was listed; the news showed the
 // change itself first.
@@ -313,11 +324,13 @@ void DocumentBrowserView::removeGone(const GoneRecord& record)
     } else if (record.kind == GoneRecord::Kind::Folder) {
         int current = 0;
         const bool shown = currentFolderId(current) && current == record.id;
+        const QString name = shown ? m_sidePane->getSelectedListWidgetItem()->text() : QString();
         emit removeFolderItem(record.id);
         // The folder shown is gone with what it held: nothing is left to act on, and nothing can
-        // be made or pasted in it any more.
+        // be made or pasted in it any more; the pane says so where its rows were.
         if (shown) {
             m_mainPane->clear();
+            panenotice::show(m_mainPane, tr("FolderGonePane").arg(name));
             m_selection = Selection::Nothing;
             m_placeTakesNewItems = false;
             m_pasteFollowsClipboard = false;
@@ -395,7 +408,7 @@ void DocumentBrowserView::pasteRead(const Answer& answer, int documentId)
         .then(this, [this, copy = *document](const Answer& inserted) {
             const auto* reply = inserted.reply<qelt::data::InsertDocumentReply>();
             if (!inserted.done() || !reply || !recordids::Valid(reply->document_id())) {
-                documentInserted(inserted);
+                documentInserted(inserted, copy.document_folder_id());
                 return;
             }
             qelt::data::Document made = copy;

@@ -159,12 +159,15 @@ void MessageBrowserSidePaneTreeWidget::removeMessageFolderItem(int messageFolder
     QTreeWidgetItem* item = m_index.find(MessageFolderItemType, messageFolderId);
     if (!item)
         return;
+    // Another folder's end leaves the user where he is.
+    const bool current = item == currentItem();
     {
         // The change of the current item is no click: nothing is loaded for it.
         const QSignalBlocker blocker(this);
         delete item;
     }
-    setCurrentItem(m_rootItem);
+    if (current)
+        setCurrentItem(m_rootItem);
 }
 
 void MessageBrowserSidePaneTreeWidget::contextMenuEvent(QContextMenuEvent*)

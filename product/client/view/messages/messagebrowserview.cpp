@@ -309,15 +309,12 @@ void MessageBrowserView::initializeMode()
         {modeMessageSelected, m_deleteMessageAction, true},
         {modeMessageSelected, m_deleteMessageFolderAction, false},
         {modeMessageSelected, m_editMessageAction, true},
-        {modeMessageSelected, m_refreshAction, false},
         {modeMessageSelected, m_editMessageFolderAction, false},
         {modeMessagesSaved, m_saveAction, false},
         {modeMessagesSaved, m_saveAllAction, false},
-        {modeMessagesSaved, m_refreshAction, true},
         {modeMessagesSelected, m_newMessageAction, true},
         {modeMessagesSelected, m_newMessageFolderAction, true},
         {modeMessagesSelected, m_searchMessagesAction, true},
-        {modeMessagesSelected, m_refreshAction, true},
         {modeMessagesSelected, m_editMessageFolderAction, false},
         {modeStart, m_deleteMessageAction, false},
         {modeStart, m_deleteMessageFolderAction, false},
@@ -329,9 +326,10 @@ void MessageBrowserView::initializeMode()
         {modeStart, m_saveAllAction, false},
         {modeStart, m_searchMessagesAction, false},
         {modeStart, m_viewPermissionsAction, true},
-        {modeStart, m_refreshAction, true},
     };
-    // The table offers what writes; the gate alone enables it.
+    // The table offers what writes; the gate alone enables it. Refresh, like Options, is in no
+    // mode: the lists can be read again whatever was selected or refused, as long as the session
+    // lasts (keepWithoutSession).
     for (const Setting& setting : settings) {
         const bool writes = setting.action->property(WriteGate::OfferedProperty).isValid();
         registerProp(setting.mode, Mode::Entering, setting.action,

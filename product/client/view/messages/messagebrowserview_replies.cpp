@@ -162,11 +162,16 @@ void MessageBrowserView::showMovedMessage(const qelt::data::Message& moved)
 
 void MessageBrowserView::removeGone(const GoneRecord& record)
 {
-    const bool listed = m_mainPane->findMessageItem(record.id) != nullptr;
+    // Only the message acted on, or the folder shown, takes its actions with it: another row
+    // going leaves what the user is on, Refresh included, as it was.
+    const QTreeWidgetItem* currentItem = m_mainPane->currentItem();
+    const std::optional<qelt::data::Message> current
+        = currentItem ? getMessage(currentItem) : std::optional<qelt::data::Message>();
+    const bool acted = current && current->message_id() == record.id;
     switch (record.kind) {
     case GoneRecord::Kind::Message:
         emit removeMessageItem(record.id);
-        if (listed)
+        if (acted)
             setMode(modeMessageDeleted);
         break;
     case GoneRecord::Kind::ReceivedMessage:
@@ -176,14 +181,21 @@ void MessageBrowserView::removeGone(const GoneRecord& record)
             break;
         }
         emit removeMessageItem(record.id);
-        if (listed)
+        if (acted)
             setMode(modeMessageDeleted);
         break;
-    case GoneRecord::Kind::MessageFolder:
+    case GoneRecord::Kind::MessageFolder: {
+        const QTreeWidgetItem* selected = m_sidePane->getSelectedTreeWidgetItem();
+        const QVariant folder = selected ? selected->data(0, MessageFolderRole) : QVariant();
+        const bool shown = m_mainPane->getMessageFolderId() == record.id
+            || (folder.canConvert<qelt::data::MessageFolder>()
+                && folder.value<qelt::data::MessageFolder>().message_folder_id() == record.id);
         emit removeMessageFolderItem(record.id);
         emit removeMessageFolderMessageItems(record.id);
-        setMode(modeMessageFolderDeleted);
+        if (shown)
+            setMode(modeMessageFolderDeleted);
         break;
+    }
     default:
         break;
     }

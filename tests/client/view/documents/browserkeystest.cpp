@@ -173,6 +173,7 @@ TEST_F(BrowserFixture, FailedListingsAndOpeningsAreToldOnceByTheAsker)
         QString told;
         QString reason;
         bool timesOut; // the exchange waits in vain, which the transport notes in the log
+        QStringList otherLists = {QStringLiteral("Plan")}; // what the other browser lists after it
     };
     const auto none = [](ModalDriver&) {};
     const Case cases[] = {
@@ -186,13 +187,6 @@ TEST_F(BrowserFixture, FailedListingsAndOpeningsAreToldOnceByTheAsker)
         {"home groups refused", [&] { m_server.scriptNext(41, ServerReply::error(5, 2)); }, none,
             [browser] { clickSide(browser, 1); }, listing, "The server refused the request (error 5, 2).",
             false},
-        {"document gone",
-            [&] {
-                m_server.scriptNext(
-                    37, ServerReply::ok(qelt::data::SelectDocumentReply().SerializeAsString()));
-            },
-            none, trigger("Plan", "OpenItem"), "The document 'Plan' could not be opened.",
-            "It no longer exists.", false},
         {"keyring without reply", [&] { m_server.setFault(Fault::Silence); }, none,
             trigger("Plan", "OpenItemKeyring"), "The keyring of 'Plan' could not be opened.", noReply, true},
         {"keyring refused", [&] { m_server.refuseNext(36, *common::sqlstate::pack("42501")); }, none,
@@ -206,6 +200,14 @@ TEST_F(BrowserFixture, FailedListingsAndOpeningsAreToldOnceByTheAsker)
             "Your request went out, but no reply came: the change may or may not have been made. The "
             "window reads it back when the server next answers.",
             false},
+        // Last: the read that finds the document no more takes its row from every browser.
+        {"document gone",
+            [&] {
+                m_server.scriptNext(
+                    37, ServerReply::ok(qelt::data::SelectDocumentReply().SerializeAsString()));
+            },
+            none, trigger("Plan", "OpenItem"), "The document 'Plan' could not be opened.",
+            "It no longer exists.", false, QStringList()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -228,7 +230,7 @@ TEST_F(BrowserFixture, FailedListingsAndOpeningsAreToldOnceByTheAsker)
         EXPECT_EQ(driver.texts().last(), c.told);
         EXPECT_EQ(driver.seen().back().informativeText, c.reason);
         EXPECT_EQ(warnedOver, QList<QWidget*> {browser});
-        EXPECT_EQ(texts(other->mainPane()), QStringList {"Plan"});
+        EXPECT_EQ(texts(other->mainPane()), c.otherLists);
         // What did not open is no window.
         EXPECT_TRUE(windows<DocumentKeyringView>().isEmpty());
         EXPECT_TRUE(windows<DocumentEditorView>().isEmpty());

@@ -131,14 +131,8 @@ public:
         if (browsers.size() != 1)
             return nullptr;
         DocumentBrowserView* browser = browsers.first();
-        QListWidget* side = browser->sidePane();
-        clickFirstPlace(side);
-        QListWidget* pane = browser->mainPane();
-        QListWidgetItem* notes = item(pane, QStringLiteral("Notes"));
-        if (!notes)
-            return nullptr;
-        QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, pane->visualItemRect(notes).center());
-        return browser;
+        clickFirstPlace(browser->sidePane());
+        return clickItem(browser->mainPane(), QStringLiteral("Notes")) ? browser : nullptr;
     }
 
     // A message of the other user to this one, in the reader.

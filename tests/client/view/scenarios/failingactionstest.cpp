@@ -204,12 +204,7 @@ public:
     {
         store().addDocument(m_user.user_folder_id(), "Notes");
         auto* browser = static_cast<DocumentBrowserView*>(openFromConsole("DocumentBrowser"));
-        QListWidgetItem* notes = browser ? item(browser->mainPane(), QStringLiteral("Notes")) : nullptr;
-        if (!notes)
-            return nullptr;
-        QListWidget* pane = browser->mainPane();
-        QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, pane->visualItemRect(notes).center());
-        return browser;
+        return browser && clickItem(browser->mainPane(), QStringLiteral("Notes")) ? browser : nullptr;
     }
 
     // The document browser with the user's folder "Reports" clicked in his home folder.

@@ -97,6 +97,14 @@ QListWidgetItem* ScenarioFixture::item(const QListWidget* list, const QString& t
     return found.isEmpty() ? nullptr : found.first();
 }
 
+QListWidgetItem* ScenarioFixture::clickItem(QListWidget* list, const QString& text)
+{
+    QListWidgetItem* found = list ? item(list, text) : nullptr;
+    if (found)
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found).center());
+    return found;
+}
+
 DocumentEditorView* ScenarioFixture::openDocument(
     const char* name, const char* body, bool modified, int* documentId)
 {

@@ -83,6 +83,8 @@ protected:
     // Types "Risks " at the start of an editor, as the user does.
     static void typeInto(QWidget* window, QTextEdit* editor);
     static QListWidgetItem* item(const QListWidget* list, const QString& text);
+    // Clicks the list's item of the text as the user does; the item, none when the list has none.
+    static QListWidgetItem* clickItem(QListWidget* list, const QString& text);
 
     qelt::data::User m_other;
     int m_everyone = 0;
