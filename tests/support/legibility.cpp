@@ -305,6 +305,20 @@ void addToBucket(QHash<int, Bucket>& buckets, double red, double green, double b
     bucket.blue += blue;
 }
 
+// The colour counted most often.
+QColor mostCounted(const QHash<QRgb, int>& counts)
+{
+    QRgb most = 0;
+    int count = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > count) {
+            count = it.value();
+            most = it.key();
+        }
+    }
+    return QColor::fromRgb(most);
+}
+
 // The colour most of a picture is drawn in: what lies behind what it shows.
 QColor mostFrequent(const QImage& picture)
 {
@@ -315,15 +329,7 @@ QColor mostFrequent(const QImage& picture)
         for (int x = 0; x < image.width(); ++x)
             ++counts[line[x] | 0xff000000u];
     }
-    QRgb most = 0;
-    int count = -1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() > count) {
-            count = it.value();
-            most = it.key();
-        }
-    }
-    return QColor::fromRgb(most);
+    return mostCounted(counts);
 }
 
 // The colour a picture of text is written in: of the colours that differ from its background, the
@@ -389,15 +395,7 @@ QColor behindButton(QAbstractButton* button, QWidget* window)
     }
     if (counts.isEmpty())
         return mostFrequent(without);
-    QRgb most = 0;
-    int count = -1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() > count) {
-            count = it.value();
-            most = it.key();
-        }
-    }
-    return QColor::fromRgb(most);
+    return mostCounted(counts);
 }
 
 template <typename Item, typename IconOf>
