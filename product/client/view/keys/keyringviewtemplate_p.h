@@ -95,10 +95,21 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::init
         writes().add(action, keySelected);
     // The gate goes first as the window is taken down: it is the context of what updates it.
     WriteGate* gate = &writes();
-    connect(m_tree, &QTreeWidget::currentItemChanged, gate, &WriteGate::update);
-    connect(m_tree->model(), &QAbstractItemModel::rowsInserted, gate, &WriteGate::update);
-    connect(m_tree->model(), &QAbstractItemModel::rowsRemoved, gate, &WriteGate::update);
-    connect(m_tree->model(), &QAbstractItemModel::modelReset, gate, &WriteGate::update);
+    // Revert and Revert All write nothing, so they stay usable after the session; they need a
+    // key, as Save and Save All do.
+    const auto offerReverts = [this, keySelected] {
+        m_revertAction->setEnabled(keySelected());
+        m_revertAllAction->setEnabled(m_tree->topLevelItemCount() > 0);
+    };
+    const auto keysChanged = [gate, offerReverts] {
+        gate->update();
+        offerReverts();
+    };
+    connect(m_tree, &QTreeWidget::currentItemChanged, gate, keysChanged);
+    connect(m_tree->model(), &QAbstractItemModel::rowsInserted, gate, keysChanged);
+    connect(m_tree->model(), &QAbstractItemModel::rowsRemoved, gate, keysChanged);
+    connect(m_tree->model(), &QAbstractItemModel::modelReset, gate, keysChanged);
+    offerReverts();
 }
 
 template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::initializeWindow()

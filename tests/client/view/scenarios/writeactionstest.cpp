@@ -493,15 +493,15 @@ TEST_F(WriteActions, TheDocumentEditorOffersSaveWhileItsTextIsChanged)
     EXPECT_TRUE(offered(window, "Save"));
 }
 
-// A keyring with no key to act on offers nothing that would act on one: Save, Delete and the
-// set-property actions wait for a key to be selected.
+// A keyring with no key to act on offers nothing that would act on one: Save, Revert, Delete and
+// the set-property actions wait for a key to be selected.
 TEST_F(WriteActions, AKeyringOffersWhatActsOnAKeyOnlyWithAKeySelected)
 {
     const QPointer<AbstractMainWindow> window = openKeyring(true, false, nullptr, false);
     ASSERT_TRUE(window);
     EXPECT_TRUE(offered(window, "New"));
-    for (const char* name : {"Save", "SaveAll", "SetRevision", "SetActiveHours", "SetSessionDuration",
-             "SetExpirationDate", "SetPasscode", "Delete"})
+    for (const char* name : {"Save", "SaveAll", "Revert", "RevertAll", "SetRevision", "SetActiveHours",
+             "SetSessionDuration", "SetExpirationDate", "SetPasscode", "Delete"})
         EXPECT_FALSE(offered(window, name)) << name;
 }
 
