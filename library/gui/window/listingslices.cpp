@@ -2,7 +2,9 @@
 
 #include <QAbstractItemModel>
 #include <QElapsedTimer>
-#include <QThreadPool>
+
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -15,7 +17,15 @@ ListingSlices::Kept::~Kept()
     // Only the last holder frees it; the others leave it to whoever holds it still.
     if (!m_kept || m_kept.use_count() > 1)
         return;
-    QThreadPool::globalInstance()->start([kept = std::move(m_kept)]() mutable { kept.reset(); });
+    // A thread of its own, started here, so that what this thread wrote into the records is
+    // ordered before their freeing there; the thread is left to itself, and a process that ends
+    // meanwhile takes the memory back as it ends.
+    try {
+        std::thread([kept = std::move(m_kept)]() mutable { kept.reset(); }).detach();
+    } catch (const std::system_error&) {
+        // Without a thread it is freed here, as the thread would have freed it.
+        m_kept.reset();
+    }
 }
 
 ListingSlices::ListingSlices(QObject* owner)
