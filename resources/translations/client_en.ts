@@ -4440,6 +4440,12 @@
         <translation>The document '%1' was not saved.</translation>
     </message>
     <message>
+        <source>RevisionStoredElsewhere</source>
+        <translation>Another session stored a revision of the document '%1' at %2 that this window did not show. That revision is kept among the document's revisions, and your text stays as it is here.
+
+Open that revision beside your text?</translation>
+    </message>
+    <message>
         <source>UrlNotAdded</source>
         <translation>The URL %1 was not added to the document '%2'.</translation>
     </message>

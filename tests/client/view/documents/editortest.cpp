@@ -1476,7 +1476,9 @@ TEST_F(Editor, ASaveEndsOnTheUpdatesReplyWhileTheReadAfterItIsStillOut)
     EXPECT_TRUE(editor->windowTitle().startsWith(QStringLiteral("Plan B [")));
     EXPECT_NE(m_store->document(m_planId).document_body().find("Kick-off on Monday."), std::string::npos);
     EXPECT_EQ(received(53).size(), 1u);
-    EXPECT_EQ(received(37).size(), 1u);
+    // After it, together: the document as stored, and the revisions since the one the editor
+    // showed (whether another session saved in between).
+    EXPECT_EQ(received(37).size(), 2u);
 }
 
 // A browser deletes the document while its editor holds text not yet saved and its keyring a
