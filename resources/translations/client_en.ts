@@ -316,6 +316,10 @@
         <translation>Sunday</translation>
     </message>
     <message>
+        <source>TakeTextLeftBySessionEnd</source>
+        <translation>A window left open from the session that ended holds changes to '%1' that were not saved. Take that text into this window, to save it in this session? Yes closes the old window; No leaves it open, to copy from it.</translation>
+    </message>
+    <message>
         <source>Thursday</source>
         <translation>Thursday</translation>
     </message>
