@@ -297,6 +297,9 @@ TEST_F(Editor, PermissionsDecideWhatTheEditorAllows)
         DocumentEditorView* editor = open(m_planId);
         ASSERT_TRUE(editor);
         editor->setSecurity(permissions(c.bits));
+        // Cut and Copy act on a selection: with the text selected they show what the descriptor
+        // permits.
+        editor->getEditor()->selectAll();
         EXPECT_EQ(editor->getEditor()->isReadOnly(), c.readOnly);
         EXPECT_EQ(editor->getEditor()->textInteractionFlags(), c.interaction);
         QStringList enabled;

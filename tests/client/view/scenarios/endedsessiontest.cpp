@@ -443,6 +443,8 @@ TEST_P(EndedSessionTest, IsToldFirstAndOnceAndCostsNothingTyped)
     EXPECT_TRUE(action(window, "Close")->isEnabled());
     EXPECT_EQ(window->unsavedChanges(), path.kept);
     if (QTextEdit* text = typedInto(window)) {
+        // What was typed can still be copied: Copy acts once it is selected.
+        text->selectAll();
         EXPECT_TRUE(action(window, "Copy")->isEnabled());
         EXPECT_TRUE(text->isReadOnly());
         EXPECT_TRUE(text->toPlainText().contains(Typed)) << text->toPlainText().toStdString();
