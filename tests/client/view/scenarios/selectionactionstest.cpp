@@ -66,6 +66,8 @@ TEST_P(SelectionActions, AreOfferedOnlyWhileWhatTheyActOnIsThere)
     QAction* cut = action(editor, "Cut");
     QAction* copy = action(editor, "Copy");
     ASSERT_TRUE(cut && copy);
+    for (const char* name : TableActions)
+        ASSERT_TRUE(action(editor, name)) << name;
     const auto offered = [editor](const char* name) { return action(editor, name)->isEnabled(); };
 
     // Nothing selected, the cursor outside the table.
