@@ -245,6 +245,23 @@ public:
     }
 
     void trigger(const char* name) { action(console(), name)->trigger(); }
+
+    // The server ends the session; the Save of the window, which holds unsaved changes, meets the
+    // end: the session's end is told, then the logon dialog, in which the password is all there
+    // is to type, logs on again.
+    void endSessionAndLogOnAgain(AbstractMainWindow* window)
+    {
+        endSessionOnTheServer(m_server);
+        ModalDriver driver;
+        driver.next().press(QDialogButtonBox::Ok);
+        driver.next()
+            .fill(QStringLiteral("userPasswordLineEdit"), QString::fromLatin1(Password))
+            .press(QStringLiteral("okPushButton"));
+        clickTool(window, "Save");
+        answerAll(driver);
+        ASSERT_TRUE(driver.verify());
+        ASSERT_TRUE(loggedOn());
+    }
 };
 
 std::string pathName(const ::testing::TestParamInfo<EndedSessionPath>& info)
@@ -530,20 +547,7 @@ TEST_F(KeptEditorTest, SendsNothingInTheNextSessionAndAsksBeforeItsTextGoes)
     const QPointer<DocumentEditorView> editor = typeInto(openPlan());
     ASSERT_TRUE(editor);
     const int plan = store().documentNamed("Plan");
-    endSessionOnTheServer(m_server);
-
-    // The session's end, then the logon dialog, in which the password is all there is to type.
-    {
-        ModalDriver driver;
-        driver.next().press(QDialogButtonBox::Ok);
-        driver.next()
-            .fill(QStringLiteral("userPasswordLineEdit"), QString::fromLatin1(Password))
-            .press(QStringLiteral("okPushButton"));
-        clickTool(editor, "Save");
-        answerAll(driver);
-        ASSERT_TRUE(driver.verify());
-    }
-    ASSERT_TRUE(loggedOn());
+    ASSERT_NO_FATAL_FAILURE(endSessionAndLogOnAgain(editor));
     ASSERT_TRUE(editor && editor->isVisible());
 
     m_server.clearRequests();
@@ -652,18 +656,7 @@ TEST_F(ReopenedAfterLogon, EveryEditorOpensAfreshAndIsOfferedTheTextLeft)
         SCOPED_TRACE(std::string(c.name) + (c.taken ? ", taken" : ", declined"));
         const QPointer<AbstractMainWindow> left = c.openTyped(*this);
         ASSERT_TRUE(left);
-        endSessionOnTheServer(m_server);
-        {
-            ModalDriver driver;
-            driver.next().press(QDialogButtonBox::Ok);
-            driver.next()
-                .fill(QStringLiteral("userPasswordLineEdit"), QString::fromLatin1(Password))
-                .press(QStringLiteral("okPushButton"));
-            clickTool(left, "Save");
-            answerAll(driver);
-            ASSERT_TRUE(driver.verify());
-        }
-        ASSERT_TRUE(loggedOn());
+        ASSERT_NO_FATAL_FAILURE(endSessionAndLogOnAgain(left));
         ASSERT_TRUE(left && left->isVisible());
         const QString name = left->unsavedChanges();
         const std::optional<int> id = c.recordOf(left);
