@@ -220,12 +220,16 @@ void DocumentEditorView::openRevisionBeside(const qelt::data::Document& revision
     viewer->setAttribute(Qt::WA_DeleteOnClose);
     viewer->setModal(false);
     viewer->adjustSize();
-    // To the right of the editor when the screen has room there, so that both texts show;
-    // otherwise cascaded from it.
+    // Beside the editor, so that both texts show: to its right, or else to its left, as high as
+    // the screen lets it stand; where neither side has room, cascaded from it.
     const QRect area = screen() ? screen()->availableGeometry() : QRect();
-    const QPoint beside = frameGeometry().topRight() + QPoint(1, 0);
-    if (area.isValid() && area.contains(QRect(beside, viewer->frameGeometry().size())))
-        viewer->move(beside);
+    const QRect editor = frameGeometry();
+    QRect place(QPoint(editor.right() + 1, editor.top()), viewer->frameGeometry().size());
+    if (place.right() > area.right())
+        place.moveRight(editor.left() - 1);
+    place.moveTop(qMax(area.top(), qMin(place.top(), area.bottom() - place.height())));
+    if (area.isValid() && area.contains(place))
+        viewer->move(place.topLeft());
     else
         utils::CascadeWindow(viewer, pos());
     viewer->show();
