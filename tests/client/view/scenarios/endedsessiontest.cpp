@@ -629,8 +629,7 @@ TEST_F(ReopenedAfterLogon, EveryEditorOpensAfreshAndIsOfferedTheTextLeft)
             return std::nullopt;
         },
         [this](int id) { openDocumentEditor(id); },
-        [this](int id) { return store().document(id).document_body(); },
-        true};
+        [this](int id) { return store().document(id).document_body(); }, true};
     const Reopening message {"MessageEditor",
         [](EndedSessionTest& t) -> AbstractMainWindow* { return EndedSessionTest::typeInto(t.openPlans()); },
         [](AbstractMainWindow* window) -> std::optional<int> {
@@ -642,8 +641,7 @@ TEST_F(ReopenedAfterLogon, EveryEditorOpensAfreshAndIsOfferedTheTextLeft)
             openMessage(common::opcode::OpenMessageEditor, *store().message(id));
             settle();
         },
-        [this](int id) { return store().message(id)->message_body(); },
-        true};
+        [this](int id) { return store().message(id)->message_body(); }, true};
     std::vector<Reopening> cases;
     for (const Reopening& kind : {document, message}) {
         for (const bool taken : {true, false}) {

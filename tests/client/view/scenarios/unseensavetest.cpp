@@ -118,8 +118,8 @@ protected:
         }
         const QString when = QString::fromStdString(
             DbTimestamp(stored).toLocalStringOrEmpty(DbTimestamp::DbForm, DbTimestamp::TimeZonePtr()));
-        return seen.window == m_editor.data() && !when.isEmpty() && seen.text.contains(QStringLiteral("'Plan'"))
-            && seen.text.contains(when);
+        return seen.window == m_editor.data() && !when.isEmpty()
+            && seen.text.contains(QStringLiteral("'Plan'")) && seen.text.contains(when);
     }
 
     int m_plan = 0;
