@@ -316,6 +316,10 @@
         <translation>Sunday</translation>
     </message>
     <message>
+        <source>TakeTextLeftBySessionEnd</source>
+        <translation>A window left open from the session that ended holds changes to '%1' that were not saved. Take that text into this window, to save it in this session? Yes closes the old window; No leaves it open, to copy from it.</translation>
+    </message>
+    <message>
         <source>Thursday</source>
         <translation>Thursday</translation>
     </message>
@@ -4438,6 +4442,12 @@
     <message>
         <source>DocumentNotSaved</source>
         <translation>The document '%1' was not saved.</translation>
+    </message>
+    <message>
+        <source>RevisionStoredElsewhere</source>
+        <translation>Another session stored a revision of the document '%1' at %2 that this window did not show. That revision is kept among the document's revisions, and your text stays as it is here.
+
+Open that revision beside your text?</translation>
     </message>
     <message>
         <source>UrlNotAdded</source>

@@ -1,5 +1,7 @@
 #include "abstracttexteditorview.h"
 
+#include "abstracttextreader.h"
+#include "actionavailability.h"
 #include "contenticons.h"
 #include "gui/itemicons.h"
 #include "gui/linguist.h"
@@ -199,6 +201,26 @@ AbstractTextEditorView::AbstractTextEditorView(QWidget* parent)
 
     connect(m_closeAction, &QAction::triggered, this, &QWidget::close);
     connect(m_aboutAction, &QAction::triggered, this, &AbstractViewWindow::helpAbout);
+
+    // Named as the windows name their other actions, so that each is found by its name.
+    const std::pair<QAction*, const char*> names[]
+        = {{m_cutAction, "Cut"}, {m_copyAction, "Copy"}, {m_insertRowsAction, "InsertRows"},
+            {m_insertColumnsAction, "InsertColumns"}, {m_setColumnWidthAction, "SetColumnWidth"},
+            {m_deleteRowsAction, "DeleteRows"}, {m_deleteColumnsAction, "DeleteColumns"}};
+    for (const auto& [action, name] : names)
+        action->setObjectName(QLatin1String(name));
+
+    // What an action acts on is its group's state; what the window permits is the action's own
+    // (setEnabled, by the descriptor and the pane in use). An action is on only while both hold,
+    // so neither has to know the other.
+    m_cutAvailable = actionavailability::group(this, {m_cutAction});
+    m_copyAvailable = actionavailability::group(this, {m_copyAction});
+    m_tableAvailable = actionavailability::group(this,
+        {m_insertRowsAction, m_insertColumnsAction, m_setColumnWidthAction, m_deleteRowsAction,
+            m_deleteColumnsAction});
+    // The rows and columns of a table are edited where tables may be: with Insert Table.
+    connect(
+        m_insertTableAction, &QAction::enabledChanged, this, &AbstractTextEditorView::setTableActionsEnabled);
 }
 
 AbstractTextEditorView::~AbstractTextEditorView()
@@ -532,9 +554,10 @@ void AbstractTextEditorView::cursorPositionChanged(QTextCursor textCursor)
     else if (alignment & Qt::AlignJustify)
         m_alignJustifyAction->setChecked(true);
 
-    // The row and column actions edit the table, so they follow the cursor only where tables may
-    // be edited at all: a read-only text lets the cursor into a table too.
-    setTableActionsEnabled(textCursor.currentTable() != nullptr && m_insertTableAction->isEnabled());
+    // The row and column actions edit the table at the cursor; whether tables may be edited at
+    // all is their own state, which follows Insert Table (a read-only text lets the cursor into
+    // a table too).
+    m_tableAvailable->setEnabled(textCursor.currentTable() != nullptr);
 
     const QTextList* list = textCursor.currentList();
     if (!list) {
@@ -668,6 +691,23 @@ void AbstractTextEditorView::setTableActionsEnabled(bool enabled)
     m_setColumnWidthAction->setEnabled(enabled);
     m_deleteRowsAction->setEnabled(enabled);
     m_deleteColumnsAction->setEnabled(enabled);
+}
+
+void AbstractTextEditorView::setCutAvailable(bool available)
+{
+    m_cutAvailable->setEnabled(available);
+}
+
+void AbstractTextEditorView::setCopySource(AbstractTextReader* pane)
+{
+    if (m_copySource == pane)
+        return;
+    if (m_copySource)
+        disconnect(m_copySource, &QTextEdit::copyAvailable, m_copyAvailable, &QActionGroup::setEnabled);
+    m_copySource = pane;
+    m_copyAvailable->setEnabled(pane && pane->getCopyAvailable());
+    if (pane)
+        connect(pane, &QTextEdit::copyAvailable, m_copyAvailable, &QActionGroup::setEnabled);
 }
 
 void AbstractTextEditorView::checkCharacterStyle(const QFont& font)

@@ -2,6 +2,7 @@
 
 #include "gui/window/abstractviewwindow.h"
 
+#include <QPointer>
 #include <QString>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -9,6 +10,7 @@
 #include <array>
 #include <cstdint>
 
+class AbstractTextReader;
 class QAction;
 class QActionGroup;
 class QComboBox;
@@ -73,10 +75,12 @@ public slots:
     virtual void setIconMemoryToolButtonsEnabled(bool enabled);
 
 protected slots:
+    // Cut acts on the text selected in the editor: it is offered only while there is some.
+    void setCutAvailable(bool available);
     void formatAlignment(QAction* action);
     void currentCharFormatChanged(QTextCharFormat textCharFormat);
     // Brings the boxes and the checked actions in line with the text at the cursor, and
-    // enables the table actions exactly while the cursor is in a table and Insert Table is
+    // offers the table actions exactly while the cursor is in a table and Insert Table is
     // enabled (tables may be edited).
     void cursorPositionChanged(QTextCursor textCursor);
     void iconGroupChanged(int index);
@@ -88,6 +92,10 @@ protected slots:
 
 protected:
     static constexpr int IconMemorySize = 10;
+
+    // The pane whose selected text Copy copies (the editor, or a pane beside it that has the
+    // focus): Copy is offered only while text is selected there.
+    void setCopySource(AbstractTextReader* pane);
 
     QToolBar* m_formattingToolBar;
     QToolBar* m_iconToolBar;
@@ -164,8 +172,16 @@ protected:
     std::array<QToolButton*, IconMemorySize> m_iconMemoryToolButtons;
 
 private:
+    // What Cut, Copy and the table actions act on, present or not; each action's own enabled
+    // state is what the window permits.
+    QActionGroup* m_cutAvailable;
+    QActionGroup* m_copyAvailable;
+    QActionGroup* m_tableAvailable;
+    QPointer<AbstractTextReader> m_copySource;
+
     void setToolBarVisible(QToolBar* toolBar, bool visible);
     void setBoxesEnabled(bool enabled);
+    // Whether the table actions may act, at a table: they may while Insert Table may.
     void setTableActionsEnabled(bool enabled);
     void checkCharacterStyle(const QFont& font);
 };

@@ -77,5 +77,8 @@ TextEditorView<Editor>::TextEditorView(QWidget* parent)
     connect(m_deleteColumnsAction, &QAction::triggered, editor, &Editor::deleteColumns);
     connect(m_setColumnWidthAction, &QAction::triggered, editor, &Editor::setColumnWidth);
     connect(editor, &AbstractTextEditor::cursorPositionChanged, this, &TextEditorView::cursorPositionChanged);
+    // Cut and Copy take the editor's selected text: they are offered while there is some.
+    connect(editor, &QTextEdit::copyAvailable, this, &TextEditorView::setCutAvailable);
+    setCopySource(editor);
     connect(m_checkSpellingAction, &QAction::triggered, editor, &Editor::checkSpelling);
 }

@@ -9,7 +9,9 @@
 
 // The client keeps no list of its windows: they are found among the application's top-level
 // windows by their class and what they show. A window that is closing or has closed is left
-// out: it waits only to be deleted, once the calls on the stack have returned.
+// out: it waits only to be deleted, once the calls on the stack have returned. So is a window
+// left open from a session that ended: it can reach the server no more, and a record opened in
+// the new session gets a window of its own.
 namespace openwindows {
 
 // The open windows of the class for which matches(window) holds, guarded: acting on one may
@@ -19,7 +21,7 @@ template <typename Window, typename Matches> QList<QPointer<Window>> find(Matche
     QList<QPointer<Window>> found;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         auto* window = qobject_cast<Window*>(widget);
-        if (window && !window->isClosing() && matches(*window))
+        if (window && !window->isClosing() && !window->sessionEnded() && matches(*window))
             found << window;
     }
     return found;

@@ -68,14 +68,18 @@ public:
 
     // What other sessions changed in the record since it opened, read once a save is shown as
     // done, outside the save (nobody waits for it), and laid in the window; the text stays the
-    // user's.
-    void reread() const
+    // user's. learnt, when given, runs after with the record laid in the window, or null when
+    // none was.
+    void reread(std::function<void(const Record* stored)> learnt = nullptr) const
     {
         const ExchangeFlight::FollowUpScope followUp;
-        m_hooks.read().then(
-            m_window, [window = m_window, hooks = m_hooks](const storedrecord::Stored<Record>& stored) {
-                if (stored.record && !window->recordDeleted())
+        m_hooks.read().then(m_window,
+            [window = m_window, hooks = m_hooks, learnt](const storedrecord::Stored<Record>& stored) {
+                const bool taken = stored.record && !window->recordDeleted();
+                if (taken)
                     hooks.take(*stored.record, false);
+                if (learnt)
+                    learnt(taken ? &*stored.record : nullptr);
             });
     }
 

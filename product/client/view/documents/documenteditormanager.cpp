@@ -3,6 +3,7 @@
 #include "documenteditorview.h"
 
 #include "client/component/buscodes.h"
+#include "client/view/textleft_p.h"
 #include "gui/recordids.h"
 #include "gui/window/answer.h"
 #include "gui/window/openwindows.h"
@@ -32,6 +33,10 @@ void DocumentEditorManager::openOrRaise(
     if (const DocumentEditorManager* manager = current<DocumentEditorManager>())
         manager->connectView(editor);
     editor->show();
+    const int documentId = document.document_id();
+    textleft::offer(editor, [documentId](const DocumentEditorView& left) {
+        return left.getDocument().document_id() == documentId;
+    });
 }
 
 bool documenteditormanager::DocumentEditorViewExists(int documentId, int action)

@@ -76,6 +76,8 @@ DocumentEditorView::DocumentEditorView(
     , m_revisionTextDocument(new TextDocument(this))
     , m_optionsAction(new QAction(Linguist::tr("Options"), this))
     , m_descriptor(descriptor)
+    , m_baseRevision(document.sys_period().from())
+    , m_baseBody(document.document_body())
 {
     SavedText<qelt::data::Document>::Hooks saving;
     saving.read = [this] { return storedrecord::document(m_document.document_id()); };
@@ -86,6 +88,8 @@ DocumentEditorView::DocumentEditorView(
         qelt::data::Document read = stored;
         if (whole) {
             m_document = read;
+            // A read-back finds the window's own save stored, or another session's text.
+            judgeRevisions(m_sentBody, {stored});
         } else {
             read.clear_document_body();
             m_document.MergeFrom(read);

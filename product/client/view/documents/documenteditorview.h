@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class ActionJob;
 class QDockWidget;
@@ -152,6 +153,19 @@ private:
     // Lists the document's web pages in the URL dock, replacing what it listed; done(read) runs
     // once the listing was shown, or could not be read, or gave way to a later one.
     void listUrls(std::function<void(bool read)> done = nullptr);
+    // Reads what the store holds of the document after a save of sent was stored, or after the
+    // window learnt that another window changed its text: the current revision and, for the
+    // owner, the revisions since the one the user's text builds on, together. A revision another
+    // session stored meanwhile with a text of its own is told (tellOtherRevision).
+    void learnRevisions(const std::string& sent);
+    // Judges the revisions stored since the one the user's text builds on (the current one
+    // among them) and moves that mark to the newest of them.
+    void judgeRevisions(const std::string& sent, std::vector<qelt::data::Document> since);
+    // Tells the user, once, of a revision that another session stored and this window did not
+    // show, and offers to open it beside his text.
+    void tellOtherRevision(const qelt::data::Document& revision);
+    // Shows the revision, read-only, in a window of its own beside the editor.
+    void openRevisionBeside(const qelt::data::Document& revision);
     // Lists the document's revisions in the revision history.
     void listRevisions();
     void showRevisions(const qelt::data::SelectDocumentReply& revisions);
@@ -180,6 +194,15 @@ private:
     std::string m_savingBody;
     // The user answered the close question with Save: the window closes once the text is saved.
     bool m_closeWhenSaved = false;
+    // The stored revision the user's text builds on (its start, its text): one stored after it
+    // by another session is a save this window has not shown.
+    std::string m_baseRevision;
+    std::string m_baseBody;
+    // The text of the window's last save, so that the revision it stored is told apart from
+    // another session's.
+    std::string m_sentBody;
+    // The start of the latest revision of another session the user was told of: it is told once.
+    std::string m_toldRevision;
     // The latest listings asked for, of the revisions, of a revision's text and of the URLs: an
     // earlier one's answer is not shown.
     int m_revisionListing = 0;

@@ -12,16 +12,22 @@
 #include "core/proxy/documentkeyproxy.h"
 #include "core/proxy/documentkeyreader.h"
 #include "core/proxy/documentkeywriter.h"
+#include "database/lib/dbtimestamp.h"
 #include "gui/linguist.h"
 #include "gui/replyreason.h"
 #include "gui/utils.h"
 #include "gui/window/actionjob.h"
+#include "gui/window/directexchange.h"
+#include "gui/window/documentrevisiondialog.h"
 #include "gui/window/modalrun.h"
 #include "gui/window/requestledger.h"
+#include "gui/windowlayout.h"
 #include "network/exchangeflight.h"
 
 #include "documentkey3.pb.h"
 #include "opcode.h"
+#include "selectdocumentreply3.pb.h"
+#include "selectdocumentrequest3.pb.h"
 #include "tag.h"
 #include "updatedocumentreply3.pb.h"
 #include "updatedocumentrequest3.pb.h"
@@ -29,10 +35,15 @@
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPointer>
+#include <QScreen>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace documenteditor;
 
@@ -68,6 +79,160 @@ void DocumentEditorView::recordNews(const RecordNotice& notice)
     carried.clear_document_body();
     m_document.MergeFrom(carried);
     setCaption(m_textDocument->isModified());
+    // Another window stored a text of its own: the store tells when, and the user is told.
+    if (changed->has_document_body() && changed->document_body() != m_baseBody
+        && changed->document_body() != m_sentBody)
+        learnRevisions(m_sentBody);
+}
+
+void DocumentEditorView::learnRevisions(const std::string& sent)
+{
+    if (isClosing() || recordDeleted() || sessionEnded())
+        return;
+    // The current revision, and the owner's revisions since the base, are read together, after
+    // what they follow was shown: nobody waits for them. The listing shows where the base ended
+    // and who came after it; without it (not the owner, or the base is not known) only the
+    // current revision is judged.
+    struct Reads
+    {
+        std::optional<qelt::data::Document> current;
+        std::vector<qelt::data::Document> listed;
+        bool listedRead = false;
+        int waiting = 1;
+    };
+    const auto reads = std::make_shared<Reads>();
+    const std::string base = m_baseRevision;
+    const bool listing = isOwner() && DbTimestamp(base).isValid();
+    if (listing)
+        reads->waiting = 2;
+    const auto judge = [this, reads, sent, base] {
+        if (--reads->waiting > 0 || base != m_baseRevision)
+            return;
+        std::vector<qelt::data::Document> since;
+        const bool anchored = reads->listedRead
+            && std::any_of(
+                reads->listed.begin(), reads->listed.end(), [&base](const qelt::data::Document& revision) {
+                    return revision.sys_period().from() == base;
+                });
+        if (anchored)
+            since = std::move(reads->listed);
+        if (reads->current)
+            since.push_back(*reads->current);
+        judgeRevisions(sent, std::move(since));
+    };
+    m_savedText->reread([reads, judge](const qelt::data::Document* stored) {
+        if (stored)
+            reads->current = *stored;
+        judge();
+    });
+    if (!listing)
+        return;
+    qelt::data::SelectDocumentRequest request;
+    request.set_document_id(m_document.document_id());
+    request.mutable_sys_period()->set_from(base);
+    request.mutable_sys_period()->set_to(DbTimestamp::m_MaxTimestamp);
+    const ExchangeFlight::FollowUpScope followUp;
+    directexchange::send(op::SelectDocument, request, tag::RevisionList)
+        .then(this, [reads, judge](const Answer& answer) {
+            const auto* reply = answer.reply<qelt::data::SelectDocumentReply>();
+            if (answer.done() && reply) {
+                reads->listedRead = true;
+                reads->listed.assign(reply->document().begin(), reply->document().end());
+            }
+            judge();
+        });
+}
+
+void DocumentEditorView::judgeRevisions(const std::string& sent, std::vector<qelt::data::Document> since)
+{
+    const DbTimestamp base(m_baseRevision);
+    const auto startOf
+        = [](const qelt::data::Document& revision) { return DbTimestamp(revision.sys_period().from()); };
+    // The revisions after the base, each once, oldest first.
+    since.erase(std::remove_if(since.begin(), since.end(),
+                    [&](const qelt::data::Document& revision) {
+                        return revision.document_id() != m_document.document_id()
+                            || !startOf(revision).isValid() || (base.isValid() && startOf(revision) <= base);
+                    }),
+        since.end());
+    std::stable_sort(
+        since.begin(), since.end(), [&](const qelt::data::Document& a, const qelt::data::Document& b) {
+            return startOf(a) < startOf(b);
+        });
+    since.erase(std::unique(since.begin(), since.end(),
+                    [&](const qelt::data::Document& a, const qelt::data::Document& b) {
+                        return startOf(a) == startOf(b);
+                    }),
+        since.end());
+    if (since.empty())
+        return;
+    // Walking from the base: the first revision with the text this window sent is its own save;
+    // any other that changed the text (not a rename, which keeps it) is another session's.
+    const qelt::data::Document* other = nullptr;
+    std::string previous = m_baseBody;
+    bool ownSeen = sent.empty();
+    for (const qelt::data::Document& revision : since) {
+        if (!ownSeen && revision.document_body() == sent) {
+            ownSeen = true;
+        } else if (revision.document_body() != previous) {
+            other = &revision;
+        }
+        previous = revision.document_body();
+    }
+    // The user's text now builds on the newest revision: what he was told of, or his own.
+    m_baseRevision = since.back().sys_period().from();
+    m_baseBody = since.back().document_body();
+    if (!other)
+        return;
+    const DbTimestamp told(m_toldRevision);
+    if (told.isValid() && startOf(*other) <= told)
+        return;
+    m_toldRevision = other->sys_period().from();
+    // Told from the event loop, outside the read that learnt it.
+    QMetaObject::invokeMethod(
+        this, [this, revision = *other] { tellOtherRevision(revision); }, Qt::QueuedConnection);
+}
+
+void DocumentEditorView::tellOtherRevision(const qelt::data::Document& revision)
+{
+    if (isClosing())
+        return;
+    const QString when
+        = QString::fromStdString(DbTimestamp(revision.sys_period().from())
+                                     .toLocalStringOrEmpty(DbTimestamp::DbForm, DbTimestamp::TimeZonePtr()));
+    QMessageBox box(QMessageBox::Information, QGuiApplication::applicationDisplayName(),
+        tr("RevisionStoredElsewhere").arg(utils::ShownText(m_document.document_name()), when),
+        QMessageBox::Open | QMessageBox::Ignore, this);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::Open);
+    const QPointer<DocumentEditorView> self(this);
+    const int answer = modal::exec(box);
+    if (!self || modal::closing(this) || answer != QMessageBox::Open)
+        return;
+    openRevisionBeside(revision);
+}
+
+void DocumentEditorView::openRevisionBeside(const qelt::data::Document& revision)
+{
+    auto* viewer = new DocumentRevisionDialog(utils::ShownText(m_document.document_name()),
+        QString::fromStdString(revision.sys_period().from()), decodeHtml(revision.document_body()), this);
+    viewer->setObjectName(QStringLiteral("OtherRevision"));
+    viewer->setAttribute(Qt::WA_DeleteOnClose);
+    viewer->setModal(false);
+    viewer->adjustSize();
+    // Beside the editor, so that both texts show: to its right, or else to its left, as high as
+    // the screen lets it stand; where neither side has room, cascaded from it.
+    const QRect area = screen() ? screen()->availableGeometry() : QRect();
+    const QRect editor = frameGeometry();
+    QRect place(QPoint(editor.right() + 1, editor.top()), viewer->frameGeometry().size());
+    if (place.right() > area.right())
+        place.moveRight(editor.left() - 1);
+    place.moveTop(qMax(area.top(), qMin(place.top(), area.bottom() - place.height())));
+    if (area.isValid() && area.contains(place))
+        viewer->move(place.topLeft());
+    else
+        utils::CascadeWindow(viewer, pos());
+    viewer->show();
 }
 
 bool DocumentEditorView::saveEnded(bool saved)
@@ -149,7 +314,7 @@ void DocumentEditorView::saveDocument(int tag)
         [this, stored](const ActionJob::Result&) {
             // A window that closes once its save is answered reads nothing more.
             if (!saveEnded(*stored) && *stored && !closeAsked())
-                m_savedText->reread();
+                learnRevisions(m_sentBody);
         });
 }
 
@@ -176,6 +341,7 @@ void DocumentEditorView::sendSave(
     request.mutable_document()->set_document_id(m_document.document_id());
     request.mutable_document()->set_document_body(body);
     m_savingBody = body;
+    m_sentBody = body;
     job->add<Answer>(requests().send(op::UpdateDocument, tag, request,
                          tr("DocumentNotSaved").arg(utils::ShownText(m_document.document_name())),
                          m_savedText->readBack(body)),

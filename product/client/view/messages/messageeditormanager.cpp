@@ -4,6 +4,8 @@
 #include "messagewindow_p.h"
 #include "messagewindowmanager_p.h"
 
+#include "client/view/textleft_p.h"
+
 MessageEditorManager::MessageEditorManager(ApplicationComponentBase* bus)
     : AbstractViewManager(bus)
 { }
@@ -16,7 +18,11 @@ void MessageEditorManager::openOrRaise(const qelt::data::Message& message, bool 
         || messageeditormanager::MessageEditorViewExists(
             message.message_id(), messageeditormanager::ActivateMessageView))
         return;
-    attachAndShow(current<MessageEditorManager>(), new MessageEditorView(message, nullptr, created));
+    auto* editor = new MessageEditorView(message, nullptr, created);
+    attachAndShow(current<MessageEditorManager>(), editor);
+    const int messageId = message.message_id();
+    textleft::offer(editor,
+        [messageId](const MessageEditorView& left) { return left.getMessage().message_id() == messageId; });
 }
 
 bool messageeditormanager::MessageEditorViewExists(int messageId, MessageAction action)

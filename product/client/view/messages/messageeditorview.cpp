@@ -444,6 +444,7 @@ void MessageEditorView::connectMessageReader(bool connectReader)
 
 void MessageEditorView::focusInTextEditor(QFocusEvent*)
 {
+    setCopySource(m_editor);
     setActionsEnabled(true);
     enableMessageReaderWidgets(false);
     connectTextEditor(true);
@@ -451,6 +452,7 @@ void MessageEditorView::focusInTextEditor(QFocusEvent*)
 
 void MessageEditorView::focusInMessageReader(QFocusEvent*)
 {
+    setCopySource(m_textReader);
     setActionsEnabled(false);
     enableMessageReaderWidgets(true);
     connectMessageReader(true);
@@ -595,6 +597,7 @@ void MessageEditorView::keepWithoutSession()
     // panes that hold it go with it.
     disconnect(m_editor, &AbstractTextReader::focusIn, this, nullptr);
     disconnect(m_textReader, &AbstractTextReader::focusIn, this, nullptr);
+    setCopySource(m_editor);
     connectTextEditor(true);
     setActionsEnabled(false);
     for (QAction* action : {m_copyAction, m_selectAllAction, m_findAction, m_exportToTextFileAction,

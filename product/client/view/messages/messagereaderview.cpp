@@ -16,6 +16,7 @@
 #include "gui/recordids.h"
 #include "gui/replyreason.h"
 #include "gui/utils.h"
+#include "gui/editor/actionavailability.h"
 #include "gui/editor/textreader.h"
 #include "gui/window/accessibility.h"
 #include "gui/window/directexchange.h"
@@ -31,6 +32,7 @@
 #include "selectdocumentkeyrequest3.pb.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -136,6 +138,9 @@ MessageReaderView::MessageReaderView(
     initializeDocumentsListWidget();
     connectSignals();
     finishMessageWindow(this, m_copyAction);
+    // Copy copies the text selected in the message: it is offered only while there is some.
+    QActionGroup* selected = actionavailability::group(this, {m_copyAction});
+    connect(m_textReader, &QTextEdit::copyAvailable, selected, &QActionGroup::setEnabled);
 }
 
 MessageReaderView::~MessageReaderView()

@@ -297,6 +297,9 @@ TEST_F(Editor, PermissionsDecideWhatTheEditorAllows)
         DocumentEditorView* editor = open(m_planId);
         ASSERT_TRUE(editor);
         editor->setSecurity(permissions(c.bits));
+        // Cut and Copy act on a selection: with the text selected they show what the descriptor
+        // permits.
+        editor->getEditor()->selectAll();
         EXPECT_EQ(editor->getEditor()->isReadOnly(), c.readOnly);
         EXPECT_EQ(editor->getEditor()->textInteractionFlags(), c.interaction);
         QStringList enabled;
@@ -1476,7 +1479,9 @@ TEST_F(Editor, ASaveEndsOnTheUpdatesReplyWhileTheReadAfterItIsStillOut)
     EXPECT_TRUE(editor->windowTitle().startsWith(QStringLiteral("Plan B [")));
     EXPECT_NE(m_store->document(m_planId).document_body().find("Kick-off on Monday."), std::string::npos);
     EXPECT_EQ(received(53).size(), 1u);
-    EXPECT_EQ(received(37).size(), 1u);
+    // After it, together: the document as stored, and the revisions since the one the editor
+    // showed (whether another session saved in between).
+    EXPECT_EQ(received(37).size(), 2u);
 }
 
 // A browser deletes the document while its editor holds text not yet saved and its keyring a

@@ -668,9 +668,11 @@ TEST_F(EditorTest, TheChainPaneLetsOutOnlyWhatItsFiltersAllow)
     QTest::keyClick(pane, Qt::Key_C, Qt::ControlModifier);
     EXPECT_TRUE(requestsOnBus(common::opcode::LogEventCopyMessageToClipboard).empty());
 
-    // Budget's chain (Lunch) allows no copy: the page empties and Copy comes on.
+    // Budget's chain (Lunch) allows no copy: the page empties and Copy is allowed, to act on
+    // what is selected there.
     copyFilter->click();
-    EXPECT_TRUE(action(editor, "Copy")->isEnabled());
+    pane->selectAll();
+    EXPECT_EQ(action(editor, "Copy")->isEnabled(), pane->textCursor().hasSelection());
     EXPECT_TRUE(pane->textInteractionFlags() & Qt::TextSelectableByMouse);
     EXPECT_FALSE(pane->toPlainText().contains(QStringLiteral("Lunch body")));
 

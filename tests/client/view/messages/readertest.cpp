@@ -207,9 +207,10 @@ TEST_F(ReaderTest, TextLeavesThePageOnlyThroughTheAuditedCopy)
     EXPECT_TRUE(requestsOnBus(common::opcode::LogEventCopyMessageToClipboard).empty());
 
     filter(reader, "FilterContentsCopiedToClipboard")->click();
-    ASSERT_TRUE(action(reader, "Copy")->isEnabled());
     EXPECT_TRUE(pane->textInteractionFlags() & Qt::TextSelectableByMouse);
     action(reader, "SelectAll")->trigger();
+    // Copy acts on the selected text: on once there is some.
+    ASSERT_TRUE(action(reader, "Copy")->isEnabled());
     pane->setFocus();
     QTest::keyClick(pane, Qt::Key_C, Qt::ControlModifier);
     const auto audits = requestsOnBus(common::opcode::LogEventCopyMessageToClipboard);

@@ -42,6 +42,7 @@
 #include <QToolBar>
 
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -244,6 +245,23 @@ public:
     }
 
     void trigger(const char* name) { action(console(), name)->trigger(); }
+
+    // The server ends the session; the Save of the window, which holds unsaved changes, meets the
+    // end: the session's end is told, then the logon dialog, in which the password is all there
+    // is to type, logs on again.
+    void endSessionAndLogOnAgain(AbstractMainWindow* window)
+    {
+        endSessionOnTheServer(m_server);
+        ModalDriver driver;
+        driver.next().press(QDialogButtonBox::Ok);
+        driver.next()
+            .fill(QStringLiteral("userPasswordLineEdit"), QString::fromLatin1(Password))
+            .press(QStringLiteral("okPushButton"));
+        clickTool(window, "Save");
+        answerAll(driver);
+        ASSERT_TRUE(driver.verify());
+        ASSERT_TRUE(loggedOn());
+    }
 };
 
 std::string pathName(const ::testing::TestParamInfo<EndedSessionPath>& info)
@@ -442,6 +460,8 @@ TEST_P(EndedSessionTest, IsToldFirstAndOnceAndCostsNothingTyped)
     EXPECT_TRUE(action(window, "Close")->isEnabled());
     EXPECT_EQ(window->unsavedChanges(), path.kept);
     if (QTextEdit* text = typedInto(window)) {
+        // What was typed can still be copied: Copy acts once it is selected.
+        text->selectAll();
         EXPECT_TRUE(action(window, "Copy")->isEnabled());
         EXPECT_TRUE(text->isReadOnly());
         EXPECT_TRUE(text->toPlainText().contains(Typed)) << text->toPlainText().toStdString();
@@ -527,20 +547,7 @@ TEST_F(KeptEditorTest, SendsNothingInTheNextSessionAndAsksBeforeItsTextGoes)
     const QPointer<DocumentEditorView> editor = typeInto(openPlan());
     ASSERT_TRUE(editor);
     const int plan = store().documentNamed("Plan");
-    endSessionOnTheServer(m_server);
-
-    // The session's end, then the logon dialog, in which the password is all there is to type.
-    {
-        ModalDriver driver;
-        driver.next().press(QDialogButtonBox::Ok);
-        driver.next()
-            .fill(QStringLiteral("userPasswordLineEdit"), QString::fromLatin1(Password))
-            .press(QStringLiteral("okPushButton"));
-        clickTool(editor, "Save");
-        answerAll(driver);
-        ASSERT_TRUE(driver.verify());
-    }
-    ASSERT_TRUE(loggedOn());
+    ASSERT_NO_FATAL_FAILURE(endSessionAndLogOnAgain(editor));
     ASSERT_TRUE(editor && editor->isVisible());
 
     m_server.clearRequests();
@@ -574,6 +581,130 @@ TEST_F(KeptEditorTest, SendsNothingInTheNextSessionAndAsksBeforeItsTextGoes)
 
     EXPECT_TRUE(m_server.requests().empty()) << receivedOpcodes().size();
     EXPECT_EQ(store().document(plan).document_body(), "<p>Steps</p>");
+}
+
+// After the next logon a record opens again in an editor of the new session, which can save: the
+// old one can no longer, and raising it would leave the user with nothing to save in. The text
+// the old one kept is offered to the new editor; taken, the old window goes, and declined, it
+// stays for the user to copy from. It is never dropped in silence. Both editors, each answer.
+struct Reopening
+{
+    const char* name;
+    // Opens the editor and types into it.
+    std::function<AbstractMainWindow*(EndedSessionTest&)> openTyped;
+    // The id of the record an editor of this kind shows; none for another window.
+    std::function<std::optional<int>(AbstractMainWindow* window)> recordOf;
+    // Opens the record again after the next logon, as the browsers open what they list.
+    std::function<void(int id)> reopen;
+    // The text the store holds of the record.
+    std::function<std::string(int id)> stored;
+    bool taken;
+};
+
+void PrintTo(const Reopening& reopening, std::ostream* os)
+{
+    *os << reopening.name;
+}
+
+using ReopenedAfterLogon = EndedSessionTest;
+
+TEST_F(ReopenedAfterLogon, EveryEditorOpensAfreshAndIsOfferedTheTextLeft)
+{
+    int made = 0;
+    const Reopening document {"DocumentEditor",
+        [this, &made](EndedSessionTest&) -> AbstractMainWindow* {
+            qelt::data::Document record;
+            record.set_document_folder_id(m_user.user_folder_id());
+            record.set_document_name("Plan " + std::to_string(++made));
+            record.set_document_body("<p>Steps</p>");
+            *record.mutable_document_security_descriptor() = openDescriptor(EveryPermission);
+            const int id = store().addDocument(record);
+            const QList<DocumentEditorView*> opened
+                = openedBy<DocumentEditorView>([this, id] { openDocumentEditor(id); });
+            return opened.size() == 1 ? typeInto(opened.first()) : nullptr;
+        },
+        [](AbstractMainWindow* window) -> std::optional<int> {
+            if (const auto* editor = qobject_cast<DocumentEditorView*>(window))
+                return editor->getDocument().document_id();
+            return std::nullopt;
+        },
+        [this](int id) { openDocumentEditor(id); },
+        [this](int id) { return store().document(id).document_body(); }, true};
+    const Reopening message {"MessageEditor",
+        [](EndedSessionTest& t) -> AbstractMainWindow* { return EndedSessionTest::typeInto(t.openPlans()); },
+        [](AbstractMainWindow* window) -> std::optional<int> {
+            if (const auto* editor = qobject_cast<MessageEditorView*>(window))
+                return editor->getMessage().message_id();
+            return std::nullopt;
+        },
+        [this](int id) {
+            openMessage(common::opcode::OpenMessageEditor, *store().message(id));
+            settle();
+        },
+        [this](int id) { return store().message(id)->message_body(); }, true};
+    std::vector<Reopening> cases;
+    for (const Reopening& kind : {document, message}) {
+        for (const bool taken : {true, false}) {
+            Reopening c = kind;
+            c.taken = taken;
+            cases.push_back(c);
+        }
+    }
+    for (const Reopening& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.taken ? ", taken" : ", declined"));
+        const QPointer<AbstractMainWindow> left = c.openTyped(*this);
+        ASSERT_TRUE(left);
+        ASSERT_NO_FATAL_FAILURE(endSessionAndLogOnAgain(left));
+        ASSERT_TRUE(left && left->isVisible());
+        const QString name = left->unsavedChanges();
+        const std::optional<int> id = c.recordOf(left);
+        ASSERT_TRUE(id);
+
+        {
+            ModalDriver driver;
+            driver.next().press(c.taken ? QDialogButtonBox::Yes : QDialogButtonBox::No);
+            c.reopen(*id);
+            answerAll(driver);
+            ASSERT_TRUE(driver.verify());
+            ASSERT_EQ(driver.seen().size(), 1u);
+            EXPECT_TRUE(driver.seen()[0].text.contains(QStringLiteral("'%1'").arg(name)))
+                << driver.seen()[0].text.toStdString();
+        }
+
+        QPointer<AbstractMainWindow> fresh;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* window = qobject_cast<AbstractMainWindow*>(widget);
+            if (window && window != left && !window->isClosing() && c.recordOf(window) == id)
+                fresh = window;
+        }
+        ASSERT_TRUE(fresh) << "the old editor was raised instead";
+        EXPECT_FALSE(fresh->sessionEnded());
+        EXPECT_EQ(typedInto(fresh)->toPlainText().startsWith(Typed), c.taken);
+        EXPECT_EQ(typedInto(fresh)->document()->isModified(), c.taken);
+        if (c.taken) {
+            EXPECT_TRUE(left.isNull() || left->isClosing());
+            // What was taken is saved in the new session.
+            clickTool(fresh, "Save");
+            waitUntil([&fresh] { return !fresh || !typedInto(fresh)->document()->isModified(); });
+            EXPECT_NE(c.stored(*id).find(Typed.trimmed().toStdString()), std::string::npos);
+        } else {
+            ASSERT_TRUE(left && !left->isClosing());
+            EXPECT_TRUE(typedInto(left)->toPlainText().startsWith(Typed));
+        }
+
+        ModalDriver closing;
+        if (left && !left->isClosing()) {
+            closing.next().press(QDialogButtonBox::Discard);
+            left->close();
+        }
+        if (fresh)
+            fresh->close();
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(closing.verify());
+        EXPECT_TRUE(left.isNull());
+        EXPECT_TRUE(fresh.isNull());
+    }
 }
 
 } // namespace talvessa::test
