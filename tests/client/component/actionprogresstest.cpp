@@ -13,6 +13,7 @@
 #include "support/modaldriver.h"
 #include "support/server/replygate.h"
 #include "support/server/testserver.h"
+#include "support/waitingdialogsshown.h"
 #include "support/waituntil.h"
 
 #include <QAction>
@@ -30,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -502,4 +504,81 @@ TEST_F(ActionProgressTest, TheBusyCursorGoesWithTheApplicationWhileAnExchangeIsI
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     ExchangeFlight::giveUpAll();
     EXPECT_TRUE(waitUntil([] { return ExchangeFlight::inFlight() == 0; }));
+}
+
+// Cancel ends the whole action: its follow-ups out at the time are given up as well, and what its
+// landings start after the Cancel, of the action or follow-ups of it, never leaves. The waiting
+// dialog does not come back for the action that ended.
+TEST_F(ActionProgressTest, CancelEndsTheWholeActionItsFollowUpsIncluded)
+{
+    ReplyGate held;
+    m_server.setFrameHook([&held](ReplyFrame& frame) {
+        const std::int32_t tag = frame.header[MinorOpcodeField];
+        if (tag == 2 || tag == 11)
+            held.hold();
+    });
+    talvessa::test::WaitingDialogsShown dialogs;
+    ModalDriver driver;
+    driver.next()
+        .run(
+            [this](QWidget*) {
+                EXPECT_TRUE(talvessa::test::pollUntil([this] {
+                    const std::vector<ServerRequest> received = m_server.requests();
+                    return std::count_if(received.begin(), received.end(), [](const ServerRequest& one) {
+                        return one.majorOpcode == Select;
+                    }) >= 3;
+                }));
+            },
+            QStringLiteral("wait for the request and the follow-up at the server"))
+        .press(QStringLiteral("Cancel"));
+
+    start(1, [this] {
+        const ExchangeFlight::FollowUpScope followUp;
+        start(11);
+    });
+    start(2, [this] {
+        start(3);
+        const ExchangeFlight::FollowUpScope followUp;
+        start(12);
+    });
+
+    EXPECT_TRUE(waitUntil([this] { return landed.size() == 5; }));
+    held.open();
+    EXPECT_TRUE(driver.verify());
+    EXPECT_EQ(driver.seen().size(), 1u);
+    const auto outcomeOf = [this](int tag) -> const Landed* {
+        const auto found
+            = std::find_if(landed.begin(), landed.end(), [tag](const Landed& one) { return one.tag == tag; });
+        return found == landed.end() ? nullptr : &*found;
+    };
+    const struct
+    {
+        int tag;
+        bool replied;
+        MessageDispatcher::Failure failure;
+    } expected[] = {
+        {1, true, MessageDispatcher::Failure::None},
+        {2, false, MessageDispatcher::Failure::NoReply},
+        {11, false, MessageDispatcher::Failure::NoReply},
+        {3, false, MessageDispatcher::Failure::NotSent},
+        {12, false, MessageDispatcher::Failure::NotSent},
+    };
+    for (const auto& one : expected) {
+        SCOPED_TRACE(one.tag);
+        const Landed* outcome = outcomeOf(one.tag);
+        ASSERT_NE(outcome, nullptr);
+        EXPECT_EQ(outcome->replied, one.replied);
+        EXPECT_EQ(outcome->failure, one.failure);
+    }
+    // Only what left before the Cancel reached the server.
+    std::vector<int> tags;
+    for (const ServerRequest& request : m_server.requests()) {
+        if (request.majorOpcode == Select)
+            tags.push_back(request.minorOpcode);
+    }
+    std::sort(tags.begin(), tags.end());
+    EXPECT_EQ(tags, (std::vector<int> {1, 2, 11}));
+    EXPECT_TRUE(waitUntil([] { return waitingDialog() == nullptr; }));
+    EXPECT_EQ(dialogs.count(), 1);
+    EXPECT_EQ(ExchangeFlight::inFlight(), 0u);
 }

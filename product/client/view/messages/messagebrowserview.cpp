@@ -595,8 +595,12 @@ void MessageBrowserView::markOpenedRead(const qelt::data::Message& message)
     // The reader is open by now: the read and the mark come after what the user asked for,
     // outside his action, so that no waiting dialog brings this window over the reader.
     const ExchangeFlight::FollowUpScope followUp;
+    // A Cancel of the open ends the mark as well: the message stays unread, as before the open.
+    const int marking = ExchangeFlight::currentAction();
     storedrecord::receivedMessage(message.message_id(), messagewindow::SessionUserId())
-        .then(this, [this, message](const storedrecord::Stored<qelt::data::Message>& current) {
+        .then(this, [this, message, marking](const storedrecord::Stored<qelt::data::Message>& current) {
+            if (ExchangeFlight::cancelled(marking))
+                return;
             if (!current.record) {
                 m_statusBar->showMessage(tr("MessageStillUnread")
                                              .arg(utils::ShownText(message.message_subject()), current.missing.why));
