@@ -13,13 +13,16 @@
 #include "support/modaldriver.h"
 #include "support/server/replygate.h"
 #include "support/server/testserver.h"
+#include "support/timeoutfactor.h"
 #include "support/waitingdialogsshown.h"
 #include "support/waituntil.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QKeySequence>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
@@ -581,4 +584,52 @@ TEST_F(ActionProgressTest, CancelEndsTheWholeActionItsFollowUpsIncluded)
     EXPECT_TRUE(waitUntil([] { return waitingDialog() == nullptr; }));
     EXPECT_EQ(dialogs.count(), 1);
     EXPECT_EQ(ExchangeFlight::inFlight(), 0u);
+}
+
+// A question or message box that asks the user as a waiting dialog shows (another window's Log
+// off, asked just before the wait's dialog was due) takes its own keys at once, while the wait
+// goes on beneath it.
+TEST_F(ActionProgressTest, AQuestionAskedAsTheDialogShowsTakesItsOwnKeysAtOnce)
+{
+    ReplyGate held;
+    m_server.setFrameHook([&held](ReplyFrame&) { held.hold(); });
+    QWidget window;
+    window.resize(200, 120);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    start(1);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Log off"),
+        QStringLiteral("Do you want to log off?"), QMessageBox::Yes | QMessageBox::No, &window);
+    box.setDefaultButton(QMessageBox::No);
+    bool dialogShowedAsItWasAnswered = false;
+    // The user's key once the waiting dialog shows over the question; the question is given up
+    // should it not take the key in good time, so that nothing hangs.
+    QTimer answer;
+    QElapsedTimer since;
+    since.start();
+    QObject::connect(&answer, &QTimer::timeout, &box, [&] {
+        if (!box.isVisible())
+            return;
+        if (waitingDialog() && !dialogShowedAsItWasAnswered) {
+            dialogShowedAsItWasAnswered = true;
+            QTest::keyClick(&box, Qt::Key_Y);
+        } else if (since.elapsed() > talvessa::test::scaledMs(5000)) {
+            box.reject();
+        }
+    });
+    answer.start(20);
+    int answered = -1;
+    QTimer::singleShot(0, &window, [&] { answered = modal::exec(box); });
+
+    EXPECT_TRUE(waitUntil([&] { return answered != -1; }));
+    answer.stop();
+    EXPECT_TRUE(dialogShowedAsItWasAnswered);
+    EXPECT_EQ(answered, QMessageBox::Yes);
+    // The wait it answered over goes on.
+    EXPECT_EQ(ExchangeFlight::inFlight(), 1u);
+    held.open();
+    EXPECT_TRUE(waitUntil([this] { return landed.size() == 1; }));
+    ASSERT_EQ(landed.size(), 1u);
+    EXPECT_TRUE(landed[0].replied);
 }
