@@ -155,6 +155,8 @@ private:
         const google::protobuf::MessageLite& request);
     void selectMessages(const std::shared_ptr<Listing>& listing, int messageFolderId, bool restrictToFolder);
     void applyListings(const std::shared_ptr<Listing>& listing);
+    // Whether the latest load still waits for a listing.
+    bool listingUnderWay() const;
     void applyListing(Listing& listing, const Answer& answer);
     void finishListLoad();
     void enterModifiedMode(const QTreeWidgetItem* clickedRow);
@@ -246,6 +248,8 @@ private:
     int m_pageReads = 0;
     // How many loads of the lists were started: only the latest is applied.
     int m_listings = 0;
+    // The latest load, while its listings are on their way.
+    std::weak_ptr<Listing> m_listing;
     // What the status bar last said of a load that could not be read whole, and of a page.
     QString m_listingFailure;
     QString m_pageFailure;

@@ -66,6 +66,7 @@ std::shared_ptr<MessageBrowserView::Listing> MessageBrowserView::startListing(in
     const auto listing = std::make_shared<Listing>();
     listing->number = ++m_listings;
     listing->mode = mode;
+    m_listing = listing;
     // The names of the rows are read once every listing of the load is shown.
     m_mainPane->holdRecipients();
     return listing;
@@ -224,8 +225,17 @@ void MessageBrowserView::messageFolderItemSelected(const qelt::data::MessageFold
     selectMessages(startListing(modeMessageFolderSelected), messageFolder.message_folder_id(), true);
 }
 
+bool MessageBrowserView::listingUnderWay() const
+{
+    const std::shared_ptr<Listing> listing = m_listing.lock();
+    return listing && listing->number == m_listings && listing->applied < listing->answers.size();
+}
+
 void MessageBrowserView::viewRefresh()
 {
+    // The load on its way brings the lists as they are now: a second press asks nothing more.
+    if (listingUnderWay())
+        return;
     QTreeWidgetItem* item = m_sidePane->getSelectedTreeWidgetItem();
     if (item) {
         const QVariant value = item->data(0, MessageFolderRole);
