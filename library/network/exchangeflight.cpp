@@ -53,6 +53,9 @@ struct FollowUps
     int action;
 };
 thread_local std::vector<FollowUps> t_followUps;
+// The actions the user's Cancel gave up, while an exchange of this thread is still to land: what
+// their landings start meanwhile never leaves.
+thread_local std::vector<int> t_cancelled;
 
 int followUpActionOf(int action)
 {
@@ -124,7 +127,13 @@ std::shared_ptr<ExchangeFlight> ExchangeFlight::start(
     flight->m_startedAs = ++t_startedCount;
     t_inFlight.push_back(flight);
     t_started.push_back(flight);
-    flight->launch(request);
+    if (cancelled(flight->m_action)) {
+        // Started by the landing of an action the user gave up: it never leaves.
+        flight->m_cancelled = true;
+        flight->postEnd();
+    } else {
+        flight->launch(request);
+    }
     if (t_observer)
         t_observer->flightStarted(*flight);
     return flight;
@@ -322,6 +331,9 @@ void ExchangeFlight::landNow()
     forget(t_started, *this);
     if (m_followUp)
         forgetFollowUps(m_action);
+    // Nothing is left that could start an exchange inside a cancelled action.
+    if (t_started.empty())
+        t_cancelled.clear();
     // The action's next exchange may have been answered while this one waited or landed.
     const auto next = std::find_if(t_started.begin(), t_started.end(),
         [this](const std::shared_ptr<ExchangeFlight>& flight) {
@@ -341,14 +353,41 @@ void ExchangeFlight::giveUpAll()
 
 void ExchangeFlight::cancelAction(int action)
 {
+    if (action != 0 && !cancelled(action)) {
+        t_cancelled.push_back(action);
+        // Its follow-ups started so far; those it starts later are known by the action they follow.
+        const auto followUps = std::find_if(t_followUps.begin(), t_followUps.end(),
+            [action](const FollowUps& one) { return one.of == action; });
+        if (followUps != t_followUps.end())
+            t_cancelled.push_back(followUps->action);
+    }
     // The latest first: those waiting for their turn leave the line before an earlier one's
     // connection comes down and makes room for them. A copy: the list must not change under the
     // loop.
     const std::vector<std::shared_ptr<ExchangeFlight>> flights = t_inFlight;
     for (auto flight = flights.rbegin(); flight != flights.rend(); ++flight) {
-        if (action == 0 || (*flight)->m_action == action)
-            (*flight)->cancel();
+        if (action != 0 && !cancelled((*flight)->m_action))
+            continue;
+        // A write that has left is done or not whatever the user now says: its reply tells which.
+        // A session's end gives up everything.
+        if (action != 0 && (*flight)->m_awaitsReplyAfterCancel && (*flight)->m_job
+            && (*flight)->m_job->requestSent())
+            continue;
+        (*flight)->cancel();
     }
+}
+
+bool ExchangeFlight::cancelled(int action)
+{
+    if (action == 0)
+        return false;
+    if (std::find(t_cancelled.begin(), t_cancelled.end(), action) != t_cancelled.end())
+        return true;
+    // A follow-up action made after the Cancel, for a landing of the action given up.
+    return std::any_of(t_followUps.begin(), t_followUps.end(), [action](const FollowUps& one) {
+        return one.action == action
+            && std::find(t_cancelled.begin(), t_cancelled.end(), one.of) != t_cancelled.end();
+    });
 }
 
 std::size_t ExchangeFlight::inFlight()

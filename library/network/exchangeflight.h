@@ -97,8 +97,16 @@ public:
 
     // Gives up every exchange of this thread still in flight: the end of a session.
     static void giveUpAll();
-    // Gives up every exchange of this thread that belongs to the action (0: every one).
+    // Gives up every exchange of this thread that belongs to the action (0: every one). The user's
+    // Cancel of one action ends all of it: its follow-ups as well, and whatever its landings start
+    // from then on lands as not sent, without leaving. Only a write whose request has left
+    // (setAwaitsReplyAfterCancel) goes on: its outcome is then known once its reply comes.
     static void cancelAction(int action);
+    // Whether the user's Cancel gave up the action, or the action its follow-ups belong to.
+    static bool cancelled(int action);
+    // The request writes: once it has left, a Cancel cannot take it back, and its reply, when it
+    // still comes, is the outcome its landing is given. Set before a Cancel.
+    void setAwaitsReplyAfterCancel() { m_awaitsReplyAfterCancel = true; }
     // How many exchanges of this thread are in flight: started and not landed (waiting for their
     // turn, on the wire, or answered and waiting for an earlier one of their action to land).
     static std::size_t inFlight();
@@ -226,5 +234,6 @@ private:
     std::uint64_t m_startedAs = 0;
     std::uint64_t m_landingFrom = 0;
     bool m_sessionRefusalHandledByCaller = false;
+    bool m_awaitsReplyAfterCancel = false;
     const bool m_followUp;
 };

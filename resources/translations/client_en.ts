@@ -4686,6 +4686,22 @@ Open that revision beside your text?</translation>
         <translation>The messages could not be read from the server.</translation>
     </message>
     <message>
+        <source>MessageFoldersNotListed</source>
+        <translation>Message folders could not be read: %1</translation>
+    </message>
+    <message>
+        <source>SentMessagesNotListed</source>
+        <translation>Sent messages could not be read: %1</translation>
+    </message>
+    <message>
+        <source>ReceivedMessagesNotListed</source>
+        <translation>Received messages could not be read: %1</translation>
+    </message>
+    <message>
+        <source>MessageNamesNotRead</source>
+        <translation>The names of some messages could not be read: %1</translation>
+    </message>
+    <message>
         <source>MessageBrowserWindowTitle</source>
         <translation>Message Browser</translation>
     </message>

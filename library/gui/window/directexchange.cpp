@@ -7,16 +7,18 @@
 
 #include <google/protobuf/message_lite.h>
 
+#include <memory>
+
 namespace directexchange {
 
-Pending<Answer> send(int majorOpcode, int minorOpcode, const std::string& payload)
+Pending<Answer> send(int majorOpcode, int minorOpcode, const std::string& payload, AtCancel atCancel)
 {
     Promise<Answer> promise;
     SentRequest request;
     request.majorOpcode = majorOpcode;
     request.minorOpcode = minorOpcode;
     request.payload = payload;
-    ExchangeFlight::start(majorOpcode, minorOpcode, payload,
+    const std::shared_ptr<ExchangeFlight> flight = ExchangeFlight::start(majorOpcode, minorOpcode, payload,
         [promise, request, majorOpcode](const ExchangeFlight::Outcome& outcome) {
             Answer answer;
             answer.request = request;
@@ -36,14 +38,17 @@ Pending<Answer> send(int majorOpcode, int minorOpcode, const std::string& payloa
                 AbstractMainWindow::serverAnswered();
             promise.resolve(std::move(answer));
         });
+    if (atCancel == AtCancel::AwaitWrite && replyverdict::writes(majorOpcode))
+        flight->setAwaitsReplyAfterCancel();
     return promise.pending();
 }
 
-Pending<Answer> send(int majorOpcode, const google::protobuf::MessageLite& request, int minorOpcode)
+Pending<Answer> send(
+    int majorOpcode, const google::protobuf::MessageLite& request, int minorOpcode, AtCancel atCancel)
 {
     std::string payload;
     if (request.SerializeToString(&payload))
-        return send(majorOpcode, minorOpcode, payload);
+        return send(majorOpcode, minorOpcode, payload, atCancel);
     Promise<Answer> promise;
     Answer answer;
     answer.request.majorOpcode = majorOpcode;

@@ -23,13 +23,19 @@ class MessageLite;
 // whose write's outcome is unknown reads it back, as after a reply it heard on the bus.
 namespace directexchange {
 
+// What the user's Cancel of the action does to a write of it that has left: its reply is still
+// awaited and is its answer, as for every write a window sends; a write that only serves the end
+// of the session is given up with the rest.
+enum class AtCancel { AwaitWrite, GiveUp };
+
 // Sends the request on an exchange of its own and returns at once; the answer comes from the event
 // loop to the continuation set on the Pending (then()). Nothing waits for it. A request that does
 // not serialize is NotSent; one that left and then failed in the client is Unknown (a write) or a
 // read with no usable reply.
-Pending<Answer> send(int majorOpcode, int minorOpcode, const std::string& payload);
 Pending<Answer> send(
-    int majorOpcode, const google::protobuf::MessageLite& request, int minorOpcode = common::tag::Plain);
+    int majorOpcode, int minorOpcode, const std::string& payload, AtCancel atCancel = AtCancel::AwaitWrite);
+Pending<Answer> send(int majorOpcode, const google::protobuf::MessageLite& request,
+    int minorOpcode = common::tag::Plain, AtCancel atCancel = AtCancel::AwaitWrite);
 
 // The records of a listing's reply that are kept under a valid id, the first of each id, in reply
 // order; nothing when the answer holds no reply of that type.

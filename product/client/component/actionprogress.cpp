@@ -215,6 +215,9 @@ void ActionProgress::flightLanded(const ExchangeFlight& flight)
 
 bool ActionProgress::mayShow(int id)
 {
+    // An action the user cancelled has ended for him, whatever of it still lands.
+    if (ExchangeFlight::cancelled(id))
+        return false;
     return !ExchangeFlight::waitsForUser(id) || ExchangeFlight::inFlightForDialog(id) > 0;
 }
 
@@ -242,7 +245,7 @@ void ActionProgress::modalLoopEnded(int id)
 {
     Action* action = find(id);
     if (action && action->dueNow && !action->dialog && ExchangeFlight::inFlight(id) > 0
-        && !ExchangeFlight::waitsForUser(id))
+        && !ExchangeFlight::waitsForUser(id) && !ExchangeFlight::cancelled(id))
         showDialog(*action);
     updateCursor();
 }
@@ -326,10 +329,14 @@ void ActionProgress::updateCursor()
         [](const std::unique_ptr<Action>& action) { return action->dialog; });
     // A follow-up alone shows no busy cursor: every action of the user's has ended. Nor does an
     // action that waits for the user to answer the dialog it opened, unless what it asked is
-    // still out (the listings of the picker it opened).
-    const bool busy = std::any_of(m_actions.begin(), m_actions.end(), [](const std::unique_ptr<Action>& action) {
-        return !ExchangeFlight::waitsForUser(action->id) || ExchangeFlight::inFlight(action->id) > 0;
-    });
+    // still out (the listings of the picker it opened), nor one the user cancelled (its write
+    // that left may still bring its reply).
+    const bool busy
+        = std::any_of(m_actions.begin(), m_actions.end(), [](const std::unique_ptr<Action>& action) {
+              if (ExchangeFlight::cancelled(action->id))
+                  return false;
+              return !ExchangeFlight::waitsForUser(action->id) || ExchangeFlight::inFlight(action->id) > 0;
+          });
     const Cursor wanted = dialogShown ? Cursor::Arrow
         : busy                        ? Cursor::Busy
                                       : Cursor::None;

@@ -18,9 +18,11 @@ class QWidget;
 // The waiting dialog of the exchanges that do not block (ExchangeFlight), one per action: the
 // exchanges that one act of the user's starts and those their continuations start. The dialog is
 // due once the action's first exchange has been in flight for the dialog's delay; it then names
-// the server over the window whose action waits and offers Cancel, which gives up every exchange
-// of the action (each lands with its own verdict); it stays while the action has exchanges in
-// flight, also across a continuation that starts the next one, and goes when the last has landed.
+// the server over the window whose action waits and offers Cancel, which ends the whole action
+// (ExchangeFlight::cancelAction: each exchange lands with its own verdict, a write that has left
+// once its reply comes); it stays while the action has exchanges in flight, also across a
+// continuation that starts the next one, and goes when the last has landed, or at the Cancel, never
+// to come back for that action.
 // None shows once the window that waited went and no window of the client is left to stand over.
 // Nothing waits meanwhile: the event loop runs, and until the dialog shows the windows take the
 // user's input as ever; once it shows, the user's input goes to it alone, while a close from the

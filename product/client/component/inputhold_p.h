@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -14,12 +15,12 @@
 #include <vector>
 
 // Holds the user's input (mouse, wheel, keys and shortcuts, context menus, drag and drop, touch,
-// tablet) to every window while a waiting dialog shows, but for the waiting dialogs themselves
-// and a modal dialog opened after them (a box that tells another action's verdict). The dialogs
-// are not Qt-modal: Qt drops the window system's close of a window a modal one blocks before the
-// window sees it, and a window must close when its user closes it, also while it waits. That
-// close is no input held here: it reaches the window, whose own policy decides (wait for its
-// save, then go).
+// tablet) to every window while a waiting dialog shows, but for the waiting dialogs themselves,
+// a modal dialog opened after them (a box that tells another action's verdict) and a question or
+// message box that was asking already. The dialogs are not Qt-modal: Qt drops the window
+// system's close of a window a modal one blocks before the window sees it, and a window must
+// close when its user closes it, also while it waits. That close is no input held here: it
+// reaches the window, whose own policy decides (wait for its save, then go).
 //
 // The filter is the application's: installed after the input watch, it runs before it, so a
 // click that is held does not name the window that waits.
@@ -43,7 +44,13 @@ public:
             if (!popup->close())
                 break;
         }
-        m_held.push_back({dialog, window, QApplication::activeModalWidget()});
+        // A question or a message box asks the user, never the server, whichever wait began
+        // under it: its answer is the user's to give at once (Log off's question while a save
+        // waits). A wizard or dialog that asked the server waits with its action.
+        QWidget* beneath = QApplication::activeModalWidget();
+        if (qobject_cast<QMessageBox*>(beneath))
+            beneath = nullptr;
+        m_held.push_back({dialog, window, beneath});
     }
 
     // The dialog holds input no longer, though it still shows.

@@ -6,6 +6,7 @@
 #include "core/lib/registry.h"
 #include "database/lib/dbtimestamp.h"
 #include "database/lib/qeltassert.h"
+#include "gui/replyverdict.h"
 #include "gui/window/abstractmainwindow.h"
 #include "gui/window/recordnotice.h"
 #include "network/messagedispatcher.h"
@@ -224,6 +225,9 @@ bool ServerComponent::start(
     // recorded the refusal.
     if (majorOpcode != common::opcode::AuthenticateUser)
         flight->setSessionRefusalHandledByCaller();
+    // A write's reply that comes after the user's Cancel still tells the window what was done.
+    if (replyverdict::writes(majorOpcode))
+        flight->setAwaitsReplyAfterCancel();
     return true;
 }
 

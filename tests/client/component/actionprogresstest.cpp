@@ -13,12 +13,16 @@
 #include "support/modaldriver.h"
 #include "support/server/replygate.h"
 #include "support/server/testserver.h"
+#include "support/timeoutfactor.h"
+#include "support/waitingdialogsshown.h"
 #include "support/waituntil.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QKeySequence>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
@@ -30,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -502,4 +507,129 @@ TEST_F(ActionProgressTest, TheBusyCursorGoesWithTheApplicationWhileAnExchangeIsI
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     ExchangeFlight::giveUpAll();
     EXPECT_TRUE(waitUntil([] { return ExchangeFlight::inFlight() == 0; }));
+}
+
+// Cancel ends the whole action: its follow-ups out at the time are given up as well, and what its
+// landings start after the Cancel, of the action or follow-ups of it, never leaves. The waiting
+// dialog does not come back for the action that ended.
+TEST_F(ActionProgressTest, CancelEndsTheWholeActionItsFollowUpsIncluded)
+{
+    ReplyGate held;
+    m_server.setFrameHook([&held](ReplyFrame& frame) {
+        const std::int32_t tag = frame.header[MinorOpcodeField];
+        if (tag == 2 || tag == 11)
+            held.hold();
+    });
+    talvessa::test::WaitingDialogsShown dialogs;
+    ModalDriver driver;
+    driver.next()
+        .run(
+            [this](QWidget*) {
+                EXPECT_TRUE(talvessa::test::pollUntil([this] {
+                    const std::vector<ServerRequest> received = m_server.requests();
+                    return std::count_if(received.begin(), received.end(), [](const ServerRequest& one) {
+                        return one.majorOpcode == Select;
+                    }) >= 3;
+                }));
+            },
+            QStringLiteral("wait for the request and the follow-up at the server"))
+        .press(QStringLiteral("Cancel"));
+
+    start(1, [this] {
+        const ExchangeFlight::FollowUpScope followUp;
+        start(11);
+    });
+    start(2, [this] {
+        start(3);
+        const ExchangeFlight::FollowUpScope followUp;
+        start(12);
+    });
+
+    EXPECT_TRUE(waitUntil([this] { return landed.size() == 5; }));
+    held.open();
+    EXPECT_TRUE(driver.verify());
+    EXPECT_EQ(driver.seen().size(), 1u);
+    const auto outcomeOf = [this](int tag) -> const Landed* {
+        const auto found
+            = std::find_if(landed.begin(), landed.end(), [tag](const Landed& one) { return one.tag == tag; });
+        return found == landed.end() ? nullptr : &*found;
+    };
+    const struct
+    {
+        int tag;
+        bool replied;
+        MessageDispatcher::Failure failure;
+    } expected[] = {
+        {1, true, MessageDispatcher::Failure::None},
+        {2, false, MessageDispatcher::Failure::NoReply},
+        {11, false, MessageDispatcher::Failure::NoReply},
+        {3, false, MessageDispatcher::Failure::NotSent},
+        {12, false, MessageDispatcher::Failure::NotSent},
+    };
+    for (const auto& one : expected) {
+        SCOPED_TRACE(one.tag);
+        const Landed* outcome = outcomeOf(one.tag);
+        ASSERT_NE(outcome, nullptr);
+        EXPECT_EQ(outcome->replied, one.replied);
+        EXPECT_EQ(outcome->failure, one.failure);
+    }
+    // Only what left before the Cancel reached the server.
+    std::vector<int> tags;
+    for (const ServerRequest& request : m_server.requests()) {
+        if (request.majorOpcode == Select)
+            tags.push_back(request.minorOpcode);
+    }
+    std::sort(tags.begin(), tags.end());
+    EXPECT_EQ(tags, (std::vector<int> {1, 2, 11}));
+    EXPECT_TRUE(waitUntil([] { return waitingDialog() == nullptr; }));
+    EXPECT_EQ(dialogs.count(), 1);
+    EXPECT_EQ(ExchangeFlight::inFlight(), 0u);
+}
+
+// A question or message box that asks the user as a waiting dialog shows (another window's Log
+// off, asked just before the wait's dialog was due) takes its own keys at once, while the wait
+// goes on beneath it.
+TEST_F(ActionProgressTest, AQuestionAskedAsTheDialogShowsTakesItsOwnKeysAtOnce)
+{
+    ReplyGate held;
+    m_server.setFrameHook([&held](ReplyFrame&) { held.hold(); });
+    QWidget window;
+    window.resize(200, 120);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    start(1);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Log off"),
+        QStringLiteral("Do you want to log off?"), QMessageBox::Yes | QMessageBox::No, &window);
+    box.setDefaultButton(QMessageBox::No);
+    bool dialogShowedAsItWasAnswered = false;
+    // The user's key once the waiting dialog shows over the question; the question is given up
+    // should it not take the key in good time, so that nothing hangs.
+    QTimer answer;
+    QElapsedTimer since;
+    since.start();
+    QObject::connect(&answer, &QTimer::timeout, &box, [&] {
+        if (!box.isVisible())
+            return;
+        if (waitingDialog() && !dialogShowedAsItWasAnswered) {
+            dialogShowedAsItWasAnswered = true;
+            QTest::keyClick(&box, Qt::Key_Y);
+        } else if (since.elapsed() > talvessa::test::scaledMs(5000)) {
+            box.reject();
+        }
+    });
+    answer.start(20);
+    int answered = -1;
+    QTimer::singleShot(0, &window, [&] { answered = modal::exec(box); });
+
+    EXPECT_TRUE(waitUntil([&] { return answered != -1; }));
+    answer.stop();
+    EXPECT_TRUE(dialogShowedAsItWasAnswered);
+    EXPECT_EQ(answered, QMessageBox::Yes);
+    // The wait it answered over goes on.
+    EXPECT_EQ(ExchangeFlight::inFlight(), 1u);
+    held.open();
+    EXPECT_TRUE(waitUntil([this] { return landed.size() == 1; }));
+    ASSERT_EQ(landed.size(), 1u);
+    EXPECT_TRUE(landed[0].replied);
 }

@@ -217,10 +217,12 @@ TEST_F(ExchangesInFlight, OneFailureAmongSeveralInFlightIsToldOnceOverTheWindowT
 
 // Seven writes of one action on a server that never answers: six are on the wire, each on its
 // own connection, the seventh waits for its turn. Cancel in the one waiting dialog ends them all,
-// each with its own verdict: unknown for those that left, not sent for the one that never did.
+// each with its own verdict: not sent for the one that never left at once, unknown for those that
+// left once no reply came in their time.
 TEST_F(ExchangesInFlight, CancelEndsEveryRequestInFlightWithItsOwnVerdict)
 {
     logOnKept();
+    const talvessa::test::TimeoutScope timeouts(std::chrono::seconds(2), std::chrono::seconds(3));
     m_server.setFault(talvessa::test::Fault::Silence);
     ModalDriver driver;
     driver.next()
@@ -250,6 +252,48 @@ TEST_F(ExchangesInFlight, CancelEndsEveryRequestInFlightWithItsOwnVerdict)
         EXPECT_EQ(
             one.verdict, one.tag <= 6 ? replyverdict::Verdict::Unknown : replyverdict::Verdict::NotSent);
     }
+    EXPECT_EQ(ExchangeFlight::inFlight(), 0u);
+}
+
+// Cancel while a write and a read of one action wait for their replies at the server: the read is
+// given up, but the write has left and cannot be taken back, so its reply, which still comes, is
+// its verdict: the window learns that it was done rather than that nobody knows.
+TEST_F(ExchangesInFlight, AWritesReplyThatComesAfterCancelIsItsVerdict)
+{
+    logOnKept();
+    m_server.setHandler(
+        common::opcode::DeleteFolderKey, [](const ServerRequest&) { return ServerReply::ok(""); });
+    ReplyGate held;
+    m_server.setFrameHook([&held](ReplyFrame&) { held.hold(); });
+    ModalDriver driver;
+    driver.next()
+        .run(
+            [this](QWidget*) {
+                EXPECT_TRUE(talvessa::test::pollUntil([this] { return m_server.requests().size() >= 2; }));
+            },
+            QStringLiteral("wait for both requests at the server"))
+        .press(QStringLiteral("Cancel"));
+
+    m_first->requests()
+        .send(common::opcode::DeleteFolderKey, 1, std::string(), QStringLiteral("Key"))
+        .then(m_first.get(), [this](const Answer& answer) {
+            continued.push_back({1, answer.verdict(), {}});
+        });
+    ask(*m_first, 2, "folders");
+
+    EXPECT_TRUE(driver.waitForAnswers());
+    // The write waits for its reply, and the read, asked after it, lands after it.
+    EXPECT_TRUE(talvessa::test::waitForPostedEvents());
+    EXPECT_TRUE(continued.empty());
+    held.open();
+    ASSERT_TRUE(talvessa::test::settle());
+
+    EXPECT_TRUE(driver.verify());
+    EXPECT_EQ(driver.seen().size(), 1u);
+    EXPECT_EQ(tagsContinued(), (std::vector<int> {1, 2}));
+    ASSERT_EQ(continued.size(), 2u);
+    EXPECT_EQ(continued[0].verdict, replyverdict::Verdict::Done);
+    EXPECT_EQ(continued[1].verdict, replyverdict::Verdict::Refused);
     EXPECT_EQ(ExchangeFlight::inFlight(), 0u);
 }
 

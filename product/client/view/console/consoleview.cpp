@@ -618,13 +618,16 @@ void ConsoleView::uploadDictionary(std::function<void(bool reached)> uploaded)
         qelt::data::InsertDictionaryRequest request;
         *request.mutable_dictionary() = static_cast<qelt::data::Dictionary>(entry);
         request.mutable_dictionary()->set_dictionary_user_id(userId);
-        directexchange::send(common::opcode::InsertDictionary, request).then(this, [upload](const Answer& answer) {
-            if (answer.verdict() == replyverdict::Verdict::NotSent
-                || answer.verdict() == replyverdict::Verdict::Unknown)
-                upload->reached = false;
-            if (--upload->left == 0)
-                upload->uploaded(upload->reached);
-        });
+        // The logoff's one Cancel ends the upload, whatever of it has left.
+        directexchange::send(
+            common::opcode::InsertDictionary, request, common::tag::Plain, directexchange::AtCancel::GiveUp)
+            .then(this, [upload](const Answer& answer) {
+                if (answer.verdict() == replyverdict::Verdict::NotSent
+                    || answer.verdict() == replyverdict::Verdict::Unknown)
+                    upload->reached = false;
+                if (--upload->left == 0)
+                    upload->uploaded(upload->reached);
+            });
     }
 }
 

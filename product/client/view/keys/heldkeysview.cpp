@@ -133,7 +133,8 @@ void HeldKeysView::initialize(HeldKeysPaneTreeWidget* tree)
 
 void HeldKeysView::refresh()
 {
-    listKeys();
+    if (!m_listingKeys)
+        listKeys();
 }
 
 void HeldKeysView::updateOpenAction()

@@ -70,8 +70,10 @@ protected:
     void listKeysBy(int majorOpcode, int minorOpcode, const google::protobuf::MessageLite& request,
         RecordsOf recordsOf, IdOf idOf, const char* what, Add add)
     {
+        m_listingKeys = true;
         directexchange::send(majorOpcode, request, minorOpcode)
             .then(this, [this, recordsOf, idOf, what, add](const Answer& answer) {
+                m_listingKeys = false;
                 if (!answer.done() || !answer.reply<Reply>()) {
                     listing().then([this, why = answer.whyNotDone()] { listed(why); });
                     return;
@@ -154,4 +156,6 @@ private:
     QLabel* m_listState = nullptr;
     // Whether the list has once been read: a later failure is a refresh that did not happen.
     bool m_listed = false;
+    // A listing of the keys is on its way: Refresh, pressed again, does not ask a second time.
+    bool m_listingKeys = false;
 };

@@ -228,7 +228,7 @@ void MessageBrowserView::connectSignals()
     // still being read for another shows nothing.
     connect(m_mainPane, &QTreeWidget::itemSelectionChanged, this, &MessageBrowserView::clearViewerPane);
     connect(m_mainPane, &MessageBrowserMainPaneTreeWidget::recipientsNotRead, this,
-        &MessageBrowserView::tellListingFailed);
+        &MessageBrowserView::tellNamesNotRead);
 
     connect(m_newMessageFolderAction, &QAction::triggered, m_sidePane,
         qOverload<>(&MessageBrowserSidePaneTreeWidget::newMessageFolder));
@@ -538,7 +538,9 @@ void MessageBrowserView::showPage(const qelt::data::Message& message)
         m_textReader->clear();
         m_textReader->setHtml(chain.first);
         if (!page.whyNotRead().isEmpty())
-            m_statusBar->showMessage(messagewindow::PageNotReadText(page.whyNotRead()));
+            tellFailure(m_pageFailure, messagewindow::PageNotReadText(page.whyNotRead()));
+        else
+            takeBackFailure(m_pageFailure);
         // The page travels with the message that a click opens, so the window need not read it.
         if (m_clickedMessage.message_id() != page.message().message_id())
             return;
@@ -595,8 +597,12 @@ void MessageBrowserView::markOpenedRead(const qelt::data::Message& message)
     // The reader is open by now: the read and the mark come after what the user asked for,
     // outside his action, so that no waiting dialog brings this window over the reader.
     const ExchangeFlight::FollowUpScope followUp;
+    // A Cancel of the open ends the mark as well: the message stays unread, as before the open.
+    const int marking = ExchangeFlight::currentAction();
     storedrecord::receivedMessage(message.message_id(), messagewindow::SessionUserId())
-        .then(this, [this, message](const storedrecord::Stored<qelt::data::Message>& current) {
+        .then(this, [this, message, marking](const storedrecord::Stored<qelt::data::Message>& current) {
+            if (ExchangeFlight::cancelled(marking))
+                return;
             if (!current.record) {
                 m_statusBar->showMessage(tr("MessageStillUnread")
                                              .arg(utils::ShownText(message.message_subject()), current.missing.why));
@@ -628,12 +634,32 @@ void MessageBrowserView::markRead(const qelt::data::Message& message, int proper
         });
 }
 
-void MessageBrowserView::tellListingFailed(const QString& reason)
+void MessageBrowserView::tellFailure(QString& shown, const QString& text)
 {
-    m_statusBar->showMessage(tr("MessagesNotListed") + QLatin1Char(' ') + reason);
-    // The pane says that it could not be read, rather than look like an empty folder, until a
-    // listing comes.
-    panenotice::show(m_mainPane, Linguist::tr("ListingNotReadPane").arg(reason));
+    m_statusBar->showMessage(text);
+    shown = text;
+}
+
+void MessageBrowserView::takeBackFailure(QString& shown)
+{
+    // Only what the last failure of that kind said goes, and only while it still shows.
+    if (!shown.isEmpty() && m_statusBar->currentMessage() == shown)
+        m_statusBar->clearMessage();
+    shown.clear();
+}
+
+void MessageBrowserView::tellListingFailed(const QString& text)
+{
+    tellFailure(m_listingFailure, text);
+}
+
+void MessageBrowserView::tellNamesNotRead(const QString& reason)
+{
+    // The user's Cancel ended the reads: that is no news to him.
+    if (ExchangeFlight::cancelled(ExchangeFlight::currentAction()))
+        return;
+    // The rows are listed whole: only their names are missing, which says nothing over the list.
+    tellListingFailed(tr("MessageNamesNotRead").arg(reason));
 }
 
 void MessageBrowserView::timerEvent(QTimerEvent* event)

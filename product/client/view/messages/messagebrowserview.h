@@ -155,6 +155,8 @@ private:
         const google::protobuf::MessageLite& request);
     void selectMessages(const std::shared_ptr<Listing>& listing, int messageFolderId, bool restrictToFolder);
     void applyListings(const std::shared_ptr<Listing>& listing);
+    // Whether the latest load still waits for a listing.
+    bool listingUnderWay() const;
     void applyListing(Listing& listing, const Answer& answer);
     void finishListLoad();
     void enterModifiedMode(const QTreeWidgetItem* clickedRow);
@@ -203,9 +205,16 @@ private:
     RequestLedger::ReadBack newFolderReadBack();
     RequestLedger::ReadBack newMessageReadBack(int messageFolderId);
 
-    // A list this window asked for could not be read: said in its status bar, where the
-    // listings of one command say it once.
-    void tellListingFailed(const QString& reason);
+    // A failure of one kind (a load of the lists, a page) is said in the status bar until that
+    // kind of action next succeeds, which takes it back; shown keeps what was said.
+    void tellFailure(QString& shown, const QString& text);
+    void takeBackFailure(QString& shown);
+    // What of a load could not be read: said in the status bar, each part by its name.
+    void tellListingFailed(const QString& text);
+    // The text that says a listing of the opcode could not be read, and why.
+    static QString notListedText(common::Opcode opcode, const QString& reason);
+    // The names of listed rows could not be read: the rows stay, the status bar says so.
+    void tellNamesNotRead(const QString& reason);
 
     QMenu* m_newMenu;
     QAction* m_newMessageFolderAction;
@@ -239,6 +248,11 @@ private:
     int m_pageReads = 0;
     // How many loads of the lists were started: only the latest is applied.
     int m_listings = 0;
+    // The latest load, while its listings are on their way.
+    std::weak_ptr<Listing> m_listing;
+    // What the status bar last said of a load that could not be read whole, and of a page.
+    QString m_listingFailure;
+    QString m_pageFailure;
     // The messages whose permission saves are on their way, and whether a close waits for their
     // answers: one that came while they were on their way (asked again once they were
     // answered), or the Save the user chose in the close question (the window goes once they

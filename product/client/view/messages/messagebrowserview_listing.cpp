@@ -1,6 +1,7 @@
 // The message browser's listing: the folders and the two lists of messages (its own and those it
 // received) asked together, and shown in the order asked once each has come; a listing refused
-// or failed is said over the pane, never taken as empty.
+// or failed is said by its name, never taken as empty, and over the pane when no list of messages
+// came.
 
 #include "messagebrowserview.h"
 
@@ -9,6 +10,7 @@
 
 #include "core/lib/registry.h"
 #include "gui/itemdata.h"
+#include "gui/linguist.h"
 #include "gui/waitcursor.h"
 #include "gui/window/directexchange.h"
 #include "gui/window/modalrun.h"
@@ -25,6 +27,8 @@
 #include "tag.h"
 
 #include <QAction>
+#include <QStatusBar>
+#include <QStringList>
 #include <QTreeWidgetItem>
 #include <QVariant>
 
@@ -49,8 +53,12 @@ struct MessageBrowserView::Listing
     // before it were.
     std::vector<std::optional<Answer>> answers;
     std::size_t applied = 0;
-    // A listing failed: said once, and the pane keeps saying it over the rows of the others.
-    bool failed = false;
+    // What of the load could not be read, one text a listing, as the status bar says it.
+    QStringList notRead;
+    // Whether a list of messages was read, and why the first that could not be was not: with
+    // none read, the pane says why it is empty.
+    bool messagesRead = false;
+    QString whyMessagesNotRead;
 };
 
 std::shared_ptr<MessageBrowserView::Listing> MessageBrowserView::startListing(int mode)
@@ -58,6 +66,7 @@ std::shared_ptr<MessageBrowserView::Listing> MessageBrowserView::startListing(in
     const auto listing = std::make_shared<Listing>();
     listing->number = ++m_listings;
     listing->mode = mode;
+    m_listing = listing;
     // The names of the rows are read once every listing of the load is shown.
     m_mainPane->holdRecipients();
     return listing;
@@ -86,6 +95,11 @@ void MessageBrowserView::applyListings(const std::shared_ptr<Listing>& listing)
     if (listing->applied < listing->answers.size())
         return;
     // The last listing is in: the names of the rows in view are read now, inside this action.
+    if (listing->notRead.isEmpty())
+        takeBackFailure(m_listingFailure);
+    else if (!listing->messagesRead && !listing->whyMessagesNotRead.isEmpty())
+        // Nothing of the messages came: the pane must not look like an empty folder.
+        panenotice::show(m_mainPane, Linguist::tr("ListingNotReadPane").arg(listing->whyMessagesNotRead));
     finishListLoad();
     m_mainPane->releaseRecipients();
     setMode(listing->mode);
@@ -93,16 +107,20 @@ void MessageBrowserView::applyListings(const std::shared_ptr<Listing>& listing)
 
 void MessageBrowserView::applyListing(Listing& listing, const Answer& answer)
 {
-    // A listing is judged by the whole answer: one refused or failed is told, never taken as
-    // empty.
+    // A listing is judged by the whole answer: one refused or failed is told as the part of the
+    // load it is, never taken as empty, and what the others listed shows.
     if (!answer.done()) {
-        if (!listing.failed)
-            tellListingFailed(answer.whyNotDone());
-        listing.failed = true;
+        listing.notRead << notListedText(answer.request.majorOpcode, answer.whyNotDone());
+        if (answer.request.majorOpcode != common::opcode::SelectMessageFolder
+            && listing.whyMessagesNotRead.isEmpty())
+            listing.whyMessagesNotRead = answer.whyNotDone();
+        tellListingFailed(listing.notRead.join(QLatin1Char(' ')));
         return;
     }
-    if (!listing.failed)
+    if (answer.request.majorOpcode != common::opcode::SelectMessageFolder) {
+        listing.messagesRead = true;
         panenotice::clear(m_mainPane);
+    }
     utils::WaitCursor waitCursor(true);
     switch (answer.request.majorOpcode) {
     case common::opcode::SelectMessageFolder:
@@ -133,6 +151,20 @@ void MessageBrowserView::applyListing(Listing& listing, const Answer& answer)
     }
     default:
         break;
+    }
+}
+
+QString MessageBrowserView::notListedText(common::Opcode opcode, const QString& reason)
+{
+    switch (opcode) {
+    case common::opcode::SelectMessageFolder:
+        return tr("MessageFoldersNotListed").arg(reason);
+    case common::opcode::SelectMessage:
+        return tr("SentMessagesNotListed").arg(reason);
+    case common::opcode::SelectMessageUser:
+        return tr("ReceivedMessagesNotListed").arg(reason);
+    default:
+        return tr("MessagesNotListed") + QLatin1Char(' ') + reason;
     }
 }
 
@@ -193,8 +225,17 @@ void MessageBrowserView::messageFolderItemSelected(const qelt::data::MessageFold
     selectMessages(startListing(modeMessageFolderSelected), messageFolder.message_folder_id(), true);
 }
 
+bool MessageBrowserView::listingUnderWay() const
+{
+    const std::shared_ptr<Listing> listing = m_listing.lock();
+    return listing && listing->number == m_listings && listing->applied < listing->answers.size();
+}
+
 void MessageBrowserView::viewRefresh()
 {
+    // The load on its way brings the lists as they are now: a second press asks nothing more.
+    if (listingUnderWay())
+        return;
     QTreeWidgetItem* item = m_sidePane->getSelectedTreeWidgetItem();
     if (item) {
         const QVariant value = item->data(0, MessageFolderRole);

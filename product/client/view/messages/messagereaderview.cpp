@@ -22,6 +22,7 @@
 #include "gui/window/directexchange.h"
 #include "gui/window/modalrun.h"
 #include "gui/window/requestledger.h"
+#include "network/exchangeflight.h"
 #include "network/messagedispatcher.h"
 
 #include "documentkey3.pb.h"
@@ -134,6 +135,8 @@ MessageReaderView::MessageReaderView(
     m_toolsMenuAction->setVisible(false);
 
     initializeAddresseeToolBar();
+    // What the window reads as it opens is part of the action that opened it.
+    m_opening = ExchangeFlight::currentAction();
     initializeMessageReader();
     initializeDocumentsListWidget();
     connectSignals();
@@ -221,8 +224,21 @@ void MessageReaderView::initializeMessageReader()
         [this](const MessagePage& page) { showAddressees(page); });
 }
 
+bool MessageReaderView::closedWithItsOpening()
+{
+    // The user cancelled the open: the reader goes with it rather than stay half read, with an
+    // empty Reply to All.
+    if (!ExchangeFlight::cancelled(m_opening))
+        return false;
+    if (!isClosing())
+        close();
+    return true;
+}
+
 void MessageReaderView::showAddressees(const MessagePage& page)
 {
+    if (closedWithItsOpening())
+        return;
     // Recipients that could not be read are not nobody: no answer to all reaches too few.
     if (!page.whyNotRead().isEmpty()) {
         tellNotRead(messagewindow::PageNotReadText(page.whyNotRead()));
@@ -255,8 +271,10 @@ void MessageReaderView::tellNotRead(const QString& text)
 
 void MessageReaderView::initializeDocumentsListWidget()
 {
-    messagewindow::LoadAttachments(m_message.message_id(), m_documentsListWidget,
-        [this](const QString& why) { tellNotRead(messagewindow::AttachmentsNotReadText(why)); });
+    messagewindow::LoadAttachments(m_message.message_id(), m_documentsListWidget, [this](const QString& why) {
+        if (!closedWithItsOpening())
+            tellNotRead(messagewindow::AttachmentsNotReadText(why));
+    });
 }
 
 void MessageReaderView::connectSignals()

@@ -1270,14 +1270,13 @@ void closeFromTheWindowManager(QWidget* window)
 // closes without a question. The program's close asks, since the text is not saved yet, and its
 // Save, held behind the waiting save, is carried out after it: neither save is told "not saved",
 // and the editor closes once the text is saved.
-// A save whose reply the user gave up waiting for is learnt when the editor next hears from the
+// A save whose reply was lost is learnt when the editor next hears from the
 // server, another window's exchange being the first it hears: its revision history then lists the
 // revision the save made, whether it was open during the read-back (with another window active)
 // or is opened after it.
 TEST_F(Editor, AReadBackListsTheSavedRevisionWhetherTheHistoryIsOpenOrNot)
 {
     using talvessa::test::ReplyFrame;
-    using talvessa::test::ReplyGate;
     for (const bool historyOpen : {true, false}) {
         SCOPED_TRACE(historyOpen ? "history open during the read-back" : "history opened after it");
         DocumentEditorView* editor = open(m_planId);
@@ -1294,19 +1293,17 @@ TEST_F(Editor, AReadBackListsTheSavedRevisionWhetherTheHistoryIsOpenOrNot)
         settle();
         type(editor, QStringLiteral("Hello again"));
 
-        // The server stores the save and holds its reply until the user gave up waiting.
-        const auto gate = std::make_shared<ReplyGate>();
-        m_server.setFrameHook([gate](ReplyFrame& frame) {
+        // The server stores the save and its reply is lost: the connection drops before a byte
+        // of it.
+        m_server.setFrameHook([](ReplyFrame& frame) {
             if (frame.header[5] == 53)
-                gate->hold();
+                frame.cutAfter = 0;
         });
         ModalDriver driver;
-        driver.next().press(QStringLiteral("Cancel"));
         driver.next().press(QDialogButtonBox::Ok);
         editorAction(editor, "Save")->trigger();
         settle();
         EXPECT_TRUE(driver.waitForAnswers());
-        gate->open();
         m_server.setFrameHook({});
         ASSERT_TRUE(guard);
         EXPECT_TRUE(editor->getEditor()->document()->isModified());

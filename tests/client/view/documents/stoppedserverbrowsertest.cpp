@@ -230,9 +230,11 @@ TEST_F(StoppedServer, MessageListingWaitsForOneCancelAndTellsTheMessagesWereNotR
     ASSERT_EQ(driver.seen().size(), 1u);
     EXPECT_EQ(driver.seen()[0].className, QStringLiteral("ExchangeProgressDialog"));
     EXPECT_TRUE(stillWaiting);
-    EXPECT_TRUE(browser->statusBar()->currentMessage().startsWith(
-        QStringLiteral("The messages could not be read from the server.")))
-        << browser->statusBar()->currentMessage().toStdString();
+    // Each part of the load is named: nothing of it came.
+    const QString told = browser->statusBar()->currentMessage();
+    for (const char* part : {"Message folders could not be read: ", "Sent messages could not be read: ",
+             "Received messages could not be read: "})
+        EXPECT_TRUE(told.contains(QLatin1String(part))) << part << " in " << told.toStdString();
     delete browser;
 }
 

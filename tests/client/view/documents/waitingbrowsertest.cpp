@@ -118,6 +118,8 @@ protected:
 
 TEST_F(WaitingBrowser, SilentServerLeavesTheWindowsLiveAndCancelEndsTheActionAsNoReply)
 {
+    // The write has left at the Cancel: only its time limit tells that no reply comes.
+    const talvessa::test::TimeoutScope timeouts(2000ms, 4000ms);
     m_server.setFault(Fault::Silence);
     // A timer started before the request fires while the exchange waits, and the browser it
     // repaints is painted then.
@@ -360,6 +362,8 @@ TEST_F(WaitingBrowser, ServerClosingWhileTheDialogShowsEndsTheActionAsNoReply)
 TEST_F(WaitingBrowser, ClosingTheWindowWhoseActionWaitsDoesNotCrash)
 {
     const QPointer<DocumentBrowserView> guard(m_browser);
+    // The write has left at the Cancel: only its time limit tells that no reply comes.
+    const talvessa::test::TimeoutScope timeouts(2000ms, 4000ms);
     m_server.setFault(Fault::Silence);
     talvessa::test::LogCapture log;
     bool goneDuringTheWait = false;

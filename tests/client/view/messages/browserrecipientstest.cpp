@@ -404,7 +404,7 @@ TEST_F(BrowserRecipientsTest, AFailedReadIsToldOnceAndEndsTheReading)
             rowsInView(pane).size(), std::size_t(MessageListRecipientReader::MaximumReads));
         EXPECT_LE(toReads().size(), firstReads);
         EXPECT_EQ(told,
-            QStringList {QStringLiteral("The messages could not be read from the server. ")
+            QStringList {QStringLiteral("The names of some messages could not be read: ")
                 + (byErrorPair ? QStringLiteral("The server refused the request (error 5, 2).")
                                : QStringLiteral("The server's reply could not be read."))});
         EXPECT_EQ(unnamed(pane), pane->topLevelItemCount());

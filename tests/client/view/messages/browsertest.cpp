@@ -708,33 +708,82 @@ TEST_F(BrowserTest, TheMarkAfterOpeningAMessageBringsNoDialogOverTheReader)
     EXPECT_EQ(m_store->recipient(Lunch, Self)->properties, 0);
 }
 
-// Folders or messages the browser cannot read are said in its status bar, with the reason, and in
-// its pane, which does not look like an empty folder.
+// Folders or messages the browser cannot read are said in its status bar, each part of the load
+// by its name with the reason, while what the other parts listed shows; only when no list of
+// messages came does the pane say why it is empty. The next load that comes whole takes the
+// status bar's text back.
 TEST_F(BrowserTest, ListsThatCannotBeReadAreToldInTheStatusBar)
 {
     using talvessa::test::ServerReply;
-    const int listings[] = {common::opcode::SelectMessageFolder, common::opcode::SelectMessage,
-        common::opcode::SelectMessageUser};
-    for (const int opcode : listings) {
+    namespace op = common::opcode;
+    const struct
+    {
+        const char* name;
+        std::vector<int> failing;
+        // The status bar's text, before the reason; and whether the pane says it is not read.
+        QStringList told;
+        bool paneNotice;
+    } cases[] = {
+        {"folders", {op::SelectMessageFolder}, {QStringLiteral("Message folders could not be read: ")},
+            false},
+        {"sent", {op::SelectMessage}, {QStringLiteral("Sent messages could not be read: ")}, false},
+        {"received", {op::SelectMessageUser}, {QStringLiteral("Received messages could not be read: ")},
+            false},
+        {"both lists", {op::SelectMessage, op::SelectMessageUser},
+            {QStringLiteral("Sent messages could not be read: "),
+                QStringLiteral("Received messages could not be read: ")},
+            true},
+    };
+    for (const auto& c : cases) {
         for (const bool byErrorPair : {false, true}) {
-            SCOPED_TRACE(std::to_string(opcode) + (byErrorPair ? " error pair" : " unreadable"));
+            SCOPED_TRACE(std::string(c.name) + (byErrorPair ? " error pair" : " unreadable"));
             const ServerReply failure
                 = byErrorPair ? ServerReply::error(5, 2) : ServerReply::ok(std::string("\xff\xff\xff", 3));
-            m_server.setHandler(opcode, [failure](const talvessa::test::ServerRequest&) { return failure; });
+            const QString reason = byErrorPair
+                ? QStringLiteral("The server refused the request (error 5, 2).")
+                : QStringLiteral("The server's reply could not be read.");
+            // The listing fails, not the reads of the rows' names that come after it.
+            for (const int opcode : c.failing)
+                m_server.scriptNext(opcode, failure);
             MessageBrowserView* browser = openBrowserOnRoot();
-            m_server.clearHandlers();
             ASSERT_NE(browser, nullptr);
-            EXPECT_EQ(browser->statusBar()->currentMessage(),
-                QStringLiteral("The messages could not be read from the server. ")
-                    + (byErrorPair ? QStringLiteral("The server refused the request (error 5, 2).")
-                                   : QStringLiteral("The server's reply could not be read.")));
-            EXPECT_EQ(panenotice::text(browser->findChild<MessageBrowserMainPaneTreeWidget*>()),
-                QStringLiteral("This could not be read from the server: ")
-                    + (byErrorPair ? QStringLiteral("The server refused the request (error 5, 2).")
-                                   : QStringLiteral("The server's reply could not be read.")));
+            QStringList told;
+            for (const QString& part : c.told)
+                told << part + reason;
+            EXPECT_EQ(browser->statusBar()->currentMessage(), told.join(QLatin1Char(' ')));
+            auto* pane = browser->findChild<MessageBrowserMainPaneTreeWidget*>();
+            EXPECT_EQ(panenotice::text(pane),
+                c.paneNotice ? QStringLiteral("This could not be read from the server: ") + reason
+                             : QString());
+            // What the other parts listed shows.
+            if (!c.paneNotice)
+                EXPECT_GT(pane->topLevelItemCount(), 0);
+
+            action(browser, "Refresh")->trigger();
+            settle();
+            EXPECT_EQ(browser->statusBar()->currentMessage(), QString());
+            EXPECT_EQ(panenotice::text(pane), QString());
             delete browser;
         }
     }
+}
+
+// A message's page that could not be read whole is said in the status bar; the next page read
+// whole takes that back.
+TEST_F(BrowserTest, APageReadWholeTakesBackThatTheLastCouldNotBe)
+{
+    MessageBrowserView* browser = openBrowserOnRoot();
+    ASSERT_NE(browser, nullptr);
+    m_server.setHandler(common::opcode::SelectMessageUser,
+        [](const talvessa::test::ServerRequest&) { return talvessa::test::ServerReply::error(5, 2); });
+    click(mainPane(browser), row(browser, QStringLiteral("Lunch")));
+    m_server.clearHandlers();
+    EXPECT_TRUE(browser->statusBar()->currentMessage().startsWith(
+        QStringLiteral("Part of the message's page could not be read from the server.")))
+        << browser->statusBar()->currentMessage().toStdString();
+
+    click(mainPane(browser), row(browser, QStringLiteral("Plans")));
+    EXPECT_EQ(browser->statusBar()->currentMessage(), QString());
 }
 
 TEST_F(BrowserTest, OpeningAnOwnMessageThroughTheReaderRequestChangesNothing)

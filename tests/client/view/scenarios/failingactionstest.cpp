@@ -1,8 +1,9 @@
 // User actions whose exchange the server refuses or never answers, through the real windows and
 // the real bus: each is told once, in the window (or dialog) that asked, with the exchange's own
 // reason, and a refused one changes nothing in the store. The table holds the writes of every
-// kind of window. A write whose reply the user gave up waiting for is learnt when the window next
-// hears from the server: it then shows what the store holds.
+// kind of window. A read whose reply the user gave up waiting for is told as not done; a write
+// that had left when the user cancelled is learnt from its reply, which still comes: the window
+// then shows what the store holds.
 
 #include "scenariofixture.h"
 
@@ -53,6 +54,7 @@
 #include <QAction>
 #include <QCalendarWidget>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -352,14 +354,15 @@ std::function<QWidget*(FailingActionTest&)> fromConsole(const char* name)
     return [name](FailingActionTest& t) { return t.openFromConsole(name); };
 }
 
-// An editor whose save was carried out while its reply was held: its next Save reads the record
-// back first, finds what the user wrote stored, shows it as saved and sends no second write.
+// An editor whose save was carried out: its reply, held until after the user's Cancel, shows it
+// as saved. One whose reply was lost (the connection dropped) reads the record back at its next
+// Save first, finds what the user wrote stored, shows it as saved and sends no second write.
 void learnsTheHeldSave(FailingActionTest& t, QWidget* window, int writeOpcode)
 {
     auto* editor = window->findChild<QTextEdit*>();
     ASSERT_NE(editor, nullptr);
     // A save whose reply came is shown as saved at once.
-    if (t.GetParam().failure == Failure::Done) {
+    if (t.GetParam().failure == Failure::Done || t.GetParam().failure == Failure::Held) {
         EXPECT_FALSE(editor->document()->isModified());
         return;
     }
@@ -379,7 +382,7 @@ std::function<void(ModalDriver&)> pressOk()
     return [](ModalDriver& d) { d.next().press(QDialogButtonBox::Ok); };
 }
 
-// A window whose write was carried out while its reply was held hears from the server again
+// A window whose write was carried out, its reply held past a Cancel or lost, hears from the server again
 // (another window's exchange) and reads back what the store holds; what it then shows is shown
 // (holds) by the time the read-back ran.
 std::function<void(FailingActionTest&, QWidget*)> afterReadBack(
@@ -837,6 +840,8 @@ TEST_P(FailingActionTest, IsToldOnceInTheWindowThatAskedWithTheReason)
     const bool done = failure == Failure::Done;
     const bool refused = failure == Failure::Refused;
     const bool held = failure == Failure::Held;
+    // A write has left when the user cancels: its reply, which still comes, tells what was done.
+    const bool heldWrite = held && !a.reads;
     const bool notSent = failure == Failure::NotSent;
     store().addUserGroup(m_user.user_id(), "Friends");
     const std::vector<std::string> groupsBefore = store().groupNames(m_user.user_id());
@@ -881,14 +886,25 @@ TEST_P(FailingActionTest, IsToldOnceInTheWindowThatAskedWithTheReason)
     m_server.clearRequests();
 
     ModalDriver driver;
-    if (done && a.answerDone)
+    if ((done || heldWrite) && a.answerDone)
         a.answerDone(driver);
     else if (a.answerFirst)
         a.answerFirst(driver);
-    // The user gives up waiting for the held reply.
-    if (held)
-        driver.next().press(QStringLiteral("Cancel"));
-    if (!done)
+    // The user gives up waiting for the held reply. A write's reply then comes: what waits for
+    // its verdict (a wizard's Finish) goes on.
+    if (held) {
+        ModalAnswer& cancel = driver.next();
+        if (heldWrite) {
+            cancel.run(
+                [gate](QWidget* dialog) {
+                    QObject::connect(
+                        qobject_cast<QDialog*>(dialog), &QDialog::rejected, [gate] { gate->open(); });
+                },
+                QStringLiteral("let the reply go once cancelled"));
+        }
+        cancel.press(QStringLiteral("Cancel"));
+    }
+    if (!done && !heldWrite)
         driver.next().press(QDialogButtonBox::Ok);
     if (notSent && a.goesAwayInDialog)
         s_portOnceHeld = closedPort;
@@ -897,20 +913,22 @@ TEST_P(FailingActionTest, IsToldOnceInTheWindowThatAskedWithTheReason)
     const QPointer<QWidget> alive(window);
     a.act(*this, window);
     waitUntil([&driver] { return driver.pendingAnswers() == 0; });
-    // What the action started has its answers too (a held reply was given up already).
+    // What the action started has its answers too (a held read was given up already).
     if (!held)
         talvessa::test::settle();
     s_portOnceHeld = 0;
     if (notSent)
         MessageDispatcher::setServerPort(m_server.port());
-    // The reply goes out once nobody listens for it.
+    // The reply goes out: nobody listens for that of a read any more, the write's is its verdict.
     gate->open();
+    if (heldWrite)
+        talvessa::test::settle();
     m_server.setFrameHook({});
 
     // Told once, in the window that asked; what was done is told as nothing.
     EXPECT_TRUE(driver.verify());
     const int waited = held ? 1 : 0;
-    const int told = done ? 0 : 1;
+    const int told = done || heldWrite ? 0 : 1;
     ASSERT_EQ(driver.seen().size(), std::size_t(a.dialogsFirst + waited + told))
         << driver.texts().join(" | ").toStdString();
     if (held) {
@@ -920,7 +938,7 @@ TEST_P(FailingActionTest, IsToldOnceInTheWindowThatAskedWithTheReason)
     if (a.dialogsFirst > 0 && alive) {
         EXPECT_EQ(driver.seen()[0].window, window);
     }
-    if (!done) {
+    if (told > 0) {
         const SeenDialog& box = driver.seen()[a.dialogsFirst + waited];
         EXPECT_EQ(box.className, QStringLiteral("QMessageBox"));
         // A write that left without a usable reply is told as unknown; one that never left, or
@@ -943,9 +961,9 @@ TEST_P(FailingActionTest, IsToldOnceInTheWindowThatAskedWithTheReason)
         sent += request.majorOpcode == a.opcode ? 1 : 0;
     EXPECT_EQ(sent, notSent ? 0 : 1);
     // What the window shows after: a write the server carried out shows as the store holds it,
-    // at once when its reply came, and once the server answers again when its reply was held
-    // (it is then learnt, and not made a second time).
-    if ((done || held) && a.afterHeld)
+    // at once when its reply came (after a Cancel too), and once the server answers again when its
+    // reply was lost (it is then learnt, and not made a second time).
+    if ((done || held || (failure == Failure::NoReply && !a.reads)) && a.afterHeld)
         a.afterHeld(*this, window);
     // A refused write changed nothing, nor did one that never left; one without a reply the
     // server may have carried out, which is why the user is told that nobody knows rather than

@@ -16,7 +16,6 @@
 
 #include "support/modaldriver.h"
 #include "support/records/messages.h"
-#include "support/server/replygate.h"
 #include "support/waituntil.h"
 
 #include "document3.pb.h"
@@ -100,27 +99,25 @@ public:
         return openPlans(true, &m_messageId);
     }
 
-    // Saves through the window while the server stores the write and holds its reply until the
-    // user has given up waiting: the user is told that the outcome is unknown.
+    // Saves through the window while the server stores the write and its reply is lost (the
+    // connection drops before a byte of it): the user is told that the outcome is unknown. A
+    // reply that still comes, after a Cancel too, would tell it.
     void saveWithTheReplyLost(const ReadingWindow& w, AbstractMainWindow* window)
     {
-        const auto gate = std::make_shared<ReplyGate>();
         const int opcode = w.writeOpcode;
-        m_server.setFrameHook([opcode, gate](ReplyFrame& frame) {
+        m_server.setFrameHook([opcode](ReplyFrame& frame) {
             if (frame.header[MajorOpcodeField] == opcode)
-                gate->hold();
+                frame.cutAfter = 0;
         });
         ModalDriver driver;
-        driver.next().press(QStringLiteral("Cancel"));
         driver.next().press(QDialogButtonBox::Ok);
         w.save(*this, window);
         waitUntil([&driver] { return driver.pendingAnswers() == 0; });
-        gate->open();
         m_server.setFrameHook({});
         EXPECT_TRUE(driver.verify());
-        ASSERT_EQ(driver.seen().size(), 2u) << driver.texts().join(" | ").toStdString();
+        ASSERT_EQ(driver.seen().size(), 1u) << driver.texts().join(" | ").toStdString();
         EXPECT_EQ(
-            driver.seen()[1].text, QStringLiteral("The server may or may not have done what you asked."));
+            driver.seen()[0].text, QStringLiteral("The server may or may not have done what you asked."));
     }
 
     int m_documentId = 0;
