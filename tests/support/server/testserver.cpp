@@ -317,6 +317,12 @@ ServerReply ServerReply::error(int majorErcode, int minorErcode, std::string pay
 
 struct TestServer::Impl
 {
+    // A switch armed for the next request of an opcode (0: any), after skip of them.
+    struct Armed
+    {
+        int majorOpcode = 0; // 0: any
+        int skip = 0; // requests of the opcode to let by first
+    };
     struct Session
     {
         std::string key;
@@ -600,10 +606,17 @@ struct TestServer::Impl
         bool m_begun = false;
     };
 
-    // Whether a switch armed for the opcode (0: any) applies to the request.
-    static bool armedFor(int majorOpcode, const ServerRequest& request)
+    // Whether a switch armed for the request's opcode fires now; it fires once. Under the mutex.
+    static bool fires(std::optional<Armed>& armed, const ServerRequest& request)
     {
-        return majorOpcode == 0 || majorOpcode == request.majorOpcode;
+        if (!armed || (armed->majorOpcode != 0 && armed->majorOpcode != request.majorOpcode))
+            return false;
+        if (armed->skip > 0) {
+            --armed->skip;
+            return false;
+        }
+        armed.reset();
+        return true;
     }
 
     // Under the mutex.
@@ -637,8 +650,7 @@ struct TestServer::Impl
         std::lock_guard<std::mutex> lock(mutex);
         if (zeroKey)
             ++underZeroKey;
-        if (endSessionAt && armedFor(*endSessionAt, request) && sessions.count(request.sessionId) != 0) {
-            endSessionAt.reset();
+        if (sessions.count(request.sessionId) != 0 && fires(endSessionAt, request)) {
             endSession(request.sessionId);
             return;
         }
@@ -651,11 +663,10 @@ struct TestServer::Impl
     {
         std::lock_guard<std::mutex> lock(mutex);
         const auto open = sessions.find(request.sessionId);
-        const bool replaceNow = replaceSessionIdAt && armedFor(*replaceSessionIdAt, request);
-        if (!(changeSessionIds || replaceNow) || open == sessions.end())
+        if (open == sessions.end())
             return std::nullopt;
-        if (replaceNow)
-            replaceSessionIdAt.reset();
+        if (!fires(replaceSessionIdAt, request) && !changeSessionIds)
+            return std::nullopt;
         const int fresh = nextSessionId++;
         sessions[fresh] = open->second;
         sessions.erase(open);
@@ -1092,8 +1103,8 @@ struct TestServer::Impl
     bool changeSessionIds = false;
     // One reply to come names a fresh id (replaceSessionIdOnNextReply()); the session of the next
     // request is ended before it is judged (endSessionOnNextRequest()).
-    std::optional<int> replaceSessionIdAt;
-    std::optional<int> endSessionAt;
+    std::optional<Armed> replaceSessionIdAt;
+    std::optional<Armed> endSessionAt;
     // The ids of the sessions that ended, and what arrived naming them afterwards.
     std::set<int> endedSessions;
     std::size_t afterSessionEnded = 0;
@@ -1280,10 +1291,10 @@ void TestServer::setSessionIdChanges(bool changes)
     d->changeSessionIds = changes;
 }
 
-void TestServer::replaceSessionIdOnNextReply(int majorOpcode)
+void TestServer::replaceSessionIdOnNextReply(int majorOpcode, int skip)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
-    d->replaceSessionIdAt = majorOpcode;
+    d->replaceSessionIdAt = Impl::Armed {majorOpcode, skip};
 }
 
 void TestServer::endSession(int sessionId)
@@ -1292,10 +1303,10 @@ void TestServer::endSession(int sessionId)
     d->endSession(sessionId);
 }
 
-void TestServer::endSessionOnNextRequest(int majorOpcode)
+void TestServer::endSessionOnNextRequest(int majorOpcode, int skip)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
-    d->endSessionAt = majorOpcode;
+    d->endSessionAt = Impl::Armed {majorOpcode, skip};
 }
 
 std::size_t TestServer::requestsAfterSessionEnded() const

@@ -621,15 +621,8 @@ TEST_P(LogoffDuringASave, WaitsForTheWindowThatClosesOnceItsSaveIsAnswered)
     if (round.changedAgain)
         driver.next().press(QDialogButtonBox::Discard);
     const std::size_t questions = asked + (round.changedAgain ? 1 : 0);
-    QTimer release;
-    QObject::connect(&release, &QTimer::timeout, [&] {
-        if (held && driver.seen().size() == asked && QApplication::activeModalWidget() == nullptr)
-            gate.open();
-    });
-    release.start(5);
-    const int status = runUntilExit([&] { console()->logOff(); });
-    release.stop();
-    gate.open();
+    const int status = logOffReleasing(
+        console(), [&gate] { gate.open(); }, [&] { return held && driver.seen().size() == asked; });
     m_server.setFrameHook({});
 
     EXPECT_EQ(status, 0);
