@@ -107,24 +107,22 @@ TEST_P(LogoffDuringAnAction, SendsTheTerminateRequestLastAndNothingAfterIt)
     const QPointer<AbstractMainWindow> window = action.open(*this);
     ASSERT_TRUE(window);
     const int session = MessageDispatcher::getSessionId();
-    ReplyGate gate;
-    std::atomic<int> ofAt {0};
-    std::atomic<bool> held {false};
-    m_server.setFrameHook([&](ReplyFrame& frame) {
-        if ((action.at == 0 || frame.header[MajorOpcodeField] == action.at) && ofAt++ == action.skip) {
-            held = true;
-            gate.hold();
+    const auto hold = std::make_shared<HeldReply>();
+    m_server.setFrameHook([hold, at = action.at, skip = action.skip](ReplyFrame& frame) {
+        if ((at == 0 || frame.header[MajorOpcodeField] == at) && hold->seen++ == skip) {
+            hold->held = true;
+            hold->gate.hold();
         }
     });
     m_server.clearRequests();
     LogCapture log;
     action.start(*this, window);
-    ASSERT_TRUE(waitUntil([&] { return held.load(); }));
+    ASSERT_TRUE(waitUntil([&hold] { return hold->held.load(); }));
 
     ModalDriver driver;
     driver.next().press(QDialogButtonBox::Yes);
     const int status = logOffReleasing(
-        console(), [&gate] { gate.open(); }, [&driver] { return driver.pendingAnswers() == 0; });
+        console(), [&hold] { hold->gate.open(); }, [&driver] { return driver.pendingAnswers() == 0; });
     m_server.setFrameHook({});
 
     EXPECT_EQ(status, 0);
@@ -190,8 +188,10 @@ TEST_P(ServerEndsTheSessionDuringAnAction, IsToldOnceByTheConsoleAndNothingLeave
     }
     expectNoFailureInStatusBars();
 
-    // What left beside the refused request before the client knew; nothing made after it.
-    EXPECT_LT(m_server.requestsAfterSessionEnded(), ExchangeLine::m_MaxTogether);
+    // What the action had started before the client judged the refusal (at most a line's worth
+    // on the wire and as many waiting, when its replies come out of order); nothing made after
+    // it, which the client would have had to seal without a session.
+    EXPECT_LE(m_server.requestsAfterSessionEnded(), 2 * ExchangeLine::m_MaxTogether);
     EXPECT_EQ(m_server.requestsUnderTheZeroKey(), 0u);
     EXPECT_FALSE(log.contains(SealedWithoutSession));
 }
