@@ -48,6 +48,8 @@ thread_local int t_lastAction = 0;
 thread_local std::uint64_t t_startedCount = 0;
 // The action that closes the session the user ends, from closeSession() until the session ended.
 thread_local int t_closingAction = 0;
+// The session id it closes: a session installed since, whichever way, is not closing.
+thread_local int t_closingSessionId = 0;
 // The actions that opened the user's dialogs whose loops run, outermost first.
 thread_local std::vector<int> t_openers;
 // The follow-up action of each action that started follow-ups, while some of them are in flight.
@@ -147,7 +149,8 @@ void ExchangeFlight::launch(const std::string& request)
         t_closingAction = 0;
     m_withoutSession = !logon && Cryptographer::instance()->isClear();
     // A session the user is ending sends only what closes it.
-    const bool closed = !logon && t_closingAction != 0 && m_action != t_closingAction;
+    const bool closed = !logon && t_closingAction != 0 && m_action != t_closingAction
+        && MessageDispatcher::getSessionId() == t_closingSessionId;
     if (closed)
         m_withoutSession = true;
     if (!TransportThread::instance() || closed) {
@@ -437,6 +440,7 @@ void ExchangeFlight::closeSession()
 {
     cancelAction(0);
     t_closingAction = currentAction();
+    t_closingSessionId = MessageDispatcher::getSessionId();
 }
 
 void ExchangeFlight::endSession()
