@@ -8,6 +8,8 @@
 #include "database/lib/qeltassert.h"
 #include "security/cryptographer.h"
 
+#include "opcode.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QtGlobal>
@@ -44,6 +46,10 @@ thread_local int t_turnAction = 0;
 thread_local int t_lastAction = 0;
 // How many exchanges this thread has started.
 thread_local std::uint64_t t_startedCount = 0;
+// The action that closes the session the user ends, from closeSession() until the session ended.
+thread_local int t_closingAction = 0;
+// The session id it closes: a session installed since, whichever way, is not closing.
+thread_local int t_closingSessionId = 0;
 // The actions that opened the user's dialogs whose loops run, outermost first.
 thread_local std::vector<int> t_openers;
 // The follow-up action of each action that started follow-ups, while some of them are in flight.
@@ -115,10 +121,14 @@ ExchangeFlight::ExchangeFlight(int majorOpcode, int minorOpcode, Landed landed)
     , m_action(currentAction())
     , m_serverName(MessageDispatcher::getServerName())
     , m_key(std::make_unique<Key>())
+    , m_session(MessageDispatcher::sessionsEnded())
     , m_followUp(isFollowUp(m_action))
 { }
 
-ExchangeFlight::~ExchangeFlight() = default;
+ExchangeFlight::~ExchangeFlight()
+{
+    OPENSSL_cleanse(m_request.data(), m_request.size());
+}
 
 std::shared_ptr<ExchangeFlight> ExchangeFlight::start(
     int majorOpcode, int minorOpcode, const std::string& request, Landed landed)
@@ -141,7 +151,18 @@ std::shared_ptr<ExchangeFlight> ExchangeFlight::start(
 
 void ExchangeFlight::launch(const std::string& request)
 {
-    if (!TransportThread::instance()) {
+    // Without a session nothing but the logon leaves (the sealing refuses it), and nobody is told
+    // of it.
+    const bool logon = m_majorOpcode == common::opcode::AuthenticateUser;
+    if (logon)
+        t_closingAction = 0;
+    m_withoutSession = !logon && Cryptographer::instance()->isClear();
+    // A session the user is ending sends only what closes it.
+    const bool closed = !logon && t_closingAction != 0 && m_action != t_closingAction
+        && MessageDispatcher::getSessionId() == t_closingSessionId;
+    if (closed)
+        m_withoutSession = true;
+    if (!TransportThread::instance() || closed) {
         // Never leaves: it lands as one that was not sent.
         m_cancelled = true;
         postEnd();
@@ -169,8 +190,6 @@ std::shared_ptr<TransportJob> ExchangeFlight::board()
     } catch (const std::exception& error) {
         qWarning("ExchangeFlight: the request %d was not sealed: %s", m_majorOpcode, error.what());
     }
-    OPENSSL_cleanse(m_request.data(), m_request.size());
-    m_request.clear();
     if (!message) {
         m_cancelled = true;
         postEnd();
@@ -274,14 +293,75 @@ void ExchangeFlight::ended()
     m_outcome = openReply();
     m_job.reset();
     OPENSSL_cleanse(m_key->bytes, sizeof(m_key->bytes));
-    OPENSSL_cleanse(m_request.data(), m_request.size());
     // The session id the reply names is taken now, before the next exchange of the line is sealed.
     if (m_outcome.replied) {
         MessageDispatcher::tookReply(
             m_majorOpcode, m_sentSessionId, m_outcome.replySessionId, m_outcome.majorErcode);
     }
-    if (!waitsForAnEarlierOne())
+    // A refusal of the session held may be its end: nothing more leaves until that is known,
+    // unless an earlier exchange of its action must still leave before it can land.
+    if (m_outcome.replied && m_outcome.majorErcode == MessageDispatcher::m_BadSessionErcode
+        && m_sentSessionId == MessageDispatcher::getSessionId() && m_session == MessageDispatcher::sessionsEnded()
+        && !waitsForAnEarlierOne()) {
+        m_holdsLine = true;
+        ExchangeLine::here().hold();
+    }
+    const std::shared_ptr<ExchangeFlight> self = shared_from_this();
+    if (!waitsForAnEarlierOne() && !waitsForAReplacement())
         landNow();
+    // The id this reply named may be the one that replaced what another refusal named.
+    landThoseNoLongerWaiting();
+}
+
+bool ExchangeFlight::waitsForAReplacement() const
+{
+    if (!m_outcome.replied || m_outcome.majorErcode != MessageDispatcher::m_BadSessionErcode
+        || m_sentSessionId != MessageDispatcher::getSessionId()
+        || m_session != MessageDispatcher::sessionsEnded())
+        return false;
+    return std::any_of(t_inFlight.begin(), t_inFlight.end(), [this](const std::shared_ptr<ExchangeFlight>& flight) {
+        return flight.get() != this && flight->m_job && !flight->m_ended && flight->m_sentSessionId == m_sentSessionId;
+    });
+}
+
+void ExchangeFlight::landThoseNoLongerWaiting()
+{
+    // A copy: landing changes the list.
+    const std::vector<std::shared_ptr<ExchangeFlight>> started = t_started;
+    for (const std::shared_ptr<ExchangeFlight>& flight : started) {
+        if (flight->m_ended && !flight->m_landed && flight->m_outcome.replied
+            && flight->m_outcome.majorErcode == MessageDispatcher::m_BadSessionErcode
+            && !flight->waitsForAnEarlierOne() && !flight->waitsForAReplacement())
+            flight->landNow();
+    }
+}
+
+bool ExchangeFlight::refusedForAReplacedId() const
+{
+    return m_outcome.replied && m_outcome.majorErcode == MessageDispatcher::m_BadSessionErcode
+        && m_majorOpcode != common::opcode::AuthenticateUser && !m_sentAgain
+        && m_session == MessageDispatcher::sessionsEnded() && !Cryptographer::instance()->isClear()
+        && m_sentSessionId != MessageDispatcher::getSessionId();
+}
+
+void ExchangeFlight::releaseLine()
+{
+    if (std::exchange(m_holdsLine, false))
+        ExchangeLine::here().release();
+}
+
+void ExchangeFlight::sendAgain()
+{
+    // It keeps its place among its action's exchanges: those after it still land after it.
+    m_sentAgain = true;
+    m_ended = false;
+    m_endPosted = false;
+    m_outcome = Outcome();
+    const std::weak_ptr<ExchangeFlight> self = weak_from_this();
+    m_place = ExchangeLine::here().join([self]() -> std::shared_ptr<TransportJob> {
+        const std::shared_ptr<ExchangeFlight> flight = self.lock();
+        return flight ? flight->board() : nullptr;
+    });
 }
 
 bool ExchangeFlight::waitsForAnEarlierOne() const
@@ -308,15 +388,29 @@ void ExchangeFlight::landNow()
 {
     if (m_landed)
         return;
+    // Judged as it lands, once the replies of the exchanges before it were taken: one of them may
+    // have replaced the session id this one named. The server did not carry out a request it
+    // refused for an id it had replaced: it goes again, once, under the id held now.
+    if (refusedForAReplacedId()) {
+        releaseLine();
+        sendAgain();
+        return;
+    }
     m_landed = true;
     m_landingFrom = t_startedCount;
     const std::shared_ptr<ExchangeFlight> self = shared_from_this();
     forget(t_inFlight, *this);
-    // Judged as it lands, once the replies of the exchanges before it were taken: one of them may
-    // have replaced the session id this one named.
-    m_outcome.ofHeldSession = m_sentSessionId == MessageDispatcher::getSessionId();
-    if (m_outcome.replied)
-        MessageDispatcher::toldRefusal(m_sentSessionId, m_outcome.majorErcode, m_sessionRefusalHandledByCaller);
+    OPENSSL_cleanse(m_request.data(), m_request.size());
+    m_request.clear();
+    const bool sameSession = m_session == MessageDispatcher::sessionsEnded();
+    m_outcome.ofHeldSession = sameSession && m_sentSessionId == MessageDispatcher::getSessionId();
+    // Only a refusal of the id the client holds ends the session, and only while it lasts.
+    m_outcome.endsSession = m_outcome.replied && m_outcome.majorErcode == MessageDispatcher::m_BadSessionErcode
+        && m_majorOpcode != common::opcode::AuthenticateUser && m_outcome.ofHeldSession
+        && !Cryptographer::instance()->isClear();
+    m_outcome.afterSessionEnd = m_withoutSession || !sameSession || m_outcome.endsSession;
+    if (m_outcome.endsSession && !m_sessionRefusalHandledByCaller)
+        MessageDispatcher::tellSessionRefused();
     if (t_observer)
         t_observer->flightLanding(*this);
     {
@@ -326,6 +420,9 @@ void ExchangeFlight::landNow()
         if (landed)
             landed(m_outcome);
     }
+    // Once the session it refused has ended (here, or from its landed function), what waited in
+    // the line was given up rather than sent.
+    releaseLine();
     if (t_observer)
         t_observer->flightLanded(*this);
     forget(t_started, *this);
@@ -338,7 +435,7 @@ void ExchangeFlight::landNow()
     const auto next = std::find_if(t_started.begin(), t_started.end(),
         [this](const std::shared_ptr<ExchangeFlight>& flight) {
             return flight->m_action == m_action && flight->m_ended && !flight->m_landed
-                && !flight->waitsForAnEarlierOne();
+                && !flight->waitsForAnEarlierOne() && !flight->waitsForAReplacement();
         });
     if (next != t_started.end()) {
         const std::shared_ptr<ExchangeFlight> following = *next;
@@ -348,6 +445,20 @@ void ExchangeFlight::landNow()
 
 void ExchangeFlight::giveUpAll()
 {
+    cancelAction(0);
+}
+
+void ExchangeFlight::closeSession()
+{
+    cancelAction(0);
+    t_closingAction = currentAction();
+    t_closingSessionId = MessageDispatcher::getSessionId();
+}
+
+void ExchangeFlight::endSession()
+{
+    t_closingAction = 0;
+    MessageDispatcher::endSession();
     cancelAction(0);
 }
 

@@ -18,6 +18,13 @@ class TransportJob;
 // exchange learns its end in the function it gave start(). Without a session key only the logon
 // is sent: any other request lands as not sent.
 //
+// The session ends in one place, from the outcome of an exchange that knows which session id its
+// request was sealed with: a refusal of the id the client holds ends it (Outcome::endsSession);
+// a refusal of an id that a reply of the same session replaced after the request left was not
+// carried out, and the request goes once more under the id held now, in its place among its
+// action's exchanges. Once the session ended (endSession()) nothing of it is sent any more, and
+// what was in flight lands to nobody (Outcome::afterSessionEnd).
+//
 // Exchanges go together, each on a connection of its own, in the order they were started, as
 // ExchangeLine lets them: up to six at once while the server keeps the session id, one at a time
 // otherwise.
@@ -55,9 +62,17 @@ public:
         // The session id the request was sealed with, and the one its reply named.
         int sentSessionId = 0;
         int replySessionId = 0;
-        // Whether the request named the session id the client held when it landed: a refusal of an id a later reply replaced (or of a session the client left) says nothing
-        // of the session it holds.
+        // Whether the request named the session id the client held when it landed: a refusal of an
+        // id a later reply replaced (or of a session the client left) says nothing of the session
+        // it holds.
         bool ofHeldSession = false;
+        // The server refused the session the client holds: this refusal ends it. Whoever started
+        // the exchange tells nothing of it; the session's end is told once, by the console.
+        bool endsSession = false;
+        // The session the exchange was started in ended before it landed, by this refusal or
+        // otherwise (a logoff, the server's refusal of another request), or none was held when it
+        // was started: nobody is told of it.
+        bool afterSessionEnd = false;
 
         // The client's pair of common::noreply for an exchange without a usable reply.
         int noReplyMajorErcode() const;
@@ -86,8 +101,9 @@ public:
     const std::string& serverName() const { return m_serverName; }
     bool landed() const { return m_landed; }
 
-    // A bad-session refusal is turned into the end of the session by whoever started the
-    // exchange: the session-refused observer is not called for it. Set before it lands.
+    // A refusal that ends the session (Outcome::endsSession) is turned into the end of the session
+    // by whoever started the exchange, from its landed function: the session-refused observer is
+    // not called for it. Set before it lands.
     void setSessionRefusalHandledByCaller() { m_sessionRefusalHandledByCaller = true; }
 
     // Gives the exchange up: its connection is shut down at once (one still waiting for its turn
@@ -95,8 +111,18 @@ public:
     // may have left, NotSent before). False when it had ended first; its outcome stands.
     bool cancel();
 
-    // Gives up every exchange of this thread still in flight: the end of a session.
+    // Gives up every exchange of this thread still in flight.
     static void giveUpAll();
+    // The user ends the session (a logoff): every exchange of this thread still in flight is given
+    // up, and from now on only the current action's (the requests that close the session: the
+    // words to keep, the terminate request) and a logon start; any other lands as not sent, with
+    // afterSessionEnd, without leaving.
+    static void closeSession();
+    // The session ended (the user's logoff, the server's refusal, the client's own end): every
+    // exchange of this thread still in flight is given up (one waiting for its turn never
+    // leaves) and lands with afterSessionEnd, and until the next logon's session is installed
+    // nothing but a logon is sent.
+    static void endSession();
     // Gives up every exchange of this thread that belongs to the action (0: every one). The user's
     // Cancel of one action ends all of it: its follow-ups as well, and whatever its landings start
     // from then on lands as not sent, without leaving. Only a write whose request has left
@@ -211,7 +237,17 @@ private:
     Outcome openReply();
     // Whether an exchange of the same action started before this one has not landed yet.
     bool waitsForAnEarlierOne() const;
+    // Whether its reply refuses the session id the client holds while another exchange sealed
+    // with that id is still on the wire: that one's reply may name the id that replaced it.
+    bool waitsForAReplacement() const;
+    // Whether it was refused for a session id that a reply of the same session replaced after it
+    // left: the server did not carry it out, and it goes once more under the id held now.
+    bool refusedForAReplacedId() const;
+    void sendAgain();
+    void releaseLine();
     void landNow();
+    // Lands the exchanges that waited for a replacement and need not any more.
+    static void landThoseNoLongerWaiting();
 
     const int m_majorOpcode;
     const int m_minorOpcode;
@@ -219,8 +255,15 @@ private:
     const int m_action;
     std::string m_serverName;
     std::unique_ptr<Key> m_key;
-    // The request until it is sealed.
+    // The request until it lands: one refused for a replaced session id goes once more.
     std::string m_request;
+    // How many sessions had ended when it was started (MessageDispatcher::sessionsEnded()), and
+    // whether a session was held then.
+    std::uint64_t m_session = 0;
+    bool m_withoutSession = false;
+    bool m_sentAgain = false;
+    // Whether it holds the line: its reply refused the session held, and it has not landed.
+    bool m_holdsLine = false;
     std::uint64_t m_place = 0;
     int m_sentSessionId = 0;
     std::shared_ptr<TransportJob> m_job;

@@ -145,6 +145,19 @@ bool ExchangeLine::withdraw(std::uint64_t place)
     return true;
 }
 
+void ExchangeLine::hold()
+{
+    ++m_holds;
+}
+
+void ExchangeLine::release()
+{
+    QELT_ASSERT(m_holds > 0);
+    if (m_holds > 0)
+        --m_holds;
+    pump();
+}
+
 void ExchangeLine::pump()
 {
     // A boarding that ends an exchange at once posts its end; nothing it does comes back here
@@ -152,7 +165,7 @@ void ExchangeLine::pump()
     if (m_pumping)
         return;
     m_pumping = true;
-    while (!m_waiting.empty()) {
+    while (!m_waiting.empty() && m_holds == 0) {
         // One at a time, the next naming the session id of the reply before it, unless the server
         // keeps the session's id.
         const std::size_t together = MessageDispatcher::exchangesGoTogether() ? m_MaxTogether : 1;

@@ -35,10 +35,14 @@ public:
     std::uint64_t join(Boarding boarding);
     // Takes an exchange that has not boarded yet out of the line; false when it has boarded.
     bool withdraw(std::uint64_t place);
+    // While held (as often as released), nothing boards: a reply refused the session the client
+    // holds, and until the client knows whether that session ended, nothing more leaves under it.
+    void hold();
+    void release();
     // Nothing waits in the line and no transport thread holds a job of it: an exchange joined
     // now boards at once. A transport thread's end of a job reaches the line after the exchange
     // landed, from the event loop.
-    bool idle() const { return m_waiting.empty() && m_out == 0; }
+    bool idle() const { return m_waiting.empty() && m_out == 0 && m_holds == 0; }
 
     // A function any thread may call to have a task run on this line's thread, from its event
     // loop, in the order posted.
@@ -67,6 +71,7 @@ private:
     std::uint64_t m_lastPlace = 0;
     // Jobs handed to the transport threads and not ended.
     std::size_t m_out = 0;
+    std::size_t m_holds = 0;
     bool m_pumping = false;
     std::shared_ptr<LandingQueue> m_queue;
 };

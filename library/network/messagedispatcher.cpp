@@ -33,6 +33,7 @@ int MessageDispatcher::m_serverPort = 0;
 DbId MessageDispatcher::m_sessionId(DbId::m_NullId);
 MessageDispatcher::SessionKept MessageDispatcher::m_sessionKept = MessageDispatcher::SessionKept::NotYet;
 std::string MessageDispatcher::m_sessionCreationDate;
+std::uint64_t MessageDispatcher::m_sessionsEnded = 0;
 
 std::unique_ptr<Message> MessageDispatcher::sealed(
     int majorOpcode, int minorOpcode, const std::string& request, const unsigned char* key)
@@ -93,16 +94,11 @@ void MessageDispatcher::tookReply(int majorOpcode, int sealedSessionId, int repl
     m_sessionId = replySessionId;
 }
 
-void MessageDispatcher::toldRefusal(int sealedSessionId, int majorErcode, bool refusalHandledByCaller)
+void MessageDispatcher::tellSessionRefused()
 {
-    // A refusal of an id the client no longer holds says nothing of the session it holds now:
-    // the server gave a new id (or the client left that session) after the request left.
-    if (majorErcode == m_BadSessionErcode && sealedSessionId == m_sessionId && !refusalHandledByCaller
-        && sessionRefusedObserver) {
-        // A copy: the observer may replace itself while it runs.
-        const std::function<void()> observer = sessionRefusedObserver;
+    // A copy: the observer may replace itself while it runs.
+    if (const std::function<void()> observer = sessionRefusedObserver)
         observer();
-    }
 }
 
 std::function<void()> MessageDispatcher::setSessionRefusedObserver(std::function<void()> observer)
@@ -159,4 +155,16 @@ void MessageDispatcher::setSessionCreationDate(const std::string& date)
 std::string MessageDispatcher::getSessionCreationDate()
 {
     return m_sessionCreationDate;
+}
+
+void MessageDispatcher::endSession()
+{
+    ++m_sessionsEnded;
+    setSessionId(DbId::m_NullId);
+    m_sessionCreationDate.clear();
+}
+
+std::uint64_t MessageDispatcher::sessionsEnded()
+{
+    return m_sessionsEnded;
 }

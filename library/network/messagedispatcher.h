@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -45,6 +46,13 @@ public:
     static int getSessionId();
     static void setSessionCreationDate(const std::string& date);
     static std::string getSessionCreationDate();
+    // The session ended (the user's logoff, the server's refusal, the client's own end): the null
+    // id and no creation date until the next logon. What was asked in it and is answered later
+    // is answered to nobody (sessionsEnded()).
+    static void endSession();
+    // How many sessions ended in this process so far: an answer that comes once the count has
+    // moved on belongs to a session that is gone.
+    static std::uint64_t sessionsEnded();
 
     // Whether exchanges of the session may go together: a reply to a request of the session has
     // named the id the request was sent with, and none has named another. A server that gives a
@@ -85,13 +93,13 @@ private:
     // session id it names is taken while the session the request was sent in lasts (and whether
     // it kept the id, unless it answers a logon); a refusal of the session names none.
     static void tookReply(int majorOpcode, int sealedSessionId, int replySessionId, int majorErcode);
-    // A bad-session refusal of a request that named the session id the client holds is told to
-    // the session-refused observer, unless the caller handles it.
-    static void toldRefusal(int sealedSessionId, int majorErcode, bool refusalHandledByCaller);
+    // Calls the session-refused observer: the server refused the session the client holds.
+    static void tellSessionRefused();
 
     static std::string m_serverName;
     static int m_serverPort;
     static DbId m_sessionId;
     static SessionKept m_sessionKept;
     static std::string m_sessionCreationDate;
+    static std::uint64_t m_sessionsEnded;
 };

@@ -20,6 +20,10 @@ Pending<Answer> send(int majorOpcode, int minorOpcode, const std::string& payloa
     request.payload = payload;
     const std::shared_ptr<ExchangeFlight> flight = ExchangeFlight::start(majorOpcode, minorOpcode, payload,
         [promise, request, majorOpcode](const ExchangeFlight::Outcome& outcome) {
+            // Asked of a session that has ended since, or when none was held: its sender is told
+            // nothing, as the console told the end once.
+            if (outcome.afterSessionEnd)
+                return;
             Answer answer;
             answer.request = request;
             if (outcome.replied) {

@@ -31,7 +31,8 @@ enum class AtCancel { AwaitWrite, GiveUp };
 // Sends the request on an exchange of its own and returns at once; the answer comes from the event
 // loop to the continuation set on the Pending (then()). Nothing waits for it. A request that does
 // not serialize is NotSent; one that left and then failed in the client is Unknown (a write) or a
-// read with no usable reply.
+// read with no usable reply. One asked of a session that ends before it is answered, or made when
+// no session is held, is never answered: its continuation does not run.
 Pending<Answer> send(
     int majorOpcode, int minorOpcode, const std::string& payload, AtCancel atCancel = AtCancel::AwaitWrite);
 Pending<Answer> send(int majorOpcode, const google::protobuf::MessageLite& request,

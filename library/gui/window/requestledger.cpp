@@ -7,6 +7,7 @@
 
 #include "component/common.h"
 #include "network/exchangeflight.h"
+#include "network/messagedispatcher.h"
 
 #include <QPointer>
 
@@ -82,6 +83,7 @@ Pending<Answer> RequestLedger::send(common::Opcode majorOpcode, common::Opcode m
     noted.request = answer.request;
     // The gateway starts the exchange inside the emit below, in the action of this turn.
     noted.action = ExchangeFlight::currentAction();
+    noted.session = MessageDispatcher::sessionsEnded();
     noted.promise = promise;
     noted.readBack = std::move(readBack);
     m_entries.push_back(std::move(noted));
@@ -125,6 +127,10 @@ void RequestLedger::answered(
         return;
     const Promise<Answer> promise = started->promise;
     const ReadBack readBack = started->readBack;
+    if (started->session != MessageDispatcher::sessionsEnded()) {
+        remove(started->request.serial);
+        return;
+    }
     Answer answer;
     answer.request = started->request;
     answer.majorErcode = majorErcode;

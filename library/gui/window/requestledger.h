@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,9 @@ class MessageLite;
 // usable reply came): that read-back is kept by the window before the continuation runs, and made
 // once the server answers again.
 //
-// A window that is closing, or whose session ended, sends nothing, and nobody is told. While one
+// A window that is closing, or whose session ended, sends nothing, and nobody is told; nor is
+// anybody told the answer of a request asked in a session that has ended since (the console told
+// the end once). While one
 // of the window's own requests is on its way, a close from the window system waits for it
 // (AbstractMainWindow::event) and is carried out once its continuation has run.
 class RequestLedger : private RequestReceipt::Listener
@@ -88,6 +91,8 @@ private:
         int ticket = 0;
         // The action its exchange belongs to.
         int action = 0;
+        // How many sessions had ended when it was sent (MessageDispatcher::sessionsEnded()).
+        std::uint64_t session = 0;
         Promise<Answer> promise;
         ReadBack readBack;
     };

@@ -19,7 +19,6 @@ protected:
     void deliver(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
         common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply);
 
-    // Set once the session the client held was terminated or the server no longer knew it; a
-    // logon clears it.
+    // Set once the session the client held was terminated; a logon clears it.
     bool m_sessionOver = false;
 };

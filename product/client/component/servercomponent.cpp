@@ -193,8 +193,7 @@ void ServerComponent::receiveRequest(
 
 bool ServerComponent::mayGo(common::Opcode majorOpcode)
 {
-    // A window that closes after the logoff, or once the server no longer knew the session, has
-    // nothing left to ask for.
+    // A window that closes after the logoff has nothing left to ask for.
     if (majorOpcode == common::opcode::AuthenticateUser)
         m_sessionOver = false;
     else if (m_sessionOver)
@@ -221,8 +220,7 @@ bool ServerComponent::start(
                 RequestReceipt::answer(
                     ticket, common::noreply::Major, common::noreply::Unknown, std::string());
         });
-    // A bad-session refusal goes on to the service router, which ends the session once it has
-    // recorded the refusal.
+    // A refusal that ends the session goes down the bus first, where the audit router records it.
     if (majorOpcode != common::opcode::AuthenticateUser)
         flight->setSessionRefusalHandledByCaller();
     // A write's reply that comes after the user's Cancel still tells the window what was done.
@@ -241,21 +239,29 @@ void ServerComponent::landed(common::Opcode majorOpcode, common::Opcode minorOpc
         majorErcode = outcome.majorErcode;
         minorErcode = outcome.minorErcode;
         reply = outcome.reply;
-        if (majorOpcode == common::opcode::AuthenticateUser) {
-            if (majorErcode == 0 && minorErcode == 0 && installSession(reply) == LogonOutcome::Refused) {
-                majorErcode = m_InstallFailedMajorErcode;
-                minorErcode = m_InstallFailedMinorErcode;
-            }
-        } else if (majorErcode == bus::BadSessionErcode && !Cryptographer::instance()->isClear()
-            && outcome.ofHeldSession) {
-            // The server no longer knows the session the client holds: the service router
-            // records the refusal and turns it into the end of the session. A refusal of an id
-            // that a later reply replaced is the request's alone.
-            m_sessionOver = true;
+        if (majorOpcode == common::opcode::AuthenticateUser && majorErcode == 0 && minorErcode == 0
+            && installSession(reply) == LogonOutcome::Refused) {
+            majorErcode = m_InstallFailedMajorErcode;
+            minorErcode = m_InstallFailedMinorErcode;
         }
+    }
+    // Asked of a session that ended before it landed: nobody hears of it, and the sender's ledger
+    // forgets it.
+    if (outcome.afterSessionEnd && !outcome.endsSession) {
+        RequestReceipt::answer(ticket, majorErcode, minorErcode, reply);
+        return;
     }
     const QPointer<ServerComponent> gateway(this);
     deliver(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
+    if (outcome.endsSession) {
+        // The server no longer knows the session the client holds. The refusal was recorded on
+        // its way down the bus; the console ends the session before the sender hears of it, so
+        // that the console's is the one word said of it.
+        if (gateway)
+            emit deliverEvent(bus::SessionEndedEvent, majorOpcode, std::string());
+        RequestReceipt::answer(ticket, majorErcode, minorErcode, reply);
+        return;
+    }
     // The window that asked acts on its own answer before the others hear what its write did.
     RequestReceipt::answer(ticket, majorErcode, minorErcode, reply);
     if (!gateway || !outcome.replied)

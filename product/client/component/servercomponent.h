@@ -16,7 +16,8 @@
 // scopes a RequestReceipt that continues around its emit, and the gateway starts the request on an
 // exchange that does not block (ExchangeFlight). The emit returns at once with the fate Started.
 // Once the exchange has landed, from the event loop, its reply goes down the bus (where the audit
-// router records it and ends a session the server no longer knows), then to the sender's listener
+// router records it; a refusal that ends the session is then told to the console as
+// bus::SessionEndedEvent), then to the sender's listener
 // (RequestReceipt::answer), which runs the sender's continuation; only then does the whole client
 // hear what the write did (RecordNotice down the bus) and that the server answers again
 // (AbstractMainWindow::serverAnswered). The transport carries the requests in the order they were
@@ -26,8 +27,9 @@
 // programming error: it is logged and refused at once, never sent. A receipt that does not
 // continue is told Refused; a request without any receipt has the client's pair for a request
 // that never left (common::noreply::NotSent) delivered down the bus before the emit returns.
-// A request sent once the session was terminated, or once the server no longer knew it, is
-// refused as well: nothing but a logon goes then.
+// A request sent once the session was terminated is refused as well: nothing but a logon goes
+// then. What lands once the session it was asked in ended is answered to its sender alone, who
+// tells nobody of it.
 class ServerComponent : public AbstractServerComponent
 {
     Q_OBJECT
@@ -55,9 +57,8 @@ private:
     // Starts the request on an exchange that does not block; false when it was not sent.
     bool start(
         common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request, int ticket);
-    // The exchange of a started request landed: its reply, judged by the gateway's own rules
-    // (a logon's session installed, a bad session noted), goes down the bus and to its sender,
-    // and the news of what it did to every window.
+    // The exchange of a started request landed: its reply (a logon's session installed) goes down
+    // the bus and to its sender, and the news of what it did to every window.
     void landed(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
         int ticket, const ExchangeFlight::Outcome& outcome);
     // Tells every window, once the sender's continuation has run, what a write the server carried

@@ -33,7 +33,6 @@
 #include "gui/log/operations/updatedocumentlogevent.h"
 #include "gui/log/operations/updatefolderlogevent.h"
 #include "gui/log/operations/updatemessagelogevent.h"
-#include "security/cryptographer.h"
 
 #include "opcode.h"
 
@@ -128,12 +127,6 @@ void ServiceRouter::receiveReply(common::Opcode majorOpcode, common::Opcode mino
             emit deliverEvent(bus::AuditTextEvent, audit.auditCode, text);
             break;
         }
-    }
-    if (majorErcode == bus::BadSessionErcode && !Cryptographer::instance()->isClear()) {
-        // The server no longer knows the session the client holds: no window can do anything
-        // with the refusal. The console ends the session in the client and says so once.
-        emit deliverEvent(bus::SessionEndedEvent, majorOpcode, std::string());
-        return;
     }
     emit deliverReply(majorOpcode, minorOpcode, request, majorErcode, minorErcode, reply);
 }

@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -400,8 +401,9 @@ TEST_F(ExchangesInFlight, ASessionIdThatChangesMakesTheRestGoOneAtATime)
 
 // The server starts to change the session id while three requests are out together under the one
 // it kept so far: the first it answers names a new id and retires the old, so it refuses the other
-// two as naming a session it no longer knows. Those refusals do not end the session the client
-// holds: it goes on under the id the server gave, and its next request is done.
+// two as naming a session it no longer knows. It did not carry them out: each goes once more,
+// under the id the server gave, and is done, in the order asked. Those refusals do not end the
+// session the client holds, and its next request is done.
 TEST_F(ExchangesInFlight, ARefusalOfAnIdTheServerReplacedLeavesTheSessionOpen)
 {
     logOnKept();
@@ -425,6 +427,7 @@ TEST_F(ExchangesInFlight, ARefusalOfAnIdTheServerReplacedLeavesTheSessionOpen)
 
     // Answered by the server's store, which judges the session (a handler answers any).
     m_server.clearHandlers();
+    m_server.clearRequests();
     qelt::data::SelectFolderRequest select;
     select.set_folder_parent_id(m_user.user_folder_id());
     for (int tag = 1; tag <= 3; ++tag) {
@@ -436,10 +439,14 @@ TEST_F(ExchangesInFlight, ARefusalOfAnIdTheServerReplacedLeavesTheSessionOpen)
     }
     ASSERT_TRUE(talvessa::test::settle());
     EXPECT_EQ(tagsContinued(), (std::vector<int> {1, 2, 3}));
-    ASSERT_EQ(continued.size(), 3u);
-    EXPECT_EQ(continued[0].verdict, replyverdict::Verdict::Done);
-    EXPECT_EQ(continued[1].verdict, replyverdict::Verdict::Refused);
-    EXPECT_EQ(continued[2].verdict, replyverdict::Verdict::Refused);
+    for (const Continued& one : continued)
+        EXPECT_EQ(one.verdict, replyverdict::Verdict::Done) << one.tag;
+    // Tags 2 and 3 twice: refused under the old id, then done under the new one.
+    std::vector<int> tagsReceived;
+    for (const ServerRequest& request : m_server.requests())
+        tagsReceived.push_back(request.minorOpcode);
+    std::sort(tagsReceived.begin(), tagsReceived.end());
+    EXPECT_EQ(tagsReceived, (std::vector<int> {1, 2, 2, 3, 3}));
     continued.clear();
     m_first->requests()
         .send(common::opcode::SelectFolder, 4, select.SerializeAsString(), QStringLiteral("Home"))

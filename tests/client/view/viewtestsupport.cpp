@@ -79,6 +79,21 @@ int runUntilExit(const std::function<void()>& code)
     return QCoreApplication::exec();
 }
 
+int logOffReleasing(ConsoleView* console, const std::function<void()>& openGate,
+    const std::function<bool()>& released)
+{
+    QTimer release;
+    QObject::connect(&release, &QTimer::timeout, [&] {
+        if (released() && QApplication::activeModalWidget() == nullptr)
+            openGate();
+    });
+    release.start(5);
+    const int status = runUntilExit([console] { console->logOff(); });
+    release.stop();
+    openGate();
+    return status;
+}
+
 QStringList clientLogLines(const LogCapture& log)
 {
     QStringList lines;

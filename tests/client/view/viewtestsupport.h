@@ -39,6 +39,11 @@ int runInEventLoop(const std::function<void()>& code);
 // exit, or with LoopNotEnded after a guard against a hang. A logoff that waits for windows still
 // closing goes on from timers, between which nothing is in flight.
 int runUntilExit(const std::function<void()>& code);
+// Logs off from the console while a reply is held at the server by a gate (the caller's driver
+// answers the questions): the gate opens once released() holds and no modal dialog runs, so that
+// a window whose save is on its way closes once it was answered. The status of runUntilExit().
+int logOffReleasing(ConsoleView* console, const std::function<void()>& openGate,
+    const std::function<bool()>& released);
 
 // The lines the client logged, without the offscreen platform's own notes.
 QStringList clientLogLines(const LogCapture& log);

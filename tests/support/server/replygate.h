@@ -2,8 +2,10 @@
 
 #include "support/timeoutfactor.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 namespace talvessa::test {
@@ -31,6 +33,17 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_opened;
     bool m_open = false;
+};
+
+// A gate for a frame hook to hold one reply at, with what the hook saw, made with
+// std::make_shared and captured by the hook by value: a connection thread that took the hook
+// before the test removed it may still run it after the test's own variables have gone.
+struct HeldReply
+{
+    ReplyGate gate;
+    // Frames of the reply's kind the hook saw, and whether it holds (or held) one.
+    std::atomic<int> seen {0};
+    std::atomic<bool> held {false};
 };
 
 } // namespace talvessa::test

@@ -33,6 +33,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -316,6 +317,12 @@ ServerReply ServerReply::error(int majorErcode, int minorErcode, std::string pay
 
 struct TestServer::Impl
 {
+    // A switch armed for the next request of an opcode (0: any), after skip of them.
+    struct Armed
+    {
+        int majorOpcode = 0; // 0: any
+        int skip = 0; // requests of the opcode to let by first
+    };
     struct Session
     {
         std::string key;
@@ -599,12 +606,66 @@ struct TestServer::Impl
         bool m_begun = false;
     };
 
+    // Whether a switch armed for the request's opcode fires now; it fires once. Under the mutex.
+    static bool fires(std::optional<Armed>& armed, const ServerRequest& request)
+    {
+        if (!armed || (armed->majorOpcode != 0 && armed->majorOpcode != request.majorOpcode))
+            return false;
+        if (armed->skip > 0) {
+            --armed->skip;
+            return false;
+        }
+        armed.reset();
+        return true;
+    }
+
+    // Under the mutex.
+    void endSession(int sessionId)
+    {
+        if (sessions.erase(sessionId) != 0)
+            endedSessions.insert(sessionId);
+    }
+
+    // Whether the request's code section opens under the all-zero key: sealed by a client that
+    // held no session.
+    static bool sealedUnderZeroKey(const std::string& ivec, std::string atag, const std::string& code)
+    {
+        if (code.empty() || ivec.size() != 16 || atag.size() != 16)
+            return false;
+        const std::string zero(16, '\0');
+        std::string plain(code.size(), '\0');
+        return AesGcmDecrypt(reinterpret_cast<const unsigned char*>(code.data()), &plain[0], code.size(),
+                   reinterpret_cast<const unsigned char*>(zero.data()),
+                   reinterpret_cast<const unsigned char*>(ivec.data()), reinterpret_cast<unsigned char*>(&atag[0]))
+            >= 0;
+    }
+
+    // What arrived: counted as it comes, before it is judged.
+    void noteArrival(const ServerRequest& request, const std::string& ivec, const std::string& atag,
+        const std::string& code)
+    {
+        if (request.majorOpcode == AuthenticateUser)
+            return;
+        const bool zeroKey = sealedUnderZeroKey(ivec, atag, code);
+        std::lock_guard<std::mutex> lock(mutex);
+        if (zeroKey)
+            ++underZeroKey;
+        if (sessions.count(request.sessionId) != 0 && fires(endSessionAt, request)) {
+            endSession(request.sessionId);
+            return;
+        }
+        if (endedSessions.count(request.sessionId) != 0)
+            ++afterSessionEnded;
+    }
+
     // A fresh id for the open session of the request, the one it named retired.
-    std::optional<int> renewSession(int sessionId)
+    std::optional<int> renewSession(const ServerRequest& request)
     {
         std::lock_guard<std::mutex> lock(mutex);
-        const auto open = sessions.find(sessionId);
-        if (!changeSessionIds || open == sessions.end())
+        const auto open = sessions.find(request.sessionId);
+        if (open == sessions.end())
+            return std::nullopt;
+        if (!fires(replaceSessionIdAt, request) && !changeSessionIds)
             return std::nullopt;
         const int fresh = nextSessionId++;
         sessions[fresh] = open->second;
@@ -685,6 +746,7 @@ struct TestServer::Impl
             std::lock_guard<std::mutex> lock(mutex);
             requests.push_back(request);
         }
+        noteArrival(request, ivec, atag, code);
 
         // Only the logon may come without a session: a session id the server did not issue, or
         // whose session has ended, is refused before anything else, also before the payload that
@@ -710,7 +772,7 @@ struct TestServer::Impl
             else
                 reply = request.decrypted ? answer(request) : ServerReply::error(DecryptionError, 0);
             if (sessionKnown && request.majorOpcode != AuthenticateUser && !reply.sessionId)
-                reply.sessionId = renewSession(request.sessionId);
+                reply.sessionId = renewSession(request);
         }
         ReplyFrame out = seal(request, reply, key);
         applyFault(out, reply.payload);
@@ -752,7 +814,7 @@ struct TestServer::Impl
             return logon(request);
         case TerminateSession: {
             std::lock_guard<std::mutex> lock(mutex);
-            sessions.erase(request.sessionId);
+            endSession(request.sessionId);
             return ServerReply::ok();
         }
         default:
@@ -1039,6 +1101,15 @@ struct TestServer::Impl
     std::size_t unanswered = 0;
     std::size_t mostUnanswered = 0;
     bool changeSessionIds = false;
+    // One reply to come names a fresh id (replaceSessionIdOnNextReply()); the session of the next
+    // request is ended before it is judged (endSessionOnNextRequest()).
+    std::optional<Armed> replaceSessionIdAt;
+    std::optional<Armed> endSessionAt;
+    // The ids of the sessions that ended, and what arrived naming them afterwards.
+    std::set<int> endedSessions;
+    std::size_t afterSessionEnded = 0;
+    // Requests other than the logon sealed under the all-zero key.
+    std::size_t underZeroKey = 0;
     std::map<int, std::vector<ServerReply>> scriptedReplies;
     std::map<int, Session> sessions;
     int nextSessionId = 5001;
@@ -1197,6 +1268,8 @@ void TestServer::clearRequests()
     std::lock_guard<std::mutex> lock(d->mutex);
     d->requests.clear();
     d->logons.clear();
+    d->afterSessionEnded = 0;
+    d->underZeroKey = 0;
     d->mostUnanswered = d->unanswered;
 }
 
@@ -1216,6 +1289,36 @@ void TestServer::setSessionIdChanges(bool changes)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     d->changeSessionIds = changes;
+}
+
+void TestServer::replaceSessionIdOnNextReply(int majorOpcode, int skip)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->replaceSessionIdAt = Impl::Armed {majorOpcode, skip};
+}
+
+void TestServer::endSession(int sessionId)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->endSession(sessionId);
+}
+
+void TestServer::endSessionOnNextRequest(int majorOpcode, int skip)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->endSessionAt = Impl::Armed {majorOpcode, skip};
+}
+
+std::size_t TestServer::requestsAfterSessionEnded() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->afterSessionEnded;
+}
+
+std::size_t TestServer::requestsUnderTheZeroKey() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->underZeroKey;
 }
 
 int TestServer::openSession(int userId)

@@ -268,6 +268,26 @@ public:
     // refused with the bad-session pair. A reply a test scripts with an id of its own keeps it.
     void setSessionIdChanges(bool changes);
 
+    // Replaces the id of a session in the middle of a flight: the reply to the next request of an
+    // open session (of the opcode, when one is given, after skip of them) names a fresh id for it
+    // and retires the one the request named, so that the requests the client sent beside it,
+    // which name the old id, are refused with the bad-session pair (those answered after it;
+    // answers are made one at a time).
+    void replaceSessionIdOnNextReply(int majorOpcode = 0, int skip = 0);
+    // Ends the session behind the client's back, as a restart or a terminate request does.
+    void endSession(int sessionId);
+    // Ends the session that the next request (but a logon; of the opcode, when one is given, after
+    // skip of them) names as it arrives: it and every request after it that names the session are
+    // refused with the bad-session pair.
+    void endSessionOnNextRequest(int majorOpcode = 0, int skip = 0);
+    // How many requests named a session that had ended when they arrived (since the last
+    // clearRequests()); the one that a pending endSessionOnNextRequest() ended it with is not
+    // counted, and neither is a request that names an id retired by a renewal.
+    std::size_t requestsAfterSessionEnded() const;
+    // How many requests other than the logon were sealed under the all-zero key (since the last
+    // clearRequests()): anybody on the path could have opened them.
+    std::size_t requestsUnderTheZeroKey() const;
+
     // Opens a session of the user as a logon would and returns its id; its key is sessionKey().
     int openSession(int userId = 0);
     // The key of an open session, as 16 bytes; empty when no such session is open.

@@ -643,8 +643,8 @@ void ConsoleView::clearSession()
     Cryptographer::instance()->clear();
     ClientAuthenticationContext::instance()->clearSecrets();
     ClientAuthenticationContext::instance()->clearLogonValues();
-    MessageDispatcher::setSessionId(DbId::m_NullId);
-    MessageDispatcher::setSessionCreationDate(std::string());
+    // Whatever the windows still asked of the session ends here, unsent, and tells nobody.
+    ExchangeFlight::endSession();
 }
 
 void ConsoleView::receiveEvent(
@@ -816,10 +816,10 @@ bool ConsoleView::endSession()
 
     setWindowCaption(tr("ConsoleViewWindowTitle"), QString(), QString());
     setMode(m_loggedOffMode);
-    // The windows are closed and want no reply: what they still asked for is given up, so that
-    // the words and the terminate request reach the server at once, before the session is
-    // forgotten.
-    ExchangeFlight::giveUpAll();
+    // The windows are closed and want no reply: what they still asked for is given up, and
+    // nothing they might still ask goes, so that the words and the terminate request reach the
+    // server at once, and last, before the session is forgotten.
+    ExchangeFlight::closeSession();
     // A server that does not answer takes one Cancel: the session then ends here alone.
     uploadDictionary([this](bool reached) {
         if (!reached) {

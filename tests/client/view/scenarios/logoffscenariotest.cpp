@@ -56,14 +56,22 @@ TEST_F(ScenarioFixture, LogoffInsideAWaitSendsTheTerminateRequestFirstAndNothing
 
     ModalDriver driver;
     driver.next().press(QDialogButtonBox::Yes);
+    // Inside the wait for the listing, once both listings are at the server: the user closes the
+    // console from the window system and confirms the logoff.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, console(), [this, &closer] {
+        if (m_server.requests().size() < 2)
+            return;
+        closer.stop();
+        console()->close();
+    });
     const int status = runUntilExit([&] {
-        // Fires inside the wait for the listing: the user closes the console from the window
-        // system and confirms the logoff.
-        QTimer::singleShot(50, console(), [this] { console()->close(); });
+        closer.start(5);
         QTest::mouseClick(side->viewport(), Qt::LeftButton, {}, side->visualItemRect(side->item(0)).center());
         // The listing waits for its reply from the event loop.
         settle();
     });
+    closer.stop();
     m_server.setFrameHook({});
 
     EXPECT_EQ(status, 0);

@@ -589,13 +589,12 @@ TEST_P(LogoffDuringASave, WaitsForTheWindowThatClosesOnceItsSaveIsAnswered)
 
     // The server stores the save and holds its reply (or the one the close waits for after it)
     // until every question was answered.
-    ReplyGate gate;
-    std::atomic<bool> held {false};
+    const auto hold = std::make_shared<HeldReply>();
     const common::Opcode heldReply = round.held != 0 ? round.held : changed.write;
-    m_server.setFrameHook([&](ReplyFrame& frame) {
+    m_server.setFrameHook([hold, heldReply](ReplyFrame& frame) {
         if (frame.header[5] == heldReply) {
-            held = true;
-            gate.hold();
+            hold->held = true;
+            hold->gate.hold();
         }
     });
     m_server.clearRequests();
@@ -604,7 +603,7 @@ TEST_P(LogoffDuringASave, WaitsForTheWindowThatClosesOnceItsSaveIsAnswered)
             changed.save();
         else
             triggerAction(window, "Save");
-        ASSERT_TRUE(waitUntil([&] { return held.load(); }));
+        ASSERT_TRUE(waitUntil([&hold] { return hold->held.load(); }));
         if (round.changedAgain) {
             ASSERT_TRUE(changed.changeAgain);
             changed.changeAgain();
@@ -621,15 +620,8 @@ TEST_P(LogoffDuringASave, WaitsForTheWindowThatClosesOnceItsSaveIsAnswered)
     if (round.changedAgain)
         driver.next().press(QDialogButtonBox::Discard);
     const std::size_t questions = asked + (round.changedAgain ? 1 : 0);
-    QTimer release;
-    QObject::connect(&release, &QTimer::timeout, [&] {
-        if (held && driver.seen().size() == asked && QApplication::activeModalWidget() == nullptr)
-            gate.open();
-    });
-    release.start(5);
-    const int status = runUntilExit([&] { console()->logOff(); });
-    release.stop();
-    gate.open();
+    const int status = logOffReleasing(
+        console(), [&hold] { hold->gate.open(); }, [&] { return hold->held && driver.seen().size() == asked; });
     m_server.setFrameHook({});
 
     EXPECT_EQ(status, 0);

@@ -1,0 +1,270 @@
+// What becomes of an action whose requests are on their way when its session ends (the user logs
+// off, the server ends the session) or the server replaces the session's id, for every action of
+// the table: the end is told once, by the console, nothing of the session leaves the client after
+// it, and nothing ever leaves under the all-zero key but the logon; a replaced id changes nothing
+// the user sees, and the session goes on.
+
+#include "sessionactions.h"
+
+#include "client/component/actionprogress.h"
+
+#include "gui/window/abstractmainwindow.h"
+#include "network/exchangeline.h"
+#include "network/messagedispatcher.h"
+
+#include "support/logcapture.h"
+#include "support/modaldriver.h"
+#include "support/server/replygate.h"
+#include "support/settle.h"
+#include "support/waituntil.h"
+
+#include "opcode.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QPointer>
+#include <QStatusBar>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace talvessa::test {
+
+namespace sessionend {
+
+namespace op = common::opcode;
+
+// The field of the reply header that names the operation.
+constexpr std::size_t MajorOpcodeField = 5;
+
+// What the client logs when it is asked to seal a request with no session to seal it under: a
+// request made after the end.
+const QString SealedWithoutSession = QStringLiteral("there is no session to seal it under");
+
+class SessionEndFixture : public SessionActionFixture, public ::testing::WithParamInterface<SessionAction>
+{
+protected:
+    void SetUp() override
+    {
+        SessionActionFixture::SetUp();
+        // The waiting dialog is not what this looks at: on a loaded machine it would show.
+        m_dialogDelay = ActionProgress::dialogDelay();
+        ActionProgress::setDialogDelay(std::chrono::minutes(1));
+    }
+
+    void TearDown() override
+    {
+        m_server.setFrameHook({});
+        ActionProgress::setDialogDelay(m_dialogDelay);
+        SessionActionFixture::TearDown();
+    }
+
+    // The windows but the console that show.
+    QList<AbstractMainWindow*> shownWindows() const
+    {
+        QList<AbstractMainWindow*> shown;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* window = qobject_cast<AbstractMainWindow*>(widget);
+            if (window && window != theConsole() && window->isVisible())
+                shown << window;
+        }
+        return shown;
+    }
+
+    // Nothing a window shows in its status bar says that something was not done.
+    void expectNoFailureInStatusBars() const
+    {
+        for (const AbstractMainWindow* window : shownWindows()) {
+            for (const QStatusBar* bar : window->findChildren<QStatusBar*>()) {
+                EXPECT_FALSE(bar->currentMessage().contains(QStringLiteral("session has ended")))
+                    << bar->currentMessage().toStdString();
+                EXPECT_FALSE(bar->currentMessage().contains(QStringLiteral("could not")))
+                    << bar->currentMessage().toStdString();
+            }
+        }
+    }
+
+    std::chrono::milliseconds m_dialogDelay {0};
+};
+
+std::string actionName(const ::testing::TestParamInfo<SessionAction>& info)
+{
+    return info.param.name;
+}
+
+using LogoffDuringAnAction = SessionEndFixture;
+
+// The user logs off while a reply of the action is held at the server: the question is the one
+// thing asked, the terminate request is the last thing the server receives, under the session,
+// and nothing arrives after it.
+TEST_P(LogoffDuringAnAction, SendsTheTerminateRequestLastAndNothingAfterIt)
+{
+    const SessionAction& action = GetParam();
+    const QPointer<AbstractMainWindow> window = action.open(*this);
+    ASSERT_TRUE(window);
+    const int session = MessageDispatcher::getSessionId();
+    const auto hold = std::make_shared<HeldReply>();
+    m_server.setFrameHook([hold, at = action.at, skip = action.skip](ReplyFrame& frame) {
+        if ((at == 0 || frame.header[MajorOpcodeField] == at) && hold->seen++ == skip) {
+            hold->held = true;
+            hold->gate.hold();
+        }
+    });
+    m_server.clearRequests();
+    LogCapture log;
+    action.start(*this, window);
+    ASSERT_TRUE(waitUntil([&hold] { return hold->held.load(); }));
+
+    ModalDriver driver;
+    driver.next().press(QDialogButtonBox::Yes);
+    const int status = logOffReleasing(
+        console(), [&hold] { hold->gate.open(); }, [&driver] { return driver.pendingAnswers() == 0; });
+    m_server.setFrameHook({});
+
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(driver.verify());
+    ASSERT_EQ(driver.seen().size(), 1u) << driver.texts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(driver.seen()[0].text, QStringLiteral("Do you want to log off and exit the application?"));
+    EXPECT_FALSE(loggedOn());
+    const std::vector<ServerRequest> received = m_server.requests();
+    ASSERT_FALSE(received.empty());
+    EXPECT_EQ(received.back().majorOpcode, op::TerminateSession);
+    EXPECT_EQ(received.back().sessionId, session);
+    EXPECT_EQ(std::count_if(received.begin(), received.end(),
+                  [](const ServerRequest& one) { return one.majorOpcode == op::TerminateSession; }),
+        1);
+    EXPECT_EQ(m_server.requestsAfterSessionEnded(), 0u);
+    EXPECT_EQ(m_server.requestsUnderTheZeroKey(), 0u);
+    EXPECT_FALSE(log.contains(SealedWithoutSession));
+}
+
+using ServerEndsTheSessionDuringAnAction = SessionEndFixture;
+
+// The server ends the session as a request of the action comes: the console's one box says so,
+// then offers the logon; no window tells anything of its own; a window keeps only what the user
+// typed; and after the requests that were on their way beside the refused one, nothing arrives.
+TEST_P(ServerEndsTheSessionDuringAnAction, IsToldOnceByTheConsoleAndNothingLeavesAfterIt)
+{
+    const SessionAction& action = GetParam();
+    const QPointer<AbstractMainWindow> window = action.open(*this);
+    ASSERT_TRUE(window);
+    m_server.clearRequests();
+    m_server.endSessionOnNextRequest(action.at, action.skip);
+    LogCapture log;
+    ModalDriver driver;
+    driver.next().press(QDialogButtonBox::Ok);
+    driver.next().reject();
+
+    action.start(*this, window);
+    ASSERT_TRUE(waitUntil([&] { return driver.pendingAnswers() == 0; }));
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_TRUE(driver.verify());
+    ASSERT_EQ(driver.seen().size(), 2u) << driver.texts().join(QStringLiteral(" | ")).toStdString();
+    const SeenDialog& told = driver.seen()[0];
+    EXPECT_EQ(told.title, QStringLiteral("Session Ended"));
+    EXPECT_EQ(told.text, QStringLiteral("The server has ended your session. Please log on again."));
+    EXPECT_EQ(told.window, theConsole());
+    if (action.kept.isEmpty())
+        EXPECT_TRUE(told.informativeText.isEmpty()) << told.informativeText.toStdString();
+    else
+        EXPECT_TRUE(told.informativeText.endsWith(QLatin1Char('\n') + action.kept))
+            << told.informativeText.toStdString();
+    EXPECT_EQ(driver.seen()[1].className, QStringLiteral("LogonDialog"));
+    EXPECT_FALSE(loggedOn());
+
+    const QList<AbstractMainWindow*> shown = shownWindows();
+    if (action.kept.isEmpty()) {
+        EXPECT_TRUE(shown.isEmpty());
+    } else {
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown.first(), window.data());
+        EXPECT_EQ(window->unsavedChanges(), action.kept);
+    }
+    expectNoFailureInStatusBars();
+
+    // What the action had started before the client judged the refusal (at most a line's worth
+    // on the wire and as many waiting, when its replies come out of order); nothing made after
+    // it, which the client would have had to seal without a session.
+    EXPECT_LE(m_server.requestsAfterSessionEnded(), 2 * ExchangeLine::m_MaxTogether);
+    EXPECT_EQ(m_server.requestsUnderTheZeroKey(), 0u);
+    EXPECT_FALSE(log.contains(SealedWithoutSession));
+}
+
+using IdReplacedDuringAnAction = SessionEndFixture;
+
+// The server gives the session a new id in the reply to a request of the action and refuses the
+// old id on the requests that went beside it: the server carried none of them out, and each goes
+// once more under the new id. The action ends as it would have without it, nothing is told, and
+// the session goes on.
+TEST_P(IdReplacedDuringAnAction, CompletesAsIfNothingHappenedAndTheSessionGoesOn)
+{
+    const SessionAction& action = GetParam();
+    const QPointer<AbstractMainWindow> window = action.open(*this);
+    ASSERT_TRUE(window);
+    const int session = MessageDispatcher::getSessionId();
+    m_server.clearRequests();
+    m_server.replaceSessionIdOnNextReply(action.at, action.skip);
+    ModalDriver driver;
+
+    action.start(*this, window);
+    ASSERT_TRUE(waitUntil([&] { return action.done(*this, window); }));
+    settle();
+
+    EXPECT_TRUE(driver.verify());
+    EXPECT_TRUE(driver.seen().empty()) << driver.texts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(loggedOn());
+    EXPECT_NE(MessageDispatcher::getSessionId(), session);
+    EXPECT_NE(m_server.sessionUser(MessageDispatcher::getSessionId()), 0);
+    expectNoFailureInStatusBars();
+
+    // Every request the old id was refused for but the one whose reply replaced it went again,
+    // under the new id, as it was (the server no longer holds the old id's key to open the
+    // refused ones: they are matched by operation, tag and length).
+    const std::vector<ServerRequest> received = m_server.requests();
+    // The request whose reply replaced the id; those before it were done under the old one.
+    std::size_t replacedAt = 0;
+    for (int left = action.skip; replacedAt < received.size(); ++replacedAt) {
+        if (action.at == 0 || received[replacedAt].majorOpcode == action.at) {
+            if (left-- == 0)
+                break;
+        }
+    }
+    std::vector<bool> matched(received.size(), false);
+    std::size_t underOldId = 0;
+    std::size_t sentAgain = 0;
+    for (std::size_t one = replacedAt; one < received.size(); ++one) {
+        if (received[one].sessionId != session)
+            continue;
+        ++underOldId;
+        for (std::size_t later = one + 1; later < received.size(); ++later) {
+            if (!matched[later] && received[later].sessionId != session
+                && received[later].majorOpcode == received[one].majorOpcode
+                && received[later].minorOpcode == received[one].minorOpcode
+                && received[later].frame.size() == received[one].frame.size()) {
+                matched[later] = true;
+                ++sentAgain;
+                break;
+            }
+        }
+    }
+    std::string seen;
+    for (const ServerRequest& one : received)
+        seen += std::to_string(one.majorOpcode) + (one.sessionId == session ? "(old) " : " ");
+    EXPECT_GE(underOldId, 1u) << seen;
+    EXPECT_GE(sentAgain + 1, underOldId) << seen;
+    EXPECT_EQ(m_server.requestsUnderTheZeroKey(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, LogoffDuringAnAction, ::testing::ValuesIn(sessionActions()), actionName);
+INSTANTIATE_TEST_SUITE_P(Actions, ServerEndsTheSessionDuringAnAction, ::testing::ValuesIn(sessionActions()), actionName);
+INSTANTIATE_TEST_SUITE_P(Actions, IdReplacedDuringAnAction, ::testing::ValuesIn(sessionActions()), actionName);
+
+} // namespace sessionend
+
+} // namespace talvessa::test
