@@ -4676,6 +4676,10 @@
         <translation>The messages could not be read from the server.</translation>
     </message>
     <message>
+        <source>RecipientNamesNotRead</source>
+        <translation>The recipients of some messages could not be read from the server; their rows say so. %1</translation>
+    </message>
+    <message>
         <source>MessageBrowserWindowTitle</source>
         <translation>Message Browser</translation>
     </message>
@@ -5196,6 +5200,14 @@
     <message>
         <source>PaneName</source>
         <translation>Messages</translation>
+    </message>
+    <message>
+        <source>RecipientNamesNotRead</source>
+        <translation>(not read)</translation>
+    </message>
+    <message>
+        <source>RecipientNamesNotReadToolTip</source>
+        <translation>The recipients of this message could not be read from the server. %1</translation>
     </message>
 </context>
 <context>

@@ -228,7 +228,8 @@ void MessageBrowserView::connectSignals()
     // still being read for another shows nothing.
     connect(m_mainPane, &QTreeWidget::itemSelectionChanged, this, &MessageBrowserView::clearViewerPane);
     connect(m_mainPane, &MessageBrowserMainPaneTreeWidget::recipientsNotRead, this,
-        &MessageBrowserView::tellListingFailed);
+        &MessageBrowserView::tellNamesNotRead);
+    connect(m_mainPane, &MessageBrowserMainPaneTreeWidget::recipientsRead, this, &MessageBrowserView::namesRead);
 
     connect(m_newMessageFolderAction, &QAction::triggered, m_sidePane,
         qOverload<>(&MessageBrowserSidePaneTreeWidget::newMessageFolder));
@@ -634,6 +635,23 @@ void MessageBrowserView::tellListingFailed(const QString& reason)
     // The pane says that it could not be read, rather than look like an empty folder, until a
     // listing comes.
     panenotice::show(m_mainPane, Linguist::tr("ListingNotReadPane").arg(reason));
+}
+
+void MessageBrowserView::tellNamesNotRead(const QString& reason)
+{
+    // The messages were listed: only the names of the rows marked are missing. A listing of the
+    // load that failed stays said: the rows say their own.
+    if (!panenotice::text(m_mainPane).isEmpty())
+        return;
+    m_statusBar->showMessage(tr("RecipientNamesNotRead").arg(reason));
+    m_namesNotReadTold = m_statusBar->currentMessage();
+}
+
+void MessageBrowserView::namesRead()
+{
+    if (!m_namesNotReadTold.isEmpty() && m_statusBar->currentMessage() == m_namesNotReadTold)
+        m_statusBar->clearMessage();
+    m_namesNotReadTold.clear();
 }
 
 void MessageBrowserView::timerEvent(QTimerEvent* event)

@@ -36,8 +36,8 @@ class MessageLite;
 //
 // Every server operation goes over the bus, and its answer comes to the continuation of the
 // command that sent it: the listings of one load go together and are applied in the order asked
-// (the folders, the user's own messages, those he received, then the To names of the rows), and a
-// write's continuation tells the user when it was not done. What a write changed, whichever window
+// (the folders, the user's own messages, those he received), the rows shown at once and named as
+// the reads of their To names land, outside the load's action; and a write's continuation tells the user when it was not done. What a write changed, whichever window
 // sent it, reaches every browser as the client's news of the record (recordChanged, recordGone),
 // so all stay current. A second click on the shown message within five seconds opens it: one's
 // own in the message editor, a received one in the reader, which the browser then marks read.
@@ -206,6 +206,10 @@ private:
     // A list this window asked for could not be read: said in its status bar, where the
     // listings of one command say it once.
     void tellListingFailed(const QString& reason);
+    // The names of some rows could not be read: their rows say so, and the status bar says why
+    // until a reading of the names ends with every name read.
+    void tellNamesNotRead(const QString& reason);
+    void namesRead();
 
     QMenu* m_newMenu;
     QAction* m_newMessageFolderAction;
@@ -239,6 +243,8 @@ private:
     int m_pageReads = 0;
     // How many loads of the lists were started: only the latest is applied.
     int m_listings = 0;
+    // What the status bar was told of names not read, while it may still show it.
+    QString m_namesNotReadTold;
     // The messages whose permission saves are on their way, and whether a close waits for their
     // answers: one that came while they were on their way (asked again once they were
     // answered), or the Save the user chose in the close question (the window goes once they
