@@ -1654,6 +1654,10 @@
 <context>
     <name>ConsoleView</name>
     <message>
+        <source>DictionaryNotRead</source>
+        <translation>The words of your dictionary could not be read from the server, so the editors may mark them as misspelt. %1</translation>
+    </message>
+    <message>
         <source>LogonKeysNotNamed</source>
         <translation>&lt;p&gt;This client has no logon keys, so it cannot log on.&lt;/p&gt;</translation>
     </message>
