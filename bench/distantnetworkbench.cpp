@@ -518,8 +518,9 @@ BENCHMARK(DistantNetwork_Refresh)->Apply(distant);
 void DistantNetwork_MessageListNames(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
-    // The listing, then the names six at a time.
-    timeMessages(state, count, Named::Every, LevelMs * (1 + (count + 5) / 6));
+    // The listing, then the names as many at a time as the list has on their way.
+    constexpr int AtOnce = MessageListRecipientReader::MaximumReads;
+    timeMessages(state, count, Named::Every, LevelMs * (1 + (count + AtOnce - 1) / AtOnce));
 }
 BENCHMARK(DistantNetwork_MessageListNames)->Apply([](benchmark::internal::Benchmark* family) {
     distant(family);

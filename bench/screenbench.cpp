@@ -17,7 +17,8 @@
 //   ratio        (time - loopback_ms) / bound_ms
 //   of_bound     time / bound_ms
 //   cold_ms      the first run, on loopback: the session's first window of its kind
-// and, where an action has several marks, the milliseconds to each (rows_ms, names_ms). The goals:
+// and, where an action has several marks, the milliseconds to each (rows_ms, names_ms) and the
+// levels before each (rows_levels, names_levels). The goals:
 // before_ms <= 30 and after_ms <= 50 on an idle machine, ratio <= 1.2, of_bound <= 1.3 at 100 ms.
 //
 //   Screen_ListHomeFolder      Home Folder clicked in the document browser's side pane: the 20
@@ -176,6 +177,7 @@ struct RunFigures
     int exchanges = 0;
     int levels = 0;
     std::vector<double> marksMs;
+    std::vector<int> marksLevels;
 };
 
 RunFigures runOnce(LoggedOnBus& bus, const ScreenAction& action, DelayingProxy* proxy)
@@ -224,12 +226,18 @@ RunFigures runOnce(LoggedOnBus& bus, const ScreenAction& action, DelayingProxy* 
         const Clock::time_point result = clock.stampedAt(marks.size() - 1);
         if (!traffic.accepted.empty())
             figures.beforeMs = msBetween(clock.startedAt(), traffic.accepted.front());
-        std::vector<DelayingProxy::Clock::time_point> leading;
-        for (const auto& at : traffic.accepted) {
-            if (at <= result)
-                leading.push_back(at);
-        }
-        figures.levels = levelsOf(leading, 2 * proxy->oneWay());
+        // The levels of the connections that came by a moment.
+        const auto levelsBy = [&](Clock::time_point until) {
+            std::vector<DelayingProxy::Clock::time_point> leading;
+            for (const auto& at : traffic.accepted) {
+                if (at <= until)
+                    leading.push_back(at);
+            }
+            return levelsOf(leading, 2 * proxy->oneWay());
+        };
+        figures.levels = levelsBy(result);
+        for (std::size_t each = 0; each < marks.size(); ++each)
+            figures.marksLevels.push_back(levelsBy(clock.stampedAt(each)));
         Clock::time_point lastReply;
         bool replied = false;
         for (const auto& at : traffic.delivered) {
@@ -265,6 +273,7 @@ void timeOnScreen(benchmark::State& state, LoggedOnBus& bus, const ScreenAction&
     double exchanges = 0;
     double levels = 0;
     std::vector<double> marksMs(markNames.size());
+    std::vector<double> marksLevels(markNames.size());
     for (auto _ : state) {
         const RunFigures distant = runOnce(bus, action, &proxy);
         const RunFigures loopback = runOnce(bus, action, nullptr);
@@ -282,6 +291,8 @@ void timeOnScreen(benchmark::State& state, LoggedOnBus& bus, const ScreenAction&
         levels += distant.levels;
         for (std::size_t mark = 0; mark < marksMs.size() && mark < distant.marksMs.size(); ++mark)
             marksMs[mark] += distant.marksMs[mark];
+        for (std::size_t mark = 0; mark < marksLevels.size() && mark < distant.marksLevels.size(); ++mark)
+            marksLevels[mark] += distant.marksLevels[mark];
     }
     const double runs = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     const double boundMs = levels / runs * 2 * static_cast<double>(roundTrip.count());
@@ -293,8 +304,14 @@ void timeOnScreen(benchmark::State& state, LoggedOnBus& bus, const ScreenAction&
     state.counters["after_ms"] = afterMs / runs;
     state.counters["cpu_ms"] = cpuMs / runs;
     state.counters["cold_ms"] = cold.paintedMs;
-    for (std::size_t mark = 0; mark < markNames.size(); ++mark)
+    for (std::size_t mark = 0; mark < markNames.size(); ++mark) {
         state.counters[markNames[mark]] = marksMs[mark] / runs;
+        // "rows_ms" counts its levels as "rows_levels".
+        const std::string name = markNames[mark];
+        const std::size_t unit = name.rfind("_ms");
+        if (unit != std::string::npos)
+            state.counters[name.substr(0, unit) + "_levels"] = marksLevels[mark] / runs;
+    }
     if (boundMs > 0) {
         state.counters["ratio"] = (distantMs - loopbackMs) / runs / boundMs;
         state.counters["of_bound"] = distantMs / runs / boundMs;

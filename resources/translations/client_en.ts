@@ -1658,6 +1658,10 @@
 <context>
     <name>ConsoleView</name>
     <message>
+        <source>DictionaryNotRead</source>
+        <translation>The words of your dictionary could not be read from the server, so the editors may mark them as misspelt. %1</translation>
+    </message>
+    <message>
         <source>LogonKeysNotNamed</source>
         <translation>&lt;p&gt;This client has no logon keys, so it cannot log on.&lt;/p&gt;</translation>
     </message>
@@ -4698,8 +4702,8 @@ Open that revision beside your text?</translation>
         <translation>Received messages could not be read: %1</translation>
     </message>
     <message>
-        <source>MessageNamesNotRead</source>
-        <translation>The names of some messages could not be read: %1</translation>
+        <source>RecipientNamesNotRead</source>
+        <translation>The recipients of some messages could not be read from the server; their rows say so. %1</translation>
     </message>
     <message>
         <source>MessageBrowserWindowTitle</source>
@@ -5222,6 +5226,14 @@ Open that revision beside your text?</translation>
     <message>
         <source>PaneName</source>
         <translation>Messages</translation>
+    </message>
+    <message>
+        <source>RecipientNamesNotRead</source>
+        <translation>(not read)</translation>
+    </message>
+    <message>
+        <source>RecipientNamesNotReadToolTip</source>
+        <translation>The recipients of this message could not be read from the server. %1</translation>
     </message>
 </context>
 <context>

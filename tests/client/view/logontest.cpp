@@ -101,6 +101,32 @@ protected:
     }
 };
 
+// The user's words that could not be read leave him logged on; the status bar says why his own
+// words may be marked as misspelt.
+TEST_F(Logon, WordsThatCannotBeReadAreToldInTheStatusBar)
+{
+    const struct
+    {
+        const char* name;
+        ServerReply reply;
+        const char* why;
+    } cases[] = {
+        {"refused", ServerReply::error(5, 2), "The server refused the request (error 5, 2)."},
+        {"unreadable", ServerReply::ok(std::string("\xff\xff\xff", 3)), "The server's reply could not be read."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_server.setHandler(35, [&c](const ServerRequest&) { return c.reply; });
+        ASSERT_TRUE(logOnThroughTheDialog());
+        EXPECT_TRUE(loggedOn());
+        EXPECT_EQ(statusText(),
+            QStringLiteral("The words of your dictionary could not be read from the server, so the editors "
+                           "may mark them as misspelt. ")
+                + QString::fromUtf8(c.why));
+        m_server.clearHandlers();
+    }
+}
+
 TEST_F(Logon, RealLogonEntersTheLoggedOnModeAndLoadsTheUsersWords)
 {
     int askedForUser = -1;

@@ -581,13 +581,22 @@ void ConsoleView::downloadDictionary()
         return;
     qelt::data::SelectDictionaryRequest request;
     request.set_dictionary_user_id(loggedOnUserId());
+    // The console shows the user logged on already: his words follow the logon, outside it, so
+    // that its waiting dialog goes with the caption and nothing he does next waits for them.
+    const ExchangeFlight::FollowUpScope followUp;
     directexchange::send(common::opcode::SelectDictionary, request)
         .then(this, [this, session = m_session](const Answer& answer) {
             // Words of a session that ended meanwhile have no engine to go into.
             Hunspell* const hunspell = SpellChecker::instance()->getSpellChecker();
-            const auto* reply = answer.reply<qelt::data::SelectDictionaryReply>();
-            if (session != m_session || getMode() != m_loggedOnMode || !hunspell || !answer.done() || !reply)
+            if (session != m_session || getMode() != m_loggedOnMode || !hunspell)
                 return;
+            const auto* reply = answer.reply<qelt::data::SelectDictionaryReply>();
+            if (!answer.done() || !reply) {
+                // The editors then mark his own words as misspelt: he is told why.
+                m_statusBar->showMessage(tr("DictionaryNotRead")
+                        .arg(answer.done() ? replyreason::unreadableReply() : answer.whyNotDone()));
+                return;
+            }
             // Words of earlier sessions go into the engine only; they are not sent back at logoff.
             for (const qelt::data::Dictionary& entry : reply->dictionary())
                 hunspell->add(entry.dictionary_word());

@@ -194,7 +194,13 @@ MessageBrowserMainPaneTreeWidget::MessageBrowserMainPaneTreeWidget(QWidget* pare
     , m_messageFolderId(0)
     , m_index(this)
     , m_fitter(*this)
-    , m_recipients(*this, m_fitter, [this](const QString& reason) { emit recipientsNotRead(reason); })
+    , m_recipients(*this, m_fitter,
+          [this](const QString& reason) {
+              if (reason.isEmpty())
+                  emit recipientsRead();
+              else
+                  emit recipientsNotRead(reason);
+          })
     , m_listing(this)
 {
     setObjectName(QStringLiteral("MessageBrowserMainPaneTreeWidget"));

@@ -35,9 +35,9 @@ class QTreeWidgetItem;
 // of another browser window.
 //
 // The To names of a row cost a read of their own: a listing shows its rows first and its
-// MessageListRecipientReader reads their names afterwards, without holding the user; a read that
-// fails is told by recipientsNotRead. Its MessageListColumnFitter fits the columns to the pane's
-// width.
+// MessageListRecipientReader reads their names afterwards, without holding the user; a row whose
+// names could not be read says so in its To column, and the reading tells it once by
+// recipientsNotRead. Its MessageListColumnFitter fits the columns to the pane's width.
 class MessageBrowserMainPaneTreeWidget : public AbstractMainPaneTreeWidget
 {
     Q_OBJECT
@@ -146,8 +146,10 @@ signals:
     void deleteMessage(const qelt::data::Message& message);
     void moveMessage(const qelt::data::Message& message, int messageFolderId);
     void resetMessageViewerPane();
-    // The To names of the listed rows could not all be read; the rows not read show none.
+    // The To names of some rows could not be read: once a reading, the rows marked on their own.
     void recipientsNotRead(const QString& reason);
+    // A reading of the rows' names ended with every name read.
+    void recipientsRead();
     // A key came to the list, before it acts: what the mouse began (a click that waits for a
     // second one) ends there.
     void keyPressed();

@@ -229,6 +229,7 @@ void MessageBrowserView::connectSignals()
     connect(m_mainPane, &QTreeWidget::itemSelectionChanged, this, &MessageBrowserView::clearViewerPane);
     connect(m_mainPane, &MessageBrowserMainPaneTreeWidget::recipientsNotRead, this,
         &MessageBrowserView::tellNamesNotRead);
+    connect(m_mainPane, &MessageBrowserMainPaneTreeWidget::recipientsRead, this, &MessageBrowserView::namesRead);
 
     connect(m_newMessageFolderAction, &QAction::triggered, m_sidePane,
         qOverload<>(&MessageBrowserSidePaneTreeWidget::newMessageFolder));
@@ -658,8 +659,17 @@ void MessageBrowserView::tellNamesNotRead(const QString& reason)
     // The user's Cancel ended the reads: that is no news to him.
     if (ExchangeFlight::cancelled(ExchangeFlight::currentAction()))
         return;
-    // The rows are listed whole: only their names are missing, which says nothing over the list.
-    tellListingFailed(tr("MessageNamesNotRead").arg(reason));
+    // The messages were listed: only the names of the rows marked are missing. A load that could
+    // not be read stays said: the rows say their own.
+    if (!panenotice::text(m_mainPane).isEmpty()
+        || (!m_listingFailure.isEmpty() && m_statusBar->currentMessage() == m_listingFailure))
+        return;
+    tellFailure(m_namesFailure, tr("RecipientNamesNotRead").arg(reason));
+}
+
+void MessageBrowserView::namesRead()
+{
+    takeBackFailure(m_namesFailure);
 }
 
 void MessageBrowserView::timerEvent(QTimerEvent* event)

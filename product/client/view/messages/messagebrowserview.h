@@ -36,8 +36,8 @@ class MessageLite;
 //
 // Every server operation goes over the bus, and its answer comes to the continuation of the
 // command that sent it: the listings of one load go together and are applied in the order asked
-// (the folders, the user's own messages, those he received, then the To names of the rows), and a
-// write's continuation tells the user when it was not done. What a write changed, whichever window
+// (the folders, the user's own messages, those he received), the rows shown at once and named as
+// the reads of their To names land, outside the load's action; and a write's continuation tells the user when it was not done. What a write changed, whichever window
 // sent it, reaches every browser as the client's news of the record (recordChanged, recordGone),
 // so all stay current. A second click on the shown message within five seconds opens it: one's
 // own in the message editor, a received one in the reader, which the browser then marks read.
@@ -205,16 +205,18 @@ private:
     RequestLedger::ReadBack newFolderReadBack();
     RequestLedger::ReadBack newMessageReadBack(int messageFolderId);
 
-    // A failure of one kind (a load of the lists, a page) is said in the status bar until that
-    // kind of action next succeeds, which takes it back; shown keeps what was said.
+    // A failure of one kind (a load of the lists, a page, the rows' names) is said in the status
+    // bar until that kind of action next succeeds, which takes it back; shown keeps what was said.
     void tellFailure(QString& shown, const QString& text);
     void takeBackFailure(QString& shown);
     // What of a load could not be read: said in the status bar, each part by its name.
     void tellListingFailed(const QString& text);
     // The text that says a listing of the opcode could not be read, and why.
     static QString notListedText(common::Opcode opcode, const QString& reason);
-    // The names of listed rows could not be read: the rows stay, the status bar says so.
+    // The names of some rows could not be read: their rows say so, and the status bar says why
+    // until a reading of the names ends with every name read.
     void tellNamesNotRead(const QString& reason);
+    void namesRead();
 
     QMenu* m_newMenu;
     QAction* m_newMessageFolderAction;
@@ -250,9 +252,11 @@ private:
     int m_listings = 0;
     // The latest load, while its listings are on their way.
     std::weak_ptr<Listing> m_listing;
-    // What the status bar last said of a load that could not be read whole, and of a page.
+    // What the status bar last said of a load that could not be read whole, of a page, and of
+    // names not read.
     QString m_listingFailure;
     QString m_pageFailure;
+    QString m_namesFailure;
     // The messages whose permission saves are on their way, and whether a close waits for their
     // answers: one that came while they were on their way (asked again once they were
     // answered), or the Save the user chose in the close question (the window goes once they

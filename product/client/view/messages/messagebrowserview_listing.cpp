@@ -94,7 +94,8 @@ void MessageBrowserView::applyListings(const std::shared_ptr<Listing>& listing)
         applyListing(*listing, *listing->answers[listing->applied++]);
     if (listing->applied < listing->answers.size())
         return;
-    // The last listing is in: the names of the rows in view are read now, inside this action.
+    // The last listing is in: the names of its rows follow, those in view first, outside this
+    // action, which ends here with its rows shown.
     if (listing->notRead.isEmpty())
         takeBackFailure(m_listingFailure);
     else if (!listing->messagesRead && !listing->whyMessagesNotRead.isEmpty())

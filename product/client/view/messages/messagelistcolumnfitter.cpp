@@ -107,6 +107,12 @@ void MessageListColumnFitter::endReading(bool more)
     }
 }
 
+void MessageListColumnFitter::fitWhileReading()
+{
+    if (m_state == State::Reading && !m_timer.isActive())
+        m_timer.start();
+}
+
 void MessageListColumnFitter::sectionResized()
 {
     // Only the user resizes a column while a mouse button is down on the header.

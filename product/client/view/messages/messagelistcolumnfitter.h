@@ -33,6 +33,10 @@ public:
     void beginReading();
     // A read is over; with `more` another slice follows, and the fit waits for the last.
     void endReading(bool more);
+    // The rows in view have their names while others are still read: the columns are fitted to
+    // them once the event loop runs, so that the names the user sees show whole, and again after
+    // the last slice.
+    void fitWhileReading();
     // Fits the columns once the event loop runs (the list's size or its rows changed).
     void request();
 

@@ -5,10 +5,14 @@
 #include "messageviewer.h"
 
 #include "gui/itemdata.h"
+#include "gui/utils.h"
 #include "gui/window/modalrun.h"
+
+#include "network/exchangeflight.h"
 
 #include "message3.pb.h"
 
+#include <QFont>
 #include <QHeaderView>
 #include <QTreeWidgetItem>
 
@@ -16,19 +20,38 @@
 
 namespace {
 
+using Pane = MessageBrowserMainPaneTreeWidget;
+
+// What marks a row whose names could not be read: the role is the row's own, beside its messages.
+constexpr int NotReadRole = Pane::MessageItemKindRole + 1;
+
 int idOf(const QTreeWidgetItem* item)
 {
     return item->data(0, ItemIdRole).toInt();
 }
 
+void setItalic(QTreeWidgetItem* row, bool italic)
+{
+    QFont font = row->font(Pane::ToColumn);
+    if (font.italic() == italic)
+        return;
+    font.setItalic(italic);
+    row->setFont(Pane::ToColumn, font);
+}
+
 } // namespace
 
 MessageListRecipientReader::MessageListRecipientReader(MessageBrowserMainPaneTreeWidget& list,
-    MessageListColumnFitter& fitter, std::function<void(const QString& reason)> notRead)
+    MessageListColumnFitter& fitter, std::function<void(const QString& reason)> told)
     : m_list(list)
     , m_fitter(fitter)
-    , m_notRead(std::move(notRead))
+    , m_told(std::move(told))
 { }
+
+bool MessageListRecipientReader::markedNotRead(const QTreeWidgetItem* row)
+{
+    return row && row->data(Pane::ToColumn, NotReadRole).toBool();
+}
 
 void MessageListRecipientReader::add(int messageId)
 {
@@ -43,10 +66,12 @@ void MessageListRecipientReader::remove(int messageId)
 void MessageListRecipientReader::clear()
 {
     m_pending.clear();
+    m_asked.clear();
     ++m_round;
     m_reads = 0;
     m_cursor = 0;
-    finish();
+    // The reading stops unfinished: nothing is told of it.
+    finish(false);
 }
 
 void MessageListRecipientReader::start()
@@ -57,7 +82,7 @@ void MessageListRecipientReader::start()
     // last name.
     if (m_reading)
         m_fitter.beginReading();
-    send(true);
+    send();
 }
 
 void MessageListRecipientReader::hold()
@@ -71,7 +96,7 @@ void MessageListRecipientReader::release()
     start();
 }
 
-void MessageListRecipientReader::send(bool everyRowInView)
+void MessageListRecipientReader::send()
 {
     if (m_pending.empty()) {
         finish();
@@ -83,8 +108,12 @@ void MessageListRecipientReader::send(bool everyRowInView)
     }
     if (!m_reading) {
         m_reading = true;
+        m_failed = false;
+        m_fittedInView = false;
         m_fitter.beginReading();
     }
+    if (m_reads >= MaximumReads)
+        return;
     // The rows in view first: what the user is looking at, the current row among them (the one
     // the keys move from) before the others.
     const QTreeWidgetItem* current = m_list.currentItem();
@@ -102,7 +131,7 @@ void MessageListRecipientReader::send(bool everyRowInView)
             inView.push_back(idOf(item));
     }
     for (const int id : inView) {
-        if (!everyRowInView && m_reads >= MaximumReads)
+        if (m_reads >= MaximumReads)
             return;
         read(id);
     }
@@ -125,50 +154,106 @@ void MessageListRecipientReader::send(bool everyRowInView)
 void MessageListRecipientReader::read(int messageId)
 {
     m_pending.erase(messageId);
+    m_asked.insert(messageId);
     ++m_reads;
     const int round = m_round;
+    // The rows are shown already: their names follow the action that listed them, which ends,
+    // with its waiting dialog, without them.
+    const ExchangeFlight::FollowUpScope followUp;
     ReadMessageUsers(messageId, qelt::data::Message::TO)
         .then(&m_context, [this, round, messageId](const MessageUsers& read) {
             landed(round, messageId, read.whyNotRead.isEmpty() ? FormatUserNames(read.users) : QString(),
-                read.whyNotRead);
+                read.whyNotRead, read.answered);
         });
 }
 
-void MessageListRecipientReader::landed(int round, int messageId, const QString& names, const QString& why)
+void MessageListRecipientReader::landed(
+    int round, int messageId, const QString& names, const QString& why, bool answered)
 {
     // A read for a list emptied since names a row no longer there.
     if (round != m_round)
         return;
     --m_reads;
+    m_asked.erase(messageId);
     // The window may be closing: nothing more is read for it.
     if (modal::closing(&m_list)) {
         m_pending.clear();
         return;
     }
-    // Once is enough: the rows after it would fail the same way, each after its own wait.
-    if (!why.isEmpty()) {
-        // The reads still on their way belong to a round that is over: none of them is told.
-        m_pending.clear();
-        ++m_round;
-        m_reads = 0;
-        finish();
-        m_notRead(why);
+    if (why.isEmpty()) {
+        name(messageId, names);
+        fitOnceNamedInView();
+        send();
         return;
     }
-    // The row may have gone meanwhile.
-    if (QTreeWidgetItem* listed = m_list.findMessageItem(messageId))
-        listed->setText(MessageBrowserMainPaneTreeWidget::ToColumn, names);
-    send(false);
+    markNotRead(messageId, why);
+    // Without an answer the rows still waiting would each wait for the same silence: they are
+    // marked now, and a new listing reads them again. A refusal concerns its message alone.
+    if (!answered) {
+        for (const int waiting : m_pending)
+            markNotRead(waiting, why);
+        m_pending.clear();
+    }
+    if (!m_failed) {
+        m_failed = true;
+        m_told(why);
+    }
+    fitOnceNamedInView();
+    send();
 }
 
-void MessageListRecipientReader::finish()
+void MessageListRecipientReader::fitOnceNamedInView()
+{
+    if (m_fittedInView)
+        return;
+    for (QTreeWidgetItem* item = m_list.itemAt(0, 0); item; item = m_list.itemBelow(item)) {
+        if (m_list.visualItemRect(item).top() >= m_list.viewport()->height())
+            break;
+        if (!item->parent() && (m_pending.count(idOf(item)) || m_asked.count(idOf(item))))
+            return;
+    }
+    m_fittedInView = true;
+    m_fitter.fitWhileReading();
+}
+
+void MessageListRecipientReader::name(int messageId, const QString& names)
+{
+    // The row may have gone meanwhile.
+    QTreeWidgetItem* row = m_list.findMessageItem(messageId);
+    if (!row)
+        return;
+    if (markedNotRead(row)) {
+        row->setData(Pane::ToColumn, NotReadRole, QVariant());
+        row->setToolTip(Pane::ToColumn, QString());
+        row->setData(Pane::ToColumn, Qt::AccessibleDescriptionRole, QVariant());
+        setItalic(row, false);
+    }
+    row->setText(Pane::ToColumn, names);
+}
+
+void MessageListRecipientReader::markNotRead(int messageId, const QString& why)
+{
+    QTreeWidgetItem* row = m_list.findMessageItem(messageId);
+    if (!row)
+        return;
+    const QString reason = Pane::tr("RecipientNamesNotReadToolTip").arg(why);
+    row->setData(Pane::ToColumn, NotReadRole, true);
+    setItalic(row, true);
+    row->setToolTip(Pane::ToColumn, utils::AsTypedText(reason));
+    row->setData(Pane::ToColumn, Qt::AccessibleDescriptionRole, reason);
+    row->setText(Pane::ToColumn, Pane::tr("RecipientNamesNotRead"));
+}
+
+void MessageListRecipientReader::finish(bool tell)
 {
     if (m_reads > 0 || !m_pending.empty() || !m_reading)
         return;
     m_reading = false;
     m_fitter.endReading(false);
+    if (tell && !m_failed)
+        m_told(QString());
     // A list sorted by To puts every row where its names belong once they are all in.
     const QHeaderView* header = m_list.header();
-    if (m_list.isSortingEnabled() && header->sortIndicatorSection() == MessageBrowserMainPaneTreeWidget::ToColumn)
-        m_list.sortItems(MessageBrowserMainPaneTreeWidget::ToColumn, header->sortIndicatorOrder());
+    if (m_list.isSortingEnabled() && header->sortIndicatorSection() == Pane::ToColumn)
+        m_list.sortItems(Pane::ToColumn, header->sortIndicatorOrder());
 }

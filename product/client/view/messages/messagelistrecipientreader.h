@@ -8,27 +8,35 @@
 
 class MessageBrowserMainPaneTreeWidget;
 class MessageListColumnFitter;
+class QTreeWidgetItem;
 
 // Reads the To names of the message list's rows once a listing has shown them, or a row was
 // added: each row's names are a read of their own with the server. Nothing waits for them: the
-// reads of the rows in view go together at once, the current row's first when it is in view, in
-// the turn that listed the rows (so inside the action that listed them, under its one waiting
-// dialog); then, as each read lands, the next rows follow, those in view first, with at most a
-// few reads on their way, so that rows scrolled into view are named next and a window that goes
-// asks for no more. A read that fails ends the reading and is told once; a new listing reads
-// again. A list sorted by To sorts again as the names come.
+// rows are shown unnamed and each row is named as its read lands. The reads follow the action
+// that listed the rows, outside it (a follow-up): that action ends, with its waiting dialog, once
+// its rows are shown, and the user selects, opens, sorts and scrolls while the names come. The
+// rows in view are read first, the current row's before the others, then the rest in list order,
+// with at most MaximumReads on their way, so that rows scrolled into view are named next, what the
+// user does meanwhile finds the line to the server free, and a window that goes asks for no more.
+//
+// A read the server refused marks its row: its To column says the names were not read, and why.
+// A read that got no answer marks its row and every row still waiting, and ends the reading: the
+// others would wait for the same silence, each on its own. Either is told once a reading, and a
+// new listing reads again. A list sorted by To sorts again as the names come.
 //
 // Owned by its list and destroyed before it, with every connection it makes: no answer that lands
 // later reaches it.
 class MessageListRecipientReader
 {
 public:
-    // The reads on their way at most, beyond those of the rows in view when the reading starts.
-    static constexpr int MaximumReads = 6;
+    // The reads on their way at most: one connection less than go to the server together, so
+    // that what the user asks for meanwhile leaves at once.
+    static constexpr int MaximumReads = 5;
 
-    // `notRead` tells the user why the names could not be read.
+    // `told` is told why the names of some rows could not be read, once a reading, and with an
+    // empty reason when a reading ended with every name read.
     MessageListRecipientReader(MessageBrowserMainPaneTreeWidget& list, MessageListColumnFitter& fitter,
-        std::function<void(const QString& reason)> notRead);
+        std::function<void(const QString& reason)> told);
     MessageListRecipientReader(const MessageListRecipientReader&) = delete;
     MessageListRecipientReader& operator=(const MessageListRecipientReader&) = delete;
 
@@ -40,8 +48,8 @@ public:
     void clear();
     // Whether any row waits for its names.
     bool pending() const { return !m_pending.empty(); }
-    // Sends the reads of the rows waiting now: those in view together, then as many others as
-    // may be on their way; nothing while the reading is held.
+    // Sends the reads of the rows waiting now, those in view first; nothing while the reading is
+    // held.
     void start();
     // A load of the list begins: its rows are named once the whole load is shown (release), so
     // that the rows in view are those the user sees when it ends.
@@ -50,21 +58,32 @@ public:
 
 private:
     // Sends the reads of the rows waiting, the rows in view first (the current one before the
-    // others): every one in view when `everyRowInView` says so, and others up to MaximumReads
-    // on their way.
-    void send(bool everyRowInView);
+    // others), up to MaximumReads on their way.
+    void send();
     void read(int messageId);
-    void landed(int round, int messageId, const QString& names, const QString& why);
-    void finish();
+    void landed(int round, int messageId, const QString& names, const QString& why, bool answered);
+    // The row shows its names, or that they could not be read and why.
+    void name(int messageId, const QString& names);
+    void markNotRead(int messageId, const QString& why);
+    // Whether the row shows that its names could not be read.
+    static bool markedNotRead(const QTreeWidgetItem* row);
+    // Once a reading, as the rows in view have their names: the columns are fitted to them.
+    void fitOnceNamedInView();
+    // The reading is over once nothing waits and nothing is on its way; `tell` says whether it
+    // ended (every row read or marked) rather than stopped with its list.
+    void finish(bool tell = true);
 
     MessageBrowserMainPaneTreeWidget& m_list;
     MessageListColumnFitter& m_fitter;
-    std::function<void(const QString&)> m_notRead;
+    std::function<void(const QString&)> m_told;
     std::unordered_set<int> m_pending; // the rows whose names are still to be read
+    std::unordered_set<int> m_asked; // the rows whose reads are on their way
     int m_round = 0; // the listing whose rows are read; reads of an earlier one are dropped
     int m_reads = 0; // reads of this round on their way
     int m_cursor = 0; // the row at which the next read out of view is looked for
     bool m_reading = false; // the fitter was told that names are read
     bool m_held = false; // a load of the list is on its way
+    bool m_failed = false; // a read of this reading failed, and was told
+    bool m_fittedInView = false; // the columns were fitted to the names in view
     QObject m_context; // what the answers of the reads go to: none reaches a reader gone
 };

@@ -68,6 +68,7 @@ Pending<MessageUsers> ReadRecipients(const qelt::data::SelectMessageUserRequest&
     directexchange::send(common::opcode::SelectMessageUser, request)
         .then(nullptr, [promise](const Answer& answer) {
             MessageUsers read;
+            read.answered = answer.majorErcode != common::noreply::Major;
             const auto* reply = answer.reply<qelt::data::SelectMessageUserReply>();
             if (!answer.done() || !reply) {
                 read.whyNotRead = answer.done() ? replyreason::unreadableReply() : answer.whyNotDone();

@@ -107,6 +107,9 @@ struct MessageUsers
 {
     qelt::data::Users users;
     QString whyNotRead;
+    // Whether the server replied, a refusal included: a read without a reply says nothing of the
+    // message, only that the server was not reached or did not answer.
+    bool answered = false;
 };
 Pending<MessageUsers> ReadMessageUsers(int messageId, qelt::data::Message_ufield field);
 Pending<MessageUsers> ReadEveryMessageUser(int messageId);

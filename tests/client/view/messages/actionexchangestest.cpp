@@ -301,9 +301,10 @@ TEST_P(ClosedInFlight, RunsNoContinuationAndTellsNothing)
 INSTANTIATE_TEST_SUITE_P(MessageWindows, ClosedInFlight, ::testing::ValuesIn(InFlightCases),
     [](const ::testing::TestParamInfo<InFlightCase>& info) { return std::string(info.param.name); });
 
-// Loading a list of messages reads the folders, both lists and then the To names of its rows:
-// one action, so one waiting dialog, whether the user clicked the root or pressed Refresh.
-TEST_F(ActionExchangesTest, ListingAndTheRowsNamesAreOneAction)
+// Loading a list of messages reads the folders and both lists in one action, whose waiting dialog
+// goes once its rows are shown; the To names of its rows follow it outside it, whether the user
+// clicked the root or pressed Refresh: nobody waits for them.
+TEST_F(ActionExchangesTest, TheListingIsOneActionAndTheRowsNamesFollowIt)
 {
     MessageBrowserView* browser = openBrowser();
     const std::vector<std::pair<const char*, std::function<void()>>> actions = {
@@ -315,13 +316,20 @@ TEST_F(ActionExchangesTest, ListingAndTheRowsNamesAreOneAction)
         FlightsSeen flights;
         act();
         ASSERT_TRUE(talvessa::test::settle());
-        std::set<int> actionsSeen;
+        std::set<int> listingActions;
+        std::set<int> namesActions;
         std::map<int, int> count;
+        // The listings go first, the received messages' last among them; the names after them.
+        int listings = 0;
         for (const auto& [opcode, action] : flights.started) {
-            actionsSeen.insert(action);
             ++count[opcode];
+            (listings++ < 3 ? listingActions : namesActions).insert(action);
         }
-        EXPECT_EQ(actionsSeen.size(), 1u);
+        ASSERT_EQ(listingActions.size(), 1u);
+        EXPECT_EQ(flights.followUpActions.count(*listingActions.begin()), 0u);
+        EXPECT_FALSE(namesActions.empty());
+        for (const int action : namesActions)
+            EXPECT_EQ(flights.followUpActions.count(action), 1u) << action;
         EXPECT_EQ(count[op::SelectMessageFolder], 1);
         EXPECT_EQ(count[op::SelectMessage], 1);
         // The received list, then the names of each of the root's rows.

@@ -196,9 +196,10 @@ TEST_F(BrowserColumnsTest, EveryChangeEndsWithTheColumnsFittedToThePane)
     }
 }
 
-// While the To names are read, a few at a time, the columns stay as the fit after the listing
-// left them; once the last name is read they are fitted again.
-TEST_F(BrowserColumnsTest, TheColumnsStayAsListedWhileTheNamesAreRead)
+// While the To names are read, a few at a time, the columns change once at most before the last
+// name: when the rows in view have their names, which then show whole; once the last name is read
+// they are fitted again.
+TEST_F(BrowserColumnsTest, TheColumnsAreFittedToTheNamesInViewThenStayWhileTheOthersAreRead)
 {
     slowReplies(2ms);
     MessageBrowserView* browser = openBrowser();
@@ -215,12 +216,18 @@ TEST_F(BrowserColumnsTest, TheColumnsStayAsListedWhileTheNamesAreRead)
         },
         talvessa::test::scaledMs(10000)));
     ASSERT_GT(unnamed(pane), 0);
-    const Widths listed = widths(pane);
+    Widths shown = widths(pane);
+    int changes = 0;
     const QDeadlineTimer deadline(talvessa::test::scaled(10s));
     while (unnamed(pane) > 0 && !deadline.hasExpired()) {
-        EXPECT_EQ(widths(pane), listed) << unnamed(pane) << " rows unnamed";
+        if (widths(pane) != shown) {
+            shown = widths(pane);
+            ++changes;
+        }
         QCoreApplication::processEvents();
     }
+    EXPECT_EQ(unnamed(pane), 0);
+    EXPECT_LE(changes, 1);
     EXPECT_TRUE(fitted(pane));
 }
 

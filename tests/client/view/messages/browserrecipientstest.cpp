@@ -1,6 +1,14 @@
 #include "messagesfixture.h"
 
+#include "client/component/actionprogress.h"
+#include "client/component/exchangeprogressdialog.h"
 #include "client/view/messages/messagelistrecipientreader.h"
+#include "client/view/messages/messagereaderview.h"
+
+#include "gui/editor/textreader.h"
+#include "gui/window/panenotice.h"
+
+#include "support/server/replygate.h"
 
 #include "support/server/store.h"
 #include "support/server/testserver.h"
@@ -12,6 +20,8 @@
 
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QApplication>
+#include <QEvent>
 #include <QHeaderView>
 #include <QPointer>
 #include <QStatusBar>
@@ -20,8 +30,10 @@
 #include <QTreeWidgetItem>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <thread>
@@ -35,6 +47,27 @@ namespace {
 
 using Pane = MessageBrowserMainPaneTreeWidget;
 using namespace std::chrono_literals;
+
+// Calls `painting` as the widget is about to paint.
+class PaintWatch : public QObject
+{
+public:
+    PaintWatch(QWidget* widget, std::function<void()> painting)
+        : m_painting(std::move(painting))
+    {
+        widget->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_painting();
+        return false;
+    }
+
+private:
+    std::function<void()> m_painting;
+};
 
 // A root folder of far more messages than the list shows at once, each to one of three users,
 // so that the To names of the rows out of view are read after those in view.
@@ -64,7 +97,11 @@ protected:
         m_names[Memo] = nameOf(Self);
     }
 
-    ~BrowserRecipientsTest() override { m_server.setFrameHook(nullptr); }
+    ~BrowserRecipientsTest() override
+    {
+        m_server.setFrameHook(nullptr);
+        m_server.setRequestHook({});
+    }
 
     static QString nameOf(int user)
     {
@@ -381,18 +418,43 @@ TEST_F(BrowserRecipientsTest, SortingByToWaitsForEveryName)
     expectSortedByName();
 }
 
-// A To read that fails is told once, in the status bar as a listing that fails; no other row is
-// asked for after it: only the reads on their way when it landed were made. A new listing reads
-// them again.
-TEST_F(BrowserRecipientsTest, AFailedReadIsToldOnceAndEndsTheReading)
+// A To read that fails marks its row, not the list: its To column says that the names were not
+// read, and why; the status bar says it once, as names not read, never as messages not listed, and
+// no notice covers the rows. A refusal concerns its message alone: the other rows are read on. A
+// read without a reply ends the reading: only the reads on their way when it landed were made,
+// and every row still waiting is marked. A new listing reads them all again and the marks go.
+TEST_F(BrowserRecipientsTest, ARowWhoseNamesCannotBeReadIsMarkedOnItsOwn)
 {
-    for (const bool byErrorPair : {false, true}) {
-        SCOPED_TRACE(byErrorPair ? "error pair" : "unreadable");
-        failNameReads(
-            byErrorPair ? ServerReply::error(5, 2) : ServerReply::ok(std::string("\xff\xff\xff", 3)));
+    const QString refused = QStringLiteral("The server refused the request (error 5, 2).");
+    const QString unreadable = QStringLiteral("The server's reply could not be read.");
+    const struct
+    {
+        const char* name;
+        std::function<void()> fail;
+        QString why; // empty: whatever the client says of a read without a reply
+        bool readsOn; // whether the other rows are read after the failure
+    } cases[] = {
+        {"refused", [this] { failNameReads(ServerReply::error(5, 2)); }, refused, true},
+        {"unreadable reply", [this] { failNameReads(ServerReply::ok(std::string("\xff\xff\xff", 3))); },
+            unreadable, true},
+        {"no reply",
+            [this] {
+                // The received messages' listing goes through; every reply after it, the names',
+                // is cut before its first byte.
+                auto listed = std::make_shared<std::atomic<bool>>(false);
+                m_server.setFrameHook([listed](ReplyFrame& frame) {
+                    if (frame.header[5] == common::opcode::SelectMessageUser && listed->exchange(true))
+                        frame.cutAfter = 0;
+                });
+            },
+            QString(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.fail();
         MessageBrowserView* browser = listRoot();
         ASSERT_NE(browser, nullptr);
-        QTreeWidget* pane = mainPane(browser);
+        Pane* pane = mainPane(browser);
         QStringList told;
         QObject::connect(
             browser->statusBar(), &QStatusBar::messageChanged, browser, [&told](const QString& text) {
@@ -400,24 +462,168 @@ TEST_F(BrowserRecipientsTest, AFailedReadIsToldOnceAndEndsTheReading)
                     told << text;
             });
         settle();
-        const std::size_t firstReads = std::max<std::size_t>(
-            rowsInView(pane).size(), std::size_t(MessageListRecipientReader::MaximumReads));
-        EXPECT_LE(toReads().size(), firstReads);
+        ASSERT_GT(pane->topLevelItemCount(), Listed);
+        if (c.readsOn) {
+            EXPECT_EQ(toReads().size(), static_cast<std::size_t>(pane->topLevelItemCount()));
+        } else {
+            EXPECT_LE(toReads().size(), std::size_t(MessageListRecipientReader::MaximumReads));
+        }
+        // Every row is marked on its own, with the reason where the user asks for it.
+        QString why;
+        for (int index = 0; index < pane->topLevelItemCount(); ++index) {
+            const QTreeWidgetItem* row = pane->topLevelItem(index);
+            SCOPED_TRACE(row->text(Pane::SubjectColumn).toStdString());
+            EXPECT_EQ(row->text(Pane::ToColumn), QStringLiteral("(not read)"));
+            EXPECT_TRUE(row->font(Pane::ToColumn).italic());
+            const QString description = row->data(Pane::ToColumn, Qt::AccessibleDescriptionRole).toString();
+            EXPECT_TRUE(description.startsWith(
+                QStringLiteral("The recipients of this message could not be read from the server. ")))
+                << description.toStdString();
+            EXPECT_FALSE(row->toolTip(Pane::ToColumn).isEmpty());
+            if (index == 0)
+                why = description.mid(description.indexOf(QStringLiteral("server. ")) + 8);
+        }
+        if (!c.why.isEmpty()) {
+            EXPECT_EQ(why, c.why);
+        }
+        EXPECT_FALSE(why.isEmpty());
+        // Said once, as names not read: the messages were listed, and nothing covers them.
         EXPECT_EQ(told,
-            QStringList {QStringLiteral("The names of some messages could not be read: ")
-                + (byErrorPair ? QStringLiteral("The server refused the request (error 5, 2).")
-                               : QStringLiteral("The server's reply could not be read."))});
-        EXPECT_EQ(unnamed(pane), pane->topLevelItemCount());
+            QStringList {QStringLiteral("The recipients of some messages could not be read from the server; "
+                                        "their rows say so. ")
+                + why});
+        EXPECT_TRUE(panenotice::text(pane).isEmpty());
 
         m_server.clearHandlers();
+        m_server.setFrameHook(nullptr);
         m_server.clearRequests();
         action(browser, "Refresh")->trigger();
         settle();
         untilNamed(pane);
         expectEveryRowNamedOnce(pane);
+        for (int index = 0; index < pane->topLevelItemCount(); ++index) {
+            const QTreeWidgetItem* row = pane->topLevelItem(index);
+            EXPECT_TRUE(row->data(Pane::ToColumn, Qt::AccessibleDescriptionRole).toString().isEmpty());
+            EXPECT_FALSE(row->font(Pane::ToColumn).italic());
+            EXPECT_TRUE(row->toolTip(Pane::ToColumn).isEmpty());
+        }
+        // Every name is in: what the status bar said of them goes.
         EXPECT_EQ(told.size(), 1);
+        EXPECT_TRUE(browser->statusBar()->currentMessage().isEmpty());
         delete browser;
     }
+}
+
+// The rows are painted as soon as they are listed, before any name; the listing's action ends
+// with them, its waiting dialog and busy cursor gone while the names are still to come; and the
+// list is the user's meanwhile: a row clicked shows its message, a row double-clicked opens it, a
+// header clicked sorts the rows. The names then come in.
+TEST_F(BrowserRecipientsTest, TheRowsArePaintedAndUsableWhileTheirNamesCome)
+{
+    // Every waiting dialog an action earns shows at once, and goes as soon as its action ends.
+    const std::chrono::milliseconds delay = ActionProgress::dialogDelay();
+    const std::chrono::milliseconds minimum = ActionProgress::minimumShown();
+    ActionProgress::setDialogDelay(0ms);
+    ActionProgress::setMinimumShown(0ms);
+    struct Restore
+    {
+        std::chrono::milliseconds delay;
+        std::chrono::milliseconds minimum;
+        ~Restore()
+        {
+            ActionProgress::setDialogDelay(delay);
+            ActionProgress::setMinimumShown(minimum);
+        }
+    } restore {delay, minimum};
+    // The names of the folder's many rows wait at the server until the test lets them go; the
+    // four messages of the fixture, opened below, are answered as ever.
+    const auto gate = std::make_shared<talvessa::test::ReplyGate>();
+    const auto held = std::make_shared<std::atomic<int>>(0);
+    m_server.setRequestHook([gate, held](const talvessa::test::ServerRequest& request) {
+        qelt::data::SelectMessageUserRequest read;
+        if (request.majorOpcode != common::opcode::SelectMessageUser || !read.ParseFromString(request.payload)
+            || !read.has_message_user_message_id() || read.message_user_message_id() < FirstId)
+            return;
+        ++*held;
+        gate->hold();
+    });
+    struct Open
+    {
+        std::shared_ptr<talvessa::test::ReplyGate> gate;
+        ~Open() { gate->open(); }
+    } open {gate};
+
+    MessageBrowserView* browser = listRoot();
+    ASSERT_NE(browser, nullptr);
+    Pane* pane = mainPane(browser);
+    // A paint of the list showing its rows with no name yet.
+    auto unnamedPaints = std::make_shared<int>(0);
+    const PaintWatch paints(pane->viewport(), [pane, unnamedPaints] {
+        if (pane->topLevelItemCount() > Listed && unnamed(pane) >= Listed)
+            ++*unnamedPaints;
+    });
+    const auto dialogShown = [] {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::any_of(windows.begin(), windows.end(), [](QWidget* window) {
+            return qobject_cast<ExchangeProgressDialog*>(window) && window->isVisible();
+        });
+    };
+    ASSERT_TRUE(talvessa::test::waitUntil([&] {
+        return *held >= MessageListRecipientReader::MaximumReads && *unnamedPaints > 0 && !dialogShown()
+            && !QApplication::overrideCursor();
+    }))
+        << *held << " names reads held, " << *unnamedPaints << " paints of the unnamed rows, "
+        << (dialogShown() ? "a waiting dialog shows" : "no waiting dialog");
+    EXPECT_GE(unnamed(pane), Listed);
+
+    // A click shows the message in the viewer pane.
+    QTreeWidgetItem* lunch = row(browser, QStringLiteral("Lunch"));
+    ASSERT_NE(lunch, nullptr);
+    clickOnly(pane, lunch);
+    // Each input waits for the action before it to be over, its dialog gone: the dialog would
+    // take the input.
+    EXPECT_TRUE(talvessa::test::waitUntil(
+        [&] { return viewerText(browser).contains(QStringLiteral("Lunch body")) && !dialogShown(); }));
+    EXPECT_EQ(pane->currentItem(), lunch);
+    EXPECT_TRUE(lunch->isSelected());
+    // A double click opens it in the reader.
+    fireClickTimer(browser);
+    pane->scrollToItem(lunch);
+    const QRect rect = pane->visualItemRect(lunch);
+    talvessa::test::doubleClick(pane->viewport(), QPoint(qMin(rect.left() + 50, rect.center().x()), rect.center().y()));
+    EXPECT_TRUE(talvessa::test::waitUntil(
+        [&] {
+            const QList<MessageReaderView*> readers = windows<MessageReaderView>();
+            return readers.size() == 1 && readers.first()->isVisible()
+                && readers.first()->getTextReader()->toPlainText().contains(QStringLiteral("Lunch body"))
+                && !dialogShown();
+        }));
+    // A header clicked sorts the rows by subject.
+    QHeaderView* header = pane->header();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+        QPoint(header->sectionViewportPosition(Pane::SubjectColumn) + header->sectionSize(Pane::SubjectColumn) / 2,
+            header->height() / 2));
+    EXPECT_EQ(header->sortIndicatorSection(), Pane::SubjectColumn);
+    QStringList subjectsShown;
+    for (int index = 0; index < pane->topLevelItemCount(); ++index)
+        subjectsShown << pane->topLevelItem(index)->text(Pane::SubjectColumn);
+    QStringList sorted = subjectsShown;
+    std::sort(sorted.begin(), sorted.end());
+    if (header->sortIndicatorOrder() == Qt::DescendingOrder)
+        std::reverse(sorted.begin(), sorted.end());
+    EXPECT_EQ(subjectsShown, sorted);
+    // All the while the names were held.
+    EXPECT_GE(unnamed(pane), Listed);
+
+    gate->open();
+    settle();
+    untilNamed(pane);
+    // Opened, the message was read whole: only the names are counted here.
+    for (int index = 0; index < pane->topLevelItemCount(); ++index) {
+        const QTreeWidgetItem* named = pane->topLevelItem(index);
+        EXPECT_EQ(named->text(Pane::ToColumn), m_names[idOf(named)]) << named->text(Pane::SubjectColumn).toStdString();
+    }
+    m_server.setRequestHook({});
 }
 
 // A window closed while the names are read, with reads of its own on their way, starts no more.

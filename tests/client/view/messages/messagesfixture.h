@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,6 +51,8 @@ public:
     void flightStarted(const ExchangeFlight& flight) override
     {
         started.emplace_back(flight.majorOpcode(), flight.action());
+        if (flight.followUp())
+            followUpActions.insert(flight.action());
         if (m_previous)
             m_previous->flightStarted(flight);
     }
@@ -66,6 +69,8 @@ public:
 
     // (opcode, action) of each exchange, in the order they started.
     std::vector<std::pair<int, int>> started;
+    // The actions of follow-ups among them: nobody waits for them.
+    std::set<int> followUpActions;
 
 private:
     ExchangeFlight::Observer* m_previous;
