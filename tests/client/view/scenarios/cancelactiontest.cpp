@@ -259,21 +259,24 @@ void CancelAnAction::listFolder()
 
 void CancelAnAction::messageListNames()
 {
+    // The rows' names follow the listing outside its action: no waiting dialog stands for them,
+    // so there is nothing to Cancel, and the rows are there while their names are out.
     MessageBrowserView* browser = listedBrowser();
     ASSERT_NE(browser, nullptr);
     hold(readsNames);
-    cancelWhenTheDialogShows();
+    const std::size_t before = m_server.requests().size();
     action(browser, "Refresh")->trigger();
-    EXPECT_TRUE(settle());
-    expectOnlyTheWaitingDialog();
-    // The rows listed stay, with no notice over them: only their names were not read.
-    EXPECT_NE(messageRow(browser, QStringLiteral("Plans")), nullptr);
-    EXPECT_NE(messageRow(browser, QStringLiteral("Lunch")), nullptr);
+    EXPECT_TRUE(waitUntil([&] {
+        return messageRow(browser, QStringLiteral("Plans")) && messageRow(browser, QStringLiteral("Lunch"));
+    }));
+    EXPECT_EQ(m_dialogs.count(), 0);
     EXPECT_TRUE(panenotice::text(listOf(browser)).isEmpty());
-    EXPECT_FALSE(
-        browser->statusBar()->currentMessage().contains(QStringLiteral("messages could not be read")));
     letGo();
-    expectNoWriteAfterTheCancel();
+    EXPECT_TRUE(m_driver.verify());
+    EXPECT_TRUE(m_driver.seen().empty()) << m_driver.texts().join('\n').toStdString();
+    const std::vector<ServerRequest> received = m_server.requests();
+    for (std::size_t index = before; index < received.size(); ++index)
+        EXPECT_FALSE(replyverdict::writes(received[index].majorOpcode)) << received[index].majorOpcode;
 }
 
 void CancelAnAction::save()
