@@ -337,6 +337,7 @@ bool AbstractMainWindow::askEndedSessionClose()
 
 AbstractMainWindow::ActionScope::ActionScope(AbstractMainWindow* window)
     : m_window(window)
+    , m_alive(window ? window->m_alive : nullptr)
 {
     if (m_window)
         m_window->m_close.actionBegan();
@@ -344,7 +345,7 @@ AbstractMainWindow::ActionScope::ActionScope(AbstractMainWindow* window)
 
 AbstractMainWindow::ActionScope::~ActionScope()
 {
-    if (m_window)
+    if (m_alive.lock())
         m_window->m_close.actionEnded();
 }
 

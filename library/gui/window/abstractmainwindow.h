@@ -146,7 +146,10 @@ public:
         ActionScope& operator=(const ActionScope&) = delete;
 
     private:
-        QPointer<AbstractMainWindow> m_window;
+        AbstractMainWindow* m_window;
+        // Expires as the window's own destructor ends: a scope that ends later, while the
+        // widget's teardown deletes what held it, has no window left to tell.
+        std::weak_ptr<const int> m_alive;
     };
 
     // A window that closed, and is deleted on close, is not shown again.
@@ -256,4 +259,7 @@ private:
     ClosePolicy m_close;
     ReadBackQueue m_readBacks;
     RecordWatch m_news;
+    // Held for the window's life by the window alone, and let go first of its members (see
+    // ActionScope).
+    std::shared_ptr<const int> m_alive = std::make_shared<const int>(0);
 };
