@@ -58,6 +58,11 @@ until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
     sleep 0.1
 done
 
+# On an X server Qt's xcb platform opens the session bus, whose library keeps memory to the end:
+# in a sanitizer build the leak check is told of it (windowsystem.supp), for whatever runs here.
+LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(dirname "$0")/windowsystem.supp"
+export LSAN_OPTIONS
+
 status=0
 "$@" || status=$?
 exit "$status"

@@ -177,6 +177,8 @@ TEST_F(BrowserColumnsTest, EveryChangeEndsWithTheColumnsFittedToThePane)
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
         step.change();
+        // A refresh's rows land a slice at a time: the fit is judged once they all have.
+        settle();
         ASSERT_TRUE(fitted(pane));
         expectDatesWhole(pane);
         int sum = 0;
