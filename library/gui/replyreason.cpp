@@ -79,6 +79,12 @@ QString reason(common::Ercode majorErcode, common::Ercode minorErcode,
     // to say. A write may have been carried out.
     if (majorErcode == common::noreply::Major && minorErcode == common::noreply::Unknown)
         return action == Action::Read ? noReply() : outcomeUnknown();
+    // The user gave it up: the server is not to blame. A write that had left may still have been
+    // carried out.
+    if (common::noreply::cancelled(majorErcode, minorErcode))
+        return action != Action::Read && minorErcode == common::noreply::CancelledUnanswered
+            ? outcomeUnknown()
+            : shared(QT_TRANSLATE_NOOP("Linguist", "CancelledReason"));
     if ((majorErcode == -1 || majorErcode == 1) && minorErcode == 1)
         return noReply();
     if (majorErcode == BadSessionErcode)

@@ -104,14 +104,14 @@ int ExchangeFlight::Outcome::noReplyMinorErcode() const
 {
     switch (failure) {
     case MessageDispatcher::Failure::NoReply:
-        return common::noreply::Unknown;
+        return cancelled ? common::noreply::CancelledUnanswered : common::noreply::Unknown;
     case MessageDispatcher::Failure::ReplyTooLarge:
         return common::noreply::TooLarge;
     case MessageDispatcher::Failure::None:
     case MessageDispatcher::Failure::NotSent:
         break;
     }
-    return common::noreply::NotSent;
+    return cancelled ? common::noreply::CancelledUnsent : common::noreply::NotSent;
 }
 
 ExchangeFlight::ExchangeFlight(int majorOpcode, int minorOpcode, Landed landed)
@@ -140,6 +140,7 @@ std::shared_ptr<ExchangeFlight> ExchangeFlight::start(
     if (cancelled(flight->m_action)) {
         // Started by the landing of an action the user gave up: it never leaves.
         flight->m_cancelled = true;
+        flight->m_givenUp = true;
         flight->postEnd();
     } else {
         flight->launch(request);
@@ -233,6 +234,7 @@ bool ExchangeFlight::cancel()
         m_place = 0;
     }
     m_cancelled = true;
+    m_givenUp = true;
     postEnd();
     return true;
 }
@@ -241,6 +243,7 @@ ExchangeFlight::Outcome ExchangeFlight::openReply()
 {
     Outcome outcome;
     outcome.sentSessionId = m_sentSessionId;
+    outcome.cancelled = m_givenUp;
     if (!m_job) {
         outcome.failure = MessageDispatcher::Failure::NotSent;
         return outcome;

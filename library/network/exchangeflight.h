@@ -73,6 +73,10 @@ public:
         // otherwise (a logoff, the server's refusal of another request), or none was held when it
         // was started: nobody is told of it.
         bool afterSessionEnd = false;
+        // The user's Cancel or a session's end gave the exchange up before a reply came (a write
+        // that had left is not given up by a Cancel: its reply is awaited): told as cancelled,
+        // not as a server that did not answer.
+        bool cancelled = false;
 
         // The client's pair of common::noreply for an exchange without a usable reply.
         int noReplyMajorErcode() const;
@@ -269,6 +273,9 @@ private:
     std::shared_ptr<TransportJob> m_job;
     Outcome m_outcome;
     bool m_cancelled = false;
+    // Given up by cancel(): by the user's Cancel or a session's end, not by the client itself
+    // (no transport, a request that could not be sealed, a session being closed).
+    bool m_givenUp = false;
     bool m_endPosted = false;
     bool m_ended = false;
     bool m_landed = false;

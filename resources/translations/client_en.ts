@@ -856,6 +856,10 @@
         <translation>No reply was received from the server.</translation>
     </message>
     <message>
+        <source>CancelledReason</source>
+        <translation>Cancelled before the server answered.</translation>
+    </message>
+    <message>
         <source>OutcomeUnknownReason</source>
         <translation>Your request went out, but no reply came: the change may or may not have been made. The window reads it back when the server next answers.</translation>
     </message>

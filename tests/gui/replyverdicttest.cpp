@@ -98,6 +98,16 @@ TEST(ReplyVerdict, JudgesEveryReplyByItsPairItsParseAndItsDiagnostic)
             "No reply was received from the server.", false, "00000", replyverdict::Received::None},
         {"read whose reply was too large", op::SelectDocument, -1, 3, std::string(), Verdict::Refused,
             "The server's reply was too large.", false, "00000", replyverdict::Received::TooLarge},
+        // The user's Cancel gave the request up: said so, not blamed on the server; a write that
+        // had left may still have been carried out.
+        {"read cancelled before it left", op::SelectDocument, -1, 4, std::string(), Verdict::NotSent,
+            "Cancelled before the server answered.", false, "00000", replyverdict::Received::None},
+        {"read cancelled after it left", op::SelectDocument, -1, 5, std::string(), Verdict::Refused,
+            "Cancelled before the server answered.", false, "00000", replyverdict::Received::None},
+        {"write cancelled before it left", op::UpdateDocument, -1, 4, std::string(), Verdict::NotSent,
+            "Cancelled before the server answered.", false, "00000", replyverdict::Received::None},
+        {"write given up after it left", op::UpdateDocument, -1, 5, std::string(), Verdict::Unknown,
+            unknownWrite, false, "00000", replyverdict::Received::None},
         // An operation without a reply message is done by its pair alone.
         {"delete without a reply message", op::DeleteFolderKey, 0, 0, std::string(), Verdict::Done, QString(),
             false},

@@ -185,11 +185,11 @@ TEST_F(Flight, ACancelIsNotSentOnlyWhileNoByteOfTheRequestLeft)
         int minor;
     };
     const Case cases[] = {
-        {"BeforeConnecting", Peer::FullBacklog, 7, Failure::NotSent, common::noreply::NotSent},
+        {"BeforeConnecting", Peer::FullBacklog, 7, Failure::NotSent, common::noreply::CancelledUnsent},
         // Far more than the socket buffers of both ends hold: the write stops part-way.
         {"PartOfTheRequestWritten", Peer::NeverReads, 32 * 1024 * 1024, Failure::NoReply,
-            common::noreply::Unknown},
-        {"WholeRequestWithoutReply", Peer::Silent, 7, Failure::NoReply, common::noreply::Unknown},
+            common::noreply::CancelledUnanswered},
+        {"WholeRequestWithoutReply", Peer::Silent, 7, Failure::NoReply, common::noreply::CancelledUnanswered},
     };
     {
         for (const Case& test : cases) {
