@@ -4,11 +4,16 @@
 
 #include "database/lib/dbid.h"
 
-#include <QtGlobal>
+#include <QLoggingCategory>
 
 namespace logevent {
 
 namespace {
+
+// Why an exchange made no audit record. A refused insert names no new id, so this happens in
+// normal use: off by default, so that standard error stays quiet
+// (QT_LOGGING_RULES="talvessa.audit.debug=true" turns it on).
+Q_LOGGING_CATEGORY(lcAudit, "talvessa.audit", QtInfoMsg)
 
 // The fields of a document or message that a local action reads, with their names in the
 // warnings and labels.
@@ -52,7 +57,7 @@ bool addKeys(LogEvent& event, const ActionObject& object, int size, const LocalA
 
 bool reject(const char* warning)
 {
-    qWarning("%s", warning);
+    qCDebug(lcAudit, "%s", warning);
     return false;
 }
 

@@ -7,6 +7,7 @@
 #include "user3.pb.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 
 #include <cctype>
 #include <cstdlib>
@@ -121,6 +122,8 @@ void PrintTo(const KeysCase& c, std::ostream* os)
 
 void AuditTest::SetUp()
 {
+    // Why an event refuses its payload is told in a category that is off by default.
+    QLoggingCategory::setFilterRules(QStringLiteral("talvessa.audit.debug=true"));
     m_organizationName = QCoreApplication::organizationName();
     m_applicationName = QCoreApplication::applicationName();
     m_applicationVersion = QCoreApplication::applicationVersion();
@@ -147,6 +150,7 @@ void AuditTest::SetUp()
 
 void AuditTest::TearDown()
 {
+    QLoggingCategory::setFilterRules(QString());
     if (m_userSet) {
         qelt::data::User user;
         user.ParseFromArray(m_user.constData(), m_user.size());

@@ -100,10 +100,11 @@ protected:
     // A logged-on user whose security descriptor has this audit mask.
     static void setMask(int mask);
 
-    // The texts written to the ACE log at a priority, and the Qt warnings.
+    // The texts written to the ACE log at a priority, and why an event refused its payload (the
+    // audit category's lines, which the fixture turns on; Qt warnings besides).
     QStringList aceLines(int priority) const { return m_capture.aceTexts(priority); }
     QStringList aceLines() const { return m_capture.aceTexts(); }
-    QStringList warnings() const { return m_capture.qtTexts(QtWarningMsg); }
+    QStringList warnings() const { return m_capture.qtTexts(QtDebugMsg) + m_capture.qtTexts(QtWarningMsg); }
 
     talvessa::test::LogCapture m_capture;
 
