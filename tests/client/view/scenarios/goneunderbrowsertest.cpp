@@ -267,6 +267,24 @@ public:
             : nullptr;
     }
 
+    // The other session deletes the folder "DelF".
+    static bool deleteDelF(GoneUnderBrowser& t, OtherSession& other)
+    {
+        qelt::data::DeleteFolderRequest remove;
+        remove.set_folder_id(t.m_folderId);
+        remove.set_folder_name("DelF");
+        return other.write<qelt::data::DeleteFolderReply>(common::opcode::DeleteFolder, remove);
+    }
+
+    // The folder "DelF" of the browser's rows opened as its place, as a double-click opens it.
+    static void enterDelF(QWidget* window)
+    {
+        auto* browser = static_cast<DocumentBrowserView*>(window);
+        if (QListWidgetItem* delF = item(browser->mainPane(), QStringLiteral("DelF")))
+            emit browser->mainPane()->itemActivated(delF);
+        settle();
+    }
+
     // The same browser with the row of "Notes" selected.
     QWidget* selectNotes()
     {
@@ -295,13 +313,22 @@ public:
 const GoneRecordCase goneRecordCases[] = {
     // New Document by its key in the folder open, which the other session deleted.
     {"FolderOpenAsThePlace", [](GoneUnderBrowser& t) { return t.openDelF(); },
-        [](GoneUnderBrowser& t, OtherSession& other) {
-            qelt::data::DeleteFolderRequest remove;
-            remove.set_folder_id(t.m_folderId);
-            remove.set_folder_name("DelF");
-            return other.write<qelt::data::DeleteFolderReply>(common::opcode::DeleteFolder, remove);
-        },
+        &GoneUnderBrowser::deleteDelF,
         [](QWidget* browser) {
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keySequence(
+                focus && focus->window() == browser ? focus : browser, QKeySequence(QKeySequence::New));
+        },
+        [](ModalDriver& d) { d.next().fill("nameLineEdit", "Plan").press("okButton"); },
+        "The document 'Plan' was not created.", &GoneUnderBrowser::showsDelF,
+        {"NewDocument", "NewFolder", "PasteItem"},
+        "The folder 'DelF' no longer exists: nothing can be made or pasted in it. Choose another place."},
+    // The same, the folder opened only after the other session deleted it: its listing finds
+    // nothing, and the refusal of New Document is what tells the browser it went.
+    {"FolderOpenedAfterItWent", [](GoneUnderBrowser& t) { return t.openHome(); },
+        &GoneUnderBrowser::deleteDelF,
+        [](QWidget* browser) {
+            GoneUnderBrowser::enterDelF(browser);
             QWidget* focus = QApplication::focusWidget();
             QTest::keySequence(
                 focus && focus->window() == browser ? focus : browser, QKeySequence(QKeySequence::New));
