@@ -142,13 +142,15 @@ qelt::data::DocumentKey ScenarioFixture::updateKey(int documentId, const char* n
 }
 
 DocumentEditorView* ScenarioFixture::openLentDocument(
-    const char* name, const char* body, bool modified, int* documentId)
+    const char* name, const char* body, bool modified, int* documentId, bool fixedRevision)
 {
     const int id
         = store().addDocument(m_other.user_folder_id(), name, std::string(), body, m_other.user_id());
     if (documentId)
         *documentId = id;
-    const qelt::data::DocumentKey key = updateKey(id, name, m_user.user_id());
+    qelt::data::DocumentKey key = updateKey(id, name, m_user.user_id());
+    if (fixedRevision)
+        key.set_document_key_document_revision(store().document(id).sys_period().from());
     store().addDocumentKey(key);
     const QList<DocumentEditorView*> editors = openedBy<DocumentEditorView>([&] {
         DocumentKeyOpener(key).open(console());

@@ -69,9 +69,10 @@ protected:
     static qelt::data::DocumentKey updateKey(int documentId, const char* name, int holderId);
     // The editor of the other user's document of the name and body given, in his home folder,
     // opened through the key he lends the user (updateKey; its id goes to documentId); "Risks "
-    // typed into it when asked.
-    DocumentEditorView* openLentDocument(
-        const char* name, const char* body, bool modified, int* documentId = nullptr);
+    // typed into it when asked. The key lends the current revision, or the one current as it is
+    // made, fixed, when asked.
+    DocumentEditorView* openLentDocument(const char* name, const char* body, bool modified,
+        int* documentId = nullptr, bool fixedRevision = false);
     // The editor of the user's own message "Plans" to the other user (its id goes to messageId);
     // "Risks " typed into it when asked.
     MessageEditorView* openPlans(bool modified, int* messageId = nullptr);
