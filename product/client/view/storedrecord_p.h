@@ -102,6 +102,24 @@ inline Pending<Stored<qelt::data::DocumentKey>> documentKey(int documentId, int 
         });
 }
 
+// The document as the holder's key lends it: the current revision, or the one the key fixes, with
+// its period. A holder may not read the document itself. A key found without a stored revision
+// in it is a read that failed; a key the holder no longer has leaves him no document.
+inline Pending<Stored<qelt::data::Document>> lentDocument(int documentId, int userId)
+{
+    Promise<Stored<qelt::data::Document>> promise;
+    documentKey(documentId, userId).then(nullptr, [promise](const Stored<qelt::data::DocumentKey>& key) {
+        Stored<qelt::data::Document> stored;
+        stored.missing = key.missing;
+        if (key.record && key.record->document_key_document().has_sys_period())
+            stored.record = key.record->document_key_document();
+        else if (key.record)
+            stored.missing = {replyreason::unreadableReply(), false};
+        promise.resolve(std::move(stored));
+    });
+    return promise.pending();
+}
+
 inline Pending<Stored<qelt::data::FolderKey>> folderKey(int folderId, int userId)
 {
     qelt::data::SelectFolderKeyRequest select;

@@ -9,6 +9,7 @@
 #include "gui/window/openwindows.h"
 
 #include "document3.pb.h"
+#include "documentkey3.pb.h"
 #include "securitydescriptor3.pb.h"
 #include "selectdocumentreply3.pb.h"
 
@@ -24,19 +25,29 @@ void DocumentEditorManager::receiveRequest(common::Opcode majorOpcode, common::O
         emit deliverEvent(bus::EditorOptionsEvent, 1, std::string());
 }
 
-void DocumentEditorManager::openOrRaise(
-    const qelt::data::Document& document, const qelt::data::SecurityDescriptor& descriptor)
+void DocumentEditorManager::openOrRaiseEditor(
+    int documentId, const std::function<DocumentEditorView*()>& make)
 {
-    if (documenteditormanager::DocumentEditorViewExists(document.document_id(), documenteditormanager::Raise))
+    if (documenteditormanager::DocumentEditorViewExists(documentId, documenteditormanager::Raise))
         return;
-    auto* editor = new DocumentEditorView(document, descriptor);
+    DocumentEditorView* editor = make();
     if (const DocumentEditorManager* manager = current<DocumentEditorManager>())
         manager->connectView(editor);
     editor->show();
-    const int documentId = document.document_id();
     textleft::offer(editor, [documentId](const DocumentEditorView& left) {
         return left.getDocument().document_id() == documentId;
     });
+}
+
+void DocumentEditorManager::openOrRaise(
+    const qelt::data::Document& document, const qelt::data::SecurityDescriptor& descriptor)
+{
+    openOrRaiseEditor(document.document_id(), [&] { return new DocumentEditorView(document, descriptor); });
+}
+
+void DocumentEditorManager::openOrRaise(const qelt::data::DocumentKey& key)
+{
+    openOrRaiseEditor(key.document_key_document().document_id(), [&] { return new DocumentEditorView(key); });
 }
 
 bool documenteditormanager::DocumentEditorViewExists(int documentId, int action)

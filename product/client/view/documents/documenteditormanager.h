@@ -2,10 +2,14 @@
 
 #include "client/component/abstractviewmanager.h"
 
+#include <functional>
+
 struct Answer;
+class DocumentEditorView;
 
 namespace qelt::data {
 class Document;
+class DocumentKey;
 class SecurityDescriptor;
 } // namespace qelt::data
 
@@ -29,6 +33,14 @@ public:
     // was read through), or raises the editor open on it.
     static void openOrRaise(
         const qelt::data::Document& document, const qelt::data::SecurityDescriptor& descriptor);
+    // Opens the document the key lends its holder in an editor under the key's descriptor, which
+    // reads the document through the key, or raises the editor open on it.
+    static void openOrRaise(const qelt::data::DocumentKey& key);
+
+private:
+    // Shows the editor that make opens on the document, unless one is open on it already (that
+    // one is raised).
+    static void openOrRaiseEditor(int documentId, const std::function<DocumentEditorView*()>& make);
 };
 
 namespace documenteditormanager {

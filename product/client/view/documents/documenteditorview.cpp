@@ -64,6 +64,13 @@ DocumentEditorView::DocumentEditorView(const qelt::data::Document& document, QWi
     : DocumentEditorView(document, document.document_security_descriptor(), parent)
 { }
 
+DocumentEditorView::DocumentEditorView(const qelt::data::DocumentKey& key, QWidget* parent)
+    : DocumentEditorView(key.document_key_document(), key.document_key_security_descriptor(), parent)
+{
+    m_keyHolder = key.document_key_user().user_id();
+    m_fixedRevision = DocumentKeyReader(key).documentRevisionValid();
+}
+
 DocumentEditorView::DocumentEditorView(
     const qelt::data::Document& document, const qelt::data::SecurityDescriptor& descriptor, QWidget* parent)
     : TextEditorView<DocumentEditor>(parent)
@@ -80,7 +87,7 @@ DocumentEditorView::DocumentEditorView(
     , m_baseBody(document.document_body())
 {
     SavedText<qelt::data::Document>::Hooks saving;
-    saving.read = [this] { return storedrecord::document(m_document.document_id()); };
+    saving.read = [this] { return readStored(); };
     saving.body
         = [](const qelt::data::Document& document) -> const std::string& { return document.document_body(); };
     saving.text = [this] { return m_textDocument; };
@@ -207,6 +214,13 @@ const qelt::data::Document& DocumentEditorView::getDocument() const
 bool DocumentEditorView::isOwner() const
 {
     return Registry::instance()->getUser().user_id() == m_document.document_user_id();
+}
+
+Pending<storedrecord::Stored<qelt::data::Document>> DocumentEditorView::readStored() const
+{
+    if (m_keyHolder != 0)
+        return storedrecord::lentDocument(m_document.document_id(), m_keyHolder);
+    return storedrecord::document(m_document.document_id());
 }
 
 bool DocumentEditorView::mayUpdate() const

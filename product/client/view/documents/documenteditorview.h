@@ -17,6 +17,7 @@
 
 class ActionJob;
 class QDockWidget;
+template <typename Result> class Pending;
 template <typename Record> class SavedText;
 class QListWidget;
 class QListWidgetItem;
@@ -25,8 +26,13 @@ class TextDocument;
 class UrlDockWidget;
 
 namespace qelt::data {
+class DocumentKey;
 class SelectDocumentReply;
-}
+} // namespace qelt::data
+
+namespace storedrecord {
+template <typename Record> struct Stored;
+} // namespace storedrecord
 
 // The document editor: one document's rich text, its web-page URLs and, for its owner, its
 // revisions. What the user may do follows one security descriptor: the document's own, or the
@@ -52,6 +58,9 @@ public:
     // and what saves send, keep the document's own.
     DocumentEditorView(const qelt::data::Document& document, const qelt::data::SecurityDescriptor& descriptor,
         QWidget* parent = nullptr);
+    // The document a key lends its holder, under the key's descriptor: the editor reads the
+    // document as the store holds it through the key, as the holder may not read it otherwise.
+    explicit DocumentEditorView(const qelt::data::DocumentKey& key, QWidget* parent = nullptr);
     ~DocumentEditorView() override;
 
     const qelt::data::Document& getDocument() const;
@@ -132,6 +141,11 @@ private:
     void initializeRevisionHistoryDockWidget();
     void initializeRevisionTextSecurityDescriptor();
     bool isOwner() const;
+    // The document as the store holds it now, read as the user may: itself, or through his key.
+    Pending<storedrecord::Stored<qelt::data::Document>> readStored() const;
+    // A holder's save of a key lending the current revision reads it first: a text another
+    // session stored since the one the user's text builds on is told before his replaces it.
+    void judgeBeforeSave(const std::shared_ptr<ActionJob>& job, int tag, const std::shared_ptr<bool>& stored);
     // Whether the enforced descriptor lets the user change the document.
     bool mayUpdate() const;
     void setCaption(bool modified);
@@ -186,6 +200,10 @@ private:
     bool m_iconToolBarPlaced = false;
     // The descriptor the window enforces (the document's own, or the key's it was opened with).
     qelt::data::SecurityDescriptor m_descriptor;
+    // The holder of the key the document was opened through (0 when it was not), and whether
+    // that key lends a fixed revision rather than the current one.
+    int m_keyHolder = 0;
+    bool m_fixedRevision = false;
     // The save's read-back and re-read, which the message editor shares.
     std::unique_ptr<SavedText<qelt::data::Document>> m_savedText;
     // A save of this window is on its way.

@@ -268,11 +268,10 @@ void DocumentEditorView::checkStillStored()
         return;
     // The refusal was told: the read is not the user's action any more.
     const ExchangeFlight::FollowUpScope followUp;
-    storedrecord::document(m_document.document_id())
-        .then(this, [this](const storedrecord::Stored<qelt::data::Document>& stored) {
-            if (!stored.record && stored.missing.gone)
-                closeDeletedLater();
-        });
+    readStored().then(this, [this](const storedrecord::Stored<qelt::data::Document>& stored) {
+        if (!stored.record && stored.missing.gone)
+            closeDeletedLater();
+    });
 }
 
 // Saving and closing. Both look at the document's own text, which the editor does not show while
@@ -307,6 +306,8 @@ void DocumentEditorView::saveDocument(int tag)
                 if (!learnt)
                     job->refuse({QString(), QString(), replyreason::outcomeUnknown(),
                         RequestLedger::Verdict::Unknown});
+                else if (m_keyHolder != 0 && !m_fixedRevision)
+                    judgeBeforeSave(job, tag, stored);
                 else
                     sendSave(job, tag, stored);
             }));
@@ -315,6 +316,26 @@ void DocumentEditorView::saveDocument(int tag)
             // A window that closes once its save is answered reads nothing more.
             if (!saveEnded(*stored) && *stored && !closeAsked())
                 learnRevisions(m_sentBody);
+        });
+}
+
+void DocumentEditorView::judgeBeforeSave(
+    const std::shared_ptr<ActionJob>& job, int tag, const std::shared_ptr<bool>& stored)
+{
+    // The owner learns after his save what came before it, from the revisions the store lists
+    // him. A holder may not list them: the key shows him the current revision alone, which his
+    // own save is about to replace, so it is read first. A read that fails stops nothing: the
+    // save goes, with nothing to judge.
+    const std::string sending = m_savedText->current();
+    job->add<storedrecord::Stored<qelt::data::Document>>(readStored(),
+        [this, job, tag, stored, sending](const storedrecord::Stored<qelt::data::Document>& current) {
+            if (current.record && !recordDeleted()) {
+                // The current revision holds this window's own text when it is what is about to
+                // go, or what its last save stored; any other text since the base is another's.
+                const std::string& body = current.record->document_body();
+                judgeRevisions(body == sending ? sending : m_sentBody, {*current.record});
+            }
+            sendSave(job, tag, stored);
         });
 }
 

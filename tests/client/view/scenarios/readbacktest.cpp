@@ -93,6 +93,13 @@ public:
         return openDocument("Plan", "<p>Steps</p>", true, &m_documentId);
     }
 
+    // The editor of the other user's document "Plan", opened through the key he lends the user,
+    // "Risks " typed into it: the holder reads it back through his key.
+    AbstractMainWindow* openModifiedLentPlan()
+    {
+        return openLentDocument("Plan", "<p>Steps</p>", true, &m_documentId);
+    }
+
     // The editor of the user's own message "Plans", "Risks " typed into it.
     AbstractMainWindow* openModifiedPlans()
     {
@@ -217,6 +224,8 @@ const ReadingWindow readingWindows[] = {
     keyring(true),
     keyring(false),
     editor<DocumentEditorView>("DocumentEditor", op::UpdateDocument, &ReadBackTest::openModifiedPlan,
+        [](ReadBackTest& t) { return t.store().document(t.m_documentId).document_body(); }),
+    editor<DocumentEditorView>("LentDocumentEditor", op::UpdateDocument, &ReadBackTest::openModifiedLentPlan,
         [](ReadBackTest& t) { return t.store().document(t.m_documentId).document_body(); }),
     editor<MessageEditorView>("MessageEditor", op::UpdateMessage, &ReadBackTest::openModifiedPlans,
         [](ReadBackTest& t) { return t.store().message(t.m_messageId)->message_body(); }),

@@ -1,6 +1,7 @@
 #include "scenariofixture.h"
 
 #include "client/view/documents/documenteditorview.h"
+#include "client/view/keys/documentkeyopener.h"
 #include "client/view/keys/documentkeyringview.h"
 #include "client/view/keys/folderkeyringview.h"
 #include "client/view/messages/messagebrowsermainpanetreewidget.h"
@@ -120,6 +121,41 @@ DocumentEditorView* ScenarioFixture::openDocument(
         *documentId = select.document_id();
     const QList<DocumentEditorView*> editors
         = openedBy<DocumentEditorView>([&] { openDocumentEditor(select.document_id()); });
+    if (editors.size() != 1)
+        return nullptr;
+    if (modified)
+        typeInto(editors.first(), editors.first()->getEditor());
+    return editors.first();
+}
+
+qelt::data::DocumentKey ScenarioFixture::updateKey(int documentId, const char* name, int holderId)
+{
+    constexpr int LentView = 1 << 0;
+    constexpr int LentUpdate = 1 << 1;
+    qelt::data::DocumentKey key;
+    key.mutable_document_key_document()->set_document_id(documentId);
+    key.mutable_document_key_document()->set_document_name(name);
+    key.mutable_document_key_user()->set_user_id(holderId);
+    key.set_document_key_properties(0);
+    *key.mutable_document_key_security_descriptor() = keyTerms(LentView | LentUpdate);
+    return key;
+}
+
+DocumentEditorView* ScenarioFixture::openLentDocument(
+    const char* name, const char* body, bool modified, int* documentId, bool fixedRevision)
+{
+    const int id
+        = store().addDocument(m_other.user_folder_id(), name, std::string(), body, m_other.user_id());
+    if (documentId)
+        *documentId = id;
+    qelt::data::DocumentKey key = updateKey(id, name, m_user.user_id());
+    if (fixedRevision)
+        key.set_document_key_document_revision(store().document(id).sys_period().from());
+    store().addDocumentKey(key);
+    const QList<DocumentEditorView*> editors = openedBy<DocumentEditorView>([&] {
+        DocumentKeyOpener(key).open(console());
+        settle();
+    });
     if (editors.size() != 1)
         return nullptr;
     if (modified)

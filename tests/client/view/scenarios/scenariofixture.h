@@ -17,6 +17,11 @@ class QListWidgetItem;
 class QTextEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
+
+namespace qelt::data {
+class DocumentKey;
+} // namespace qelt::data
+
 class AbstractMainWindow;
 class DocumentEditorView;
 class MessageEditorView;
@@ -60,6 +65,14 @@ protected:
     // permission (its id goes to documentId); "Risks " typed into it when asked.
     DocumentEditorView* openDocument(
         const char* name, const char* body, bool modified, int* documentId = nullptr);
+    // The key through which the holder may view and update the document.
+    static qelt::data::DocumentKey updateKey(int documentId, const char* name, int holderId);
+    // The editor of the other user's document of the name and body given, in his home folder,
+    // opened through the key he lends the user (updateKey; its id goes to documentId); "Risks "
+    // typed into it when asked. The key lends the current revision, or the one current as it is
+    // made, fixed, when asked.
+    DocumentEditorView* openLentDocument(const char* name, const char* body, bool modified,
+        int* documentId = nullptr, bool fixedRevision = false);
     // The editor of the user's own message "Plans" to the other user (its id goes to messageId);
     // "Risks " typed into it when asked.
     MessageEditorView* openPlans(bool modified, int* messageId = nullptr);

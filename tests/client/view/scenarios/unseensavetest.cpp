@@ -1,8 +1,10 @@
-// Two users save one document in turn: the owner in the editor, the other through the key the
-// owner lends him, in a session of his own on the same store. A save never replaces, untold, a
-// revision the editor did not show: whichever saved first, the editor says so once it learns it,
-// and opens the other revision, read-only, beside the user's text when he asks. When nobody else
-// wrote, the save goes as it always went: the update first, no question.
+// Two users save one document in turn, each in a session of his own on the same store: the owner,
+// and the other user through the key the owner lends him. Either may be the user of the editor
+// under test. A save never replaces, untold, a revision the editor did not show: whichever saved
+// first, the editor says so once it learns it, and opens the other revision, read-only, beside the
+// user's text when he asks. When nobody else wrote, the save goes as it always went: the owner's
+// update first, no question; the holder's after the one read of his key that tells him what it
+// replaces.
 
 #include "othersession.h"
 #include "scenariofixture.h"
@@ -12,13 +14,11 @@
 #include "gui/window/documentrevisiondialog.h"
 
 #include "support/modaldriver.h"
-#include "support/records/securitydescriptors.h"
 #include "support/requestonbus.h"
 #include "support/settle.h"
 #include "support/waituntil.h"
 
 #include "document3.pb.h"
-#include "documentkey3.pb.h"
 #include "opcode.h"
 #include "updatedocumentreply3.pb.h"
 #include "updatedocumentrequest3.pb.h"
@@ -37,19 +37,22 @@ namespace talvessa::test {
 
 namespace {
 
-constexpr int LentView = 1 << 0;
-constexpr int LentUpdate = 1 << 1;
-constexpr const char* OthersText = "<p>Bob's own plan</p>";
+constexpr const char* OthersText = "<p>Another plan</p>";
 
-// Who saves when: the other user before the owner's save, between two saves of the owner, or
-// nobody else.
+// Whose editor is under test, and who saves when: the other user before the editor's save,
+// between two saves of the editor, or nobody else.
 struct SaveOrder
 {
     const char* name;
-    // The other user saves before the owner's first save.
+    // The editor's user holds a key to the other user's document; else he owns it and lends it.
+    bool holder = false;
+    // The other user saves before the editor's first save.
     bool otherFirst = false;
-    // The other user saves after the owner's first save, before his second.
+    // The other user saves after the editor's first save, before its second.
     bool otherBetween = false;
+    // The holder's key lends the revision current when it was made, not whichever is current:
+    // the editor shows that revision, and there is nothing to judge.
+    bool fixedRevision = false;
 };
 
 void PrintTo(const SaveOrder& order, std::ostream* os)
@@ -57,38 +60,38 @@ void PrintTo(const SaveOrder& order, std::ostream* os)
     *os << order.name;
 }
 
-class UnseenSave : public ScenarioFixture, public ::testing::WithParamInterface<SaveOrder>
+class UnseenSaveFixture : public ScenarioFixture
 {
 protected:
-    void SetUp() override
+    // Plan, open in the editor of the console's user, and the other user's session; the console's
+    // user owns Plan and lends it to the other user, or holds the key the other user lends him to
+    // his own Plan.
+    void open(bool holder, bool fixedRevision = false)
     {
         ScenarioFixture::SetUp();
         if (HasFatalFailure())
             return;
-        m_editor = openDocument("Plan", "<p>Plan</p>", false, &m_plan);
-        ASSERT_TRUE(m_editor);
-        store().addDocumentKey(lentKey());
-        m_bob = std::make_unique<OtherSession>(m_server, OtherName, OtherPassword);
-        ASSERT_TRUE(m_bob->loggedOn());
+        m_holder = holder;
+        m_fixedRevision = fixedRevision;
+        if (!holder) {
+            m_editor = openDocument("Plan", "<p>Plan</p>", false, &m_plan);
+            ASSERT_TRUE(m_editor);
+            store().addDocumentKey(updateKey(m_plan, "Plan", m_other.user_id()));
+        } else {
+            m_editor = openLentDocument("Plan", "<p>Plan</p>", false, &m_plan, fixedRevision);
+            ASSERT_TRUE(m_editor);
+            ASSERT_FALSE(m_editor->getEditor()->isReadOnly());
+        }
+        m_otherSession = std::make_unique<OtherSession>(m_server, OtherName, OtherPassword);
+        ASSERT_TRUE(m_otherSession->loggedOn());
     }
 
-    // The key through which the other user reads and changes the owner's document.
-    qelt::data::DocumentKey lentKey() const
-    {
-        qelt::data::DocumentKey key;
-        key.mutable_document_key_document()->set_document_id(m_plan);
-        key.mutable_document_key_user()->set_user_id(m_other.user_id());
-        key.set_document_key_properties(0);
-        *key.mutable_document_key_security_descriptor() = keyTerms(LentView | LentUpdate);
-        return key;
-    }
-
-    bool bobSaves()
+    bool otherSaves()
     {
         qelt::data::UpdateDocumentRequest update;
         update.mutable_document()->set_document_id(m_plan);
         update.mutable_document()->set_document_body(OthersText);
-        return m_bob->write<qelt::data::UpdateDocumentReply>(common::opcode::UpdateDocument, update);
+        return m_otherSession->write<qelt::data::UpdateDocumentReply>(common::opcode::UpdateDocument, update);
     }
 
     // Types and saves as the user does, and lets what follows the save land.
@@ -98,6 +101,29 @@ protected:
         clickTool(m_editor, "Save");
         waitUntil([this] { return !m_editor || !m_editor->getEditor()->document()->isModified(); });
         settle();
+    }
+
+    // The requests a save sent: the owner's update goes first and alone, the re-read of what
+    // it stored after it; the holder's key is read first, once, and again after the update,
+    // unless it lends a fixed revision: then the update goes first, as the owner's.
+    void expectSaveRequests() const
+    {
+        const std::vector<int> opcodes = receivedOpcodes();
+        ASSERT_FALSE(opcodes.empty());
+        EXPECT_EQ(std::count(opcodes.begin(), opcodes.end(), int(common::opcode::UpdateDocument)), 1);
+        if (!m_holder) {
+            EXPECT_EQ(opcodes.front(), common::opcode::UpdateDocument);
+            return;
+        }
+        if (m_fixedRevision) {
+            const std::vector<int> updateReread {
+                common::opcode::UpdateDocument, common::opcode::SelectDocumentKey};
+            EXPECT_EQ(opcodes, updateReread);
+            return;
+        }
+        const std::vector<int> keyReadUpdateReread {common::opcode::SelectDocumentKey,
+            common::opcode::UpdateDocument, common::opcode::SelectDocumentKey};
+        EXPECT_EQ(opcodes, keyReadUpdateReread);
     }
 
     // The told revision, open beside the editor; null when none is.
@@ -123,18 +149,30 @@ protected:
     }
 
     int m_plan = 0;
+    bool m_holder = false;
+    bool m_fixedRevision = false;
     QPointer<DocumentEditorView> m_editor;
-    std::unique_ptr<OtherSession> m_bob;
+    std::unique_ptr<OtherSession> m_otherSession;
 };
 
-using UnseenSaveNews = UnseenSave;
+class UnseenSave : public UnseenSaveFixture, public ::testing::WithParamInterface<SaveOrder>
+{
+protected:
+    void SetUp() override { open(GetParam().holder, GetParam().fixedRevision); }
+};
+
+class UnseenSaveNews : public UnseenSaveFixture
+{
+protected:
+    void SetUp() override { open(false); }
+};
 
 TEST_P(UnseenSave, IsToldOnceWithTheOtherRevisionOfferedBesideAndNothingIsLost)
 {
     const SaveOrder& order = GetParam();
-    const bool otherSaves = order.otherFirst || order.otherBetween;
+    const bool otherWrote = order.otherFirst || order.otherBetween;
     if (order.otherFirst) {
-        ASSERT_TRUE(bobSaves());
+        ASSERT_TRUE(otherSaves());
     }
 
     // The first save of the owner.
@@ -148,12 +186,7 @@ TEST_P(UnseenSave, IsToldOnceWithTheOtherRevisionOfferedBesideAndNothingIsLost)
             waitUntil([&driver] { return driver.pendingAnswers() == 0; });
         waitForPostedEvents();
         ASSERT_TRUE(driver.verify());
-        // The save goes first: nothing is read before it, and the modified mark went with its
-        // answer.
-        const std::vector<int> opcodes = receivedOpcodes();
-        ASSERT_FALSE(opcodes.empty());
-        EXPECT_EQ(opcodes.front(), common::opcode::UpdateDocument);
-        EXPECT_EQ(std::count(opcodes.begin(), opcodes.end(), int(common::opcode::UpdateDocument)), 1);
+        expectSaveRequests();
         ASSERT_EQ(driver.seen().size(), order.otherFirst ? 1u : 0u);
         if (order.otherFirst) {
             EXPECT_TRUE(toldOfTheOtherRevision(driver.seen()[0])) << driver.seen()[0].text.toStdString();
@@ -161,7 +194,7 @@ TEST_P(UnseenSave, IsToldOnceWithTheOtherRevisionOfferedBesideAndNothingIsLost)
     }
 
     if (order.otherBetween) {
-        ASSERT_TRUE(bobSaves());
+        ASSERT_TRUE(otherSaves());
         ModalDriver driver;
         driver.next().press(QDialogButtonBox::Open);
         typeAndSave();
@@ -173,7 +206,7 @@ TEST_P(UnseenSave, IsToldOnceWithTheOtherRevisionOfferedBesideAndNothingIsLost)
 
     ASSERT_TRUE(m_editor);
     DocumentRevisionDialog* beside = shownBeside();
-    if (!otherSaves) {
+    if (!otherWrote) {
         EXPECT_FALSE(beside);
         return;
     }
@@ -183,7 +216,7 @@ TEST_P(UnseenSave, IsToldOnceWithTheOtherRevisionOfferedBesideAndNothingIsLost)
     EXPECT_TRUE(beside->isVisible());
     const auto* text = beside->findChild<QTextEdit*>();
     ASSERT_TRUE(text);
-    EXPECT_EQ(text->toPlainText(), QStringLiteral("Bob's own plan"));
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("Another plan"));
     EXPECT_TRUE(text->isReadOnly());
     EXPECT_TRUE(m_editor->getEditor()->toPlainText().startsWith(QStringLiteral("Risks ")));
 
@@ -220,13 +253,16 @@ TEST_F(UnseenSaveNews, AnotherWindowsTextIsToldAsWell)
     EXPECT_TRUE(toldOfTheOtherRevision(driver.seen()[0])) << driver.seen()[0].text.toStdString();
     DocumentRevisionDialog* beside = shownBeside();
     ASSERT_TRUE(beside);
-    EXPECT_EQ(beside->findChild<QTextEdit*>()->toPlainText(), QStringLiteral("Bob's own plan"));
+    EXPECT_EQ(beside->findChild<QTextEdit*>()->toPlainText(), QStringLiteral("Another plan"));
     EXPECT_EQ(m_editor->getEditor()->toPlainText(), QStringLiteral("Plan"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, UnseenSave,
-    ::testing::Values(SaveOrder {"BobThenAlice", true, false}, SaveOrder {"AliceThenBob", false, true},
-        SaveOrder {"NobodyElse", false, false}),
+    ::testing::Values(SaveOrder {"HolderThenOwner", false, true, false},
+        SaveOrder {"OwnerThenHolderThenOwner", false, false, true}, SaveOrder {"NobodyElseThanOwner"},
+        SaveOrder {"OwnerThenHolder", true, true, false},
+        SaveOrder {"HolderThenOwnerThenHolder", true, false, true}, SaveOrder {"NobodyElseThanHolder", true},
+        SaveOrder {"NobodyElseThanHolderOfARevision", true, false, false, true}),
     [](const ::testing::TestParamInfo<SaveOrder>& info) { return std::string(info.param.name); });
 
 } // namespace
