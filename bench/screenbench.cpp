@@ -17,6 +17,8 @@
 //   ratio        (time - loopback_ms) / bound_ms
 //   of_bound     time / bound_ms
 //   cold_ms      the first run, on loopback: the session's first window of its kind
+//   cold_after_ms  in that run, the last reply's landing on the GUI thread to the result
+//                painted: the client's own time for the first window of its kind
 // and, where an action has several marks, the milliseconds to each (rows_ms, names_ms) and the
 // levels before each (rows_levels, names_levels). The goals:
 // before_ms <= 30 and after_ms <= 50 on an idle machine, ratio <= 1.2, of_bound <= 1.3 at 100 ms.
@@ -63,6 +65,7 @@
 #include "client/view/messages/messageeditorview.h"
 #include "client/view/messages/messagereaderview.h"
 
+#include "gui/editor/editorpreparation.h"
 #include "gui/editor/textreader.h"
 
 #include "network/exchangeflight.h"
@@ -248,6 +251,8 @@ RunFigures runOnce(LoggedOnBus& bus, const ScreenAction& action, DelayingProxy* 
         }
         if (replied)
             figures.afterMs = msBetween(lastReply, result);
+    } else if (clock.landed()) {
+        figures.afterMs = msBetween(clock.lastLandingAt(), clock.stampedAt(marks.size() - 1));
     }
     return figures;
 }
@@ -260,6 +265,9 @@ void timeOnScreen(benchmark::State& state, LoggedOnBus& bus, const ScreenAction&
 {
     const std::chrono::milliseconds roundTrip(state.range(0));
     DelayingProxy proxy(bus.server.port(), roundTrip / 2);
+    // A user looks at the windows a moment after his logon before he acts: what the client does
+    // meanwhile (the editors' first-use work) is done by the first run.
+    runUntil(editorpreparation::prepared, std::chrono::seconds(2));
     const RunFigures cold = runOnce(bus, action, nullptr);
     if (!cold.ok) {
         state.SkipWithError(cold.error.c_str());
@@ -304,6 +312,8 @@ void timeOnScreen(benchmark::State& state, LoggedOnBus& bus, const ScreenAction&
     state.counters["after_ms"] = afterMs / runs;
     state.counters["cpu_ms"] = cpuMs / runs;
     state.counters["cold_ms"] = cold.paintedMs;
+    if (cold.afterMs >= 0)
+        state.counters["cold_after_ms"] = cold.afterMs;
     for (std::size_t mark = 0; mark < markNames.size(); ++mark) {
         state.counters[markNames[mark]] = marksMs[mark] / runs;
         // "rows_ms" counts its levels as "rows_levels".
