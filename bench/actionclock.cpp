@@ -188,6 +188,10 @@ void ActionClock::flightStarted(const ExchangeFlight& flight)
 
 void ActionClock::flightLanding(const ExchangeFlight& flight)
 {
+    if (m_started && !done()) {
+        m_landed.set = true;
+        m_landed.at = Clock::now();
+    }
     if (m_previous)
         m_previous->flightLanding(flight);
 }

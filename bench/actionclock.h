@@ -66,6 +66,11 @@ public:
     // Milliseconds from the input to the moment the windows held the result and the action was
     // over, paint or not: what a test of the window's state sees.
     double stateMs() const;
+    // When the GUI thread heard the last reply of the action land before the result, if one did:
+    // on loopback, where no proxy sees the bytes arrive, the start of the client's own time after
+    // the last reply.
+    bool landed() const { return m_landed.set; }
+    Clock::time_point lastLandingAt() const { return m_landed.at; }
     // The GUI thread's CPU time from the input to the result, in milliseconds.
     double cpuMs() const { return m_cpuMs; }
     // Exchanges the action started, and of them the follow-ups.
@@ -108,6 +113,7 @@ private:
     // the dialog goes, from what it kept, without painting it anew.
     bool m_coveredPaint = false;
     Stamp m_state;
+    Stamp m_landed;
     ExchangeFlight::Observer* m_previous;
     bool m_started = false;
     Clock::time_point m_startedAt;

@@ -50,6 +50,7 @@
 // 100,000, which keeps the reply under the 64 MiB a reply may have.
 
 #include "benchrecords.h"
+#include "benchwindows.h"
 #include "delayingproxy.h"
 #include "guibenchmain.h"
 #include "loggedonbus.h"
@@ -67,6 +68,7 @@
 #include "client/view/messages/messagebrowsersidepanetreewidget.h"
 #include "client/view/messages/messagebrowserview.h"
 #include "client/view/messages/messageeditorview.h"
+#include "client/view/messages/messagereaderview.h"
 
 #include "gui/editor/textreader.h"
 
@@ -89,7 +91,6 @@
 #include "selectdocumentkeyrequest3.pb.h"
 #include "selectdocumentrequest3.pb.h"
 
-#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -100,10 +101,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
-#include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
-#include <QTimerEvent>
 #include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
@@ -131,6 +130,9 @@ using benchrecords::serialized;
 using benchsession::answeredAsExpected;
 using benchsession::LoggedOnBus;
 using benchsession::Office;
+using benchwindows::closeWindows;
+using benchwindows::DocumentsBrowser;
+using benchwindows::shownWindow;
 
 constexpr std::chrono::milliseconds OneWay(50);
 // Two round trips: the connection's handshake and the request with its reply.
@@ -275,25 +277,13 @@ void distant(benchmark::internal::Benchmark* family)
     benchrun::iterations(family, 5)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
-// A document browser over a home folder of `count` documents, each with a body as long as a
-// short note.
-struct Browser
+// The browser's Home Folder clicked, as its list takes a click.
+void clickHome(const DocumentsBrowser& browser)
 {
-    explicit Browser(LoggedOnBus& bus, int count, std::size_t bodyBytes = 800)
-        : served(bus.server, benchrecords::documentsReply(count, bodyBytes))
-        , view(bus.loggedOn ? bus.open<DocumentBrowserView>(-26) : nullptr)
-    { }
-
-    void clickHome() const
-    {
-        QListWidget* side = view->sidePane();
-        side->setCurrentItem(side->item(0));
-        emit side->itemClicked(side->item(0));
-    }
-
-    const benchrecords::ServedFolder served;
-    QPointer<DocumentBrowserView> view;
-};
+    QListWidget* side = browser.view->sidePane();
+    side->setCurrentItem(browser.home());
+    emit side->itemClicked(browser.home());
+}
 
 void DistantNetwork_LogOn(benchmark::State& state)
 {
@@ -318,46 +308,20 @@ void DistantNetwork_ListHomeFolder(benchmark::State& state)
 {
     constexpr int Count = 20;
     LoggedOnBus bus;
-    Browser browser(bus, Count);
-    if (!browser.view) {
-        state.SkipWithError("no browser");
+    const DocumentsBrowser browser(bus, Count);
+    if (!benchwindows::there(state, browser.view.data(), "no browser"))
         return;
-    }
     timeAction(state, bus,
-        {[&] { browser.view->mainPane()->clear(); }, [&] { browser.clickHome(); },
+        {[&] { browser.view->mainPane()->clear(); }, [&] { clickHome(browser); },
             [&] { return browser.view->mainPane()->count() == Count; }, LevelMs});
 }
 BENCHMARK(DistantNetwork_ListHomeFolder)->Apply(distant);
 
-// The visible windows of a class.
-QList<QWidget*> shownWindows(const char* className)
-{
-    QList<QWidget*> shown;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->inherits(className) && widget->isVisible())
-            shown << widget;
-    }
-    return shown;
-}
-
-// Closes the shown windows of a class.
-void closeWindows(const char* className)
-{
-    for (QWidget* window : shownWindows(className))
-        window->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-template <typename Window> Window* shownWindow()
-{
-    const QList<QWidget*> shown = shownWindows(Window::staticMetaObject.className());
-    return shown.isEmpty() ? nullptr : qobject_cast<Window*>(shown.first());
-}
-
 // A window opened as the client's own windows open it (the browser a document, the message
 // browser a received message), over the sample office; shown once it is visible and its
 // exchanges have ended. Closed again before the next run.
-void timeOpening(benchmark::State& state, const char* className,
+template <typename Window>
+void timeOpening(benchmark::State& state,
     const std::function<void(LoggedOnBus&, const talvessa::pictures::SampleRecords&)>& open)
 {
     Office office;
@@ -367,15 +331,14 @@ void timeOpening(benchmark::State& state, const char* className,
     }
     LoggedOnBus& bus = office.bus;
     timeAction(state, bus,
-        {[className] { closeWindows(className); }, [&] { open(bus, office.records); },
-            [className] { return !shownWindows(className).isEmpty() && ExchangeFlight::inFlight() == 0; },
-            LevelMs});
+        {[] { closeWindows<Window>(); }, [&] { open(bus, office.records); },
+            [] { return shownWindow<Window>() && ExchangeFlight::inFlight() == 0; }, LevelMs});
 }
 
 void DistantNetwork_OpenDocument(benchmark::State& state)
 {
-    timeOpening(
-        state, "DocumentEditorView", [](LoggedOnBus& bus, const talvessa::pictures::SampleRecords& records) {
+    timeOpening<DocumentEditorView>(
+        state, [](LoggedOnBus& bus, const talvessa::pictures::SampleRecords& records) {
             talvessa::test::openDocumentEditor(bus.console, records.budgetDocumentId);
         });
 }
@@ -383,8 +346,8 @@ BENCHMARK(DistantNetwork_OpenDocument)->Apply(distant);
 
 void DistantNetwork_OpenReceivedMessage(benchmark::State& state)
 {
-    timeOpening(
-        state, "MessageReaderView", [](LoggedOnBus& bus, const talvessa::pictures::SampleRecords& records) {
+    timeOpening<MessageReaderView>(
+        state, [](LoggedOnBus& bus, const talvessa::pictures::SampleRecords& records) {
             talvessa::test::openMessage(common::opcode::OpenMessageReader,
                 bus.server.store().receivedCopy(records.receivedMessageId, records.alice.user_id()));
         });
@@ -587,10 +550,7 @@ void DistantNetwork_SaveDocument(benchmark::State& state)
                  editor = shownWindow<DocumentEditorView>();
                  untilSettled();
              }
-             // An edit at the end, as typed: the title shows the '*'.
-             QTextCursor cursor(editor->getEditor()->document());
-             cursor.movePosition(QTextCursor::End);
-             cursor.insertText(QStringLiteral(" and one more line"));
+             benchwindows::typeAtTheEnd(editor->getEditor()->document());
          },
             [&] { editor->findChild<QAction*>(QStringLiteral("Save"))->trigger(); },
             [&] {
@@ -601,20 +561,18 @@ void DistantNetwork_SaveDocument(benchmark::State& state)
 }
 BENCHMARK(DistantNetwork_SaveDocument)->Apply(distant);
 
-// Alice's message browser over her root folder.
-struct MessageDesk
+// Alice's message browser over her root folder, selected as its tree takes a click.
+struct MessageDesk : benchwindows::MessageDesk
 {
     explicit MessageDesk(Office& office)
-        : browser(office.bus.loggedOn ? office.bus.open<MessageBrowserView>(-29) : nullptr)
-    {
-        if (!browser)
-            return;
-        auto* side = browser->findChild<MessageBrowserSidePaneTreeWidget*>();
-        emit static_cast<QTreeWidget*>(side)->itemClicked(side->getRootItem(), 0);
-        side->setCurrentItem(side->getRootItem());
-        benchsession::settle();
-        untilSettled();
-    }
+        : benchwindows::MessageDesk(
+            office,
+            [](QTreeWidgetItem* root) {
+                emit root->treeWidget()->itemClicked(root, 0);
+                root->treeWidget()->setCurrentItem(root);
+            },
+            [] { untilSettled(); })
+    { }
 
     // New Message, its subject written, OK.
     void newMessage(ModalDriver& driver, Stopwatch* watch) const
@@ -633,14 +591,13 @@ struct MessageDesk
     // A new message's editor, shown, its exchanges ended; the one of the run before closed.
     MessageEditorView* freshEditor(ModalDriver& driver) const
     {
-        closeWindows("MessageEditorView");
+        closeWindows<MessageEditorView>();
         newMessage(driver, nullptr);
         until([] { return shownWindow<MessageEditorView>() != nullptr; }, [] {});
         untilSettled();
         return shownWindow<MessageEditorView>();
     }
 
-    QPointer<MessageBrowserView> browser;
     // The editor an action works in.
     QPointer<MessageEditorView> editor;
 };
@@ -689,27 +646,16 @@ void DistantNetwork_PreviewMessage(benchmark::State& state)
 {
     Office office;
     const MessageDesk desk(office);
-    auto* list = desk.browser ? desk.browser->findChild<MessageBrowserMainPaneTreeWidget*>() : nullptr;
-    QTreeWidgetItem* row = nullptr;
-    const QString subject = QStringLiteral("Lunch on Friday?");
-    for (int index = 0; list && index < list->topLevelItemCount(); ++index) {
-        if (list->topLevelItem(index)->text(MessageBrowserMainPaneTreeWidget::SubjectColumn) == subject)
-            row = list->topLevelItem(index);
-    }
-    if (!row) {
-        state.SkipWithError("no received message listed");
+    MessageBrowserMainPaneTreeWidget* list = desk.list;
+    const QString& subject = benchwindows::ReceivedSubject;
+    QTreeWidgetItem* row = desk.received();
+    if (!benchwindows::there(state, row, "no received message listed"))
         return;
-    }
     QTextEdit* viewer = desk.browser->getTextReader();
     timeAction(state, office.bus,
         {[&] {
              // The click of the run before is over (no double click), and the pane empty.
-             for (const auto& timer : QAbstractEventDispatcher::instance()->registeredTimers(desk.browser)) {
-                 QTimerEvent event(timer.timerId);
-                 QCoreApplication::sendEvent(desk.browser, &event);
-             }
-             list->clearSelection();
-             viewer->clear();
+             desk.clearPreview();
          },
             [&] {
                 list->scrollToItem(row);
@@ -742,7 +688,7 @@ void timeMessageAction(benchmark::State& state,
 void DistantNetwork_NewMessageOk(benchmark::State& state)
 {
     timeMessageAction(state, [](MessageDesk& desk, ModalDriver& driver, Stopwatch& watch) -> Action {
-        return {[] { closeWindows("MessageEditorView"); }, [&] { desk.newMessage(driver, &watch); },
+        return {[] { closeWindows<MessageEditorView>(); }, [&] { desk.newMessage(driver, &watch); },
             [] { return shownWindow<MessageEditorView>() && ExchangeFlight::inFlight() == 0; }, LevelMs,
             &watch};
     });
@@ -805,7 +751,7 @@ void ListingPaint(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
     LoggedOnBus bus;
-    Browser browser(bus, count, count > 10000 ? 400 : 800);
+    DocumentsBrowser browser(bus, count, count > 10000 ? 400 : 800);
     if (!browser.view) {
         state.SkipWithError("no browser");
         return;
@@ -820,7 +766,7 @@ void ListingPaint(benchmark::State& state)
         state.ResumeTiming();
         turns.start();
         const double ms
-            = until([&] { return browser.view->mainPane()->count() == count; }, [&] { browser.clickHome(); });
+            = until([&] { return browser.view->mainPane()->count() == count; }, [&] { clickHome(browser); });
         turns.stop();
         if (ms < 0) {
             state.SkipWithError("the folder was not listed");

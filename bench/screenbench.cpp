@@ -17,6 +17,8 @@
 //   ratio        (time - loopback_ms) / bound_ms
 //   of_bound     time / bound_ms
 //   cold_ms      the first run, on loopback: the session's first window of its kind
+//   cold_after_ms  in that run, the last reply's landing on the GUI thread to the result
+//                painted: the client's own time for the first window of its kind
 // and, where an action has several marks, the milliseconds to each (rows_ms, names_ms) and the
 // levels before each (rows_levels, names_levels). The goals:
 // before_ms <= 30 and after_ms <= 50 on an idle machine, ratio <= 1.2, of_bound <= 1.3 at 100 ms.
@@ -46,6 +48,7 @@
 
 #include "actionclock.h"
 #include "benchrecords.h"
+#include "benchwindows.h"
 #include "delayingproxy.h"
 #include "loggedonbus.h"
 #include "sampleoffice.h"
@@ -63,6 +66,7 @@
 #include "client/view/messages/messageeditorview.h"
 #include "client/view/messages/messagereaderview.h"
 
+#include "gui/editor/editorpreparation.h"
 #include "gui/editor/textreader.h"
 
 #include "network/exchangeflight.h"
@@ -76,7 +80,6 @@
 #include "samplerecords.h"
 
 #include <QAbstractButton>
-#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -84,10 +87,8 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
-#include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
-#include <QTimerEvent>
 #include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
@@ -107,6 +108,11 @@ namespace {
 using benchsession::answeredAsExpected;
 using benchsession::LoggedOnBus;
 using benchsession::Office;
+using benchwindows::closeWindows;
+using benchwindows::DocumentsBrowser;
+using benchwindows::MessageDesk;
+using benchwindows::ReceivedSubject;
+using benchwindows::shownWindow;
 using Clock = std::chrono::steady_clock;
 
 // How long an action may take before the benchmark gives up on it.
@@ -248,6 +254,8 @@ RunFigures runOnce(LoggedOnBus& bus, const ScreenAction& action, DelayingProxy* 
         }
         if (replied)
             figures.afterMs = msBetween(lastReply, result);
+    } else if (clock.landed()) {
+        figures.afterMs = msBetween(clock.lastLandingAt(), clock.stampedAt(marks.size() - 1));
     }
     return figures;
 }
@@ -260,6 +268,9 @@ void timeOnScreen(benchmark::State& state, LoggedOnBus& bus, const ScreenAction&
 {
     const std::chrono::milliseconds roundTrip(state.range(0));
     DelayingProxy proxy(bus.server.port(), roundTrip / 2);
+    // A user looks at the windows a moment after his logon before he acts: what the client does
+    // meanwhile (the editors' first-use work) is done by the first run.
+    runUntil(editorpreparation::prepared, std::chrono::seconds(2));
     const RunFigures cold = runOnce(bus, action, nullptr);
     if (!cold.ok) {
         state.SkipWithError(cold.error.c_str());
@@ -304,6 +315,8 @@ void timeOnScreen(benchmark::State& state, LoggedOnBus& bus, const ScreenAction&
     state.counters["after_ms"] = afterMs / runs;
     state.counters["cpu_ms"] = cpuMs / runs;
     state.counters["cold_ms"] = cold.paintedMs;
+    if (cold.afterMs >= 0)
+        state.counters["cold_after_ms"] = cold.afterMs;
     for (std::size_t mark = 0; mark < markNames.size(); ++mark) {
         state.counters[markNames[mark]] = marksMs[mark] / runs;
         // "rows_ms" counts its levels as "rows_levels".
@@ -324,54 +337,19 @@ void onScreen(benchmark::internal::Benchmark* family)
     benchrun::sizes(family, {100, 600});
 }
 
-// The visible windows of a class.
-template <typename Window> Window* shownWindow()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* window = qobject_cast<Window*>(widget); window && window->isVisible())
-            return window;
-    }
-    return nullptr;
-}
-
-template <typename Window> void closeWindows()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* window = qobject_cast<Window*>(widget); window && window->isVisible())
-            window->close();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 // A mark painted by `widget` once `holds`.
 ActionClock::Mark mark(const char* name, std::function<QWidget*()> widget, std::function<bool()> holds)
 {
     return {name, std::move(widget), std::move(holds), true};
 }
 
-// A document browser over a home folder of `count` documents.
-struct Browser
-{
-    Browser(LoggedOnBus& bus, int count)
-        : served(bus.server, benchrecords::documentsReply(count, 800))
-        , view(bus.loggedOn ? bus.open<DocumentBrowserView>(-26) : nullptr)
-    { }
-
-    QListWidgetItem* home() const { return view->sidePane()->item(0); }
-
-    const benchrecords::ServedFolder served;
-    QPointer<DocumentBrowserView> view;
-};
-
 void Screen_ListHomeFolder(benchmark::State& state)
 {
     constexpr int Count = 20;
     LoggedOnBus bus;
-    Browser browser(bus, Count);
-    if (!browser.view) {
-        state.SkipWithError("no browser");
+    const DocumentsBrowser browser(bus, Count);
+    if (!benchwindows::there(state, browser.view.data(), "no browser"))
         return;
-    }
     MainPaneListWidget* main = browser.view->mainPane();
     timeOnScreen(state, bus,
         {[&] {
@@ -411,6 +389,9 @@ struct DocumentDesk
         return found.isEmpty() ? nullptr : found.first();
     }
 
+    // The row of the sample office's budget, if it is listed.
+    QListWidgetItem* budget() const { return view ? row(QStringLiteral("Budget 2026")) : nullptr; }
+
     QPointer<DocumentBrowserView> view;
 };
 
@@ -423,12 +404,10 @@ bool editorShows(DocumentEditorView* editor)
 void Screen_OpenDocument(benchmark::State& state)
 {
     Office office;
-    DocumentDesk desk(office);
-    QListWidgetItem* row = desk.view ? desk.row(QStringLiteral("Budget 2026")) : nullptr;
-    if (!row) {
-        state.SkipWithError("no document listed");
+    const DocumentDesk desk(office);
+    QListWidgetItem* row = desk.budget();
+    if (!benchwindows::there(state, row, "no document listed"))
         return;
-    }
     timeOnScreen(state, office.bus,
         {[] { closeWindows<DocumentEditorView>(); },
             [&](ActionClock& clock) {
@@ -451,12 +430,10 @@ BENCHMARK(Screen_OpenDocument)->Apply(onScreen);
 void Screen_SaveDocument(benchmark::State& state)
 {
     Office office;
-    DocumentDesk desk(office);
-    QListWidgetItem* row = desk.view ? desk.row(QStringLiteral("Budget 2026")) : nullptr;
-    if (!row) {
-        state.SkipWithError("no document listed");
+    const DocumentDesk desk(office);
+    QListWidgetItem* row = desk.budget();
+    if (!benchwindows::there(state, row, "no document listed"))
         return;
-    }
     QPointer<DocumentEditorView> editor;
     timeOnScreen(state, office.bus,
         {[&] {
@@ -473,10 +450,7 @@ void Screen_SaveDocument(benchmark::State& state)
              editor->raise();
              runUntil([&] { return editor && editor->isActiveWindow(); }, std::chrono::seconds(5));
              editor->getEditor()->setFocus();
-             // An edit at the end, as typed: the title shows the '*'.
-             QTextCursor cursor(editor->getEditor()->document());
-             cursor.movePosition(QTextCursor::End);
-             cursor.insertText(QStringLiteral(" and one more line"));
+             benchwindows::typeAtTheEnd(editor->getEditor()->document());
          },
             [&](ActionClock& clock) {
                 clock.start();
@@ -497,62 +471,23 @@ void Screen_SaveDocument(benchmark::State& state)
 }
 BENCHMARK(Screen_SaveDocument)->Apply(onScreen);
 
-// Alice's message browser over her root folder, listed.
-struct MessageDesk
+// Alice's message browser over her root folder, listed by a click on it.
+MessageDesk messageDesk(Office& office)
 {
-    explicit MessageDesk(Office& office)
-        : browser(office.bus.loggedOn ? office.bus.open<MessageBrowserView>(-29) : nullptr)
-    {
-        if (!browser)
-            return;
-        side = browser->findChild<MessageBrowserSidePaneTreeWidget*>();
-        list = browser->findChild<MessageBrowserMainPaneTreeWidget*>();
-        screeninput::clickItem(side->getRootItem());
-        benchsession::settle();
-        untilSettled();
-    }
-
-    QTreeWidgetItem* row(const QString& subject) const
-    {
-        for (int index = 0; list && index < list->topLevelItemCount(); ++index) {
-            if (list->topLevelItem(index)->text(MessageBrowserMainPaneTreeWidget::SubjectColumn) == subject)
-                return list->topLevelItem(index);
-        }
-        return nullptr;
-    }
-
-    // The click of the run before is over (no double click comes of the next).
-    void clickOver() const
-    {
-        for (const auto& timer : QAbstractEventDispatcher::instance()->registeredTimers(browser)) {
-            QTimerEvent event(timer.timerId);
-            QCoreApplication::sendEvent(browser, &event);
-        }
-    }
-
-    QPointer<MessageBrowserView> browser;
-    MessageBrowserSidePaneTreeWidget* side = nullptr;
-    MessageBrowserMainPaneTreeWidget* list = nullptr;
-};
-
-const QString ReceivedSubject = QStringLiteral("Lunch on Friday?");
+    return MessageDesk(
+        office, [](QTreeWidgetItem* root) { screeninput::clickItem(root); }, [] { untilSettled(); });
+}
 
 void Screen_PreviewMessage(benchmark::State& state)
 {
     Office office;
-    MessageDesk desk(office);
-    QTreeWidgetItem* row = desk.browser ? desk.row(ReceivedSubject) : nullptr;
-    if (!row) {
-        state.SkipWithError("no received message listed");
+    const MessageDesk desk = messageDesk(office);
+    QTreeWidgetItem* row = desk.received();
+    if (!benchwindows::there(state, row, "no received message listed"))
         return;
-    }
     QTextEdit* viewer = desk.browser->getTextReader();
     timeOnScreen(state, office.bus,
-        {[&] {
-             desk.clickOver();
-             desk.list->clearSelection();
-             viewer->clear();
-         },
+        {[&] { desk.clearPreview(); },
             [&](ActionClock& clock) {
                 clock.start();
                 screeninput::clickItem(row);
@@ -569,12 +504,10 @@ BENCHMARK(Screen_PreviewMessage)->Apply(onScreen);
 void Screen_OpenReceivedMessage(benchmark::State& state)
 {
     Office office;
-    MessageDesk desk(office);
-    QTreeWidgetItem* row = desk.browser ? desk.row(ReceivedSubject) : nullptr;
-    if (!row) {
-        state.SkipWithError("no received message listed");
+    const MessageDesk desk = messageDesk(office);
+    QTreeWidgetItem* row = desk.received();
+    if (!benchwindows::there(state, row, "no received message listed"))
         return;
-    }
     timeOnScreen(state, office.bus,
         {[&] {
              closeWindows<MessageReaderView>();
@@ -639,7 +572,7 @@ BENCHMARK(Screen_SelectMessages)->Apply([](benchmark::internal::Benchmark* famil
 
 // New Message in the desk's browser, its subject written; the press of OK starts the clock when
 // one is given.
-void newMessage(MessageDesk& desk, ModalDriver& driver, ActionClock* clock)
+void newMessage(const MessageDesk& desk, ModalDriver& driver, ActionClock* clock)
 {
     driver.next()
         .fill(QStringLiteral("MessageSubject"), QStringLiteral("Plans"))
@@ -661,77 +594,81 @@ void newMessage(MessageDesk& desk, ModalDriver& driver, ActionClock* clock)
     desk.browser->findChild<QAction*>(QStringLiteral("NewMessage"))->trigger();
 }
 
-void Screen_NewMessageOk(benchmark::State& state)
+// An action in Alice's message browser whose dialogs the modal driver answers, checked at the end.
+void timeInMessageDesk(benchmark::State& state,
+    const std::function<void(Office& office, const MessageDesk& desk, ModalDriver& driver)>& time)
 {
     Office office;
-    MessageDesk desk(office);
+    const MessageDesk desk = messageDesk(office);
     if (!desk.browser) {
         state.SkipWithError("no browser");
         return;
     }
     ModalDriver driver;
-    timeOnScreen(state, office.bus,
-        {[] { closeWindows<MessageEditorView>(); },
-            [&](ActionClock& clock) { newMessage(desk, driver, &clock); },
-            [] {
-                return std::vector<ActionClock::Mark> {mark(
-                    "editor", [] { return shownWindow<MessageEditorView>(); },
-                    [] { return shownWindow<MessageEditorView>() != nullptr; })};
-            },
-            {}});
+    time(office, desk, driver);
     answeredAsExpected(state, driver);
+}
+
+void Screen_NewMessageOk(benchmark::State& state)
+{
+    timeInMessageDesk(state, [&](Office& office, const MessageDesk& desk, ModalDriver& driver) {
+        timeOnScreen(state, office.bus,
+            {[] { closeWindows<MessageEditorView>(); },
+                [&](ActionClock& clock) { newMessage(desk, driver, &clock); },
+                [] {
+                    return std::vector<ActionClock::Mark> {mark(
+                        "editor", [] { return shownWindow<MessageEditorView>(); },
+                        [] { return shownWindow<MessageEditorView>() != nullptr; })};
+                },
+                {}});
+    });
 }
 BENCHMARK(Screen_NewMessageOk)->Apply(onScreen);
 
 void Screen_PickerShown(benchmark::State& state)
 {
-    Office office;
-    MessageDesk desk(office);
-    if (!desk.browser) {
-        state.SkipWithError("no browser");
-        return;
-    }
-    ModalDriver driver;
-    QPointer<MessageEditorView> editor;
-    // The picker's groups, found from the moment the picker exists: its paint may come before the
-    // modal driver's answer runs.
-    const auto groups = []() -> QListWidget* {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            auto* list = window->isVisible()
-                ? window->findChild<QListWidget*>(QStringLiteral("groupsListWidget"))
-                : nullptr;
-            if (list)
-                return list;
-        }
-        return nullptr;
-    };
-    timeOnScreen(state, office.bus,
-        {[&] {
-             closeWindows<MessageEditorView>();
-             newMessage(desk, driver, nullptr);
-             runUntil([] { return shownWindow<MessageEditorView>() != nullptr; });
-             untilSettled();
-             editor = shownWindow<MessageEditorView>();
-         },
-            [&](ActionClock& clock) {
-                // Up: the picker is the result's window; it stays until the groups it listed are
-                // painted, then it is cancelled.
-                ActionClock* running = &clock;
-                driver.next()
-                    .run([running](QWidget*) { runUntil([running] { return running->done(); }); },
-                        QStringLiteral("the picker's groups painted"))
-                    .reject();
-                clock.start();
-                if (editor)
-                    screeninput::click(editor->findChild<QPushButton*>(QStringLiteral("To")));
-            },
-            [&] {
-                return std::vector<ActionClock::Mark> {mark(
-                    "groups", [groups]() -> QWidget* { return groups() ? groups()->viewport() : nullptr; },
-                    [groups] { return groups() && groups()->count() > 0; })};
-            },
-            {}});
-    answeredAsExpected(state, driver);
+    timeInMessageDesk(state, [&](Office& office, const MessageDesk& desk, ModalDriver& driver) {
+        QPointer<MessageEditorView> editor;
+        // The picker's groups, found from the moment the picker exists: its paint may come before
+        // the modal driver's answer runs.
+        const auto groups = []() -> QListWidget* {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                auto* list = window->isVisible()
+                    ? window->findChild<QListWidget*>(QStringLiteral("groupsListWidget"))
+                    : nullptr;
+                if (list)
+                    return list;
+            }
+            return nullptr;
+        };
+        timeOnScreen(state, office.bus,
+            {[&] {
+                 closeWindows<MessageEditorView>();
+                 newMessage(desk, driver, nullptr);
+                 runUntil([] { return shownWindow<MessageEditorView>() != nullptr; });
+                 untilSettled();
+                 editor = shownWindow<MessageEditorView>();
+             },
+                [&](ActionClock& clock) {
+                    // Up: the picker is the result's window; it stays until the groups it listed are
+                    // painted, then it is cancelled.
+                    ActionClock* running = &clock;
+                    driver.next()
+                        .run([running](QWidget*) { runUntil([running] { return running->done(); }); },
+                            QStringLiteral("the picker's groups painted"))
+                        .reject();
+                    clock.start();
+                    if (editor)
+                        screeninput::click(editor->findChild<QPushButton*>(QStringLiteral("To")));
+                },
+                [&] {
+                    return std::vector<ActionClock::Mark> {mark(
+                        "groups",
+                        [groups]() -> QWidget* { return groups() ? groups()->viewport() : nullptr; },
+                        [groups] { return groups() && groups()->count() > 0; })};
+                },
+                {}});
+    });
 }
 BENCHMARK(Screen_PickerShown)->Apply(onScreen);
 

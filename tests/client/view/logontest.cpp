@@ -8,7 +8,9 @@
 #include "database/lib/dbid.h"
 #include "gui/window/abstractmainwindow.h"
 #include "gui/dictionaryentry.h"
+#include "gui/editor/editorpreparation.h"
 #include "gui/spellchecker.h"
+#include "network/exchangeflight.h"
 #include "network/messagedispatcher.h"
 #include "network/networksettings.h"
 #include "security/clientauthenticationcontext.h"
@@ -19,6 +21,7 @@
 #include "support/logcapture.h"
 #include "support/modaldriver.h"
 #include "support/settle.h"
+#include "support/waituntil.h"
 
 #include "authenticateuserreply3.pb.h"
 #include "insertdictionaryrequest3.pb.h"
@@ -174,6 +177,22 @@ TEST_F(Logon, RealLogonEntersTheLoggedOnModeAndLoadsTheUsersWords)
     ASSERT_EQ(auditTexts.size(), 1u);
     ASSERT_FALSE(auditTexts[0].empty());
     EXPECT_TRUE(logText().endsWith(QString::fromStdString(auditTexts[0]))) << logText().toStdString();
+}
+
+// What the first editor of a session would build is built after the logon, while the user looks
+// at the console, with no exchange of its own.
+TEST_F(Logon, TheEditorsFirstUseIsPreparedAfterwardsWithoutAnExchange)
+{
+    ASSERT_TRUE(logOn());
+    // The logon and the words it reads after it land first.
+    ASSERT_TRUE(talvessa::test::waitUntil([] { return ExchangeFlight::inFlight() == 0; }));
+    const std::vector<int> sent = receivedOpcodes();
+
+    ASSERT_TRUE(talvessa::test::waitUntil([] { return editorpreparation::prepared(); }));
+    ASSERT_TRUE(talvessa::test::waitForPostedEvents());
+
+    EXPECT_TRUE(loggedOn());
+    EXPECT_EQ(receivedOpcodes(), sent);
 }
 
 TEST_F(Logon, CancelledDialogSendsNothing)

@@ -15,6 +15,7 @@
 #include "gui/itemicons.h"
 #include "gui/linguist.h"
 #include "gui/replyreason.h"
+#include "gui/editor/editorpreparation.h"
 #include "gui/editor/picturedirectoriesdialog.h"
 #include "gui/settings.h"
 #include "gui/spellchecker.h"
@@ -70,6 +71,9 @@ namespace {
 constexpr std::chrono::milliseconds WaitForClosingWindows {20};
 
 constexpr int StatusTimeout = 10000;
+// How long after the console shows the user logged on the editors' first-use work starts: after
+// the console's paint, which it must not delay, and well before the user can open an editor.
+constexpr int EditorPreparationDelayMs = 250;
 // The outcomes whose boxes explain a refused logon flag, and the one of a granted logon whose
 // session the gateway could not install.
 constexpr common::Ercode BadPasswordOutcome = 63;
@@ -573,6 +577,10 @@ void ConsoleView::enterLoggedOnMode()
     setMode(m_loggedOnMode);
     m_endedSession.reset();
     ++m_session;
+    // The user's first editor or reader builds what every later one finds built: that is built
+    // now, once the console shows him logged on and before he can have opened one.
+    editorpreparation::prepareInTurns(this, EditorPreparationDelayMs,
+        [this, session = m_session] { return session == m_session && getMode() == m_loggedOnMode; });
 }
 
 void ConsoleView::downloadDictionary()
