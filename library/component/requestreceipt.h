@@ -26,15 +26,21 @@ public:
         Started,
     };
 
+    // The answer of a started request: the server's pair and reply, or the client's pair of
+    // common::noreply. It is handed on, never copied: a listing's reply may hold tens of megabytes.
+    struct Reply
+    {
+        common::Ercode majorErcode = 0;
+        common::Ercode minorErcode = 0;
+        std::string payload;
+    };
+
     // Told the answer of one of its requests that were started.
     class Listener
     {
     public:
-        // The answer of a started request: the server's pair and reply, or the client's pair of
-        // common::noreply. Called once the reply has gone down the bus.
-        virtual void answered(
-            int ticket, common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
-            = 0;
+        // Called once the reply has gone down the bus; the listener keeps what it needs of it.
+        virtual void answered(int ticket, Reply reply) = 0;
 
     protected:
         ~Listener() = default;
@@ -64,8 +70,7 @@ public:
     // ticket until answer() tells its listener.
     void setFate(Fate fate);
     // The started request with this ticket was answered; its listener is told, once.
-    static void answer(
-        int ticket, common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply);
+    static void answer(int ticket, Reply reply);
 
     // For a listener that goes away: it is told of none of its started requests any more.
     static void forget(Listener* listener);

@@ -78,7 +78,9 @@ public:
         int noReplyMajorErcode() const;
         int noReplyMinorErcode() const;
     };
-    using Landed = std::function<void(const Outcome&)>;
+    // Handed the outcome it may take the reply out of (a listing's may hold tens of megabytes,
+    // which are moved on rather than copied): nothing reads it after the function.
+    using Landed = std::function<void(Outcome&)>;
 
     // Starts the exchange and returns at once. landed runs once, on the calling thread, from its
     // event loop, inside the action the exchange belongs to, after the action's earlier exchanges

@@ -8,6 +8,7 @@
 #include <google/protobuf/message_lite.h>
 
 #include <memory>
+#include <utility>
 
 namespace directexchange {
 
@@ -19,7 +20,7 @@ Pending<Answer> send(int majorOpcode, int minorOpcode, const std::string& payloa
     request.minorOpcode = minorOpcode;
     request.payload = payload;
     const std::shared_ptr<ExchangeFlight> flight = ExchangeFlight::start(majorOpcode, minorOpcode, payload,
-        [promise, request, majorOpcode](const ExchangeFlight::Outcome& outcome) {
+        [promise, request, majorOpcode](ExchangeFlight::Outcome& outcome) {
             // Asked of a session that has ended since, or when none was held: its sender is told
             // nothing, as the console told the end once.
             if (outcome.afterSessionEnd)
@@ -29,7 +30,7 @@ Pending<Answer> send(int majorOpcode, int minorOpcode, const std::string& payloa
             if (outcome.replied) {
                 answer.majorErcode = outcome.majorErcode;
                 answer.minorErcode = outcome.minorErcode;
-                answer.payload = outcome.reply;
+                answer.payload = std::move(outcome.reply);
             } else {
                 answer.majorErcode = outcome.noReplyMajorErcode();
                 answer.minorErcode = outcome.noReplyMinorErcode();
