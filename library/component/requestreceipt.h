@@ -2,7 +2,12 @@
 
 #include "common.h"
 
+#include <memory>
 #include <string>
+
+namespace google::protobuf {
+class Message;
+}
 
 // What the server gateway did with a request, told to its sender beside the bus, whose signals
 // carry codes and payloads only. Everything runs on the GUI thread and an emit runs every listener
@@ -33,6 +38,10 @@ public:
         common::Ercode majorErcode = 0;
         common::Ercode minorErcode = 0;
         std::string payload;
+        // The payload parsed as its operation's reply where it was received, off the GUI thread
+        // (read): null when it did not parse. Unread, the sender parses it.
+        bool read = false;
+        std::shared_ptr<google::protobuf::Message> parsed;
     };
 
     // Told the answer of one of its requests that were started.

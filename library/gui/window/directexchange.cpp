@@ -35,14 +35,17 @@ Pending<Answer> send(int majorOpcode, int minorOpcode, const std::string& payloa
                 answer.majorErcode = outcome.noReplyMajorErcode();
                 answer.minorErcode = outcome.noReplyMinorErcode();
             }
-            answer.judged
-                = replyverdict::judge(majorOpcode, answer.majorErcode, answer.minorErcode, answer.payload);
+            answer.judged = outcome.read
+                ? replyverdict::judge(
+                    majorOpcode, answer.majorErcode, answer.minorErcode, answer.payload, std::move(outcome.parsed))
+                : replyverdict::judge(majorOpcode, answer.majorErcode, answer.minorErcode, answer.payload);
             answer.request.judged = answer.judged;
             // The client's own pairs (negative) say that the server did not answer.
             if (answer.majorErcode >= 0)
                 AbstractMainWindow::serverAnswered();
             promise.resolve(std::move(answer));
-        });
+        },
+        [majorOpcode](const std::string& reply) { return replyverdict::parse(majorOpcode, reply); });
     if (atCancel == AtCancel::AwaitWrite && replyverdict::writes(majorOpcode))
         flight->setAwaitsReplyAfterCancel();
     return promise.pending();

@@ -135,8 +135,10 @@ void RequestLedger::answered(int ticket, RequestReceipt::Reply reply)
     answer.majorErcode = reply.majorErcode;
     answer.minorErcode = reply.minorErcode;
     answer.payload = std::move(reply.payload);
-    answer.judged
-        = replyverdict::judge(answer.request.majorOpcode, answer.majorErcode, answer.minorErcode, answer.payload);
+    answer.judged = reply.read
+        ? replyverdict::judge(answer.request.majorOpcode, answer.majorErcode, answer.minorErcode, answer.payload,
+            std::move(reply.parsed))
+        : replyverdict::judge(answer.request.majorOpcode, answer.majorErcode, answer.minorErcode, answer.payload);
     answer.request.judged = answer.judged;
     if (answer.judged.verdict == Verdict::NotSent)
         answer.notSent = NotSentReason::NoServer;

@@ -213,13 +213,15 @@ bool ServerComponent::start(
     if (majorOpcode == common::opcode::UpdateMessage && !restamped(request, sent))
         return false;
     const QPointer<ServerComponent> gateway(this);
-    const std::shared_ptr<ExchangeFlight> flight = ExchangeFlight::start(majorOpcode, minorOpcode, sent,
+    const std::shared_ptr<ExchangeFlight> flight = ExchangeFlight::start(
+        majorOpcode, minorOpcode, sent,
         [gateway, majorOpcode, minorOpcode, sent, ticket](ExchangeFlight::Outcome& outcome) {
             if (gateway)
                 gateway->landed(majorOpcode, minorOpcode, sent, ticket, outcome);
             else
                 RequestReceipt::answer(ticket, {common::noreply::Major, common::noreply::Unknown, {}});
-        });
+        },
+        [majorOpcode](const std::string& reply) { return replyverdict::parse(majorOpcode, reply); });
     // A refusal that ends the session goes down the bus first, where the audit router records it.
     if (majorOpcode != common::opcode::AuthenticateUser)
         flight->setSessionRefusalHandledByCaller();
@@ -249,7 +251,7 @@ void ServerComponent::landed(common::Opcode majorOpcode, common::Opcode minorOpc
     // Asked of a session that ended before it landed: nobody hears of it, and the sender's ledger
     // forgets it.
     if (outcome.afterSessionEnd && !outcome.endsSession) {
-        RequestReceipt::answer(ticket, {majorErcode, minorErcode, std::move(reply)});
+        RequestReceipt::answer(ticket, {majorErcode, minorErcode, std::move(reply), outcome.read, outcome.parsed});
         return;
     }
     const QPointer<ServerComponent> gateway(this);
@@ -260,7 +262,7 @@ void ServerComponent::landed(common::Opcode majorOpcode, common::Opcode minorOpc
         // that the console's is the one word said of it.
         if (gateway)
             emit deliverEvent(bus::SessionEndedEvent, majorOpcode, std::string());
-        RequestReceipt::answer(ticket, {majorErcode, minorErcode, std::move(reply)});
+        RequestReceipt::answer(ticket, {majorErcode, minorErcode, std::move(reply), outcome.read, outcome.parsed});
         return;
     }
     // What a write did is read from its reply before the sender takes the reply.
@@ -268,7 +270,7 @@ void ServerComponent::landed(common::Opcode majorOpcode, common::Opcode minorOpc
     if (outcome.replied && majorErcode == 0 && minorErcode == 0)
         notice = RecordNotice::ofWrite(majorOpcode, request, reply);
     // The window that asked acts on its own answer before the others hear what its write did.
-    RequestReceipt::answer(ticket, {majorErcode, minorErcode, std::move(reply)});
+    RequestReceipt::answer(ticket, {majorErcode, minorErcode, std::move(reply), outcome.read, outcome.parsed});
     if (!gateway || !outcome.replied)
         return;
     if (notice)
