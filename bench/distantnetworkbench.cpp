@@ -46,8 +46,11 @@
 // ListingPaint/<n> applies a folder of n documents (10,000 and 100,000) on loopback and reports
 // the longest time the event loop was kept from painting meanwhile (longest_turn_ms), beside the
 // listing, and the longest once its first rows were in (rows_turn_ms: the turn in which the
-// reply landed, opened and was judged left out). The documents carry bodies of 800 bytes, 400 at
-// 100,000, which keeps the reply under the 64 MiB a reply may have.
+// reply landed, opened and was judged left out). Each beside its bound: turn_ratio is the longest
+// turn over the 50 ms in which a window answers its user (1 or less holds it), and at 100,000
+// vs_10000 is the listing's time over that of 10,000 (10.5 or less: in proportion to the rows).
+// The documents carry bodies of 800 bytes, 400 at 100,000, which keeps the reply under the 64 MiB
+// a reply may have.
 
 #include "benchrecords.h"
 #include "benchwindows.h"
@@ -747,6 +750,10 @@ void DistantNetwork_SendMessage(benchmark::State& state)
 }
 BENCHMARK(DistantNetwork_SendMessage)->Apply(distant);
 
+// The longest a turn of the event loop may take while a listing lands and goes in: the RAIL
+// model's slice of main-thread work.
+constexpr double TurnBoundMs = 50;
+
 void ListingPaint(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
@@ -759,6 +766,7 @@ void ListingPaint(benchmark::State& state)
     // The longest the event loop went without taking an event while the listing was applied: how
     // long the window stayed unpainted, its progress frozen.
     benchturns::TurnWatch turns([&] { return browser.view->mainPane()->count() > 0; });
+    double totalMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         browser.view->mainPane()->clear();
@@ -773,10 +781,19 @@ void ListingPaint(benchmark::State& state)
             break;
         }
         state.SetIterationTime(ms / 1e3);
+        totalMs += ms;
     }
     state.counters["longest_turn_ms"] = turns.longestMs();
     state.counters["rows_turn_ms"] = turns.longestListingMs();
+    state.counters["turn_ratio"] = turns.longestMs() / TurnBoundMs;
     state.counters["rows"] = count;
+    // The sizes run in order in one process: 10,000 before 100,000.
+    static double tenThousandMs = 0;
+    const double meanMs = state.iterations() > 0 ? totalMs / static_cast<double>(state.iterations()) : 0;
+    if (count == 10000)
+        tenThousandMs = meanMs;
+    else if (count == 100000 && tenThousandMs > 0)
+        state.counters["vs_10000"] = meanMs / tenThousandMs;
 }
 BENCHMARK(ListingPaint)->Apply([](benchmark::internal::Benchmark* family) {
     benchrun::sizes(

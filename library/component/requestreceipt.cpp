@@ -74,11 +74,10 @@ RequestReceipt::Listener* RequestReceipt::takeStarted(int ticket)
     return listener;
 }
 
-void RequestReceipt::answer(
-    int ticket, common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
+void RequestReceipt::answer(int ticket, Reply reply)
 {
     if (Listener* const listener = takeStarted(ticket))
-        listener->answered(ticket, majorErcode, minorErcode, reply);
+        listener->answered(ticket, std::move(reply));
 }
 
 void RequestReceipt::forget(Listener* listener)

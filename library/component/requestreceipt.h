@@ -2,7 +2,12 @@
 
 #include "common.h"
 
+#include <memory>
 #include <string>
+
+namespace google::protobuf {
+class Message;
+}
 
 // What the server gateway did with a request, told to its sender beside the bus, whose signals
 // carry codes and payloads only. Everything runs on the GUI thread and an emit runs every listener
@@ -26,15 +31,25 @@ public:
         Started,
     };
 
+    // The answer of a started request: the server's pair and reply, or the client's pair of
+    // common::noreply. It is handed on, never copied: a listing's reply may hold tens of megabytes.
+    struct Reply
+    {
+        common::Ercode majorErcode = 0;
+        common::Ercode minorErcode = 0;
+        std::string payload;
+        // The payload parsed as its operation's reply where it was received, off the GUI thread
+        // (read): null when it did not parse. Unread, the sender parses it.
+        bool read = false;
+        std::shared_ptr<google::protobuf::Message> parsed;
+    };
+
     // Told the answer of one of its requests that were started.
     class Listener
     {
     public:
-        // The answer of a started request: the server's pair and reply, or the client's pair of
-        // common::noreply. Called once the reply has gone down the bus.
-        virtual void answered(
-            int ticket, common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
-            = 0;
+        // Called once the reply has gone down the bus; the listener keeps what it needs of it.
+        virtual void answered(int ticket, Reply reply) = 0;
 
     protected:
         ~Listener() = default;
@@ -64,8 +79,7 @@ public:
     // ticket until answer() tells its listener.
     void setFate(Fate fate);
     // The started request with this ticket was answered; its listener is told, once.
-    static void answer(
-        int ticket, common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply);
+    static void answer(int ticket, Reply reply);
 
     // For a listener that goes away: it is told of none of its started requests any more.
     static void forget(Listener* listener);

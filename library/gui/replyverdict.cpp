@@ -47,8 +47,28 @@ bool writes(common::Opcode majorOpcode)
     return false;
 }
 
-Judged judge(common::Opcode majorOpcode, common::Ercode majorErcode, common::Ercode minorErcode,
-    const std::string& payload)
+namespace {
+
+const google::protobuf::Message* replyPrototype(common::Opcode majorOpcode)
+{
+    const common::Operation* operation = common::findOperation(majorOpcode);
+    if (!operation || !operation->reply)
+        return nullptr;
+    return google::protobuf::MessageFactory::generated_factory()->GetPrototype(operation->reply);
+}
+
+std::shared_ptr<google::protobuf::Message> parseAs(
+    const google::protobuf::Message& prototype, const std::string& payload)
+{
+    std::shared_ptr<google::protobuf::Message> reply(prototype.New());
+    if (!reply->ParseFromString(payload))
+        return nullptr;
+    return reply;
+}
+
+// parsed: the reply parsed where it was received, or null to parse it here.
+Judged judgeParsed(common::Opcode majorOpcode, common::Ercode majorErcode, common::Ercode minorErcode,
+    const std::string& payload, const std::shared_ptr<google::protobuf::Message>* parsed)
 {
     const replyreason::Action action = actionOf(majorOpcode);
     Judged judged;
@@ -71,19 +91,13 @@ Judged judge(common::Opcode majorOpcode, common::Ercode majorErcode, common::Erc
         judged.why = replyreason::reason(majorErcode, minorErcode, nullptr, action);
         return judged;
     }
-    const common::Operation* operation = common::findOperation(majorOpcode);
-    if (!operation || !operation->reply) {
-        judged.verdict = Verdict::Done;
-        return judged;
-    }
-    const google::protobuf::Message* prototype
-        = google::protobuf::MessageFactory::generated_factory()->GetPrototype(operation->reply);
+    const google::protobuf::Message* prototype = replyPrototype(majorOpcode);
     if (!prototype) {
         judged.verdict = Verdict::Done;
         return judged;
     }
-    std::shared_ptr<google::protobuf::Message> reply(prototype->New());
-    if (!reply->ParseFromString(payload)) {
+    std::shared_ptr<google::protobuf::Message> reply = parsed ? *parsed : parseAs(*prototype, payload);
+    if (!reply || reply->GetDescriptor() != prototype->GetDescriptor()) {
         judged.verdict = Verdict::Refused;
         judged.why = replyreason::unreadableReply();
         return judged;
@@ -108,6 +122,26 @@ Judged judge(common::Opcode majorOpcode, common::Ercode majorErcode, common::Erc
     judged.state = diagnostic.sqlc();
     judged.recordGone = replyreason::saysGone(diagnostic);
     return judged;
+}
+
+} // namespace
+
+Judged judge(common::Opcode majorOpcode, common::Ercode majorErcode, common::Ercode minorErcode,
+    const std::string& reply)
+{
+    return judgeParsed(majorOpcode, majorErcode, minorErcode, reply, nullptr);
+}
+
+Judged judge(common::Opcode majorOpcode, common::Ercode majorErcode, common::Ercode minorErcode,
+    const std::string& reply, std::shared_ptr<google::protobuf::Message> parsed)
+{
+    return judgeParsed(majorOpcode, majorErcode, minorErcode, reply, &parsed);
+}
+
+std::shared_ptr<google::protobuf::Message> parse(common::Opcode majorOpcode, const std::string& reply)
+{
+    const google::protobuf::Message* prototype = replyPrototype(majorOpcode);
+    return prototype ? parseAs(*prototype, reply) : nullptr;
 }
 
 std::optional<common::Ercode> logonOutcome(common::Ercode majorErcode, const Judged& judged)

@@ -64,6 +64,14 @@ struct Judged
 // common::noreply are Unknown (the request left) or NotSent (it did not).
 Judged judge(common::Opcode majorOpcode, common::Ercode majorErcode, common::Ercode minorErcode,
     const std::string& reply);
+// The same judge of a reply parsed already by parse(), where it was received: it is not parsed again.
+Judged judge(common::Opcode majorOpcode, common::Ercode majorErcode, common::Ercode minorErcode,
+    const std::string& reply, std::shared_ptr<google::protobuf::Message> parsed);
+
+// The reply parsed as its operation's reply message; null when the operation has none or the reply
+// does not parse as it. It reads nothing but the reply and the generated messages, so that a reply
+// of many megabytes is parsed on the thread that received it (ExchangeFlight::Reader).
+std::shared_ptr<google::protobuf::Message> parse(common::Opcode majorOpcode, const std::string& reply);
 
 // The outcome code of a logon (AuthenticateUser) whose reply came: 0 when it was granted, else
 // what refused it (63 a wrong password, 90 an unknown user, 80 a session the gateway could not

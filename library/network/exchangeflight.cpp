@@ -31,6 +31,47 @@ struct ExchangeFlight::Key
     Key& operator=(const Key&) = delete;
 };
 
+// The reply of one job, opened on the transport thread under the key its request was sealed with
+// and read by the flight's reader. Written there before the job ends and read by the thread that
+// started the exchange once it has: the job's lock orders the two.
+struct ExchangeFlight::Opening
+{
+    int majorOpcode = 0;
+    int minorOpcode = 0;
+    Key key;
+    Reader reader;
+    bool opened = false;
+    int majorErcode = 1;
+    int minorErcode = 1;
+    int replySessionId = 0;
+    std::string reply;
+    bool read = false;
+    std::shared_ptr<google::protobuf::Message> parsed;
+    // Why it could not be opened, told on the thread that started the exchange.
+    std::string error;
+
+    void open(Message& message)
+    {
+        try {
+            opened = MessageDispatcher::openReply(
+                message, majorOpcode, minorOpcode, key.bytes, majorErcode, minorErcode, replySessionId, reply);
+        } catch (const std::exception& failure) {
+            opened = false;
+            error = failure.what();
+        }
+        OPENSSL_cleanse(key.bytes, sizeof(key.bytes));
+        if (!opened || !reader)
+            return;
+        try {
+            parsed = reader(reply);
+            read = true;
+        } catch (const std::exception&) {
+            // Unread, it is read where it lands, as a reply without a reader is.
+            parsed.reset();
+        }
+    }
+};
+
 namespace {
 
 // This thread's exchanges in flight, in the order they started.
@@ -131,9 +172,10 @@ ExchangeFlight::~ExchangeFlight()
 }
 
 std::shared_ptr<ExchangeFlight> ExchangeFlight::start(
-    int majorOpcode, int minorOpcode, const std::string& request, Landed landed)
+    int majorOpcode, int minorOpcode, const std::string& request, Landed landed, Reader reader)
 {
     std::shared_ptr<ExchangeFlight> flight(new ExchangeFlight(majorOpcode, minorOpcode, std::move(landed)));
+    flight->m_reader = std::move(reader);
     flight->m_startedAs = ++t_startedCount;
     t_inFlight.push_back(flight);
     t_started.push_back(flight);
@@ -199,6 +241,14 @@ std::shared_ptr<TransportJob> ExchangeFlight::board()
     // Nothing is written to the log until the exchange is over, on this thread.
     message->setLogLater(true);
     m_job = std::make_shared<TransportJob>(std::move(message));
+    // The reply is opened and read where it arrives, under a copy of the key of its own.
+    const auto opening = std::make_shared<Opening>();
+    opening->majorOpcode = m_majorOpcode;
+    opening->minorOpcode = m_minorOpcode;
+    std::memcpy(opening->key.bytes, m_key->bytes, sizeof(opening->key.bytes));
+    opening->reader = m_reader;
+    m_opening = opening;
+    m_job->setOpening([opening](Message& received) { opening->open(received); });
     // Called on the transport thread under the job's lock once the job ended by itself; a job
     // cancelled here ends from cancel() instead.
     const std::weak_ptr<ExchangeFlight> self = weak_from_this();
@@ -268,23 +318,22 @@ ExchangeFlight::Outcome ExchangeFlight::openReply()
     }
     // The request went out: whatever fails from here on leaves its outcome unknown.
     outcome.failure = MessageDispatcher::Failure::NoReply;
-    try {
-        int majorErcode = 1;
-        int minorErcode = 1;
-        int replySessionId = 0;
-        std::string reply;
-        if (!MessageDispatcher::openReply(*message, m_majorOpcode, m_minorOpcode, m_key->bytes, majorErcode,
-                minorErcode, replySessionId, reply))
-            return outcome;
-        outcome.replied = true;
-        outcome.failure = MessageDispatcher::Failure::None;
-        outcome.majorErcode = majorErcode;
-        outcome.minorErcode = minorErcode;
-        outcome.replySessionId = replySessionId;
-        outcome.reply = std::move(reply);
-    } catch (const std::exception& error) {
-        qWarning("ExchangeFlight: the reply to %d was not opened: %s", m_majorOpcode, error.what());
-    }
+    // Opened on the transport thread: taken here by move, however large.
+    const std::shared_ptr<Opening> opening = std::exchange(m_opening, nullptr);
+    if (!opening)
+        return outcome;
+    if (!opening->error.empty())
+        qWarning("ExchangeFlight: the reply to %d was not opened: %s", m_majorOpcode, opening->error.c_str());
+    if (!opening->opened)
+        return outcome;
+    outcome.replied = true;
+    outcome.failure = MessageDispatcher::Failure::None;
+    outcome.majorErcode = opening->majorErcode;
+    outcome.minorErcode = opening->minorErcode;
+    outcome.replySessionId = opening->replySessionId;
+    outcome.reply = std::move(opening->reply);
+    outcome.read = opening->read;
+    outcome.parsed = std::move(opening->parsed);
     return outcome;
 }
 
@@ -295,6 +344,7 @@ void ExchangeFlight::ended()
     m_ended = true;
     m_outcome = openReply();
     m_job.reset();
+    m_opening.reset();
     OPENSSL_cleanse(m_key->bytes, sizeof(m_key->bytes));
     // The session id the reply names is taken now, before the next exchange of the line is sealed.
     if (m_outcome.replied) {

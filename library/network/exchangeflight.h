@@ -11,6 +11,10 @@
 class Message;
 class TransportJob;
 
+namespace google::protobuf {
+class Message;
+}
+
 // One exchange with the server that does not block the thread that starts it: the request is
 // sealed under the session key as its turn comes, the transport thread connects, sends and
 // receives, and the thread that started it is handed the outcome from its own event loop, once,
@@ -59,6 +63,11 @@ public:
         // (NotSent) or its reply was refused for its size (ReplyTooLarge).
         MessageDispatcher::Failure failure = MessageDispatcher::Failure::NotSent;
         std::string reply;
+        // What the reader given to start() made of the reply, on the transport thread, so that
+        // the thread that started the exchange never parses a reply of many megabytes: read tells
+        // whether it ran; parsed is null when the reply is not its message.
+        bool read = false;
+        std::shared_ptr<google::protobuf::Message> parsed;
         // The session id the request was sealed with, and the one its reply named.
         int sentSessionId = 0;
         int replySessionId = 0;
@@ -82,14 +91,21 @@ public:
         int noReplyMajorErcode() const;
         int noReplyMinorErcode() const;
     };
-    using Landed = std::function<void(const Outcome&)>;
+    // Handed the outcome it may take the reply out of (a listing's may hold tens of megabytes,
+    // which are moved on rather than copied): nothing reads it after the function.
+    using Landed = std::function<void(Outcome&)>;
+
+    // Reads a reply's payload where it was received and opened, on a transport thread: the message
+    // it parses as, or null. It must touch nothing of the thread that started the exchange.
+    using Reader = std::function<std::shared_ptr<google::protobuf::Message>(const std::string& payload)>;
 
     // Starts the exchange and returns at once. landed runs once, on the calling thread, from its
     // event loop, inside the action the exchange belongs to, after the action's earlier exchanges
     // have landed: with the reply, with the failure, or with no reply once the exchange was
-    // cancelled. The thread needs a running event loop and a QCoreApplication.
+    // cancelled. The reply is opened, and read by reader when one is given, on the transport
+    // thread. The thread needs a running event loop and a QCoreApplication.
     static std::shared_ptr<ExchangeFlight> start(
-        int majorOpcode, int minorOpcode, const std::string& request, Landed landed);
+        int majorOpcode, int minorOpcode, const std::string& request, Landed landed, Reader reader = {});
 
     ~ExchangeFlight();
     ExchangeFlight(const ExchangeFlight&) = delete;
@@ -228,6 +244,7 @@ public:
 
 private:
     struct Key;
+    struct Opening;
 
     ExchangeFlight(int majorOpcode, int minorOpcode, Landed landed);
     void launch(const std::string& request);
@@ -256,6 +273,7 @@ private:
     const int m_majorOpcode;
     const int m_minorOpcode;
     Landed m_landedFunction;
+    Reader m_reader;
     const int m_action;
     std::string m_serverName;
     std::unique_ptr<Key> m_key;
@@ -271,6 +289,8 @@ private:
     std::uint64_t m_place = 0;
     int m_sentSessionId = 0;
     std::shared_ptr<TransportJob> m_job;
+    // What the transport thread makes of the reply of the job on the wire.
+    std::shared_ptr<Opening> m_opening;
     Outcome m_outcome;
     bool m_cancelled = false;
     // Given up by cancel(): by the user's Cancel or a session's end, not by the client itself

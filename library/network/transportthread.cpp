@@ -45,8 +45,11 @@ void TransportJob::run()
     int result = -1;
     if (!cancelled) {
         try {
-            if (m_message->connect() != -1 && m_message->send() != -1 && m_message->receive() != -1)
+            if (m_message->connect() != -1 && m_message->send() != -1 && m_message->receive() != -1) {
                 result = 0;
+                if (m_opening)
+                    m_opening(*m_message);
+            }
         } catch (...) {
             // Nothing may leave the transport thread; a reply too large to be held is no reply.
             result = -1;

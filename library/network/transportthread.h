@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 class Message;
@@ -29,6 +30,11 @@ public:
     // Has wake called on the transport thread, under the job's lock, once the job has ended by
     // itself; a cancelled job does not call it.
     void setWake(std::function<void()> wake);
+    // Has open called on the transport thread once the whole reply was received, before the job
+    // ends: the reply is opened (decrypted and parsed) there, so that the thread that started
+    // the exchange takes it ready, however large. What open writes is the starting thread's to
+    // read once result() says the job ended. Set before the job is started.
+    void setOpening(std::function<void(Message&)> open) { m_opening = std::move(open); }
     // Gives up on the exchange: its connection is shut down at once (the server sees the client
     // leave), and the job no longer calls its wake. False when it had ended by itself first.
     bool cancel();
@@ -50,6 +56,8 @@ private:
     // through MessageChannel::abort(), which any thread may call.
     std::unique_ptr<Message> m_message;
     std::function<void()> m_wake;
+    // Set before the job is handed to the transport thread, which alone calls it.
+    std::function<void(Message&)> m_opening;
     bool m_finished = false;
     bool m_cancelled = false;
     int m_result = -1;

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -114,18 +115,36 @@ TEST(ReplyVerdict, JudgesEveryReplyByItsPairItsParseAndItsDiagnostic)
         {"delete without a reply message refused", op::DeleteFolderKey, 9, 2, std::string(), Verdict::Refused,
             "The server refused the request (error 9, 2).", false},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const replyverdict::Judged judged = replyverdict::judge(c.opcode, c.major, c.minor, c.reply);
-        EXPECT_EQ(judged.verdict, c.verdict);
-        EXPECT_EQ(judged.why, c.why);
-        EXPECT_EQ(judged.recordGone, c.recordGone);
-        EXPECT_EQ(judged.state, common::sqlstate::pack(c.state).value_or(-1));
-        EXPECT_EQ(judged.received, c.received);
-        // A reply that parsed is handed on as its operation's message.
-        const bool parses = c.major == 0 && c.minor == 0 && c.opcode != op::DeleteFolderKey
-            && std::string(c.name) != "reply that does not parse";
-        EXPECT_EQ(judged.reply != nullptr, parses);
+    // Parsed by the judge, or where it was received (parse(), off the GUI thread): one verdict.
+    const struct
+    {
+        const char* name;
+        std::function<replyverdict::Judged(int, int, int, const std::string&)> judge;
+    } ways[] = {
+        {"parsed by the judge",
+            [](int opcode, int major, int minor, const std::string& reply) {
+                return replyverdict::judge(opcode, major, minor, reply);
+            }},
+        {"parsed where it was received",
+            [](int opcode, int major, int minor, const std::string& reply) {
+                return replyverdict::judge(opcode, major, minor, reply, replyverdict::parse(opcode, reply));
+            }},
+    };
+    for (const auto& way : ways) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(way.name);
+            SCOPED_TRACE(c.name);
+            const replyverdict::Judged judged = way.judge(c.opcode, c.major, c.minor, c.reply);
+            EXPECT_EQ(judged.verdict, c.verdict);
+            EXPECT_EQ(judged.why, c.why);
+            EXPECT_EQ(judged.recordGone, c.recordGone);
+            EXPECT_EQ(judged.state, common::sqlstate::pack(c.state).value_or(-1));
+            EXPECT_EQ(judged.received, c.received);
+            // A reply that parsed is handed on as its operation's message.
+            const bool parses = c.major == 0 && c.minor == 0 && c.opcode != op::DeleteFolderKey
+                && std::string(c.name) != "reply that does not parse";
+            EXPECT_EQ(judged.reply != nullptr, parses);
+        }
     }
 }
 

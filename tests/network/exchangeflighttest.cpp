@@ -1,12 +1,14 @@
 // An exchange as the client makes it (ExchangeFlight), on its way on a transport thread: a failure
 // there is logged where it lands; a Cancel ends it at once, as not sent only while no byte of its
 // request has left; the exchanges of a new session go one at a time; a reply that comes in pieces
-// is read whole.
+// is read whole; a reply is opened and read on the transport thread.
 
 #include "network/exchangeflight.h"
 #include "network/messagedispatcher.h"
 
 #include "component/common.h"
+
+#include "user3.pb.h"
 
 #include "support/logcapture.h"
 #include "support/server/clientsession.h"
@@ -30,7 +32,10 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -340,6 +345,65 @@ TEST_F(Flight, AReplyNotWholeAtOnceIsReadOnWhole)
             EXPECT_EQ(server.requests().size(), 1u);
             server.setFrameHook({});
         }
+    }
+}
+
+// A reply is opened and read where it arrives, on the transport thread, so that one of many
+// megabytes never holds the thread that started the exchange: the reader sees the opened payload
+// there, once, and the landing takes what it made of it, whichever way the read ended.
+TEST_F(Flight, AReplyIsOpenedAndReadOnTheTransportThread)
+{
+    struct ReadCase
+    {
+        const char* name;
+        // What the reader does with the payload it is given.
+        std::function<std::shared_ptr<google::protobuf::Message>(const std::string&)> reader;
+        bool read;
+        bool parsed;
+    };
+    const auto named = [](const std::string& payload) {
+        auto user = std::make_shared<qelt::data::User>();
+        user->set_user_name(payload);
+        return std::shared_ptr<google::protobuf::Message>(user);
+    };
+    const ReadCase cases[] = {
+        {"parsed", named, true, true},
+        {"not its message", [](const std::string&) { return std::shared_ptr<google::protobuf::Message>(); },
+            true, false},
+        // A reader that fails leaves the reply unread, for the landing to read.
+        {"reader failed",
+            [](const std::string&) -> std::shared_ptr<google::protobuf::Message> {
+                throw std::runtime_error("out of memory");
+            },
+            false, false},
+    };
+    answerWithEcho();
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageDispatcher::setSessionId(session);
+        struct Seen
+        {
+            int calls = 0;
+            std::thread::id thread;
+            std::string payload;
+        };
+        const auto seen = std::make_shared<Seen>();
+        StartedExchange started(37, 1, "request", [seen, reader = c.reader](const std::string& payload) {
+            ++seen->calls;
+            seen->thread = std::this_thread::get_id();
+            seen->payload = payload;
+            return reader(payload);
+        });
+        const ExchangeFlight::Outcome& outcome = started.land();
+        ASSERT_TRUE(outcome.replied);
+        EXPECT_EQ(outcome.reply, "echo request");
+        EXPECT_EQ(seen->calls, 1);
+        EXPECT_NE(seen->thread, std::this_thread::get_id());
+        EXPECT_EQ(seen->payload, "echo request");
+        EXPECT_EQ(outcome.read, c.read);
+        ASSERT_EQ(outcome.parsed != nullptr, c.parsed);
+        if (c.parsed)
+            EXPECT_EQ(static_cast<const qelt::data::User&>(*outcome.parsed).user_name(), "echo request");
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "support/settle.h"
 
+#include <utility>
+
 namespace talvessa::test {
 
 RequestOnBus::RequestOnBus(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
@@ -23,13 +25,12 @@ bool RequestOnBus::settle()
     return m_answered;
 }
 
-void RequestOnBus::answered(
-    int, common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
+void RequestOnBus::answered(int, RequestReceipt::Reply reply)
 {
     m_answered = true;
-    m_majorErcode = majorErcode;
-    m_minorErcode = minorErcode;
-    m_reply = reply;
+    m_majorErcode = reply.majorErcode;
+    m_minorErcode = reply.minorErcode;
+    m_reply = std::move(reply.payload);
 }
 
 void askOnBus(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,

@@ -43,8 +43,7 @@ public:
     const std::string& reply() const { return m_reply; }
 
 private:
-    void answered(int ticket, common::Ercode majorErcode, common::Ercode minorErcode,
-        const std::string& reply) override;
+    void answered(int ticket, RequestReceipt::Reply reply) override;
 
     RequestReceipt::Fate m_fate = RequestReceipt::Fate::Unheard;
     bool m_answered = false;

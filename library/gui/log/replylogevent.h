@@ -7,6 +7,10 @@
 // Base of the events built from a server reply. A reply whose major error code is not 0 is
 // recorded as a failure with that code as "reason" and, when the audit mask asks for details,
 // its translated error text as "msg"; any other reply is recorded as a success.
+//
+// The event reads the reply where it lies, never a copy of its own (a listing's reply may hold
+// tens of megabytes, most of them never read when the mask asks for nothing): the reply must
+// outlive the event, which is built for one record and dropped, as the audit router does.
 class ReplyLogEvent : public ClientLogEvent
 {
     Q_OBJECT
@@ -32,5 +36,5 @@ protected:
     std::string m_request;
     int m_majorErcode;
     int m_minorErcode;
-    std::string m_reply;
+    const std::string& m_reply;
 };

@@ -8,6 +8,7 @@
 #include <google/protobuf/message_lite.h>
 
 #include <memory>
+#include <utility>
 
 namespace directexchange {
 
@@ -19,7 +20,7 @@ Pending<Answer> send(int majorOpcode, int minorOpcode, const std::string& payloa
     request.minorOpcode = minorOpcode;
     request.payload = payload;
     const std::shared_ptr<ExchangeFlight> flight = ExchangeFlight::start(majorOpcode, minorOpcode, payload,
-        [promise, request, majorOpcode](const ExchangeFlight::Outcome& outcome) {
+        [promise, request, majorOpcode](ExchangeFlight::Outcome& outcome) {
             // Asked of a session that has ended since, or when none was held: its sender is told
             // nothing, as the console told the end once.
             if (outcome.afterSessionEnd)
@@ -29,19 +30,22 @@ Pending<Answer> send(int majorOpcode, int minorOpcode, const std::string& payloa
             if (outcome.replied) {
                 answer.majorErcode = outcome.majorErcode;
                 answer.minorErcode = outcome.minorErcode;
-                answer.payload = outcome.reply;
+                answer.payload = std::move(outcome.reply);
             } else {
                 answer.majorErcode = outcome.noReplyMajorErcode();
                 answer.minorErcode = outcome.noReplyMinorErcode();
             }
-            answer.judged
-                = replyverdict::judge(majorOpcode, answer.majorErcode, answer.minorErcode, answer.payload);
+            answer.judged = outcome.read
+                ? replyverdict::judge(
+                    majorOpcode, answer.majorErcode, answer.minorErcode, answer.payload, std::move(outcome.parsed))
+                : replyverdict::judge(majorOpcode, answer.majorErcode, answer.minorErcode, answer.payload);
             answer.request.judged = answer.judged;
             // The client's own pairs (negative) say that the server did not answer.
             if (answer.majorErcode >= 0)
                 AbstractMainWindow::serverAnswered();
             promise.resolve(std::move(answer));
-        });
+        },
+        [majorOpcode](const std::string& reply) { return replyverdict::parse(majorOpcode, reply); });
     if (atCancel == AtCancel::AwaitWrite && replyverdict::writes(majorOpcode))
         flight->setAwaitsReplyAfterCancel();
     return promise.pending();

@@ -230,8 +230,10 @@ RecordNotice RecordNotice::gone(const GoneRecord& ids)
 std::optional<RecordNotice> RecordNotice::ofWrite(
     common::Opcode majorOpcode, const std::string& request, const std::string& reply)
 {
-    // A write the server did not carry out created, changed or ended nothing.
-    if (replyverdict::judge(majorOpcode, 0, 0, reply).verdict != replyverdict::Verdict::Done)
+    // Only a write brings news; the reply of anything else (a listing of many megabytes) is not
+    // read for it. A write the server did not carry out created, changed or ended nothing.
+    if (!replyverdict::writes(majorOpcode)
+        || replyverdict::judge(majorOpcode, 0, 0, reply).verdict != replyverdict::Verdict::Done)
         return std::nullopt;
     if (const std::optional<GoneRecord> ids = deletedBy(majorOpcode, request))
         return gone(*ids);

@@ -118,8 +118,7 @@ Pending<Answer> RequestLedger::send(common::Opcode majorOpcode, common::Opcode m
     return promise.pending();
 }
 
-void RequestLedger::answered(
-    int ticket, common::Ercode majorErcode, common::Ercode minorErcode, const std::string& reply)
+void RequestLedger::answered(int ticket, RequestReceipt::Reply reply)
 {
     const auto started = std::find_if(
         m_entries.begin(), m_entries.end(), [ticket](const Entry& sent) { return sent.ticket == ticket; });
@@ -133,10 +132,13 @@ void RequestLedger::answered(
     }
     Answer answer;
     answer.request = started->request;
-    answer.majorErcode = majorErcode;
-    answer.minorErcode = minorErcode;
-    answer.payload = reply;
-    answer.judged = replyverdict::judge(answer.request.majorOpcode, majorErcode, minorErcode, reply);
+    answer.majorErcode = reply.majorErcode;
+    answer.minorErcode = reply.minorErcode;
+    answer.payload = std::move(reply.payload);
+    answer.judged = reply.read
+        ? replyverdict::judge(answer.request.majorOpcode, answer.majorErcode, answer.minorErcode, answer.payload,
+            std::move(reply.parsed))
+        : replyverdict::judge(answer.request.majorOpcode, answer.majorErcode, answer.minorErcode, answer.payload);
     answer.request.judged = answer.judged;
     if (answer.judged.verdict == Verdict::NotSent)
         answer.notSent = NotSentReason::NoServer;

@@ -97,8 +97,7 @@ private:
         ReadBack readBack;
     };
 
-    void answered(int ticket, common::Ercode majorErcode, common::Ercode minorErcode,
-        const std::string& reply) override;
+    void answered(int ticket, RequestReceipt::Reply reply) override;
     // A promise whose answer, when no continuation takes it, the window tells.
     Promise<Answer> tellingPromise() const;
     // Hands the answer to the promise, unless the window has closed or left its session

@@ -29,6 +29,7 @@
 #include <cstring>
 #include <exception>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -212,14 +213,15 @@ bool ServerComponent::start(
     if (majorOpcode == common::opcode::UpdateMessage && !restamped(request, sent))
         return false;
     const QPointer<ServerComponent> gateway(this);
-    const std::shared_ptr<ExchangeFlight> flight = ExchangeFlight::start(majorOpcode, minorOpcode, sent,
-        [gateway, majorOpcode, minorOpcode, sent, ticket](const ExchangeFlight::Outcome& outcome) {
+    const std::shared_ptr<ExchangeFlight> flight = ExchangeFlight::start(
+        majorOpcode, minorOpcode, sent,
+        [gateway, majorOpcode, minorOpcode, sent, ticket](ExchangeFlight::Outcome& outcome) {
             if (gateway)
                 gateway->landed(majorOpcode, minorOpcode, sent, ticket, outcome);
             else
-                RequestReceipt::answer(
-                    ticket, common::noreply::Major, common::noreply::Unknown, std::string());
-        });
+                RequestReceipt::answer(ticket, {common::noreply::Major, common::noreply::Unknown, {}});
+        },
+        [majorOpcode](const std::string& reply) { return replyverdict::parse(majorOpcode, reply); });
     // A refusal that ends the session goes down the bus first, where the audit router records it.
     if (majorOpcode != common::opcode::AuthenticateUser)
         flight->setSessionRefusalHandledByCaller();
@@ -230,15 +232,16 @@ bool ServerComponent::start(
 }
 
 void ServerComponent::landed(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const std::string& request, int ticket, const ExchangeFlight::Outcome& outcome)
+    const std::string& request, int ticket, ExchangeFlight::Outcome& outcome)
 {
     common::Ercode majorErcode = outcome.noReplyMajorErcode();
     common::Ercode minorErcode = outcome.noReplyMinorErcode();
+    // The reply is handed on, never copied: the bus reads it in place and the sender takes it.
     std::string reply;
     if (outcome.replied) {
         majorErcode = outcome.majorErcode;
         minorErcode = outcome.minorErcode;
-        reply = outcome.reply;
+        reply = std::move(outcome.reply);
         if (majorOpcode == common::opcode::AuthenticateUser && majorErcode == 0 && minorErcode == 0
             && installSession(reply) == LogonOutcome::Refused) {
             majorErcode = m_InstallFailedMajorErcode;
@@ -248,7 +251,7 @@ void ServerComponent::landed(common::Opcode majorOpcode, common::Opcode minorOpc
     // Asked of a session that ended before it landed: nobody hears of it, and the sender's ledger
     // forgets it.
     if (outcome.afterSessionEnd && !outcome.endsSession) {
-        RequestReceipt::answer(ticket, majorErcode, minorErcode, reply);
+        RequestReceipt::answer(ticket, {majorErcode, minorErcode, std::move(reply), outcome.read, outcome.parsed});
         return;
     }
     const QPointer<ServerComponent> gateway(this);
@@ -259,28 +262,28 @@ void ServerComponent::landed(common::Opcode majorOpcode, common::Opcode minorOpc
         // that the console's is the one word said of it.
         if (gateway)
             emit deliverEvent(bus::SessionEndedEvent, majorOpcode, std::string());
-        RequestReceipt::answer(ticket, majorErcode, minorErcode, reply);
+        RequestReceipt::answer(ticket, {majorErcode, minorErcode, std::move(reply), outcome.read, outcome.parsed});
         return;
     }
+    // What a write did is read from its reply before the sender takes the reply.
+    std::optional<RecordNotice> notice;
+    if (outcome.replied && majorErcode == 0 && minorErcode == 0)
+        notice = RecordNotice::ofWrite(majorOpcode, request, reply);
     // The window that asked acts on its own answer before the others hear what its write did.
-    RequestReceipt::answer(ticket, majorErcode, minorErcode, reply);
+    RequestReceipt::answer(ticket, {majorErcode, minorErcode, std::move(reply), outcome.read, outcome.parsed});
     if (!gateway || !outcome.replied)
         return;
-    if (majorErcode == 0 && minorErcode == 0)
-        tellNews(majorOpcode, request, reply);
+    if (notice)
+        tellNews(*notice);
     AbstractMainWindow::serverAnswered();
 }
 
-void ServerComponent::tellNews(
-    common::Opcode majorOpcode, const std::string& request, const std::string& reply)
+void ServerComponent::tellNews(const RecordNotice& notice)
 {
-    const std::optional<RecordNotice> notice = RecordNotice::ofWrite(majorOpcode, request, reply);
-    if (!notice)
-        return;
     // What a window reads on hearing the news (a row's names again) follows a result already
     // shown: it is no part of the action whose write brought the news.
     const ExchangeFlight::FollowUpScope followUp;
-    emit deliverEvent(notice->event(), int(notice->ids.kind), notice->payload());
+    emit deliverEvent(notice.event(), int(notice.ids.kind), notice.payload());
 }
 
 bool ServerComponent::restamped(const std::string& request, std::string& stamped)

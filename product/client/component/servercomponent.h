@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+struct RecordNotice;
+
 // The server gateway, the only bus node that talks to the server. It hears every request that
 // climbs the service bus and sends the fixed set of server operations to the server; every other
 // code is refused (no reply). The logon (3) installs the session its reply grants; the message
@@ -58,12 +60,12 @@ private:
     bool start(
         common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request, int ticket);
     // The exchange of a started request landed: its reply (a logon's session installed) goes down
-    // the bus and to its sender, and the news of what it did to every window.
+    // the bus and on to its sender, and the news of what it did to every window.
     void landed(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
-        int ticket, const ExchangeFlight::Outcome& outcome);
+        int ticket, ExchangeFlight::Outcome& outcome);
     // Tells every window, once the sender's continuation has run, what a write the server carried
     // out created, changed or ended.
-    void tellNews(common::Opcode majorOpcode, const std::string& request, const std::string& reply);
+    void tellNews(const RecordNotice& notice);
     // The message update with the current UTC time as its modification date; false when it
     // does not parse.
     static bool restamped(const std::string& request, std::string& stamped);

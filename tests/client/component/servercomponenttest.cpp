@@ -598,11 +598,10 @@ public:
         return {receipt.fate(), receipt.ticket()};
     }
 
-    void answered(
-        int ticket, common::Ercode majorErcode, common::Ercode minorErcode, const std::string&) override
+    void answered(int ticket, RequestReceipt::Reply reply) override
     {
         // By the time the sender is answered, the reply has gone down the bus.
-        answers.push_back({ticket, majorErcode, minorErcode, repliesHeard});
+        answers.push_back({ticket, reply.majorErcode, reply.minorErcode, repliesHeard});
     }
 
     struct Answered

@@ -46,7 +46,8 @@ TEST_F(CefLineTest, DeleteWithEqualsBackslashAndLineFeedInTheName)
         r.set_document_id(42);
         r.set_document_name("Q3 = plan\\draft\nsuser=root");
     });
-    DeleteDocumentLogEvent event(7, 1, request, 0, 0, "");
+    const std::string reply;
+    DeleteDocumentLogEvent event(7, 1, request, 0, 0, reply);
     const std::string cnt = std::to_string(DeleteDocumentLogEvent::getSuccessOutcomeCnt());
 
     const std::string line = event();
@@ -60,7 +61,8 @@ TEST_F(CefLineTest, DeleteWithEqualsBackslashAndLineFeedInTheName)
 TEST_F(CefLineTest, Logon)
 {
     setMask(recordBit(4));
-    AuthenticateUserLogEvent event(3, 1, "hashes", 0, 0, "reply");
+    const std::string reply = "reply";
+    AuthenticateUserLogEvent event(3, 1, "hashes", 0, 0, reply);
     const std::string cnt = std::to_string(AuthenticateUserLogEvent::getSuccessOutcomeCnt());
 
     const std::string line = event();
@@ -94,7 +96,8 @@ TEST_F(CefLineTest, FailedDeleteWithErrorText)
         r.set_document_id(42);
         r.set_document_name("");
     });
-    DeleteDocumentLogEvent event(7, 1, request, 8, 0, "");
+    const std::string reply;
+    DeleteDocumentLogEvent event(7, 1, request, 8, 0, reply);
     const std::string cnt = std::to_string(DeleteDocumentLogEvent::getFailureOutcomeCnt());
 
     EXPECT_EQ(event(),

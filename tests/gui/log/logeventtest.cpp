@@ -391,7 +391,8 @@ TEST_F(AuditTest, SuccessesAndFailuresAreCountedApart)
     } sequence[] = {{0, successes + 1}, {66, failures + 1}, {0, successes + 2}, {-1, failures + 2}};
     for (const auto& step : sequence) {
         SCOPED_TRACE(step.majorErcode);
-        TerminateUserSessionLogEvent event(4, 1, "", step.majorErcode, 1, "");
+        const std::string reply;
+        TerminateUserSessionLogEvent event(4, 1, "", step.majorErcode, 1, reply);
         EXPECT_EQ(parseCef(event()).extension.at("cnt"), std::to_string(step.cnt));
     }
     EXPECT_EQ(TerminateUserSessionLogEvent::getSuccessOutcomeCnt(), successes + 2);
@@ -402,7 +403,8 @@ TEST_F(AuditTest, ClosedGateReadsNoPayload)
 {
     setMask(-1 & ~recordBit(5));
     const unsigned int failures = DeleteDocumentLogEvent::getFailureOutcomeCnt();
-    DeleteDocumentLogEvent event(7, 1, audit::test::Unparsable, 4, 1, "");
+    const std::string reply;
+    DeleteDocumentLogEvent event(7, 1, audit::test::Unparsable, 4, 1, reply);
     EXPECT_EQ(event(), "");
     EXPECT_TRUE(warnings().isEmpty());
     EXPECT_TRUE(aceLines().isEmpty());

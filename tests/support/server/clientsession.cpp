@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace talvessa::test {
 
@@ -32,16 +33,19 @@ struct StartedExchange::Landing
     QEventLoop* waiting = nullptr;
 };
 
-StartedExchange::StartedExchange(int majorOpcode, int minorOpcode, const std::string& request)
+StartedExchange::StartedExchange(
+    int majorOpcode, int minorOpcode, const std::string& request, ExchangeFlight::Reader reader)
     : m_landing(std::make_shared<Landing>())
 {
     m_flight = ExchangeFlight::start(
-        majorOpcode, minorOpcode, request, [landing = m_landing](const ExchangeFlight::Outcome& outcome) {
+        majorOpcode, minorOpcode, request,
+        [landing = m_landing](const ExchangeFlight::Outcome& outcome) {
             landing->outcome = outcome;
             landing->landed = true;
             if (landing->waiting)
                 landing->waiting->quit();
-        });
+        },
+        std::move(reader));
 }
 
 StartedExchange::~StartedExchange()

@@ -18,7 +18,8 @@ class TestServer;
 class StartedExchange
 {
 public:
-    StartedExchange(int majorOpcode, int minorOpcode, const std::string& request);
+    StartedExchange(int majorOpcode, int minorOpcode, const std::string& request,
+        ExchangeFlight::Reader reader = {});
     ~StartedExchange();
     StartedExchange(const StartedExchange&) = delete;
     StartedExchange& operator=(const StartedExchange&) = delete;
