@@ -1,13 +1,19 @@
-// What becomes of an action whose requests are on their way when its session ends (the user logs
-// off, the server ends the session) or the server replaces the session's id, for every action of
-// the table: the end is told once, by the console, nothing of the session leaves the client after
-// it, and nothing ever leaves under the all-zero key but the logon; a replaced id changes nothing
-// the user sees, and the session goes on.
+// What becomes of an action whose requests are on their way when it is ended before its replies
+// came, for every action of the table and every way it can end:
+// - the user's Cancel in the waiting dialog: the user is told once, in the window that acted; what
+//   stays on screen is what came, said plainly, and no window the action would have opened stays
+//   half built; nothing of the action is written after the Cancel, but a write already on its way
+//   cannot be taken back, and its reply, when it comes, is what the window says;
+// - the session's end (the user logs off, the server ends the session): the end is told once, by
+//   the console, nothing of the session leaves the client after it, and nothing ever leaves under
+//   the all-zero key but the logon;
+// - the server replaces the session's id: nothing the user sees changes, and the session goes on.
 
 #include "sessionactions.h"
 
 #include "client/component/actionprogress.h"
 
+#include "gui/replyverdict.h"
 #include "gui/window/abstractmainwindow.h"
 #include "network/exchangeline.h"
 #include "network/messagedispatcher.h"
@@ -16,6 +22,7 @@
 #include "support/modaldriver.h"
 #include "support/server/replygate.h"
 #include "support/settle.h"
+#include "support/waitingdialogsshown.h"
 #include "support/waituntil.h"
 
 #include "opcode.h"
@@ -28,13 +35,14 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace talvessa::test {
 
-namespace sessionend {
+namespace actionend {
 
 namespace op = common::opcode;
 
@@ -45,24 +53,10 @@ constexpr std::size_t MajorOpcodeField = 5;
 // request made after the end.
 const QString SealedWithoutSession = QStringLiteral("there is no session to seal it under");
 
-class SessionEndFixture : public SessionActionFixture, public ::testing::WithParamInterface<SessionAction>
+// One of the actions of the table, in the scenario fixture.
+class ActionEndFixture : public SessionActionFixture, public ::testing::WithParamInterface<SessionAction>
 {
 protected:
-    void SetUp() override
-    {
-        SessionActionFixture::SetUp();
-        // The waiting dialog is not what this looks at: on a loaded machine it would show.
-        m_dialogDelay = ActionProgress::dialogDelay();
-        ActionProgress::setDialogDelay(std::chrono::minutes(1));
-    }
-
-    void TearDown() override
-    {
-        m_server.setFrameHook({});
-        ActionProgress::setDialogDelay(m_dialogDelay);
-        SessionActionFixture::TearDown();
-    }
-
     // The windows but the console that show.
     QList<AbstractMainWindow*> shownWindows() const
     {
@@ -86,6 +80,26 @@ protected:
                     << bar->currentMessage().toStdString();
             }
         }
+    }
+};
+
+// The session's end and a replaced id, with no waiting dialog in the way.
+class SessionEndFixture : public ActionEndFixture
+{
+protected:
+    void SetUp() override
+    {
+        ActionEndFixture::SetUp();
+        // The waiting dialog is not what this looks at: on a loaded machine it would show.
+        m_dialogDelay = ActionProgress::dialogDelay();
+        ActionProgress::setDialogDelay(std::chrono::minutes(1));
+    }
+
+    void TearDown() override
+    {
+        m_server.setFrameHook({});
+        ActionProgress::setDialogDelay(m_dialogDelay);
+        ActionEndFixture::TearDown();
     }
 
     std::chrono::milliseconds m_dialogDelay {0};
@@ -261,10 +275,132 @@ TEST_P(IdReplacedDuringAnAction, CompletesAsIfNothingHappenedAndTheSessionGoesOn
     EXPECT_EQ(m_server.requestsUnderTheZeroKey(), 0u);
 }
 
+class CancelAnAction : public ActionEndFixture
+{
+protected:
+    ~CancelAnAction() override
+    {
+        m_gate->open();
+        m_server.setRequestHook({});
+    }
+
+    // From now on, the requests for which held holds wait at the server until letGo().
+    void hold(std::function<bool(const ServerRequest&)> held)
+    {
+        m_server.setRequestHook(
+            [gate = m_gate, held = std::move(held), count = m_heldCount](const ServerRequest& request) {
+                if (held(request)) {
+                    ++*count;
+                    gate->hold();
+                }
+            });
+    }
+    // The user cancels the waiting dialog once a held request waits at the server.
+    void cancelWhenTheDialogShows()
+    {
+        m_driver.next()
+            .run(
+                [this](QWidget*) {
+                    EXPECT_TRUE(pollUntil([this] { return *m_heldCount > 0; }));
+                    m_atCancel = m_server.requests().size();
+                },
+                QStringLiteral("wait for the held request at the server"))
+            .press(QStringLiteral("Cancel"));
+    }
+    // The held requests are answered; what they brought lands.
+    void letGo()
+    {
+        m_gate->open();
+        EXPECT_TRUE(settle());
+    }
+    // Nothing that writes reached the server from the request given on.
+    void expectNoWriteFrom(std::size_t first) const
+    {
+        const std::vector<ServerRequest> received = m_server.requests();
+        for (std::size_t index = first; index < received.size(); ++index)
+            EXPECT_FALSE(replyverdict::writes(received[index].majorOpcode))
+                << "a write after the Cancel: " << received[index].majorOpcode;
+    }
+
+    std::shared_ptr<ReplyGate> m_gate = std::make_shared<ReplyGate>();
+    std::shared_ptr<std::atomic<int>> m_heldCount = std::make_shared<std::atomic<int>>(0);
+    std::size_t m_atCancel = 0;
+    WaitingDialogsShown m_dialogs;
+    ModalDriver m_driver {10000};
+};
+
+// The user cancels the waiting dialog while requests of the action wait at the server. The user is
+// told nothing but the waiting dialog, which shows once, and what the window that acted has to say
+// (in its status bar, or in the one box the row names); what stays on screen is what came, before
+// the held replies land and after; nothing is written after the Cancel. A write that had left is
+// not taken back: its reply is its outcome, and it was received once. An action for which no
+// waiting dialog stands has nothing to cancel: what came before its held requests shows while they
+// are out, and it ends as if nothing had been held.
+TEST_P(CancelAnAction, EndsTheWholeActionAndShowsWhatCame)
+{
+    const SessionAction& action = GetParam();
+    const QPointer<AbstractMainWindow> window = action.open(*this);
+    ASSERT_TRUE(window);
+    activate(window);
+    hold(action.heldAtCancel);
+
+    if (action.atCancel == AtCancel::NothingToCancel) {
+        const std::size_t before = m_server.requests().size();
+        action.start(*this, window);
+        EXPECT_TRUE(waitUntil([&] { return bool(action.leftAtCancel(*this, window)); }))
+            << action.leftAtCancel(*this, window).message();
+        EXPECT_GT(*m_heldCount, 0);
+        EXPECT_EQ(m_dialogs.count(), 0);
+        letGo();
+        EXPECT_TRUE(waitUntil([&] { return action.done(*this, window); }));
+        EXPECT_TRUE(m_driver.verify());
+        EXPECT_TRUE(m_driver.seen().empty()) << m_driver.texts().join('\n').toStdString();
+        EXPECT_EQ(m_dialogs.count(), 0);
+        expectNoWriteFrom(before);
+        return;
+    }
+
+    cancelWhenTheDialogShows();
+    if (!action.toldAtCancel.isEmpty())
+        m_driver.next().press(QDialogButtonBox::Ok);
+    action.start(*this, window);
+    EXPECT_TRUE(m_driver.waitForAnswers());
+    // A write that left waits for its reply, held at the server.
+    if (action.atCancel == AtCancel::GivenUp) {
+        EXPECT_TRUE(settle());
+    }
+    EXPECT_TRUE(m_driver.verify());
+    ASSERT_EQ(m_driver.seen().size(), action.toldAtCancel.isEmpty() ? 1u : 2u)
+        << m_driver.texts().join('\n').toStdString();
+    EXPECT_EQ(m_driver.seen()[0].className, QStringLiteral("ExchangeProgressDialog"));
+    if (!action.toldAtCancel.isEmpty()) {
+        EXPECT_EQ(m_driver.seen()[1].text, action.toldAtCancel);
+        EXPECT_EQ(m_driver.seen()[1].window, window.data());
+    }
+    if (action.atCancel == AtCancel::GivenUp) {
+        EXPECT_TRUE(action.leftAtCancel(*this, window));
+    }
+
+    letGo();
+    if (action.atCancel == AtCancel::GivenUp) {
+        EXPECT_TRUE(action.leftAtCancel(*this, window));
+    } else {
+        // The write left before the Cancel: its reply, which came after it, says it was done.
+        EXPECT_TRUE(waitUntil([&] { return action.done(*this, window); }));
+        const std::vector<ServerRequest> received = m_server.requests();
+        EXPECT_EQ(std::count_if(received.begin(), received.end(), action.heldAtCancel), 1);
+    }
+    EXPECT_EQ(m_driver.seen().size(), action.toldAtCancel.isEmpty() ? 1u : 2u)
+        << m_driver.texts().join('\n').toStdString();
+    EXPECT_EQ(m_dialogs.count(), 1);
+    expectNoWriteFrom(m_atCancel);
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, CancelAnAction, ::testing::ValuesIn(sessionActions()), actionName);
 INSTANTIATE_TEST_SUITE_P(Actions, LogoffDuringAnAction, ::testing::ValuesIn(sessionActions()), actionName);
 INSTANTIATE_TEST_SUITE_P(Actions, ServerEndsTheSessionDuringAnAction, ::testing::ValuesIn(sessionActions()), actionName);
 INSTANTIATE_TEST_SUITE_P(Actions, IdReplacedDuringAnAction, ::testing::ValuesIn(sessionActions()), actionName);
 
-} // namespace sessionend
+} // namespace actionend
 
 } // namespace talvessa::test
