@@ -102,7 +102,83 @@ protected:
         ActionEndFixture::TearDown();
     }
 
+    // The server ends the session (arm() sets how) while the action's requests are on their way:
+    // the console's one box says so, then offers the logon; no window tells anything of its own; a
+    // window keeps only what the user typed; and after the requests that were on their way beside
+    // the refused one, nothing arrives.
+    void expectEndedByTheServer(const SessionAction& action, const std::function<void()>& arm)
+    {
+        const QPointer<AbstractMainWindow> window = action.open(*this);
+        ASSERT_TRUE(window);
+        m_server.clearRequests();
+        arm();
+        LogCapture log;
+        ModalDriver driver;
+        driver.next().press(QDialogButtonBox::Ok);
+        driver.next().reject();
+
+        action.start(*this, window);
+        ASSERT_TRUE(waitUntil([&] { return driver.pendingAnswers() == 0; }));
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        EXPECT_TRUE(driver.verify());
+        ASSERT_EQ(driver.seen().size(), 2u) << driver.texts().join(QStringLiteral(" | ")).toStdString();
+        const SeenDialog& told = driver.seen()[0];
+        EXPECT_EQ(told.title, QStringLiteral("Session Ended"));
+        EXPECT_EQ(told.text, QStringLiteral("The server has ended your session. Please log on again."));
+        EXPECT_EQ(told.window, theConsole());
+        if (action.kept.isEmpty())
+            EXPECT_TRUE(told.informativeText.isEmpty()) << told.informativeText.toStdString();
+        else
+            EXPECT_TRUE(told.informativeText.endsWith(QLatin1Char('\n') + action.kept))
+                << told.informativeText.toStdString();
+        EXPECT_EQ(driver.seen()[1].className, QStringLiteral("LogonDialog"));
+        EXPECT_FALSE(loggedOn());
+
+        const QList<AbstractMainWindow*> shown = shownWindows();
+        if (action.kept.isEmpty()) {
+            EXPECT_TRUE(shown.isEmpty());
+        } else {
+            ASSERT_EQ(shown.size(), 1);
+            EXPECT_EQ(shown.first(), window.data());
+            EXPECT_EQ(window->unsavedChanges(), action.kept);
+        }
+        expectNoFailureInStatusBars();
+
+        // What the action had started before the client judged the refusal (at most a line's worth
+        // on the wire and as many waiting, when its replies come out of order); nothing made after
+        // it, which the client would have had to seal without a session.
+        EXPECT_LE(m_server.requestsAfterSessionEnded(), 2 * ExchangeLine::m_MaxTogether);
+        EXPECT_EQ(m_server.requestsUnderTheZeroKey(), 0u);
+        EXPECT_FALSE(log.contains(SealedWithoutSession));
+    }
+
+    // The action runs to its end under what arm() sets, as it would have without it: nothing is
+    // told, and the session goes on under a new id (the id before goes to m_sessionBefore).
+    void expectDoneAndTheSessionGoesOn(const SessionAction& action, const std::function<void()>& arm)
+    {
+        const QPointer<AbstractMainWindow> window = action.open(*this);
+        ASSERT_TRUE(window);
+        m_sessionBefore = MessageDispatcher::getSessionId();
+        m_server.clearRequests();
+        arm();
+        ModalDriver driver;
+
+        action.start(*this, window);
+        ASSERT_TRUE(waitUntil([&] { return action.done(*this, window); }));
+        settle();
+
+        EXPECT_TRUE(driver.verify());
+        EXPECT_TRUE(driver.seen().empty()) << driver.texts().join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(loggedOn());
+        EXPECT_NE(MessageDispatcher::getSessionId(), m_sessionBefore);
+        EXPECT_NE(m_server.sessionUser(MessageDispatcher::getSessionId()), 0);
+        expectNoFailureInStatusBars();
+    }
+
     std::chrono::milliseconds m_dialogDelay {0};
+    int m_sessionBefore = 0;
 };
 
 std::string actionName(const ::testing::TestParamInfo<SessionAction>& info)
@@ -158,56 +234,31 @@ TEST_P(LogoffDuringAnAction, SendsTheTerminateRequestLastAndNothingAfterIt)
 
 using ServerEndsTheSessionDuringAnAction = SessionEndFixture;
 
-// The server ends the session as a request of the action comes: the console's one box says so,
-// then offers the logon; no window tells anything of its own; a window keeps only what the user
-// typed; and after the requests that were on their way beside the refused one, nothing arrives.
+// The server ends the session as a request of the action comes.
 TEST_P(ServerEndsTheSessionDuringAnAction, IsToldOnceByTheConsoleAndNothingLeavesAfterIt)
 {
     const SessionAction& action = GetParam();
-    const QPointer<AbstractMainWindow> window = action.open(*this);
-    ASSERT_TRUE(window);
-    m_server.clearRequests();
-    m_server.endSessionOnNextRequest(action.at, action.skip);
-    LogCapture log;
-    ModalDriver driver;
-    driver.next().press(QDialogButtonBox::Ok);
-    driver.next().reject();
+    expectEndedByTheServer(action, [&] { m_server.endSessionOnNextRequest(action.at, action.skip); });
+}
 
-    action.start(*this, window);
-    ASSERT_TRUE(waitUntil([&] { return driver.pendingAnswers() == 0; }));
-    settle();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+using IdReplacedThenRefusedDuringAnAction = SessionEndFixture;
 
-    EXPECT_TRUE(driver.verify());
-    ASSERT_EQ(driver.seen().size(), 2u) << driver.texts().join(QStringLiteral(" | ")).toStdString();
-    const SeenDialog& told = driver.seen()[0];
-    EXPECT_EQ(told.title, QStringLiteral("Session Ended"));
-    EXPECT_EQ(told.text, QStringLiteral("The server has ended your session. Please log on again."));
-    EXPECT_EQ(told.window, theConsole());
-    if (action.kept.isEmpty())
-        EXPECT_TRUE(told.informativeText.isEmpty()) << told.informativeText.toStdString();
+// The server gives the session a new id in the reply to a request of the action, refuses the old
+// id on the requests that went beside it, and then refuses the new id as well when they come again
+// under it: the session has ended, and it ends once, as when the server ends it outright.
+TEST_P(IdReplacedThenRefusedDuringAnAction, IsToldOnceByTheConsoleAndNothingLeavesAfterIt)
+{
+    const SessionAction& action = GetParam();
+    const auto arm = [&] {
+        m_server.replaceSessionIdOnNextReply(
+            action.at, action.skip, TestServer::AfterTheReplacement::EndsAtTheOldIdsRefusal);
+    };
+    // With nothing beside it, no request is refused for the old id, and the server has no cause to
+    // refuse the new one: the session goes on.
+    if (action.goesAlone)
+        expectDoneAndTheSessionGoesOn(action, arm);
     else
-        EXPECT_TRUE(told.informativeText.endsWith(QLatin1Char('\n') + action.kept))
-            << told.informativeText.toStdString();
-    EXPECT_EQ(driver.seen()[1].className, QStringLiteral("LogonDialog"));
-    EXPECT_FALSE(loggedOn());
-
-    const QList<AbstractMainWindow*> shown = shownWindows();
-    if (action.kept.isEmpty()) {
-        EXPECT_TRUE(shown.isEmpty());
-    } else {
-        ASSERT_EQ(shown.size(), 1);
-        EXPECT_EQ(shown.first(), window.data());
-        EXPECT_EQ(window->unsavedChanges(), action.kept);
-    }
-    expectNoFailureInStatusBars();
-
-    // What the action had started before the client judged the refusal (at most a line's worth
-    // on the wire and as many waiting, when its replies come out of order); nothing made after
-    // it, which the client would have had to seal without a session.
-    EXPECT_LE(m_server.requestsAfterSessionEnded(), 2 * ExchangeLine::m_MaxTogether);
-    EXPECT_EQ(m_server.requestsUnderTheZeroKey(), 0u);
-    EXPECT_FALSE(log.contains(SealedWithoutSession));
+        expectEndedByTheServer(action, arm);
 }
 
 using IdReplacedDuringAnAction = SessionEndFixture;
@@ -219,23 +270,11 @@ using IdReplacedDuringAnAction = SessionEndFixture;
 TEST_P(IdReplacedDuringAnAction, CompletesAsIfNothingHappenedAndTheSessionGoesOn)
 {
     const SessionAction& action = GetParam();
-    const QPointer<AbstractMainWindow> window = action.open(*this);
-    ASSERT_TRUE(window);
-    const int session = MessageDispatcher::getSessionId();
-    m_server.clearRequests();
-    m_server.replaceSessionIdOnNextReply(action.at, action.skip);
-    ModalDriver driver;
-
-    action.start(*this, window);
-    ASSERT_TRUE(waitUntil([&] { return action.done(*this, window); }));
-    settle();
-
-    EXPECT_TRUE(driver.verify());
-    EXPECT_TRUE(driver.seen().empty()) << driver.texts().join(QStringLiteral(" | ")).toStdString();
-    EXPECT_TRUE(loggedOn());
-    EXPECT_NE(MessageDispatcher::getSessionId(), session);
-    EXPECT_NE(m_server.sessionUser(MessageDispatcher::getSessionId()), 0);
-    expectNoFailureInStatusBars();
+    expectDoneAndTheSessionGoesOn(
+        action, [&] { m_server.replaceSessionIdOnNextReply(action.at, action.skip); });
+    if (HasFatalFailure())
+        return;
+    const int session = m_sessionBefore;
 
     // Every request the old id was refused for but the one whose reply replaced it went again,
     // under the new id, as it was (the server no longer holds the old id's key to open the
@@ -400,6 +439,8 @@ INSTANTIATE_TEST_SUITE_P(Actions, CancelAnAction, ::testing::ValuesIn(sessionAct
 INSTANTIATE_TEST_SUITE_P(Actions, LogoffDuringAnAction, ::testing::ValuesIn(sessionActions()), actionName);
 INSTANTIATE_TEST_SUITE_P(Actions, ServerEndsTheSessionDuringAnAction, ::testing::ValuesIn(sessionActions()), actionName);
 INSTANTIATE_TEST_SUITE_P(Actions, IdReplacedDuringAnAction, ::testing::ValuesIn(sessionActions()), actionName);
+INSTANTIATE_TEST_SUITE_P(
+    Actions, IdReplacedThenRefusedDuringAnAction, ::testing::ValuesIn(sessionActions()), actionName);
 
 } // namespace actionend
 

@@ -321,6 +321,7 @@ const std::vector<SessionAction>& sessionActions()
                 && !static_cast<DocumentEditorView*>(editor)->getEditor()->document()->isModified();
         };
         save.kept = QStringLiteral("Plan");
+        save.goesAlone = true;
         save.atCancel = AtCancel::WriteAnswered;
         save.heldAtCancel = requestsOf({op::UpdateDocument});
 
@@ -336,6 +337,7 @@ const std::vector<SessionAction>& sessionActions()
             return t.messageSent() && (!editor || !editor->isVisible());
         };
         send.kept = QStringLiteral("Plans");
+        send.goesAlone = true;
         send.atCancel = AtCancel::WriteAnswered;
         send.heldAtCancel = requestsOf({op::UpdateMessage});
         return std::vector<SessionAction> {select, refresh, openMessage, folder, names, save, send};

@@ -96,6 +96,9 @@ struct SessionAction
     // The name under which the window keeps what the user typed when the session ends, which keeps
     // it open; empty when it closes with the session.
     QString kept;
+    // Whether the request a row acts on goes alone, nothing of the action beside it (a write): when
+    // the server replaces the session's id in its reply, no request names the old id after it.
+    bool goesAlone = false;
 
     // What a Cancel comes to.
     AtCancel atCancel = AtCancel::GivenUp;
