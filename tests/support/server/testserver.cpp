@@ -322,6 +322,7 @@ struct TestServer::Impl
     {
         int majorOpcode = 0; // 0: any
         int skip = 0; // requests of the opcode to let by first
+        AfterTheReplacement then = AfterTheReplacement::GoesOn; // for a replacement
     };
     struct Session
     {
@@ -665,12 +666,28 @@ struct TestServer::Impl
         const auto open = sessions.find(request.sessionId);
         if (open == sessions.end())
             return std::nullopt;
-        if (!fires(replaceSessionIdAt, request) && !changeSessionIds)
+        const AfterTheReplacement then
+            = replaceSessionIdAt ? replaceSessionIdAt->then : AfterTheReplacement::GoesOn;
+        const bool replaced = fires(replaceSessionIdAt, request);
+        if (!replaced && !changeSessionIds)
             return std::nullopt;
         const int fresh = nextSessionId++;
         sessions[fresh] = open->second;
         sessions.erase(open);
+        if (replaced && then == AfterTheReplacement::EndsAtTheOldIdsRefusal)
+            endedAtRefusalOf[request.sessionId] = fresh;
         return fresh;
+    }
+
+    // The retired id was refused: the session that replaced it ends, when it was to. Under the
+    // mutex.
+    void refusedRetired(int sessionId)
+    {
+        const auto ends = endedAtRefusalOf.find(sessionId);
+        if (ends == endedAtRefusalOf.end())
+            return;
+        endSession(ends->second);
+        endedAtRefusalOf.erase(ends);
     }
 
     void serve(int fd, Answering& answering)
@@ -767,10 +784,13 @@ struct TestServer::Impl
             std::lock_guard<std::mutex> answeringOne(answerMutex);
             const bool sessionKnown
                 = request.majorOpcode == AuthenticateUser || hasSession(request.sessionId);
-            if (!sessionKnown && !scripted(request))
+            if (!sessionKnown && !scripted(request)) {
                 reply = ServerReply::error(BadSessionError, 0);
-            else
+                std::lock_guard<std::mutex> lock(mutex);
+                refusedRetired(request.sessionId);
+            } else {
                 reply = request.decrypted ? answer(request) : ServerReply::error(DecryptionError, 0);
+            }
             if (sessionKnown && request.majorOpcode != AuthenticateUser && !reply.sessionId)
                 reply.sessionId = renewSession(request);
         }
@@ -1105,6 +1125,8 @@ struct TestServer::Impl
     // request is ended before it is judged (endSessionOnNextRequest()).
     std::optional<Armed> replaceSessionIdAt;
     std::optional<Armed> endSessionAt;
+    // The retired ids whose first refusal ends the session that replaced them, with its id.
+    std::map<int, int> endedAtRefusalOf;
     // The ids of the sessions that ended, and what arrived naming them afterwards.
     std::set<int> endedSessions;
     std::size_t afterSessionEnded = 0;
@@ -1291,10 +1313,10 @@ void TestServer::setSessionIdChanges(bool changes)
     d->changeSessionIds = changes;
 }
 
-void TestServer::replaceSessionIdOnNextReply(int majorOpcode, int skip)
+void TestServer::replaceSessionIdOnNextReply(int majorOpcode, int skip, AfterTheReplacement then)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
-    d->replaceSessionIdAt = Impl::Armed {majorOpcode, skip};
+    d->replaceSessionIdAt = Impl::Armed {majorOpcode, skip, then};
 }
 
 void TestServer::endSession(int sessionId)

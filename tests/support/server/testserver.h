@@ -268,12 +268,21 @@ public:
     // refused with the bad-session pair. A reply a test scripts with an id of its own keeps it.
     void setSessionIdChanges(bool changes);
 
+    // What becomes of the session whose id replaceSessionIdOnNextReply() replaced.
+    enum class AfterTheReplacement {
+        // It goes on under the fresh id.
+        GoesOn,
+        // It ends as the server refuses the retired id for the first time: the request the client
+        // sends again under the fresh id is refused too.
+        EndsAtTheOldIdsRefusal,
+    };
     // Replaces the id of a session in the middle of a flight: the reply to the next request of an
     // open session (of the opcode, when one is given, after skip of them) names a fresh id for it
     // and retires the one the request named, so that the requests the client sent beside it,
     // which name the old id, are refused with the bad-session pair (those answered after it;
     // answers are made one at a time).
-    void replaceSessionIdOnNextReply(int majorOpcode = 0, int skip = 0);
+    void replaceSessionIdOnNextReply(
+        int majorOpcode = 0, int skip = 0, AfterTheReplacement then = AfterTheReplacement::GoesOn);
     // Ends the session behind the client's back, as a restart or a terminate request does.
     void endSession(int sessionId);
     // Ends the session that the next request (but a logon; of the opcode, when one is given, after

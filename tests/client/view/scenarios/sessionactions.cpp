@@ -10,17 +10,22 @@
 
 #include "core/proxy/messageflags.h"
 #include "gui/window/abstractmainwindow.h"
+#include "gui/window/panenotice.h"
 
 #include "support/records/messages.h"
 
 #include "message3.pb.h"
 #include "opcode.h"
+#include "selectmessageuserrequest3.pb.h"
 
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextEdit>
+
+#include <algorithm>
 
 #include <optional>
 #include <ostream>
@@ -29,6 +34,8 @@
 namespace talvessa::test {
 
 namespace {
+
+namespace op = common::opcode;
 
 // The messages of this user's to the other one besides "Plans"'s editor: more rows than the list
 // reads the names of at once.
@@ -56,6 +63,24 @@ void clickMessages(AbstractMainWindow* browser)
     const QRect rect = folders->visualItemRect(folders->getRootItem());
     QTest::mouseClick(folders->viewport(), Qt::LeftButton, {},
         QPoint(qMin(rect.left() + 50, rect.center().x()), rect.center().y()));
+}
+
+// Whether the request reads whom a message went to (a row's names, a page's addressees), rather
+// than lists the messages a user received.
+bool readsNames(const ServerRequest& request)
+{
+    if (request.majorOpcode != op::SelectMessageUser)
+        return false;
+    qelt::data::SelectMessageUserRequest select;
+    return select.ParseFromString(request.payload) && select.message_user_message_id() != 0;
+}
+
+// The requests of the operations given.
+std::function<bool(const ServerRequest&)> requestsOf(std::vector<common::Opcode> opcodes)
+{
+    return [opcodes = std::move(opcodes)](const ServerRequest& request) {
+        return std::find(opcodes.begin(), opcodes.end(), request.majorOpcode) != opcodes.end();
+    };
 }
 
 } // namespace
@@ -145,6 +170,56 @@ bool SessionActionFixture::messageSent() const
     return plans && plans->message_body().find("Risks") != std::string::npos;
 }
 
+testing::AssertionResult SessionActionFixture::toldMessagesNotListed(const AbstractMainWindow* browser) const
+{
+    if (!browser || !browser->isVisible())
+        return testing::AssertionFailure() << "the browser is gone";
+    const QString told = browser->statusBar()->currentMessage();
+    if (!told.contains(QStringLiteral("Sent messages could not be read: "))
+        || !told.contains(QStringLiteral("Received messages could not be read: ")))
+        return testing::AssertionFailure() << "the status bar says: " << told.toStdString();
+    if (panenotice::text(messageList(browser)).isEmpty())
+        return testing::AssertionFailure() << "the list's pane tells nothing";
+    return testing::AssertionSuccess();
+}
+
+testing::AssertionResult SessionActionFixture::messagesShown(const AbstractMainWindow* browser) const
+{
+    const MessageBrowserMainPaneTreeWidget* list = messageList(browser);
+    if (!list || list->topLevelItemCount() != SentMessages + 1)
+        return testing::AssertionFailure() << "rows: " << (list ? list->topLevelItemCount() : -1);
+    const QString notice = panenotice::text(list);
+    if (!notice.isEmpty())
+        return testing::AssertionFailure() << "over the rows: " << notice.toStdString();
+    return testing::AssertionSuccess();
+}
+
+testing::AssertionResult SessionActionFixture::lunchLeftUnopened(const AbstractMainWindow* browser) const
+{
+    if (!windows<MessageReaderView>().isEmpty())
+        return testing::AssertionFailure() << "a reader shows";
+    if (!browser || !browser->isVisible() || !messageRow(browser, lunch()))
+        return testing::AssertionFailure() << "the browser no longer lists \"Lunch\"";
+    const std::optional<Store::Recipient> copy = m_server.store().recipient(m_lunchId, m_user.user_id());
+    if (!copy || !messageflags::HasUnreadMark(copy->properties))
+        return testing::AssertionFailure() << "the store holds \"Lunch\" read";
+    if (receivedCount(op::UpdateMessageUser) != 0)
+        return testing::AssertionFailure() << "a mark was asked for";
+    return testing::AssertionSuccess();
+}
+
+testing::AssertionResult SessionActionFixture::folderLeftUnlisted(const AbstractMainWindow* browser) const
+{
+    if (!browser || !browser->isVisible())
+        return testing::AssertionFailure() << "the browser is gone";
+    const QListWidget* main = static_cast<const DocumentBrowserView*>(browser)->mainPane();
+    for (const char* name : {"Reports", "Plan"}) {
+        if (!main->findItems(QString::fromLatin1(name), Qt::MatchExactly).isEmpty())
+            return testing::AssertionFailure() << "the browser lists " << name;
+    }
+    return testing::AssertionSuccess();
+}
+
 void PrintTo(const SessionAction& action, std::ostream* os)
 {
     *os << action.name;
@@ -153,61 +228,120 @@ void PrintTo(const SessionAction& action, std::ostream* os)
 const std::vector<SessionAction>& sessionActions()
 {
     using Fixture = SessionActionFixture;
-    static const std::vector<SessionAction> actions = {
-        {"SelectMessages", 0, 0, [](Fixture& t) { return t.messageBrowser(false); },
-            [](Fixture&, AbstractMainWindow* browser) { clickMessages(browser); },
-            [](Fixture& t, AbstractMainWindow* browser) { return t.messagesListed(browser); }, QString()},
-        {"Refresh", 0, 0, [](Fixture& t) { return t.messageBrowser(true); },
-            [](Fixture&, AbstractMainWindow* browser) {
-                MessageBrowserMainPaneTreeWidget* list = messageList(browser);
-                list->setFocus();
-                QTest::keyClick(list, Qt::Key_F5);
-            },
-            [](Fixture& t, AbstractMainWindow* browser) { return t.messagesListed(browser); }, QString()},
-        {"OpenReceivedMessage", 0, 0, [](Fixture& t) { return t.messageBrowser(true); },
-            [](Fixture&, AbstractMainWindow* browser) {
-                MessageBrowserMainPaneTreeWidget* list = messageList(browser);
-                list->setFocus();
-                for (int row = 0; row < list->topLevelItemCount(); ++row) {
-                    if (list->topLevelItem(row)->text(MessageBrowserMainPaneTreeWidget::SubjectColumn) == lunch())
-                        list->setCurrentItem(list->topLevelItem(row));
-                }
-                QTest::keyClick(list, Qt::Key_Return);
-            },
-            [](Fixture& t, AbstractMainWindow*) { return t.lunchOpenedAndRead(); }, QString()},
-        {"ListAFolder", 0, 0, [](Fixture& t) { return t.documentBrowser(); },
-            [](Fixture&, AbstractMainWindow* browser) {
-                QListWidget* side = static_cast<DocumentBrowserView*>(browser)->sidePane();
-                QTest::mouseClick(
-                    side->viewport(), Qt::LeftButton, {}, side->visualItemRect(side->item(0)).center());
-            },
-            [](Fixture&, AbstractMainWindow* browser) {
-                QListWidget* main = static_cast<DocumentBrowserView*>(browser)->mainPane();
-                return !main->findItems(QStringLiteral("Reports"), Qt::MatchExactly).isEmpty()
-                    && !main->findItems(QStringLiteral("Plan"), Qt::MatchExactly).isEmpty();
-            },
-            QString()},
+    static const std::vector<SessionAction> actions = [] {
+        SessionAction select;
+        select.name = "SelectMessages";
+        select.open = [](Fixture& t) { return t.messageBrowser(false); };
+        select.start = [](Fixture&, AbstractMainWindow* browser) { clickMessages(browser); };
+        select.done = [](Fixture& t, AbstractMainWindow* browser) { return t.messagesListed(browser); };
+        select.heldAtCancel = requestsOf({op::SelectMessage, op::SelectMessageUser});
+        // Nothing of the listing shows, not even what came after the Cancel.
+        select.leftAtCancel = [](Fixture& t, AbstractMainWindow* browser) -> testing::AssertionResult {
+            if (const testing::AssertionResult told = t.toldMessagesNotListed(browser); !told)
+                return told;
+            if (const int rows = messageList(browser)->topLevelItemCount(); rows != 0)
+                return testing::AssertionFailure() << rows << " rows";
+            return testing::AssertionSuccess();
+        };
+
+        SessionAction refresh;
+        refresh.name = "Refresh";
+        refresh.open = [](Fixture& t) { return t.messageBrowser(true); };
+        refresh.start = [](Fixture&, AbstractMainWindow* browser) {
+            MessageBrowserMainPaneTreeWidget* list = messageList(browser);
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_F5);
+        };
+        refresh.done = select.done;
+        refresh.heldAtCancel = select.heldAtCancel;
+        refresh.leftAtCancel
+            = [](Fixture& t, AbstractMainWindow* browser) { return t.toldMessagesNotListed(browser); };
+
+        SessionAction openMessage;
+        openMessage.name = "OpenReceivedMessage";
+        openMessage.open = refresh.open;
+        openMessage.start = [](Fixture&, AbstractMainWindow* browser) {
+            MessageBrowserMainPaneTreeWidget* list = messageList(browser);
+            list->setFocus();
+            for (int row = 0; row < list->topLevelItemCount(); ++row) {
+                if (list->topLevelItem(row)->text(MessageBrowserMainPaneTreeWidget::SubjectColumn) == lunch())
+                    list->setCurrentItem(list->topLevelItem(row));
+            }
+            QTest::keyClick(list, Qt::Key_Return);
+        };
+        openMessage.done = [](Fixture& t, AbstractMainWindow*) { return t.lunchOpenedAndRead(); };
+        // Every read of the open waits: the page, whom it went to, its attachments, and the read of
+        // its unread mark that comes before the mark.
+        openMessage.heldAtCancel = [](const ServerRequest&) { return true; };
+        // No reader stays half read, and the message stays unread.
+        openMessage.leftAtCancel
+            = [](Fixture& t, AbstractMainWindow* browser) { return t.lunchLeftUnopened(browser); };
+
+        SessionAction folder;
+        folder.name = "ListAFolder";
+        folder.open = [](Fixture& t) { return t.documentBrowser(); };
+        folder.start = [](Fixture&, AbstractMainWindow* browser) {
+            QListWidget* side = static_cast<DocumentBrowserView*>(browser)->sidePane();
+            QTest::mouseClick(
+                side->viewport(), Qt::LeftButton, {}, side->visualItemRect(side->item(0)).center());
+        };
+        folder.done = [](Fixture&, AbstractMainWindow* browser) {
+            QListWidget* main = static_cast<DocumentBrowserView*>(browser)->mainPane();
+            return !main->findItems(QStringLiteral("Reports"), Qt::MatchExactly).isEmpty()
+                && !main->findItems(QStringLiteral("Plan"), Qt::MatchExactly).isEmpty();
+        };
+        folder.heldAtCancel = requestsOf({op::SelectFolder, op::SelectDocument});
+        folder.toldAtCancel = QStringLiteral("The list could not be read from the server.");
+        folder.leftAtCancel
+            = [](Fixture& t, AbstractMainWindow* browser) { return t.folderLeftUnlisted(browser); };
+
+        SessionAction names;
+        names.name = "MessageListNames";
         // The first names read goes alone; the others go together.
-        {"MessageListNames", common::opcode::SelectMessageUser, 1, [](Fixture& t) { return t.messageBrowser(false); },
-            [](Fixture&, AbstractMainWindow* browser) { clickMessages(browser); },
-            [](Fixture& t, AbstractMainWindow* browser) { return t.messagesListed(browser); }, QString()},
-        {"Save", 0, 0, [](Fixture& t) { return t.typedDocument(); },
-            [](Fixture&, AbstractMainWindow* editor) {
-                QTextEdit* text = static_cast<DocumentEditorView*>(editor)->getEditor();
-                QTest::keyClick(text, Qt::Key_S, Qt::ControlModifier);
-            },
-            [](Fixture& t, AbstractMainWindow* editor) {
-                return t.documentSaved() && editor
-                    && !static_cast<DocumentEditorView*>(editor)->getEditor()->document()->isModified();
-            },
-            QStringLiteral("Plan")},
-        {"Send", 0, 0, [](Fixture& t) { return t.typedMessage(); },
-            [](Fixture&, AbstractMainWindow* editor) {
-                auto* send = editor->findChild<QPushButton*>(QStringLiteral("Send"));
-                QTest::mouseClick(send, Qt::LeftButton);
-            },
-            [](Fixture& t, AbstractMainWindow*) { return t.messageSent(); }, QStringLiteral("Plans")},
-    };
+        names.at = op::SelectMessageUser;
+        names.skip = 1;
+        names.open = select.open;
+        names.start = select.start;
+        names.done = select.done;
+        // The rows' names follow the listing outside its action: no waiting dialog stands for them,
+        // so there is nothing to Cancel, and the rows are there while their names are out.
+        names.atCancel = AtCancel::NothingToCancel;
+        names.heldAtCancel = readsNames;
+        names.leftAtCancel = [](Fixture& t, AbstractMainWindow* browser) { return t.messagesShown(browser); };
+
+        SessionAction save;
+        save.name = "Save";
+        save.open = [](Fixture& t) { return t.typedDocument(); };
+        save.start = [](Fixture&, AbstractMainWindow* editor) {
+            QTextEdit* text = static_cast<DocumentEditorView*>(editor)->getEditor();
+            QTest::keyClick(text, Qt::Key_S, Qt::ControlModifier);
+        };
+        save.done = [](Fixture& t, AbstractMainWindow* editor) {
+            return t.documentSaved() && editor
+                && !static_cast<DocumentEditorView*>(editor)->getEditor()->document()->isModified();
+        };
+        save.kept = QStringLiteral("Plan");
+        save.goesAlone = true;
+        save.atCancel = AtCancel::WriteAnswered;
+        save.heldAtCancel = requestsOf({op::UpdateDocument});
+
+        SessionAction send;
+        send.name = "Send";
+        send.open = [](Fixture& t) { return t.typedMessage(); };
+        send.start = [](Fixture&, AbstractMainWindow* editor) {
+            auto* button = editor->findChild<QPushButton*>(QStringLiteral("Send"));
+            QTest::mouseClick(button, Qt::LeftButton);
+        };
+        // Stored, and the editor closed with it (the window is gone when it was deleted).
+        send.done = [](Fixture& t, AbstractMainWindow* editor) {
+            return t.messageSent() && (!editor || !editor->isVisible());
+        };
+        send.kept = QStringLiteral("Plans");
+        send.goesAlone = true;
+        send.atCancel = AtCancel::WriteAnswered;
+        send.heldAtCancel = requestsOf({op::UpdateMessage});
+        return std::vector<SessionAction> {select, refresh, openMessage, folder, names, save, send};
+    }();
     return actions;
 }
 

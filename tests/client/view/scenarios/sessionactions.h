@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <iosfwd>
 #include <vector>
@@ -13,6 +15,8 @@
 class AbstractMainWindow;
 
 namespace talvessa::test {
+
+struct ServerRequest;
 
 // The scenario fixture with what the actions of the table below start from, for the tables whose
 // rows end an action while its requests are on their way (a logoff, the server's end of the
@@ -42,6 +46,17 @@ public:
     bool documentSaved() const;
     bool messageSent() const;
 
+    // What a browser whose messages were not listed shows: the status bar names both parts that
+    // could not be read, and the list's pane says it has nothing to show.
+    testing::AssertionResult toldMessagesNotListed(const AbstractMainWindow* browser) const;
+    // Whether the browser lists its messages and its list's pane tells nothing over them.
+    testing::AssertionResult messagesShown(const AbstractMainWindow* browser) const;
+    // Whether "Lunch" was left as before it was opened: no reader shows it, the browser still lists
+    // it, and the store holds it unread, with no mark ever asked for.
+    testing::AssertionResult lunchLeftUnopened(const AbstractMainWindow* browser) const;
+    // Whether the document browser still shows, listing none of its home folder's records.
+    testing::AssertionResult folderLeftUnlisted(const AbstractMainWindow* browser) const;
+
     QWidget* theConsole() const { return console(); }
 
 private:
@@ -49,11 +64,24 @@ private:
     int m_plansId = 0;
 };
 
+// What the user's Cancel in the waiting dialog comes to, for an action.
+enum class AtCancel {
+    // The action is given up: nothing of it leaves after the Cancel, and the window that acted is
+    // left as before it or with what came, said there.
+    GivenUp,
+    // A write whose request had left before the Cancel, which cannot take it back: its reply, which
+    // comes after the Cancel, is its outcome, and the window says what was done.
+    WriteAnswered,
+    // No waiting dialog stands for it (it follows the listing outside its action): there is nothing
+    // to cancel, and what came before it shows while it is out.
+    NothingToCancel,
+};
+
 // One action of the user's that keeps requests of the server on their way, from the window it
 // starts in, as the user starts it (a click, a key).
 struct SessionAction
 {
-    const char* name;
+    const char* name = "";
     // The request of the action that a row acts on (the server ends the session as it comes, or
     // replaces the session's id in its reply, or holds its reply while the user logs off): the
     // first the action sends when 0; after skip of them.
@@ -68,6 +96,21 @@ struct SessionAction
     // The name under which the window keeps what the user typed when the session ends, which keeps
     // it open; empty when it closes with the session.
     QString kept;
+    // Whether the request a row acts on goes alone, nothing of the action beside it (a write): when
+    // the server replaces the session's id in its reply, no request names the old id after it.
+    bool goesAlone = false;
+
+    // What a Cancel comes to.
+    AtCancel atCancel = AtCancel::GivenUp;
+    // The requests of the action that the server holds while the user cancels it (for
+    // NothingToCancel, those that are out while what came before them shows).
+    std::function<bool(const ServerRequest&)> heldAtCancel;
+    // The box in which the window that acted tells that the action was not done; empty when its
+    // status bar says it, or when there is nothing to tell.
+    QString toldAtCancel;
+    // What the window shows once the user cancelled (GivenUp), as the Cancel ends and again once the
+    // held replies have come; or what it shows while the held requests are out (NothingToCancel).
+    std::function<testing::AssertionResult(SessionActionFixture&, AbstractMainWindow*)> leftAtCancel;
 };
 
 // Select Messages, Refresh, open a received message, list a folder, the message list's names,
