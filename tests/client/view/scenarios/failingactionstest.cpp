@@ -860,7 +860,8 @@ TEST_P(FailingActionTest, IsToldOnceInTheWindowThatAskedWithTheReason)
             if (frame.header[MajorOpcodeField] == opcode)
                 gate->hold();
         });
-        reason = a.reads ? QStringLiteral("No reply was received from the server.") : OutcomeUnknownReason;
+        // The user gave the held read up: it is told as cancelled, not as the server's silence.
+        reason = a.reads ? QStringLiteral("Cancelled before the server answered.") : OutcomeUnknownReason;
     } else if (failure == Failure::NoReply) {
         // The server reads the request and closes the connection without a word.
         const int opcode = a.opcode;

@@ -284,7 +284,7 @@ TEST_P(ListPanes, AListingNotReadSaysSoInItsPane)
     }
     const QString told = QStringLiteral("This could not be read from the server: ")
         + (refused ? QStringLiteral("The server refused the request (error 5, 2).")
-                   : QStringLiteral("No reply was received from the server."));
+                   : QStringLiteral("Cancelled before the server answered."));
 
     QString shown;
     const auto check = [&shown, &pane](QWidget* dialog) {
