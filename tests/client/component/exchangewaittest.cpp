@@ -96,7 +96,7 @@ protected:
     QTranslator m_translator;
 };
 
-TEST_F(WaitingForTheServer, SilentServerLeavesTheLoopRunningAndCancelEndsTheExchangeAsNoReply)
+TEST_F(WaitingForTheServer, SilentServerLeavesTheLoopRunningAndCancelGivesTheExchangeUp)
 {
     m_server.setFault(Fault::Silence);
     bool timerFired = false;
@@ -127,7 +127,7 @@ TEST_F(WaitingForTheServer, SilentServerLeavesTheLoopRunningAndCancelEndsTheExch
     EXPECT_TRUE(titleFits);
     EXPECT_TRUE(firedBeforeTheDialog);
     EXPECT_EQ(
-        heard("first"), std::vector<BusEntry> {BusEntry::heardError("first", 37, 1, "select", -1, 2, "")});
+        heard("first"), std::vector<BusEntry> {BusEntry::heardError("first", 37, 1, "select", -1, 5, "")});
     EXPECT_EQ(requestTags(), std::vector<int> {1});
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
@@ -141,7 +141,7 @@ TEST_F(WaitingForTheServer, SilentServerLeavesTheLoopRunningAndCancelEndsTheExch
 }
 
 // Escape and closing the dialog give up as Cancel does, and so does a dialog that went otherwise.
-TEST_F(WaitingForTheServer, DialogClosedAnyWayEndsTheExchangeAsNoReply)
+TEST_F(WaitingForTheServer, DialogClosedAnyWayGivesTheExchangeUp)
 {
     const struct
     {
@@ -169,7 +169,7 @@ TEST_F(WaitingForTheServer, DialogClosedAnyWayEndsTheExchangeAsNoReply)
         EXPECT_TRUE(driver.verify());
         EXPECT_EQ(driver.seen().size(), 1u);
         EXPECT_EQ(heard("first"),
-            std::vector<BusEntry> {BusEntry::heardError("first", 37, tag, "select", -1, 2, "")});
+            std::vector<BusEntry> {BusEntry::heardError("first", 37, tag, "select", -1, 5, "")});
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     }
     EXPECT_EQ(requestTags(), (std::vector<int> {1, 2, 3}));

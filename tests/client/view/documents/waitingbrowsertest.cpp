@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QListWidget>
+#include <QLoggingCategory>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -89,10 +90,19 @@ protected:
     void SetUp() override
     {
         BrowserFixture::SetUp();
+        // Why the audit made no record of a write that was not done is told in its category,
+        // off by default: the tests read it.
+        QLoggingCategory::setFilterRules(QStringLiteral("talvessa.audit.debug=true"));
         m_browser = openBrowser();
         ASSERT_TRUE(m_browser);
         clickHomeFolder(m_browser);
         m_server.clearRequests();
+    }
+
+    void TearDown() override
+    {
+        QLoggingCategory::setFilterRules(QString());
+        BrowserFixture::TearDown();
     }
 
     // Queues the create-folder dialog's answer for a folder of that name. The timers a test
