@@ -310,33 +310,30 @@ public:
     int m_folderId = 0;
 };
 
+// New Document by its key in the folder "DelF", which the other session deleted: open as the
+// browser's place before the delete, or opened only after it (then its listing finds nothing, and
+// the refusal of New Document is what tells the browser that it went).
+GoneRecordCase newDocumentInDelF(const char* name, bool openedAfter)
+{
+    return {name,
+        [openedAfter](GoneUnderBrowser& t) -> QWidget* { return openedAfter ? t.openHome() : t.openDelF(); },
+        &GoneUnderBrowser::deleteDelF,
+        [openedAfter](QWidget* browser) {
+            if (openedAfter)
+                GoneUnderBrowser::enterDelF(browser);
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keySequence(
+                focus && focus->window() == browser ? focus : browser, QKeySequence(QKeySequence::New));
+        },
+        [](ModalDriver& d) { d.next().fill("nameLineEdit", "Plan").press("okButton"); },
+        "The document 'Plan' was not created.", &GoneUnderBrowser::showsDelF,
+        {"NewDocument", "NewFolder", "PasteItem"},
+        "The folder 'DelF' no longer exists: nothing can be made or pasted in it. Choose another place."};
+}
+
 const GoneRecordCase goneRecordCases[] = {
-    // New Document by its key in the folder open, which the other session deleted.
-    {"FolderOpenAsThePlace", [](GoneUnderBrowser& t) { return t.openDelF(); },
-        &GoneUnderBrowser::deleteDelF,
-        [](QWidget* browser) {
-            QWidget* focus = QApplication::focusWidget();
-            QTest::keySequence(
-                focus && focus->window() == browser ? focus : browser, QKeySequence(QKeySequence::New));
-        },
-        [](ModalDriver& d) { d.next().fill("nameLineEdit", "Plan").press("okButton"); },
-        "The document 'Plan' was not created.", &GoneUnderBrowser::showsDelF,
-        {"NewDocument", "NewFolder", "PasteItem"},
-        "The folder 'DelF' no longer exists: nothing can be made or pasted in it. Choose another place."},
-    // The same, the folder opened only after the other session deleted it: its listing finds
-    // nothing, and the refusal of New Document is what tells the browser it went.
-    {"FolderOpenedAfterItWent", [](GoneUnderBrowser& t) { return t.openHome(); },
-        &GoneUnderBrowser::deleteDelF,
-        [](QWidget* browser) {
-            GoneUnderBrowser::enterDelF(browser);
-            QWidget* focus = QApplication::focusWidget();
-            QTest::keySequence(
-                focus && focus->window() == browser ? focus : browser, QKeySequence(QKeySequence::New));
-        },
-        [](ModalDriver& d) { d.next().fill("nameLineEdit", "Plan").press("okButton"); },
-        "The document 'Plan' was not created.", &GoneUnderBrowser::showsDelF,
-        {"NewDocument", "NewFolder", "PasteItem"},
-        "The folder 'DelF' no longer exists: nothing can be made or pasted in it. Choose another place."},
+    newDocumentInDelF("FolderOpenAsThePlace", false),
+    newDocumentInDelF("FolderOpenedAfterItWent", true),
     // The row of a document deleted elsewhere, opened.
     {"DocumentRow", [](GoneUnderBrowser& t) { return t.selectNotes(); },
         [](GoneUnderBrowser& t, OtherSession& other) {
