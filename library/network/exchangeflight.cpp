@@ -53,8 +53,8 @@ struct ExchangeFlight::Opening
     void open(Message& message)
     {
         try {
-            opened = MessageDispatcher::openReply(
-                message, majorOpcode, minorOpcode, key.bytes, majorErcode, minorErcode, replySessionId, reply);
+            opened = MessageDispatcher::openReply(message, majorOpcode, minorOpcode, key.bytes, majorErcode,
+                minorErcode, replySessionId, reply);
         } catch (const std::exception& failure) {
             opened = false;
             error = failure.what();
@@ -126,8 +126,10 @@ void forget(std::vector<std::shared_ptr<ExchangeFlight>>& flights, const Exchang
 // a new one.
 void forgetFollowUps(int followUp)
 {
-    if (std::any_of(t_started.begin(), t_started.end(),
-            [followUp](const std::shared_ptr<ExchangeFlight>& flight) { return flight->action() == followUp; }))
+    if (std::any_of(
+            t_started.begin(), t_started.end(), [followUp](const std::shared_ptr<ExchangeFlight>& flight) {
+                return flight->action() == followUp;
+            }))
         return;
     t_followUps.erase(std::remove_if(t_followUps.begin(), t_followUps.end(),
                           [followUp](const FollowUps& one) { return one.action == followUp; }),
@@ -354,8 +356,8 @@ void ExchangeFlight::ended()
     // A refusal of the session held may be its end: nothing more leaves until that is known,
     // unless an earlier exchange of its action must still leave before it can land.
     if (m_outcome.replied && m_outcome.majorErcode == MessageDispatcher::m_BadSessionErcode
-        && m_sentSessionId == MessageDispatcher::getSessionId() && m_session == MessageDispatcher::sessionsEnded()
-        && !waitsForAnEarlierOne()) {
+        && m_sentSessionId == MessageDispatcher::getSessionId()
+        && m_session == MessageDispatcher::sessionsEnded() && !waitsForAnEarlierOne()) {
         m_holdsLine = true;
         ExchangeLine::here().hold();
     }
@@ -372,9 +374,11 @@ bool ExchangeFlight::waitsForAReplacement() const
         || m_sentSessionId != MessageDispatcher::getSessionId()
         || m_session != MessageDispatcher::sessionsEnded())
         return false;
-    return std::any_of(t_inFlight.begin(), t_inFlight.end(), [this](const std::shared_ptr<ExchangeFlight>& flight) {
-        return flight.get() != this && flight->m_job && !flight->m_ended && flight->m_sentSessionId == m_sentSessionId;
-    });
+    return std::any_of(
+        t_inFlight.begin(), t_inFlight.end(), [this](const std::shared_ptr<ExchangeFlight>& flight) {
+            return flight.get() != this && flight->m_job && !flight->m_ended
+                && flight->m_sentSessionId == m_sentSessionId;
+        });
 }
 
 void ExchangeFlight::landThoseNoLongerWaiting()
@@ -458,7 +462,8 @@ void ExchangeFlight::landNow()
     const bool sameSession = m_session == MessageDispatcher::sessionsEnded();
     m_outcome.ofHeldSession = sameSession && m_sentSessionId == MessageDispatcher::getSessionId();
     // Only a refusal of the id the client holds ends the session, and only while it lasts.
-    m_outcome.endsSession = m_outcome.replied && m_outcome.majorErcode == MessageDispatcher::m_BadSessionErcode
+    m_outcome.endsSession = m_outcome.replied
+        && m_outcome.majorErcode == MessageDispatcher::m_BadSessionErcode
         && m_majorOpcode != common::opcode::AuthenticateUser && m_outcome.ofHeldSession
         && !Cryptographer::instance()->isClear();
     m_outcome.afterSessionEnd = m_withoutSession || !sameSession || m_outcome.endsSession;
@@ -485,8 +490,8 @@ void ExchangeFlight::landNow()
     if (t_started.empty())
         t_cancelled.clear();
     // The action's next exchange may have been answered while this one waited or landed.
-    const auto next = std::find_if(t_started.begin(), t_started.end(),
-        [this](const std::shared_ptr<ExchangeFlight>& flight) {
+    const auto next = std::find_if(
+        t_started.begin(), t_started.end(), [this](const std::shared_ptr<ExchangeFlight>& flight) {
             return flight->m_action == m_action && flight->m_ended && !flight->m_landed
                 && !flight->waitsForAnEarlierOne() && !flight->waitsForAReplacement();
         });
@@ -623,8 +628,8 @@ std::size_t ExchangeFlight::inFlightForDialog(int action)
         if (flight->m_action == action && flight->m_landed)
             after = std::max(after, flight->m_landingFrom);
     }
-    return std::size_t(std::count_if(t_inFlight.begin(), t_inFlight.end(),
-        [action, after](const std::shared_ptr<ExchangeFlight>& flight) {
+    return std::size_t(std::count_if(
+        t_inFlight.begin(), t_inFlight.end(), [action, after](const std::shared_ptr<ExchangeFlight>& flight) {
             return flight->m_action == action && flight->m_startedAs > after;
         }));
 }

@@ -39,9 +39,9 @@ using namespace std::chrono_literals;
 using talvessa::test::BrowserFixture;
 using talvessa::test::Fault;
 using talvessa::test::ModalDriver;
-using talvessa::test::settle;
 using talvessa::test::ReplyFrame;
 using talvessa::test::ReplyGate;
+using talvessa::test::settle;
 
 namespace {
 

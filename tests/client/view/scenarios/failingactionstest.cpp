@@ -247,10 +247,7 @@ public:
     static int s_portOnceHeld;
 
     // The editor of the user's document "Plan", with a change typed into it.
-    QWidget* openModifiedPlan()
-    {
-        return openDocument("Plan", "<p>Steps</p>", true);
-    }
+    QWidget* openModifiedPlan() { return openDocument("Plan", "<p>Steps</p>", true); }
 
     // The editor of the user's document "Plan", unchanged, its URL dock showing the one web page
     // https://example.com/plan with the first row selected.
@@ -302,10 +299,7 @@ public:
     }
 
     // The editor of the user's own message "Plans", with a change typed into it when asked.
-    QWidget* openPlans(bool modified)
-    {
-        return ScenarioFixture::openPlans(modified);
-    }
+    QWidget* openPlans(bool modified) { return ScenarioFixture::openPlans(modified); }
 
     // A message of the other user to this one, in the reader.
     QWidget* openLunch()
@@ -598,8 +592,7 @@ const FailingAction failingActions[] = {
         [](ModalDriver& d) {
             d.next().press("Search").run(talvessa::test::settleStep, "searched").press("Close");
         },
-        1,
-        trigger("FolderDocumentSearchItem"), "The search could not be made.", Refusal::Diagnostic, true,
+        1, trigger("FolderDocumentSearchItem"), "The search could not be made.", Refusal::Diagnostic, true,
         true},
     {"RenameDocument", op::UpdateDocument, [](FailingActionTest& t) { return t.openNotes(); },
         [](ModalDriver& d) { d.next().fill(QString(), "Memo").press(QDialogButtonBox::Ok); }, 1,
@@ -720,7 +713,8 @@ const FailingAction failingActions[] = {
         [](FailingActionTest&, QWidget* window) { FailingActionTest::clickButton(window, "editButton"); },
         "The description of the URL https://example.com/plan was not changed.", Refusal::Diagnostic, false,
         false, afterReadBack([](FailingActionTest&, QWidget* window) {
-            const UrlListWidget* urls = static_cast<DocumentEditorView*>(window)->urlDockWidget()->urlListWidget();
+            const UrlListWidget* urls
+                = static_cast<DocumentEditorView*>(window)->urlDockWidget()->urlListWidget();
             return urls->count() == 1
                 && urls->item(0)->data(Qt::StatusTipRole).toString() == QStringLiteral("The plan, revised");
         })},
@@ -731,13 +725,15 @@ const FailingAction failingActions[] = {
         false, false, afterReadBack([](FailingActionTest&, QWidget* window) {
             return static_cast<DocumentEditorView*>(window)->urlDockWidget()->urlListWidget()->count() == 0;
         })},
-    {"RemoveGroupMember", op::DeleteUserGroupUser, [](FailingActionTest& t) { return t.openFriendsWithAMember(); },
-        pressOk(), 1, trigger("DeleteUser"), "The member was not removed from the group 'Friends'.",
-        Refusal::Diagnostic, false, false, afterReadBack([](FailingActionTest&, QWidget* window) {
+    {"RemoveGroupMember", op::DeleteUserGroupUser,
+        [](FailingActionTest& t) { return t.openFriendsWithAMember(); }, pressOk(), 1, trigger("DeleteUser"),
+        "The member was not removed from the group 'Friends'.", Refusal::Diagnostic, false, false,
+        afterReadBack([](FailingActionTest&, QWidget* window) {
             return window->findChild<UserGroupMainPaneListWidget*>()->count() == 0;
         })},
     // A new message made in the message browser; done, it opens in its editor.
-    {"MessageBrowserNewMessage", op::InsertMessage, [](FailingActionTest& t) { return t.openMessageBrowser(); },
+    {"MessageBrowserNewMessage", op::InsertMessage,
+        [](FailingActionTest& t) { return t.openMessageBrowser(); },
         [](ModalDriver& d) {
             d.next()
                 .run([](QWidget* dialog) {
@@ -1107,8 +1103,8 @@ namespace {
 // (a save out, a change typed) and those asked from a dialog over the window.
 std::vector<Case> inFlightCases()
 {
-    const std::set<std::string> notHere {"EditorSave", "EditorAddUrl", "MessageEditorSave", "DocumentKeyringSave",
-        "Search", "ResetPassword"};
+    const std::set<std::string> notHere {
+        "EditorSave", "EditorAddUrl", "MessageEditorSave", "DocumentKeyringSave", "Search", "ResetPassword"};
     std::vector<Case> all;
     for (const Case& c : cases()) {
         if (c.failure == Failure::Held && !notHere.count(c.action.name))
