@@ -288,6 +288,12 @@ void ActionProgress::dismissDialog(Action& action, Dismissal dismissal)
     ExchangeProgressDialog* const dialog = action.dialog;
     action.dialog = nullptr;
     if (dialog) {
+        // Dismissed here (the action ended, or a box of its own takes the user's eye): its going
+        // gives up nothing of the action, which may still wait for what its landing started.
+        for (QObject* child : dialog->children()) {
+            if (auto* hideCancels = dynamic_cast<HideCancels*>(child))
+                dialog->removeEventFilter(hideCancels);
+        }
         // A dialog that showed for a moment only, when its action ended by itself, stays for the
         // least time a user can read it, holding nothing: what the action brought shows beneath
         // it and takes the user's input at once. One the user cancelled has gone already.

@@ -348,7 +348,8 @@ TEST_F(ActionProgressTest, NoDialogShowsOnceTheWindowThatWaitedWentWithEveryOthe
 TEST_F(ActionProgressTest, ADialogShownForAMomentStaysItsLeastTimeHoldingNothing)
 {
     const std::chrono::milliseconds minimum = ActionProgress::minimumShown();
-    const std::shared_ptr<void> restore(nullptr, [minimum](void*) { ActionProgress::setMinimumShown(minimum); });
+    const std::shared_ptr<void> restore(
+        nullptr, [minimum](void*) { ActionProgress::setMinimumShown(minimum); });
     const struct
     {
         const char* name;
@@ -417,7 +418,8 @@ TEST_F(ActionProgressTest, WhatADialogOpenedByALandingSendsIsAnsweredWhileItRuns
             [&](QWidget*) {
                 start(3);
                 ownAnswered = waitUntil([this] {
-                    return std::any_of(landed.begin(), landed.end(), [](const Landed& one) { return one.tag == 3; });
+                    return std::any_of(
+                        landed.begin(), landed.end(), [](const Landed& one) { return one.tag == 3; });
                 });
             },
             QStringLiteral("ask the server from the dialog"))
@@ -441,6 +443,46 @@ TEST_F(ActionProgressTest, WhatADialogOpenedByALandingSendsIsAnsweredWhileItRuns
     EXPECT_EQ(landed[2].tag, 2);
     EXPECT_EQ(landed[2].failure, MessageDispatcher::Failure::NoReply);
     second.open();
+    EXPECT_TRUE(waitUntil([] { return waitingDialog() == nullptr; }));
+}
+
+// A landing under the waiting dialog starts the action's next exchange and then opens a box (a
+// refusal told while the record is read again): the dialog goes for the box, and its going is no
+// Cancel, so the exchange still on its way is answered.
+TEST_F(ActionProgressTest, ADialogThatGoesForABoxOfTheLandingGivesNothingUp)
+{
+    ReplyGate first;
+    ReplyGate second;
+    m_server.setFrameHook([&first, &second](ReplyFrame& frame) {
+        if (frame.header[MinorOpcodeField] == 1)
+            first.hold();
+        if (frame.header[MinorOpcodeField] == 2)
+            second.hold();
+    });
+    QWidget window;
+    window.resize(200, 120);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ModalDriver driver(10000);
+    driver.next().run([&first](QWidget*) { first.open(); }, QStringLiteral("let the first reply go"));
+    // The dialog shows again over the box for the exchange still on its way, and goes once it
+    // landed; then the user closes the box.
+    driver.next().run([&second](QWidget*) { second.open(); }, QStringLiteral("let the second reply go"));
+    driver.next().reject();
+    start(1, [this, &window] {
+        start(2);
+        QDialog box(&window);
+        box.setObjectName(QStringLiteral("refusal"));
+        modal::exec(box);
+    });
+
+    EXPECT_TRUE(waitUntil([this] { return landed.size() == 2; }, std::chrono::seconds(20)));
+    EXPECT_TRUE(driver.waitForAnswers());
+    EXPECT_TRUE(driver.verify());
+    ASSERT_EQ(landed.size(), 2u);
+    EXPECT_EQ(landed[0].tag, 1);
+    EXPECT_EQ(landed[1].tag, 2);
+    EXPECT_TRUE(landed[1].replied);
     EXPECT_TRUE(waitUntil([] { return waitingDialog() == nullptr; }));
 }
 
