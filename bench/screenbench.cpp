@@ -212,8 +212,11 @@ RunFigures runOnce(LoggedOnBus& bus, const ScreenAction& action, DelayingProxy* 
     // What the action started after its result is not left to the next run.
     const bool settled = untilSettled();
     MessageDispatcher::setServerPort(bus.server.port());
+    // Which of the two it was tells where to look: the user's input never taken (the dialog it
+    // answers never came), or the result never shown.
     if (!clock.started() || !painted) {
-        figures.error = std::string("the result was not painted within the bound (")
+        figures.error = std::string(clock.started() ? "the result was not painted within the bound ("
+                                                    : "the action's input was not taken within the bound (")
             + (proxy ? "through the proxy" : "on loopback") + ")";
         return figures;
     }
