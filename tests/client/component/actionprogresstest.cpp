@@ -85,6 +85,14 @@ protected:
             });
     }
 
+    // A small window of the user's, shown and exposed, that boxes can stand over.
+    static bool shown(QWidget& window)
+    {
+        window.resize(200, 120);
+        window.show();
+        return QTest::qWaitForWindowExposed(&window);
+    }
+
     struct Landed
     {
         int tag;
@@ -408,9 +416,7 @@ TEST_F(ActionProgressTest, WhatADialogOpenedByALandingSendsIsAnsweredWhileItRuns
             second.hold();
     });
     QWidget window;
-    window.resize(200, 120);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(shown(window));
     std::optional<bool> ownAnswered;
     ModalDriver driver(10000);
     driver.next()
@@ -460,9 +466,7 @@ TEST_F(ActionProgressTest, ADialogThatGoesForABoxOfTheLandingGivesNothingUp)
             second.hold();
     });
     QWidget window;
-    window.resize(200, 120);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(shown(window));
     ModalDriver driver(10000);
     driver.next().run([&first](QWidget*) { first.open(); }, QStringLiteral("let the first reply go"));
     // The dialog shows again over the box for the exchange still on its way, and goes once it
@@ -636,9 +640,7 @@ TEST_F(ActionProgressTest, AQuestionAskedAsTheDialogShowsTakesItsOwnKeysAtOnce)
     ReplyGate held;
     m_server.setFrameHook([&held](ReplyFrame&) { held.hold(); });
     QWidget window;
-    window.resize(200, 120);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(shown(window));
 
     start(1);
     QMessageBox box(QMessageBox::Question, QStringLiteral("Log off"),
