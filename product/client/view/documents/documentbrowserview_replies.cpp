@@ -19,6 +19,7 @@
 #include "gui/window/directexchange.h"
 #include "gui/window/panenotice.h"
 #include "gui/window/requestledger.h"
+#include "network/exchangeflight.h"
 
 #include "insertdocumentreply3.pb.h"
 #include "insertdocumentrequest3.pb.h"
@@ -206,6 +207,8 @@ void DocumentBrowserView::learnIfFolderGone(const Answer& answer, int folderId)
 {
     if (answer.judged.state != common::sqlstate::ForeignKeyViolation && !answer.judged.recordGone)
         return;
+    // The refusal is told: the read is not the user's action any more, and holds no dialog.
+    const ExchangeFlight::FollowUpScope followUp;
     storedrecord::folder(folderId).then(
         this, [this, folderId](const storedrecord::Stored<qelt::data::Folder>& stored) {
             if (!stored.record && stored.missing.gone)
