@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QTimer>
 #include <QtGlobal>
 
 #include <openssl/crypto.h>
@@ -93,6 +94,10 @@ thread_local int t_closingAction = 0;
 thread_local int t_closingSessionId = 0;
 // The actions that opened the user's dialogs whose loops run, outermost first.
 thread_local std::vector<int> t_openers;
+// The requests that had left when the user ended their session: given up, but left to run out on
+// the wire so that the terminate request reaches the server after them. A session's end that
+// comes without waiting (the server's refusal, the client's own end) cuts them off.
+thread_local std::vector<std::weak_ptr<TransportJob>> t_runningOut;
 // The follow-up action of each action that started follow-ups, while some of them are in flight.
 struct FollowUps
 {
@@ -214,11 +219,21 @@ void ExchangeFlight::launch(const std::string& request)
         return;
     }
     m_request = request;
+    joinLine();
+}
+
+void ExchangeFlight::joinLine()
+{
     const std::weak_ptr<ExchangeFlight> self = weak_from_this();
-    m_place = ExchangeLine::here().join([self]() -> std::shared_ptr<TransportJob> {
-        const std::shared_ptr<ExchangeFlight> flight = self.lock();
-        return flight ? flight->board() : nullptr;
-    });
+    // The session's last request leaves once nothing else is on the wire, so that the server has
+    // answered all it was sent before the session ends there.
+    const bool alone = m_majorOpcode == common::opcode::TerminateSession;
+    m_place = ExchangeLine::here().join(
+        [self]() -> std::shared_ptr<TransportJob> {
+            const std::shared_ptr<ExchangeFlight> flight = self.lock();
+            return flight ? flight->board() : nullptr;
+        },
+        alone);
 }
 
 std::shared_ptr<TransportJob> ExchangeFlight::board()
@@ -271,6 +286,32 @@ void ExchangeFlight::postEnd()
         if (const std::shared_ptr<ExchangeFlight> flight = self.lock())
             flight->ended();
     });
+}
+
+void ExchangeFlight::cutOffRunningOut()
+{
+    for (const std::weak_ptr<TransportJob>& running : std::exchange(t_runningOut, {})) {
+        if (const std::shared_ptr<TransportJob> job = running.lock())
+            job->cancel();
+    }
+}
+
+bool ExchangeFlight::giveUpLettingItRunOut()
+{
+    if (m_ended || m_cancelled || m_endPosted)
+        return false;
+    // What has not left never leaves.
+    if (!m_job || !m_job->requestSent())
+        return cancel();
+    // The server may have the request in hand already: were its connection shut down, it could
+    // still read it after the terminate request that another connection carries. The connection
+    // stays until its reply or its end, and the line counts it out meanwhile; nobody hears of the
+    // reply.
+    t_runningOut.push_back(m_job);
+    m_cancelled = true;
+    m_givenUp = true;
+    postEnd();
+    return true;
 }
 
 bool ExchangeFlight::cancel()
@@ -414,11 +455,7 @@ void ExchangeFlight::sendAgain()
     m_ended = false;
     m_endPosted = false;
     m_outcome = Outcome();
-    const std::weak_ptr<ExchangeFlight> self = weak_from_this();
-    m_place = ExchangeLine::here().join([self]() -> std::shared_ptr<TransportJob> {
-        const std::shared_ptr<ExchangeFlight> flight = self.lock();
-        return flight ? flight->board() : nullptr;
-    });
+    joinLine();
 }
 
 bool ExchangeFlight::waitsForAnEarlierOne() const
@@ -508,7 +545,14 @@ void ExchangeFlight::giveUpAll()
 
 void ExchangeFlight::closeSession()
 {
-    cancelAction(0);
+    // The latest first, as a Cancel takes them.
+    const std::vector<std::shared_ptr<ExchangeFlight>> flights = t_inFlight;
+    for (auto flight = flights.rbegin(); flight != flights.rend(); ++flight)
+        (*flight)->giveUpLettingItRunOut();
+    // A server that holds a request does not hold the logoff: past the limit the connections are
+    // cut off and the terminate request goes.
+    if (!t_runningOut.empty())
+        QTimer::singleShot(m_RunOutLimit, [] { cutOffRunningOut(); });
     t_closingAction = currentAction();
     t_closingSessionId = MessageDispatcher::getSessionId();
 }
@@ -522,6 +566,8 @@ void ExchangeFlight::endSession()
 
 void ExchangeFlight::cancelAction(int action)
 {
+    if (action == 0)
+        cutOffRunningOut();
     if (action != 0 && !cancelled(action)) {
         t_cancelled.push_back(action);
         // Its follow-ups started so far; those it starts later are known by the action they follow.

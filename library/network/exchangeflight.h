@@ -2,6 +2,7 @@
 
 #include "network/messagedispatcher.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -130,13 +131,19 @@ public:
     // never leaves) and it lands, without a reply, from the event loop (NoReply once its request
     // may have left, NotSent before). False when it had ended first; its outcome stands.
     bool cancel();
+    // Gives the exchange up as cancel() does, but a request that has left keeps its connection
+    // until the reply, the connection's end or m_RunOutLimit, unheard: the session's end waits
+    // for it on the wire.
+    bool giveUpLettingItRunOut();
+    static constexpr std::chrono::milliseconds m_RunOutLimit {2000};
 
     // Gives up every exchange of this thread still in flight.
     static void giveUpAll();
     // The user ends the session (a logoff): every exchange of this thread still in flight is given
     // up, and from now on only the current action's (the requests that close the session: the
     // words to keep, the terminate request) and a logon start; any other lands as not sent, with
-    // afterSessionEnd, without leaving.
+    // afterSessionEnd, without leaving. A request that has left runs out on the wire, for
+    // m_RunOutLimit at most, and the terminate request leaves after it (endSession() cuts it off).
     static void closeSession();
     // The session ended (the user's logoff, the server's refusal, the client's own end): every
     // exchange of this thread still in flight is given up (one waiting for its turn never
@@ -248,6 +255,10 @@ private:
 
     ExchangeFlight(int majorOpcode, int minorOpcode, Landed landed);
     void launch(const std::string& request);
+    // Takes its place at the end of the line.
+    void joinLine();
+    // Shuts down the connections of the requests that a logoff left to run out.
+    static void cutOffRunningOut();
     // Its turn has come: seals the request under the session key and the session id held now.
     std::shared_ptr<TransportJob> board();
     // Has ended() run from the event loop.

@@ -125,10 +125,10 @@ std::function<void(std::function<void()>)> ExchangeLine::poster()
     return [queue = landingQueue()](std::function<void()> task) { queue->post(std::move(task)); };
 }
 
-std::uint64_t ExchangeLine::join(Boarding boarding)
+std::uint64_t ExchangeLine::join(Boarding boarding, bool alone)
 {
     const std::uint64_t place = ++m_lastPlace;
-    m_waiting.push_back({place, std::move(boarding)});
+    m_waiting.push_back({place, std::move(boarding), alone});
     pump();
     return place;
 }
@@ -169,7 +169,7 @@ void ExchangeLine::pump()
         // One at a time, the next naming the session id of the reply before it, unless the server
         // keeps the session's id.
         const std::size_t together = MessageDispatcher::exchangesGoTogether() ? m_MaxTogether : 1;
-        if (m_out >= together)
+        if (m_out >= together || (m_waiting.front().alone && m_out > 0))
             break;
         const Boarding boarding = std::move(m_waiting.front().boarding);
         m_waiting.pop_front();

@@ -30,9 +30,9 @@ public:
     // it cannot go (it has then ended itself as one that was not sent).
     using Boarding = std::function<std::shared_ptr<TransportJob>()>;
 
-    // Puts an exchange at the end of the line; it boards at once when its turn has come. Returns
-    // its place, for withdraw().
-    std::uint64_t join(Boarding boarding);
+    // Puts an exchange at the end of the line; it boards at once when its turn has come. One that
+    // goes alone waits until no job of the line is on the wire. Returns its place, for withdraw().
+    std::uint64_t join(Boarding boarding, bool alone = false);
     // Takes an exchange that has not boarded yet out of the line; false when it has boarded.
     bool withdraw(std::uint64_t place);
     // While held (as often as released), nothing boards: a reply refused the session the client
@@ -56,6 +56,7 @@ private:
     {
         std::uint64_t place;
         Boarding boarding;
+        bool alone;
     };
 
     ExchangeLine();

@@ -692,6 +692,13 @@ struct TestServer::Impl
 
     void serve(int fd, Answering& answering)
     {
+        std::function<void()> connectionHook;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            connectionHook = this->connectionHook;
+        }
+        if (connectionHook)
+            connectionHook();
         ServerRequest request;
         std::string& frame = request.frame;
         if (readAtLeast(fd, frame, HeaderLength) != Io::Ok)
@@ -1112,6 +1119,7 @@ struct TestServer::Impl
     std::size_t faultParameter = 0;
     std::function<void(ReplyFrame&)> frameHook;
     std::function<void(const ServerRequest&)> requestHook;
+    std::function<void()> connectionHook;
     std::function<void(LogonValues&)> logonValuesHook;
     std::function<void(AuthenticateUserReply&)> logonReplyHook;
     std::vector<ServerRequest> requests;
@@ -1259,6 +1267,12 @@ void TestServer::setRequestHook(std::function<void(const ServerRequest&)> hook)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     d->requestHook = std::move(hook);
+}
+
+void TestServer::setConnectionHook(std::function<void()> hook)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->connectionHook = std::move(hook);
 }
 
 void TestServer::setLogonValuesHook(std::function<void(LogonValues&)> hook)

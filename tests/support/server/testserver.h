@@ -248,6 +248,10 @@ public:
     // (on the connection's thread, beside the others): a hook that holds a request holds back
     // the moment it is judged, its session's id among what it is judged by.
     void setRequestHook(std::function<void(const ServerRequest&)> hook);
+    // Runs on a connection's thread once it was accepted, before anything of its request is read:
+    // a hook that holds it holds back the request's arrival, while the request waits in the
+    // connection, as one that a busy server has not read yet.
+    void setConnectionHook(std::function<void()> hook);
     // Edit the plaintexts of the next logon replies, or the encrypted reply itself.
     void setLogonValuesHook(std::function<void(LogonValues&)> hook);
     void setLogonReplyHook(std::function<void(qelt::data::AuthenticateUserReply&)> hook);

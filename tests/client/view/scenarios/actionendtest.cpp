@@ -29,6 +29,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QStatusBar>
 
@@ -230,6 +231,60 @@ TEST_P(LogoffDuringAnAction, SendsTheTerminateRequestLastAndNothingAfterIt)
     EXPECT_EQ(m_server.requestsAfterSessionEnded(), 0u);
     EXPECT_EQ(m_server.requestsUnderTheZeroKey(), 0u);
     EXPECT_FALSE(log.contains(SealedWithoutSession));
+}
+
+// A request that left before the logoff may not have been read by the server yet when the logoff
+// comes: the terminate request waits for its reply, so that it does not reach the server first
+// over a connection of its own, ending the session before the server reads the other.
+TEST_F(LogoffDuringAnAction, TheTerminateRequestWaitsForWhatIsOnTheWire)
+{
+    const std::vector<SessionAction> actions = sessionActions();
+    const auto folder = std::find_if(actions.begin(), actions.end(),
+        [](const SessionAction& one) { return one.name == "ListAFolder"; });
+    ASSERT_NE(folder, actions.end());
+    const QPointer<AbstractMainWindow> window = folder->open(*this);
+    ASSERT_TRUE(window);
+    // The next connection's request is left unread until the gate opens.
+    const auto hold = std::make_shared<HeldReply>();
+    m_server.setConnectionHook([hold] {
+        if (hold->seen++ == 0) {
+            hold->held = true;
+            hold->gate.hold();
+        }
+    });
+    m_server.clearRequests();
+    folder->start(*this, window);
+    ASSERT_TRUE(waitUntil([&hold] { return hold->held.load(); }));
+
+    ModalDriver driver;
+    driver.next().press(QDialogButtonBox::Yes);
+    const auto terminateReceived = [this] {
+        const std::vector<ServerRequest> received = m_server.requests();
+        return std::any_of(received.begin(), received.end(),
+            [](const ServerRequest& one) { return one.majorOpcode == op::TerminateSession; });
+    };
+    // The server reads the held request once the terminate request has come, or once the client
+    // has had a while to send it: a client that sends it at once is caught in the act, and one
+    // that waits is given its reply.
+    QElapsedTimer sinceAnswered;
+    const int status = logOffReleasing(
+        console(), [&hold] { hold->gate.open(); },
+        [&] {
+            if (driver.pendingAnswers() != 0)
+                return false;
+            if (!sinceAnswered.isValid())
+                sinceAnswered.start();
+            return terminateReceived() || sinceAnswered.elapsed() > 300;
+        });
+    m_server.setConnectionHook({});
+
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(driver.verify());
+    EXPECT_FALSE(loggedOn());
+    const std::vector<ServerRequest> received = m_server.requests();
+    ASSERT_FALSE(received.empty());
+    EXPECT_EQ(received.back().majorOpcode, op::TerminateSession);
+    EXPECT_EQ(m_server.requestsAfterSessionEnded(), 0u);
 }
 
 using ServerEndsTheSessionDuringAnAction = SessionEndFixture;
