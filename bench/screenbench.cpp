@@ -90,6 +90,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -186,6 +187,21 @@ struct RunFigures
     std::vector<int> marksLevels;
 };
 
+// What the client showed and had in flight when an action missed its bound: where to look.
+std::string stateAtTheBound()
+{
+    std::string state = "; in flight " + std::to_string(ExchangeFlight::inFlight());
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        state += std::string(", modal ") + modal->metaObject()->className() + " '"
+            + modal->windowTitle().toStdString() + "'";
+    }
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible())
+            state += std::string(", shown ") + window->metaObject()->className();
+    }
+    return state;
+}
+
 RunFigures runOnce(LoggedOnBus& bus, const ScreenAction& action, DelayingProxy* proxy)
 {
     RunFigures figures;
@@ -207,6 +223,7 @@ RunFigures runOnce(LoggedOnBus& bus, const ScreenAction& action, DelayingProxy* 
         clock.poll();
         return clock.done();
     });
+    const std::string stuck = painted ? std::string() : stateAtTheBound();
     if (painted && action.finish)
         action.finish();
     // What the action started after its result is not left to the next run.
@@ -217,7 +234,7 @@ RunFigures runOnce(LoggedOnBus& bus, const ScreenAction& action, DelayingProxy* 
     if (!clock.started() || !painted) {
         figures.error = std::string(clock.started() ? "the result was not painted within the bound ("
                                                     : "the action's input was not taken within the bound (")
-            + (proxy ? "through the proxy" : "on loopback") + ")";
+            + (proxy ? "through the proxy" : "on loopback") + ")" + stuck;
         return figures;
     }
     if (!settled) {
