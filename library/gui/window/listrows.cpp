@@ -1,17 +1,22 @@
 #include "listrows.h"
 
 #include <QAbstractItemModel>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
 #include <QHash>
 #include <QListWidget>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace listrows {
 
@@ -20,6 +25,11 @@ namespace {
 // Rows laid out in one turn of the event loop, each in a few tens of nanoseconds once they share
 // one size.
 constexpr int LayoutBatch = 5000;
+
+// The longest one turn of the event loop frees rows a list no longer holds for; at least
+// FreeBatch rows go each turn all the same.
+constexpr int FreeBudgetMs = 8;
+constexpr int FreeBatch = 256;
 
 // The widths of a font's characters, each measured once: the width of a text of Latin letters is
 // their sum, within the little that kerning takes off, without shaping the text every time.
@@ -176,7 +186,67 @@ private:
     int m_widestText = 0; // the widest text of a row in its font
 };
 
+// Frees rows taken out of a list, a slice of them a turn; a child of the list, so that what is
+// left goes with it.
+class RowFreer : public QObject
+{
+public:
+    RowFreer(QListWidget* list, std::vector<QListWidgetItem*> rows)
+        : QObject(list)
+        , m_rows(std::move(rows))
+    {
+        m_next.setSingleShot(true);
+        m_next.setInterval(0);
+        connect(&m_next, &QTimer::timeout, this, [this] { freeSome(); });
+        m_next.start();
+    }
+    ~RowFreer() override
+    {
+        for (QListWidgetItem* row : m_rows)
+            delete row;
+    }
+    RowFreer(const RowFreer&) = delete;
+    RowFreer& operator=(const RowFreer&) = delete;
+
+private:
+    void freeSome()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        int freed = 0;
+        while (!m_rows.empty() && (freed < FreeBatch || !clock.hasExpired(FreeBudgetMs))) {
+            delete m_rows.back();
+            m_rows.pop_back();
+            ++freed;
+        }
+        if (m_rows.empty())
+            deleteLater();
+        else
+            m_next.start();
+    }
+
+    std::vector<QListWidgetItem*> m_rows;
+    QTimer m_next;
+};
+
 } // namespace
+
+void clearLater(QListWidget* list)
+{
+    std::vector<QListWidgetItem*> rows;
+    rows.reserve(static_cast<std::size_t>(list->count()));
+    {
+        // Taken out unheard, from the last row, each in constant time: the reset below tells
+        // whatever follows the model (the view, its selection, an index of the rows) that the
+        // list is empty, as clear() would.
+        const QSignalBlocker unheard(list->model());
+        for (int row = list->count() - 1; row >= 0; --row)
+            rows.push_back(list->takeItem(row));
+    }
+    list->clear();
+    if (!rows.empty())
+        new RowFreer(list, std::move(rows));
+}
 
 void layOutUniformly(QListWidget* list)
 {

@@ -13,4 +13,10 @@ namespace listrows {
 // whole, scrolled to, as before. Call once, before the list holds rows.
 void layOutUniformly(QListWidget* list);
 
+// Empties the list at once, as QListWidget::clear() does (the model is reset, which everything
+// that follows it hears), but frees the rows it held over the next turns of the event loop, a
+// few milliseconds of them a turn, rather than in the caller's: freeing 100,000 rows holds the
+// window for most of a tenth of a second. Rows still unfreed go with the list.
+void clearLater(QListWidget* list);
+
 } // namespace listrows

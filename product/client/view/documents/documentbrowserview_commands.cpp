@@ -32,6 +32,7 @@
 #include "gui/replyreason.h"
 #include "gui/window/accessibility.h"
 #include "gui/window/directexchange.h"
+#include "gui/window/listrows.h"
 #include "gui/window/modalrun.h"
 #include "gui/window/panenotice.h"
 #include "gui/window/requestledger.h"
@@ -82,7 +83,7 @@ void DocumentBrowserView::reset()
     m_listingFailureTold = false;
     m_sessionDuration->reset();
     m_mainPane->hide();
-    m_mainPane->clear();
+    listrows::clearLater(m_mainPane);
     panenotice::clear(m_mainPane);
     m_mainPane->show();
 }

@@ -17,6 +17,7 @@
 #include "gui/replyreason.h"
 #include "gui/window/appliedinorder.h"
 #include "gui/window/directexchange.h"
+#include "gui/window/listrows.h"
 #include "gui/window/panenotice.h"
 #include "gui/window/requestledger.h"
 #include "network/exchangeflight.h"
@@ -332,7 +333,7 @@ void DocumentBrowserView::removeGone(const GoneRecord& record)
         // The folder shown is gone with what it held: nothing is left to act on, and nothing can
         // be made or pasted in it any more; the pane says so where its rows were.
         if (shown) {
-            m_mainPane->clear();
+            listrows::clearLater(m_mainPane);
             panenotice::show(m_mainPane, tr("FolderGonePane").arg(name));
             m_selection = Selection::Nothing;
             m_placeTakesNewItems = false;
