@@ -9,6 +9,7 @@
 #include "core/lib/timezonedatabase.h"
 #include "gui/utils.h"
 #include "gui/window/clientstyle.h"
+#include "gui/window/listrows.h"
 
 #include "support/isolatedhome.h"
 
@@ -22,6 +23,8 @@
 
 inline int runGuiBenchmarks(int argc, char** argv)
 {
+    // Its heap freed as the client's is.
+    listrows::freeSmallBlocksAtOnce();
     QTemporaryDir home;
     talvessa::test::useIsolatedHome(home);
     QApplication app(argc, argv);

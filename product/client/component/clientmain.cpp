@@ -8,6 +8,7 @@
 #include "core/lib/timezonedatabase.h"
 #include "gui/spellchecker.h"
 #include "gui/window/clientstyle.h"
+#include "gui/window/listrows.h"
 
 #include "document3.pb.h"
 #include "documentkey3.pb.h"
@@ -142,6 +143,7 @@ int clientMain(int& argc, char** argv)
         return 1;
     }
 
+    listrows::freeSmallBlocksAtOnce();
     auto* application = new AbstractApplication(argc, argv);
     QApplication::setStyle(new ClientStyle);
 
