@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QHash>
+#include <QItemSelectionModel>
 #include <QListWidget>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -236,6 +237,9 @@ private:
 
 void clearLater(QListWidget* list)
 {
+    // What clear() tells of the selection and the current row is told first, while the rows are
+    // in: the takes below are unheard, and the reset tells nothing of either.
+    list->selectionModel()->clear();
     std::vector<QListWidgetItem*> rows;
     rows.reserve(static_cast<std::size_t>(list->count()));
     {

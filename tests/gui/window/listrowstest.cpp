@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -66,6 +67,26 @@ protected:
     std::unique_ptr<QListWidget> list = std::make_unique<QListWidget>();
 };
 
+// What a list tells of its selection and current row as it is emptied.
+struct Told
+{
+    int selectionChanged = 0;
+    int currentChanged = 0;
+};
+
+Told toldOnEmptying(QListWidget& list, const std::function<void()>& empty)
+{
+    Told told;
+    const QMetaObject::Connection selection
+        = QObject::connect(&list, &QListWidget::itemSelectionChanged, [&told] { ++told.selectionChanged; });
+    const QMetaObject::Connection current = QObject::connect(
+        &list, &QListWidget::currentItemChanged, [&told] { ++told.currentChanged; });
+    empty();
+    QObject::disconnect(selection);
+    QObject::disconnect(current);
+    return told;
+}
+
 TEST_P(ClearLaterTest, EmptiesAtOnceAndFreesItsRowsAfterTheCallersTurn)
 {
     const ClearCase& clearCase = GetParam();
@@ -92,8 +113,19 @@ TEST_P(ClearLaterTest, EmptiesAtOnceAndFreesItsRowsAfterTheCallersTurn)
     }
     int resets = 0;
     QObject::connect(list->model(), &QAbstractItemModel::modelReset, list.get(), [&resets] { ++resets; });
+    // The same rows and current row, emptied by clear(): what it tells, the list tells.
+    int twinFreed = 0;
+    QListWidget twin;
+    for (int id = 1; id <= clearCase.rows; ++id)
+        twin.addItem(new CountedRow(id, &twinFreed));
+    if (clearCase.rows > 0)
+        twin.setCurrentRow(clearCase.rows - 1);
+    const Told cleared = toldOnEmptying(twin, [&twin] { twin.clear(); });
 
-    listrows::clearLater(list.get());
+    const Told told = toldOnEmptying(*list, [this] { listrows::clearLater(list.get()); });
+
+    EXPECT_EQ(told.selectionChanged, cleared.selectionChanged);
+    EXPECT_EQ(told.currentChanged, cleared.currentChanged);
 
     // Empty at once, and everything that follows the model heard it emptied.
     EXPECT_EQ(list->count(), 0);
