@@ -79,8 +79,8 @@ Told toldOnEmptying(QListWidget& list, const std::function<void()>& empty)
     Told told;
     const QMetaObject::Connection selection
         = QObject::connect(&list, &QListWidget::itemSelectionChanged, [&told] { ++told.selectionChanged; });
-    const QMetaObject::Connection current = QObject::connect(
-        &list, &QListWidget::currentItemChanged, [&told] { ++told.currentChanged; });
+    const QMetaObject::Connection current
+        = QObject::connect(&list, &QListWidget::currentItemChanged, [&told] { ++told.currentChanged; });
     empty();
     QObject::disconnect(selection);
     QObject::disconnect(current);
