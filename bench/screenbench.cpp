@@ -615,6 +615,7 @@ void newMessage(const MessageDesk& desk, ModalDriver& driver, ActionClock* clock
         })
         .run(
             [clock](QWidget* dialog) {
+                screeninput::whenShown(dialog);
                 QAbstractButton* ok = screeninput::button(dialog, QDialogButtonBox::Ok);
                 if (!ok)
                     ok = screeninput::button(dialog, QStringLiteral("Ok"));
@@ -753,6 +754,7 @@ void Screen_LogOn(benchmark::State& state)
                     .fill(QStringLiteral("userPasswordLineEdit"), QString::fromLatin1(benchsession::Password))
                     .run(
                         [&clock](QWidget* dialog) {
+                            screeninput::whenShown(dialog);
                             QAbstractButton* ok = defaultButton(dialog);
                             clock.start();
                             if (ok)
@@ -792,6 +794,8 @@ void Screen_LogOff(benchmark::State& state)
             [&](ActionClock& clock) {
                 driver.next().run(
                     [&clock](QWidget* box) {
+                        // The user answers the question once it shows.
+                        screeninput::whenShown(box);
                         clock.start();
                         screeninput::click(screeninput::button(box, QDialogButtonBox::Yes));
                     },
