@@ -240,7 +240,7 @@ TEST_F(LogoffDuringAnAction, TheTerminateRequestWaitsForWhatIsOnTheWire)
 {
     const std::vector<SessionAction> actions = sessionActions();
     const auto folder = std::find_if(actions.begin(), actions.end(),
-        [](const SessionAction& one) { return one.name == "ListAFolder"; });
+        [](const SessionAction& one) { return std::string(one.name) == "ListAFolder"; });
     ASSERT_NE(folder, actions.end());
     const QPointer<AbstractMainWindow> window = folder->open(*this);
     ASSERT_TRUE(window);
