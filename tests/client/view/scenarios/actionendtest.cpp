@@ -441,9 +441,10 @@ TEST_P(CancelAnAction, EndsTheWholeActionAndShowsWhatCame)
     if (action.atCancel == AtCancel::NothingToCancel) {
         const std::size_t before = m_server.requests().size();
         action.start(*this, window);
-        EXPECT_TRUE(waitUntil([&] { return bool(action.leftAtCancel(*this, window)); }))
-            << action.leftAtCancel(*this, window).message();
-        EXPECT_GT(*m_heldCount, 0);
+        // What follows the action is out at the server while what the action showed stays: the
+        // follow-ups leave from the event loop after the action's result, so they are waited for.
+        EXPECT_TRUE(waitUntil([&] { return *m_heldCount > 0 && bool(action.leftAtCancel(*this, window)); }))
+            << "held " << *m_heldCount << ": " << action.leftAtCancel(*this, window).message();
         EXPECT_EQ(m_dialogs.count(), 0);
         letGo();
         EXPECT_TRUE(waitUntil([&] { return action.done(*this, window); }));
