@@ -125,16 +125,7 @@ protected:
 
         EXPECT_TRUE(driver.verify());
         ASSERT_EQ(driver.seen().size(), 2u) << driver.texts().join(QStringLiteral(" | ")).toStdString();
-        const SeenDialog& told = driver.seen()[0];
-        EXPECT_EQ(told.title, QStringLiteral("Session Ended"));
-        EXPECT_EQ(told.text, QStringLiteral("The server has ended your session. Please log on again."));
-        EXPECT_EQ(told.window, theConsole());
-        if (action.kept.isEmpty())
-            EXPECT_TRUE(told.informativeText.isEmpty()) << told.informativeText.toStdString();
-        else
-            EXPECT_TRUE(told.informativeText.endsWith(QLatin1Char('\n') + action.kept))
-                << told.informativeText.toStdString();
-        EXPECT_EQ(driver.seen()[1].className, QStringLiteral("LogonDialog"));
+        expectSessionEndTold(driver, 0, theConsole(), action.kept);
         EXPECT_FALSE(loggedOn());
 
         const QList<AbstractMainWindow*> shown = shownWindows();
