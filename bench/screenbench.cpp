@@ -140,6 +140,21 @@ bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds bound
     return true;
 }
 
+// Asks the window manager to make the window the active one, as a click on it would. A window
+// manager slowed by the machine's load may not have done so within a few seconds: the window is
+// then made the active one within the program, so that the shortcut the action presses reaches it
+// rather than being lost and the action timed out.
+void makeActive(QWidget* window)
+{
+    window->activateWindow();
+    window->raise();
+    const QPointer<QWidget> guarded(window);
+    if (runUntil([&] { return !guarded || guarded->isActiveWindow(); }, std::chrono::seconds(5)) || !guarded)
+        return;
+    QApplication::setActiveWindow(window);
+    runUntil([&] { return !guarded || guarded->isActiveWindow(); }, std::chrono::seconds(1));
+}
+
 bool untilSettled()
 {
     return runUntil([] { return ExchangeFlight::inFlight() == 0 && !QApplication::activeModalWidget(); });
@@ -465,10 +480,8 @@ void Screen_SaveDocument(benchmark::State& state)
              }
              if (!editor)
                  return;
-             // Its shortcuts go to it once the window manager made it the active window.
-             editor->activateWindow();
-             editor->raise();
-             runUntil([&] { return editor && editor->isActiveWindow(); }, std::chrono::seconds(5));
+             // Its shortcuts go to it only while it is the active window.
+             makeActive(editor);
              editor->getEditor()->setFocus();
              benchwindows::typeAtTheEnd(editor->getEditor()->document());
          },
@@ -602,6 +615,7 @@ void newMessage(const MessageDesk& desk, ModalDriver& driver, ActionClock* clock
         })
         .run(
             [clock](QWidget* dialog) {
+                screeninput::whenShown(dialog);
                 QAbstractButton* ok = screeninput::button(dialog, QDialogButtonBox::Ok);
                 if (!ok)
                     ok = screeninput::button(dialog, QStringLiteral("Ok"));
@@ -740,6 +754,7 @@ void Screen_LogOn(benchmark::State& state)
                     .fill(QStringLiteral("userPasswordLineEdit"), QString::fromLatin1(benchsession::Password))
                     .run(
                         [&clock](QWidget* dialog) {
+                            screeninput::whenShown(dialog);
                             QAbstractButton* ok = defaultButton(dialog);
                             clock.start();
                             if (ok)
@@ -779,6 +794,8 @@ void Screen_LogOff(benchmark::State& state)
             [&](ActionClock& clock) {
                 driver.next().run(
                     [&clock](QWidget* box) {
+                        // The user answers the question once it shows.
+                        screeninput::whenShown(box);
                         clock.start();
                         screeninput::click(screeninput::button(box, QDialogButtonBox::Yes));
                     },

@@ -2,6 +2,9 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QPointer>
 #include <QAction>
 #include <QListWidget>
 #include <QMessageBox>
@@ -42,6 +45,15 @@ QPoint itemPoint(QAbstractItemView* view, const QModelIndex& index)
 }
 
 } // namespace
+
+void whenShown(QWidget* widget)
+{
+    const QPointer<QWidget> window = widget->window();
+    const QDeadlineTimer deadline(5000);
+    while (window && !(window->windowHandle() && window->windowHandle()->isExposed())
+        && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+}
 
 void click(QWidget* widget, QPoint at)
 {

@@ -16,6 +16,10 @@ class QWidget;
 
 namespace screeninput {
 
+// Waits (for a few seconds at most) until the window the widget lies in is on the screen, laid
+// out as the user sees it: a dialog the window system has not mapped yet may still have the size
+// it had before its first show, and a click computed on that size misses its button.
+void whenShown(QWidget* widget);
 // A left click at the point of the widget (its centre unless given).
 void click(QWidget* widget, QPoint at = QPoint(-1, -1));
 void doubleClick(QWidget* widget, QPoint at = QPoint(-1, -1));

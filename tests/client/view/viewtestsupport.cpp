@@ -104,6 +104,20 @@ QStringList clientLogLines(const LogCapture& log)
     return lines;
 }
 
+void expectSessionEndTold(const ModalDriver& driver, std::size_t at, QWidget* console, const QString& kept)
+{
+    ASSERT_GT(driver.seen().size(), at + 1) << driver.texts().join(QStringLiteral(" | ")).toStdString();
+    const SeenDialog& told = driver.seen()[at];
+    EXPECT_EQ(told.title, QStringLiteral("Session Ended"));
+    EXPECT_EQ(told.text, QStringLiteral("The server has ended your session. Please log on again."));
+    EXPECT_EQ(told.window, console);
+    if (kept.isEmpty())
+        EXPECT_TRUE(told.informativeText.isEmpty()) << told.informativeText.toStdString();
+    else
+        EXPECT_TRUE(told.informativeText.endsWith(QLatin1Char('\n') + kept)) << told.informativeText.toStdString();
+    EXPECT_EQ(driver.seen()[at + 1].className, QStringLiteral("LogonDialog"));
+}
+
 void clickFirstPlace(QListWidget* side)
 {
     side->setCurrentItem(side->item(0));

@@ -125,16 +125,7 @@ protected:
 
         EXPECT_TRUE(driver.verify());
         ASSERT_EQ(driver.seen().size(), 2u) << driver.texts().join(QStringLiteral(" | ")).toStdString();
-        const SeenDialog& told = driver.seen()[0];
-        EXPECT_EQ(told.title, QStringLiteral("Session Ended"));
-        EXPECT_EQ(told.text, QStringLiteral("The server has ended your session. Please log on again."));
-        EXPECT_EQ(told.window, theConsole());
-        if (action.kept.isEmpty())
-            EXPECT_TRUE(told.informativeText.isEmpty()) << told.informativeText.toStdString();
-        else
-            EXPECT_TRUE(told.informativeText.endsWith(QLatin1Char('\n') + action.kept))
-                << told.informativeText.toStdString();
-        EXPECT_EQ(driver.seen()[1].className, QStringLiteral("LogonDialog"));
+        expectSessionEndTold(driver, 0, theConsole(), action.kept);
         EXPECT_FALSE(loggedOn());
 
         const QList<AbstractMainWindow*> shown = shownWindows();
@@ -240,7 +231,7 @@ TEST_F(LogoffDuringAnAction, TheTerminateRequestWaitsForWhatIsOnTheWire)
 {
     const std::vector<SessionAction> actions = sessionActions();
     const auto folder = std::find_if(actions.begin(), actions.end(),
-        [](const SessionAction& one) { return one.name == "ListAFolder"; });
+        [](const SessionAction& one) { return std::string(one.name) == "ListAFolder"; });
     ASSERT_NE(folder, actions.end());
     const QPointer<AbstractMainWindow> window = folder->open(*this);
     ASSERT_TRUE(window);
@@ -441,9 +432,10 @@ TEST_P(CancelAnAction, EndsTheWholeActionAndShowsWhatCame)
     if (action.atCancel == AtCancel::NothingToCancel) {
         const std::size_t before = m_server.requests().size();
         action.start(*this, window);
-        EXPECT_TRUE(waitUntil([&] { return bool(action.leftAtCancel(*this, window)); }))
-            << action.leftAtCancel(*this, window).message();
-        EXPECT_GT(*m_heldCount, 0);
+        // What follows the action is out at the server while what the action showed stays: the
+        // follow-ups leave from the event loop after the action's result, so they are waited for.
+        EXPECT_TRUE(waitUntil([&] { return *m_heldCount > 0 && bool(action.leftAtCancel(*this, window)); }))
+            << "held " << *m_heldCount << ": " << action.leftAtCancel(*this, window).message();
         EXPECT_EQ(m_dialogs.count(), 0);
         letGo();
         EXPECT_TRUE(waitUntil([&] { return action.done(*this, window); }));

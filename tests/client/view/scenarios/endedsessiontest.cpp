@@ -426,16 +426,7 @@ TEST_P(EndedSessionTest, IsToldFirstAndOnceAndCostsNothingTyped)
     EXPECT_TRUE(driver.verify());
     ASSERT_EQ(driver.seen().size(), std::size_t(path.dialogsFirst + 2))
         << driver.texts().join(QStringLiteral(" | ")).toStdString();
-    const SeenDialog& told = driver.seen()[path.dialogsFirst];
-    EXPECT_EQ(told.title, QStringLiteral("Session Ended"));
-    EXPECT_EQ(told.text, QStringLiteral("The server has ended your session. Please log on again."));
-    EXPECT_EQ(told.window, theConsole());
-    if (path.kept.isEmpty())
-        EXPECT_TRUE(told.informativeText.isEmpty()) << told.informativeText.toStdString();
-    else
-        EXPECT_TRUE(told.informativeText.endsWith(QLatin1Char('\n') + path.kept))
-            << told.informativeText.toStdString();
-    EXPECT_EQ(driver.seen()[path.dialogsFirst + 1].className, QStringLiteral("LogonDialog"));
+    expectSessionEndTold(driver, std::size_t(path.dialogsFirst), theConsole(), path.kept);
     EXPECT_EQ(server, QStringLiteral("127.0.0.1"));
     EXPECT_EQ(port, QString::number(m_server.port()));
     EXPECT_EQ(user, QString::fromLatin1(UserName));
