@@ -6,10 +6,10 @@
 
 #include "benchmarkrun.h"
 
+#include "core/lib/heap.h"
 #include "core/lib/timezonedatabase.h"
 #include "gui/utils.h"
 #include "gui/window/clientstyle.h"
-#include "gui/window/listrows.h"
 
 #include "support/isolatedhome.h"
 
@@ -24,7 +24,7 @@
 inline int runGuiBenchmarks(int argc, char** argv)
 {
     // Its heap freed as the client's is.
-    listrows::freeSmallBlocksAtOnce();
+    heap::freeSmallBlocksAtOnce();
     QTemporaryDir home;
     talvessa::test::useIsolatedHome(home);
     QApplication app(argc, argv);

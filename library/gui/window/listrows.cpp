@@ -14,9 +14,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 #include <map>
 #include <optional>
 #include <utility>
@@ -253,14 +250,6 @@ void clearLater(QListWidget* list)
     list->clear();
     if (!rows.empty())
         new RowFreer(list, std::move(rows));
-}
-
-void freeSmallBlocksAtOnce()
-{
-#if defined(__GLIBC__)
-    // No block is small enough to be set aside; the per-thread cache of a few blocks stays.
-    mallopt(M_MXFAST, 0);
-#endif
 }
 
 void layOutUniformly(QListWidget* list)

@@ -19,10 +19,4 @@ void layOutUniformly(QListWidget* list);
 // window for most of a tenth of a second. Rows still unfreed go with the list.
 void clearLater(QListWidget* list);
 
-// Has the C library's allocator free small blocks at once, merging each with its free neighbours,
-// rather than set them aside to merge all of them in bulk at the next large allocation or free.
-// Once a long list has been freed, that bulk merge holds the window for tens of milliseconds in
-// whatever turn it falls. Call once, as the application starts, before the first window.
-void freeSmallBlocksAtOnce();
-
 } // namespace listrows

@@ -5,10 +5,10 @@
 #include "client/component/clientidentity.h"
 #include "client/component/resourcecopy.h"
 
+#include "core/lib/heap.h"
 #include "core/lib/timezonedatabase.h"
 #include "gui/spellchecker.h"
 #include "gui/window/clientstyle.h"
-#include "gui/window/listrows.h"
 
 #include "document3.pb.h"
 #include "documentkey3.pb.h"
@@ -143,7 +143,7 @@ int clientMain(int& argc, char** argv)
         return 1;
     }
 
-    listrows::freeSmallBlocksAtOnce();
+    heap::freeSmallBlocksAtOnce();
     auto* application = new AbstractApplication(argc, argv);
     QApplication::setStyle(new ClientStyle);
 
