@@ -319,16 +319,22 @@ void MessageBrowser(benchmark::State& state)
             break;
         }
         QCoreApplication::processEvents();
-        while (!namedInView(*main))
+        // The names come within a bound too: past it the benchmark fails rather than waits.
+        const QDeadlineTimer naming(std::chrono::minutes(2));
+        while (!namedInView(*main) && !naming.hasExpired())
             QCoreApplication::processEvents();
         state.PauseTiming();
-        for (QElapsedTimer turn; unnamedRows(*main) > 0;) {
+        for (QElapsedTimer turn; unnamedRows(*main) > 0 && !naming.hasExpired();) {
             turn.start();
             QCoreApplication::processEvents();
             longestTurnNs = std::max(longestTurnNs, static_cast<double>(turn.nsecsElapsed()));
         }
         allNamedNs += static_cast<double>(clock.nsecsElapsed());
         state.ResumeTiming();
+        if (naming.hasExpired()) {
+            state.SkipWithError("the messages were not named");
+            break;
+        }
     }
     const double runs = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["ListedMs"] = listedNs / runs / 1e6;
