@@ -7,32 +7,76 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 
 namespace talvessa::test {
 
 // Holds the server thread (in a frame hook or a handler) until the test opens the gate, so a test
 // decides when a reply goes out. The hold is bounded: a test that fails before it opens the gate
-// cannot hang the server.
+// cannot hang the server. A hook often holds a gate the test made on its stack; the server may
+// read a request after that test has ended and run the hook then. A gate is therefore found by
+// its address in a table of the gates alive: a gate that is gone holds nothing, and one that goes
+// while held lets its holders go.
 class ReplyGate
 {
 public:
-    // True when the gate was opened, false when the limit passed first.
+    ReplyGate()
+        : m_state(std::make_shared<State>())
+    {
+        const std::lock_guard<std::mutex> lock(table().mutex);
+        table().alive[this] = m_state;
+    }
+    ~ReplyGate()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(table().mutex);
+            table().alive.erase(this);
+        }
+        open();
+    }
+    ReplyGate(const ReplyGate&) = delete;
+    ReplyGate& operator=(const ReplyGate&) = delete;
+
+    // True when the gate was opened, false when the limit passed first or the gate is gone.
     bool hold(std::chrono::milliseconds limit = std::chrono::seconds(20))
     {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        return m_opened.wait_for(lock, scaled(limit), [this] { return m_open; });
+        std::shared_ptr<State> state;
+        {
+            const std::lock_guard<std::mutex> lock(table().mutex);
+            const auto found = table().alive.find(this);
+            if (found == table().alive.end())
+                return false;
+            state = found->second;
+        }
+        std::unique_lock<std::mutex> lock(state->mutex);
+        return state->opened.wait_for(lock, scaled(limit), [&state] { return state->open; });
     }
     void open()
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_open = true;
-        m_opened.notify_all();
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->open = true;
+        m_state->opened.notify_all();
     }
 
 private:
-    std::mutex m_mutex;
-    std::condition_variable m_opened;
-    bool m_open = false;
+    struct State
+    {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+    };
+    struct Table
+    {
+        std::mutex mutex;
+        std::unordered_map<const ReplyGate*, std::shared_ptr<State>> alive;
+    };
+    static Table& table()
+    {
+        static Table gates;
+        return gates;
+    }
+
+    std::shared_ptr<State> m_state;
 };
 
 // A gate for a frame hook to hold one reply at, with what the hook saw, made with
