@@ -112,7 +112,9 @@ TEST_P(ClearLaterTest, EmptiesAtOnceAndFreesItsRowsAfterTheCallersTurn)
         ASSERT_TRUE(listing.busy());
     }
     int resets = 0;
-    QObject::connect(list->model(), &QAbstractItemModel::modelReset, list.get(), [&resets] { ++resets; });
+    // Heard while this test runs: the list, a member, is reset again as it goes, after the test.
+    QObject heard;
+    QObject::connect(list->model(), &QAbstractItemModel::modelReset, &heard, [&resets] { ++resets; });
     // The same rows and current row, emptied by clear(): what it tells, the list tells.
     int twinFreed = 0;
     QListWidget twin;
