@@ -51,13 +51,13 @@ QStringList clientLogLines(const LogCapture& log);
 // The QMessageBox::Icon of a message box the driver is answering.
 int messageBoxIcon(QWidget* dialog);
 
-// Opens the first place of a document browser's side pane (the user's home folder) as a click
-// on it does: the place becomes current, then is clicked.
 // The session's end as the console tells it, from the dialog the driver saw at `at` on: "Session
 // Ended" over the console, the changes kept named at the end of its details (none named when
 // `kept` is empty), then the logon dialog.
 void expectSessionEndTold(const ModalDriver& driver, std::size_t at, QWidget* console, const QString& kept);
 
+// Opens the first place of a document browser's side pane (the user's home folder) as a click
+// on it does: the place becomes current, then is clicked.
 void clickFirstPlace(QListWidget* side);
 
 // A double-click at a point of a widget as a mouse makes it, through the window system: press,
