@@ -216,6 +216,13 @@ MessageBrowserMainPaneTreeWidget::MessageBrowserMainPaneTreeWidget(QWidget* pare
     setDragEnabled(true);
     setDropIndicatorShown(true);
     setDragDropMode(QAbstractItemView::DragDrop);
+    // While a listing goes in the list does not sort itself, but its rows stay in order: a click
+    // on a column's header sorts those in by the new column and order, and the rest go in at
+    // their places in it.
+    connect(header(), &QHeaderView::sortIndicatorChanged, this, [this](int column, Qt::SortOrder order) {
+        if (m_sortSuspended)
+            invisibleRootItem()->sortChildren(column, order);
+    });
     // Emptied for another folder: the rows of its listing not in yet are dropped, and the list
     // sorts and fits itself again.
     m_listing.stopWhenEmptied(model(), [this] {
@@ -224,7 +231,7 @@ MessageBrowserMainPaneTreeWidget::MessageBrowserMainPaneTreeWidget(QWidget* pare
         m_listingsQueued = 0;
         m_listedIds.clear();
         if (m_sortSuspended)
-            setSortingEnabled(true);
+            resumeSorting();
         m_sortSuspended = false;
         m_fitter.endListing();
     });
@@ -404,7 +411,6 @@ QTreeWidgetItem* MessageBrowserMainPaneTreeWidget::createMessageTreeWidgetItem(c
     const RowTexts texts = rowTexts(message);
     auto* row = new QTreeWidgetItem;
     TreeItemIdIndex::setId(row, message.message_id());
-    addTopLevelItem(row);
     if (messageflags::Unread(message)) {
         setWeight(row, SubjectColumn, QFont::Bold);
         setWeight(row, ModifiedColumn, QFont::Bold);
@@ -437,7 +443,52 @@ QTreeWidgetItem* MessageBrowserMainPaneTreeWidget::createMessageTreeWidgetItem(c
         node->insertChild(index, item);
     }
     row->insertChild(0, node);
+    // The row joins the list whole, with its texts and its entries: one insertion, at its place.
+    placeRow(row);
     return row;
+}
+
+void MessageBrowserMainPaneTreeWidget::placeRow(QTreeWidgetItem* row)
+{
+    const bool sorting = isSortingEnabled();
+    if (!sorting && !m_sortSuspended) {
+        addTopLevelItem(row);
+        return;
+    }
+    // A list that sorts itself sorts every row again for one added, its entries included: the row
+    // goes in at its place instead, and the list stays in order without a sort.
+    if (sorting)
+        suspendSorting();
+    insertTopLevelItem(sortedPlace(*row), row);
+    if (sorting)
+        resumeSorting();
+}
+
+int MessageBrowserMainPaneTreeWidget::sortedPlace(const QTreeWidgetItem& row) const
+{
+    // Where sorting the list with the row added last puts it: Qt sorts stably, so the row goes
+    // behind the rows it ties with. Only a listed row knows the list, and with it the column it
+    // compares by; the row not in yet sorts before a listed one where the listed one does not
+    // sort before it and their texts differ.
+    const int column = header()->sortIndicatorSection();
+    if (column < 0)
+        return topLevelItemCount(); // sorted by no column: the rows stay in the order they came in
+    const bool descending = header()->sortIndicatorOrder() == Qt::DescendingOrder;
+    const QVariant text = row.data(column, Qt::DisplayRole);
+    int first = 0;
+    int end = topLevelItemCount();
+    while (first < end) {
+        const int middle = first + (end - first) / 2;
+        const QTreeWidgetItem& listed = *topLevelItem(middle);
+        const bool listedFirst = listed < row;
+        const bool behind
+            = descending ? !listedFirst : listedFirst || listed.data(column, Qt::DisplayRole) == text;
+        if (behind)
+            first = middle + 1;
+        else
+            end = middle;
+    }
+    return first;
 }
 
 void MessageBrowserMainPaneTreeWidget::addMessageItem(const qelt::data::Message& message)
@@ -563,7 +614,7 @@ void MessageBrowserMainPaneTreeWidget::setRowMessages(
     const bool moves = m_sortSuspended && sortColumn >= 0 && sortColumn < static_cast<int>(texts.size())
         && sortColumn != CreatedColumn && sortColumn != ToColumn && row->text(sortColumn) != texts[sortColumn];
     if (moves)
-        setSortingEnabled(true);
+        resumeSorting();
     setMessageColumns(row, texts, stored);
     QTreeWidgetItem* node = row->childCount() > 0 ? row->child(0) : nullptr;
     if (node && kindOf(node) == std::optional<int>(PermissionsItemKind)) {
@@ -713,15 +764,28 @@ void MessageBrowserMainPaneTreeWidget::suspendSorting()
     header()->setSortIndicatorShown(true);
 }
 
+void MessageBrowserMainPaneTreeWidget::resumeSorting()
+{
+    // The rows are in order already: turned on plainly, sorting would sort them all again, with
+    // their entries, in one turn. It comes on over no column instead, which sorts nothing, and the
+    // header then shows the column and order again without asking for a sort.
+    QHeaderView* sorts = header();
+    const int column = sorts->sortIndicatorSection();
+    const Qt::SortOrder order = sorts->sortIndicatorOrder();
+    const QSignalBlocker blocker(sorts);
+    sorts->setSortIndicator(-1, order);
+    setSortingEnabled(true);
+    sorts->setSortIndicator(column, order);
+}
+
 void MessageBrowserMainPaneTreeWidget::endListing(std::optional<int> currentId)
 {
     if (--m_listingsQueued > 0)
         return;
     m_listedIds.clear();
-    // Qt sorts stably, and a row added with sorting on goes after the rows it ties with, so
-    // one sort now gives the order that sorting each new row gave.
+    // Every row went in at its place, as sorting each new row would have put it.
     if (m_sortSuspended)
-        setSortingEnabled(true);
+        resumeSorting();
     m_sortSuspended = false;
     QTreeWidgetItem* row = currentId ? findMessageItem(*currentId) : nullptr;
     if (row && m_endingBatch) {

@@ -74,10 +74,10 @@ public:
     };
 
     // Adds the messages of one listing in a batch: the rows added while one lives go in once the
-    // last one ends, a slice at a time (a long listing never holds the window), without the list
-    // sorting or moving its current item row by row. Once they are all in, the list sorts once
-    // and the last row added becomes the current item, which leaves the list as adding the rows
-    // one by one would have left it; a listing that takes more than the turn in which its batch
+    // last one ends, a slice at a time (a long listing never holds the window), each at its place,
+    // without the list sorting all its rows or moving its current item. Once they are all in, the
+    // last row added becomes the current item, which leaves the list as adding the rows one by
+    // one would have left it; a listing that takes more than the turn in which its batch
     // ended leaves the current item the user or the window chose meanwhile. Emptying the list
     // drops the rows not in yet.
     class Batch
@@ -193,6 +193,10 @@ private:
         QTreeWidgetItem* item, const std::array<QString, 5>& texts, const qelt::data::Message& message);
     void setRowMessages(
         QTreeWidgetItem* row, const qelt::data::Message& stored, const qelt::data::Message& edited);
+    // Puts a new row into the list: at its place while the list is sorted, or sorts itself.
+    void placeRow(QTreeWidgetItem* row);
+    // The place at which sorting the list would put a row not in it yet.
+    int sortedPlace(const QTreeWidgetItem& row) const;
     void removeRow(QTreeWidgetItem* row);
     void performDrag();
     void beginBatch();
@@ -200,11 +204,14 @@ private:
     // Puts the row of a message of a batch in; a message listed twice in one load (own and
     // received) puts its later record over its row.
     void listRow(const qelt::data::Message& message);
-    // The rows of the batches queued before have gone in: the list sorts, and names its rows.
+    // The rows of the batches queued before have gone in: the list sorts itself again, and names
+    // its rows.
     void endListing(std::optional<int> currentId);
-    // Stops sorting row by row while a listing goes in; a click on a column's header still
-    // picks the column and order the rows are sorted by once they are in.
+    // Stops the list sorting itself while a listing goes in; a click on a column's header still
+    // sorts by the column and order it picks.
     void suspendSorting();
+    // Sorting comes back on over rows already in order, without sorting them again.
+    void resumeSorting();
     void clearRows();
 
     QPoint m_dragStartPosition;

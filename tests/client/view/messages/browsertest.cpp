@@ -47,6 +47,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 
 using talvessa::test::ModalDriver;
 using talvessa::test::ServerReply;
@@ -262,7 +263,44 @@ TEST_F(BrowserTest, TheMostRecentlyModifiedMessageIsOnTop)
     EXPECT_EQ(subjects(browser), QStringList({"Plans", "Memo", "Budget", "Lunch"}));
 }
 
-// A listing is added in a batch whose rows go in, and are sorted once, when it ends; the list must
+// Rows whose sort texts tie stay in the order they came in, in either order, one by one as in a
+// listing's batch: each goes in behind the rows it ties with.
+TEST_F(BrowserTest, RowsThatTieStayInTheOrderTheyCameIn)
+{
+    const struct
+    {
+        Qt::SortOrder order;
+        QStringList subjects;
+    } sortings[]
+        = {{Qt::AscendingOrder, {"A", "C", "E", "B", "D"}}, {Qt::DescendingOrder, {"B", "D", "A", "C", "E"}}};
+    for (const auto& sorting : sortings) {
+        for (const bool batched : {false, true}) {
+            SCOPED_TRACE(std::string(sorting.order == Qt::AscendingOrder ? "ascending" : "descending")
+                + (batched ? " in a batch" : " one by one"));
+            QWidget window;
+            Pane pane(&window);
+            pane.sortByColumn(Pane::ModifiedColumn, sorting.order);
+            {
+                std::optional<Pane::Batch> batch;
+                if (batched)
+                    batch.emplace(pane);
+                int id = 20;
+                for (const char* subject : {"A", "B", "C", "D", "E"}) {
+                    const bool later = id % 2 == 1;
+                    pane.addMessageItem(message(id++, Self, Root, subject, "",
+                        later ? "2026-01-07 09:00:00" : "2026-01-06 09:00:00", 0x381));
+                }
+            }
+            ASSERT_TRUE(talvessa::test::waitUntil([&] { return pane.topLevelItemCount() == 5; }));
+            QStringList shown;
+            for (int index = 0; index < pane.topLevelItemCount(); ++index)
+                shown << pane.topLevelItem(index)->text(Pane::SubjectColumn);
+            EXPECT_EQ(shown, sorting.subjects);
+        }
+    }
+}
+
+// A listing is added in a batch whose rows go in at their places when it ends; the list must
 // end as adding the rows one by one ends it: ties, a row listed twice whose date changed in
 // between, a row without a date, whichever column the list is sorted by, and the last new row
 // current.
@@ -334,6 +372,13 @@ TEST_F(BrowserTest, ABatchOfRowsEndsAsAddingThemOneByOneDoes)
         for (int column = 0; column < batched.columnCount(); ++column) {
             SCOPED_TRACE(column);
             EXPECT_EQ(batched.header()->sectionSize(column), oneByOne.header()->sectionSize(column));
+        }
+        // Both lists went in without sorting all their rows: sorted afresh, the rows keep their
+        // order, each already at its place.
+        for (Pane* pane : {&oneByOne, &batched}) {
+            const QStringList inOrder = describe(*pane);
+            pane->sortByColumn(sorting.column, sorting.order);
+            EXPECT_EQ(describe(*pane), inOrder);
         }
     }
 }
