@@ -52,37 +52,46 @@ constexpr std::size_t MinorOpcodeField = 6;
 
 // Holds each reply at the server until `count` replies wait there at once: their requests were all
 // on their way together. The wait is bounded, so a client that sends one at a time ends the test
-// in a failure rather than a hang.
+// in a failure rather than a hang. Copies share what they count, and a hook captures one by value:
+// a connection thread may run the hook after the test has ended.
 class Together
 {
 public:
     explicit Together(std::size_t count)
-        : m_count(count)
+        : m_state(std::make_shared<State>(count))
     { }
 
-    void arrive()
+    void arrive() const
     {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        ++m_arrived;
-        m_all.notify_all();
-        if (!m_all.wait_for(lock, talvessa::test::scaled(std::chrono::seconds(10)),
-                [this] { return m_arrived >= m_count; }))
-            m_missed = true;
+        State& state = *m_state;
+        std::unique_lock<std::mutex> lock(state.mutex);
+        ++state.arrived;
+        state.all.notify_all();
+        if (!state.all.wait_for(lock, talvessa::test::scaled(std::chrono::seconds(10)),
+                [&state] { return state.arrived >= state.count; }))
+            state.missed = true;
     }
 
     // Whether every reply met the others.
     bool met() const
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_arrived >= m_count && !m_missed;
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        return m_state->arrived >= m_state->count && !m_state->missed;
     }
 
 private:
-    const std::size_t m_count;
-    mutable std::mutex m_mutex;
-    std::condition_variable m_all;
-    std::size_t m_arrived = 0;
-    bool m_missed = false;
+    struct State
+    {
+        explicit State(std::size_t count)
+            : count(count)
+        { }
+        const std::size_t count;
+        std::mutex mutex;
+        std::condition_variable all;
+        std::size_t arrived = 0;
+        bool missed = false;
+    };
+    std::shared_ptr<State> m_state;
 };
 
 // What a continuation was handed: the tag it asked with, the verdict and the document its reply
@@ -159,7 +168,7 @@ TEST_F(ExchangesInFlight, RepliesInTheOppositeOrderAreAppliedInTheOrderAsked)
     Together together(3);
     ReplyGate afterThird;
     ReplyGate afterSecond;
-    m_server.setFrameHook([&](ReplyFrame& frame) {
+    m_server.setFrameHook([together, &afterThird, &afterSecond](ReplyFrame& frame) {
         together.arrive();
         switch (frame.header[MinorOpcodeField]) {
         case 1:
@@ -196,7 +205,7 @@ TEST_F(ExchangesInFlight, OneFailureAmongSeveralInFlightIsToldOnceOverTheWindowT
 {
     logOnKept();
     Together together(3);
-    m_server.setFrameHook([&together](ReplyFrame&) { together.arrive(); });
+    m_server.setFrameHook([together](ReplyFrame&) { together.arrive(); });
     m_first->show();
     ModalDriver driver;
     driver.next().accept();
@@ -318,7 +327,7 @@ TEST_F(ExchangesInFlight, AWindowThatGoesWithSeveralInFlightHearsNoneOfThem)
         m_server.clearRequests();
         Together together(3);
         ReplyGate gate;
-        m_server.setFrameHook([&](ReplyFrame&) {
+        m_server.setFrameHook([together, &gate](ReplyFrame&) {
             together.arrive();
             gate.hold();
         });
@@ -415,7 +424,7 @@ TEST_F(ExchangesInFlight, ARefusalOfAnIdTheServerReplacedLeavesTheSessionOpen)
     // the id.
     Together together(3);
     ReplyGate renewed;
-    m_server.setRequestHook([&](const ServerRequest& request) {
+    m_server.setRequestHook([together, &renewed](const ServerRequest& request) {
         together.arrive();
         if (request.minorOpcode != 1)
             renewed.hold();

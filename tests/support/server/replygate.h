@@ -15,8 +15,8 @@ namespace talvessa::test {
 // decides when a reply goes out. The hold is bounded: a test that fails before it opens the gate
 // cannot hang the server. A hook often holds a gate the test made on its stack; the server may
 // read a request after that test has ended and run the hook then. A gate is therefore found by
-// its address in a table of the gates alive: a gate that is gone holds nothing, and one that goes
-// while held lets its holders go.
+// its address in a table of the gates alive: a gate that is gone holds and opens nothing, and one
+// that goes while held lets its holders go.
 class ReplyGate
 {
 public:
@@ -32,7 +32,7 @@ public:
             const std::lock_guard<std::mutex> lock(table().mutex);
             table().alive.erase(this);
         }
-        open();
+        release(*m_state);
     }
     ReplyGate(const ReplyGate&) = delete;
     ReplyGate& operator=(const ReplyGate&) = delete;
@@ -40,22 +40,16 @@ public:
     // True when the gate was opened, false when the limit passed first or the gate is gone.
     bool hold(std::chrono::milliseconds limit = std::chrono::seconds(20))
     {
-        std::shared_ptr<State> state;
-        {
-            const std::lock_guard<std::mutex> lock(table().mutex);
-            const auto found = table().alive.find(this);
-            if (found == table().alive.end())
-                return false;
-            state = found->second;
-        }
+        const std::shared_ptr<State> state = alive();
+        if (!state)
+            return false;
         std::unique_lock<std::mutex> lock(state->mutex);
         return state->opened.wait_for(lock, scaled(limit), [&state] { return state->open; });
     }
     void open()
     {
-        std::lock_guard<std::mutex> lock(m_state->mutex);
-        m_state->open = true;
-        m_state->opened.notify_all();
+        if (const std::shared_ptr<State> state = alive())
+            release(*state);
     }
 
 private:
@@ -74,6 +68,19 @@ private:
     {
         static Table gates;
         return gates;
+    }
+    // The state of this gate while it lives; null once it is gone. Only the address is read.
+    std::shared_ptr<State> alive() const
+    {
+        const std::lock_guard<std::mutex> lock(table().mutex);
+        const auto found = table().alive.find(this);
+        return found == table().alive.end() ? nullptr : found->second;
+    }
+    static void release(State& state)
+    {
+        const std::lock_guard<std::mutex> lock(state.mutex);
+        state.open = true;
+        state.opened.notify_all();
     }
 
     std::shared_ptr<State> m_state;
