@@ -4,6 +4,7 @@
 // is read whole; a reply is opened and read on the transport thread.
 
 #include "network/exchangeflight.h"
+#include "network/exchangeline.h"
 #include "network/messagedispatcher.h"
 
 #include "component/common.h"
@@ -302,6 +303,9 @@ struct LateReply
     std::size_t payload; // bytes of the request, echoed
     // How many bytes of the frame go out before the rest is held; none: the whole reply is held.
     std::function<std::size_t(const ReplyFrame&)> before;
+    // How long the rest is held at least: past the starting thread's own wait, the transport
+    // thread carries on with what has come.
+    std::chrono::milliseconds heldFor {0};
 };
 
 const LateReply LateReplies[] = {
@@ -314,6 +318,9 @@ const LateReply LateReplies[] = {
                 + frame.body.size() - 1;
         }},
     {"LargerThanIsGatheredAhead", 300 * 1024, {}},
+    {"NothingPastTheWaitHere", 7, {}, ExchangeLine::m_HereLimit + 30ms},
+    {"TheHeaderPastTheWaitHere", 7, [](const ReplyFrame&) { return std::size_t {80}; },
+        ExchangeLine::m_HereLimit + 30ms},
 };
 
 TEST_F(Flight, AReplyNotWholeAtOnceIsReadOnWhole)
@@ -326,7 +333,11 @@ TEST_F(Flight, AReplyNotWholeAtOnceIsReadOnWhole)
             answerWithEcho();
             ReplyGate gate;
             server.setFrameHook([&](ReplyFrame& frame) {
-                const auto hold = [&gate] { gate.hold(5ms); };
+                const auto hold = [&gate, &late] {
+                    gate.hold(5ms);
+                    if (late.heldFor.count() > 0)
+                        ReplyGate().hold(late.heldFor);
+                };
                 if (!late.before) {
                     hold();
                     return;
@@ -348,10 +359,11 @@ TEST_F(Flight, AReplyNotWholeAtOnceIsReadOnWhole)
     }
 }
 
-// A reply is opened and read where it arrives, on the transport thread, so that one of many
-// megabytes never holds the thread that started the exchange: the reader sees the opened payload
-// there, once, and the landing takes what it made of it, whichever way the read ended.
-TEST_F(Flight, AReplyIsOpenedAndReadOnTheTransportThread)
+// A reply larger than what is gathered ahead is opened and read where it arrives, on the
+// transport thread, so that one of many megabytes never holds the thread that started the
+// exchange: the reader sees the opened payload there, once, and the landing takes what it made of
+// it, whichever way the read ended.
+TEST_F(Flight, ALargeReplyIsOpenedAndReadOnTheTransportThread)
 {
     struct ReadCase
     {
@@ -388,7 +400,8 @@ TEST_F(Flight, AReplyIsOpenedAndReadOnTheTransportThread)
             std::string payload;
         };
         const auto seen = std::make_shared<Seen>();
-        StartedExchange started(37, 1, "request", [seen, reader = c.reader](const std::string& payload) {
+        const std::string request(100 * 1024, 'r');
+        StartedExchange started(37, 1, request, [seen, reader = c.reader](const std::string& payload) {
             ++seen->calls;
             seen->thread = std::this_thread::get_id();
             seen->payload = payload;
@@ -396,14 +409,14 @@ TEST_F(Flight, AReplyIsOpenedAndReadOnTheTransportThread)
         });
         const ExchangeFlight::Outcome& outcome = started.land();
         ASSERT_TRUE(outcome.replied);
-        EXPECT_EQ(outcome.reply, "echo request");
+        EXPECT_EQ(outcome.reply, "echo " + request);
         EXPECT_EQ(seen->calls, 1);
         EXPECT_NE(seen->thread, std::this_thread::get_id());
-        EXPECT_EQ(seen->payload, "echo request");
+        EXPECT_EQ(seen->payload, "echo " + request);
         EXPECT_EQ(outcome.read, c.read);
         ASSERT_EQ(outcome.parsed != nullptr, c.parsed);
         if (c.parsed)
-            EXPECT_EQ(static_cast<const qelt::data::User&>(*outcome.parsed).user_name(), "echo request");
+            EXPECT_EQ(static_cast<const qelt::data::User&>(*outcome.parsed).user_name(), "echo " + request);
     }
 }
 
