@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <deque>
 #include <cstdint>
 #include <iterator>
 #include <mutex>
@@ -43,48 +44,75 @@ public:
 
     int readEnd() const { return m_open ? m_pipe[0] : -1; }
 
-    // From any thread. The loop is woken by the first task it has not taken yet, unless its
-    // thread takes them itself as soon as it is done with what it does (takeSoon()).
+    // From any thread. The loop is woken once for the tasks it has not taken, unless its thread
+    // takes them itself as soon as it is done with what it does (takeSoon()).
     void post(std::function<void()> task)
     {
         bool wake = false;
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
-            wake = m_posted.empty() && !m_takenSoon;
+            wake = !m_woken && !m_takenSoon;
+            m_woken = m_woken || wake;
             m_posted.push_back(std::move(task));
         }
-        if (!m_open || !wake)
-            return;
-        const char byte = 1;
-        [[maybe_unused]] const ssize_t written = ::write(m_pipe[1], &byte, 1);
+        if (wake)
+            signal();
     }
 
-    // The loop's thread takes what is posted from now on itself, with take(), before it returns
-    // to its event loop.
+    // The loop's thread takes what is posted from now on itself, with takeFirst(), before it
+    // returns to its event loop.
     void takeSoon()
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_takenSoon = true;
     }
 
-    // What was posted, in order. A task posted after this wakes the loop again; a wake left in the
-    // pipe by one taken here finds nothing to take.
-    std::vector<std::function<void()>> take(bool drainWake)
+    // The loop was woken: what it finds posted from now on is taken from the wake's turn.
+    void drainWake()
     {
         char drained[64];
-        while (drainWake && m_open && ::read(m_pipe[0], drained, sizeof drained) == sizeof drained) { }
-        std::vector<std::function<void()>> posted;
+        while (m_open && ::read(m_pipe[0], drained, sizeof drained) == sizeof drained) { }
         const std::lock_guard<std::mutex> lock(m_mutex);
-        posted.swap(m_posted);
-        m_takenSoon = false;
-        return posted;
+        m_woken = false;
+    }
+
+    // The first task posted and not taken yet; null when there is none. Those behind it have the
+    // loop woken for them: the task may run an event loop of its own (a dialog), which then runs
+    // them, as it runs every task posted while it lasts.
+    std::function<void()> takeFirst()
+    {
+        std::function<void()> first;
+        bool wake = false;
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_takenSoon = false;
+            if (m_posted.empty())
+                return first;
+            first = std::move(m_posted.front());
+            m_posted.pop_front();
+            wake = !m_posted.empty() && !m_woken;
+            m_woken = m_woken || wake;
+        }
+        if (wake)
+            signal();
+        return first;
     }
 
 private:
     int m_pipe[2] = {-1, -1};
     bool m_open = false;
+    void signal()
+    {
+        if (!m_open)
+            return;
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t written = ::write(m_pipe[1], &byte, 1);
+    }
+
     std::mutex m_mutex;
-    std::vector<std::function<void()>> m_posted;
+    std::deque<std::function<void()>> m_posted;
+    // A wake is in the pipe that the loop has not drained yet.
+    bool m_woken = false;
     bool m_takenSoon = false;
 };
 
@@ -178,10 +206,12 @@ public:
         leg->start(std::move(job), awaits);
     }
 
-    // In the order they were posted.
-    void runPosted(bool drainWake)
+    // In the order they were posted, one at a time.
+    void runPosted(bool woken)
     {
-        for (const std::function<void()>& task : m_queue->take(drainWake))
+        if (woken)
+            m_queue->drainWake();
+        while (const std::function<void()> task = m_queue->takeFirst())
             task();
     }
 
