@@ -1,7 +1,8 @@
 // An exchange as the client makes it (ExchangeFlight), on its way on a transport thread: a failure
 // there is logged where it lands; a Cancel ends it at once, as not sent only while no byte of its
 // request has left; the exchanges of a new session go one at a time; a reply that comes in pieces
-// is read whole; a reply is opened and read on the transport thread.
+// is read whole; a reply is opened and read on the transport thread; one given up while the
+// starting thread still makes it frees its place on the wire.
 
 #include "network/exchangeflight.h"
 #include "network/exchangeline.h"
@@ -240,6 +241,63 @@ TEST_F(Flight, ACancelIsNotSentOnlyWhileNoByteOfTheRequestLeft)
                 MessageDispatcher::setSessionId(session);
             }
         }
+    }
+}
+
+// An exchange given up while the thread that started it still makes it, waiting for its
+// connection or for its reply, lands at once, and its place on the wire is free again: the line
+// is idle, and nothing more reaches the server. So whether the user's Cancel gives it up or the
+// session's end does.
+TEST_F(Flight, AnExchangeGivenUpWhileItIsMadeFreesItsPlaceOnTheWire)
+{
+    // Only the giving up ends the exchange.
+    TimeoutScope timeouts(24h, 24h);
+    enum class Peer { FullBacklog, Silent };
+    enum class GivenUp { Cancel, SessionEnd };
+    struct Case
+    {
+        const char* name;
+        Peer peer;
+        GivenUp by;
+        Failure failure;
+    };
+    const Case cases[] = {
+        {"CancelWaitingToConnect", Peer::FullBacklog, GivenUp::Cancel, Failure::NotSent},
+        {"CancelWaitingForTheReply", Peer::Silent, GivenUp::Cancel, Failure::NoReply},
+        {"SessionEndWaitingToConnect", Peer::FullBacklog, GivenUp::SessionEnd, Failure::NotSent},
+        {"SessionEndWaitingForTheReply", Peer::Silent, GivenUp::SessionEnd, Failure::NoReply},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        talvessa::test::resetClientSession();
+        server.clearFault();
+        server.useForDispatcher();
+        session = talvessa::test::openSession(server);
+        server.clearRequests();
+        UnansweredListener listener(c.peer == Peer::FullBacklog);
+        if (c.peer == Peer::Silent)
+            server.setFault(Fault::Silence);
+        else
+            ASSERT_TRUE(MessageDispatcher::setServerPort(listener.port()));
+        const LogCapture quiet;
+
+        StartedExchange started(37, 1, "request");
+        if (c.peer == Peer::Silent) {
+            EXPECT_TRUE(waitUntil([this] { return !server.requests().empty(); }));
+        }
+        if (c.by == GivenUp::Cancel)
+            ExchangeFlight::cancelAction(started.flight()->action());
+        else
+            ExchangeFlight::endSession();
+        const ExchangeFlight::Outcome& outcome = started.land();
+        EXPECT_FALSE(outcome.replied);
+        EXPECT_EQ(outcome.failure, c.failure);
+        EXPECT_TRUE(outcome.cancelled);
+        EXPECT_EQ(outcome.afterSessionEnd, c.by == GivenUp::SessionEnd);
+        EXPECT_TRUE(waitUntil([] { return ExchangeLine::here().idle(); }));
+        EXPECT_EQ(listener.bytesArrived(), 0);
+        EXPECT_EQ(server.requests().size(), c.peer == Peer::Silent ? 1u : 0u);
+        EXPECT_TRUE(quiet.aceTexts().isEmpty()) << quiet.aceTexts().join('\n').toStdString();
     }
 }
 
