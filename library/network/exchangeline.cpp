@@ -9,11 +9,16 @@
 #include <QObject>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <fcntl.h>
+#include <sys/epoll.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <deque>
+#include <cstdint>
+#include <iterator>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -39,67 +44,274 @@ public:
 
     int readEnd() const { return m_open ? m_pipe[0] : -1; }
 
-    // From any thread.
+    // From any thread. The loop is woken once for the tasks it has not taken, unless its thread
+    // takes them itself as soon as it is done with what it does (takeSoon()).
     void post(std::function<void()> task)
     {
+        bool wake = false;
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
+            wake = !m_woken && !m_takenSoon;
+            m_woken = m_woken || wake;
             m_posted.push_back(std::move(task));
         }
-        if (!m_open)
-            return;
-        const char wake = 1;
-        [[maybe_unused]] const ssize_t written = ::write(m_pipe[1], &wake, 1);
+        if (wake)
+            signal();
     }
 
-    std::vector<std::function<void()>> take()
+    // The loop's thread takes what is posted from now on itself, with takeFirst(), before it
+    // returns to its event loop.
+    void takeSoon()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_takenSoon = true;
+    }
+
+    // The loop was woken: what it finds posted from now on is taken from the wake's turn.
+    void drainWake()
     {
         char drained[64];
-        while (m_open && ::read(m_pipe[0], drained, sizeof drained) > 0) { }
-        std::vector<std::function<void()>> posted;
+        while (m_open && ::read(m_pipe[0], drained, sizeof drained) == sizeof drained) { }
         const std::lock_guard<std::mutex> lock(m_mutex);
-        posted.swap(m_posted);
-        return posted;
+        m_woken = false;
+    }
+
+    // The first task posted and not taken yet; null when there is none. Those behind it have the
+    // loop woken for them: the task may run an event loop of its own (a dialog), which then runs
+    // them, as it runs every task posted while it lasts.
+    std::function<void()> takeFirst()
+    {
+        std::function<void()> first;
+        bool wake = false;
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_takenSoon = false;
+            if (m_posted.empty())
+                return first;
+            first = std::move(m_posted.front());
+            m_posted.pop_front();
+            wake = !m_posted.empty() && !m_woken;
+            m_woken = m_woken || wake;
+        }
+        if (wake)
+            signal();
+        return first;
     }
 
 private:
     int m_pipe[2] = {-1, -1};
     bool m_open = false;
+    void signal()
+    {
+        if (!m_open)
+            return;
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t written = ::write(m_pipe[1], &byte, 1);
+    }
+
     std::mutex m_mutex;
-    std::vector<std::function<void()>> m_posted;
+    std::deque<std::function<void()>> m_posted;
+    // A wake is in the pipe that the loop has not drained yet.
+    bool m_woken = false;
+    bool m_takenSoon = false;
+};
+
+class Landing;
+
+// An exchange the line's thread makes itself while it goes without waiting, waiting for its
+// socket in the event loop: with a server near by it ends here, without a hand-over between
+// threads on either side. What would block, and what is still waited for after
+// ExchangeLine::m_HereLimit, goes on on a transport thread, which also times it out. Kept by the
+// landing for the next exchange once done; a job still held when it goes (the application ends)
+// is cancelled.
+class HereLeg : public QObject
+{
+public:
+    explicit HereLeg(Landing* landing);
+    ~HereLeg() override
+    {
+        if (m_job)
+            m_job->cancel();
+    }
+    HereLeg(const HereLeg&) = delete;
+    HereLeg& operator=(const HereLeg&) = delete;
+
+    bool idle() const { return !m_job; }
+    void start(std::shared_ptr<TransportJob> job, TransportJob::Here awaits);
+    // The socket is ready for what the leg waits for (or was: a leg that has ended since finds
+    // nothing to do).
+    void goOn();
+
+private:
+    bool watch(TransportJob::Here awaits);
+    // Before the socket can be closed, or handed to a transport thread.
+    void unwatch();
+    void stop();
+    void handOver();
+
+    Landing* m_landing;
+    std::shared_ptr<TransportJob> m_job;
+    // The socket watched, and for what.
+    int m_watched = -1;
+    std::uint32_t m_events = 0;
+    QTimer m_limit;
 };
 
 namespace {
 
-// The event loop's side of a landing queue.
+// This thread's landing; made with the first exchange, a child of the application object.
+thread_local QPointer<Landing> t_landing;
+
+} // namespace
+
+// The event loop's side of a landing queue, and the exchanges the thread makes itself. Their
+// sockets are watched in one epoll set, which the event loop watches: one socket more or less
+// changes nothing in what the loop polls, so neither wakes it.
 class Landing : public QObject
 {
 public:
     explicit Landing(QObject* parent)
         : QObject(parent)
         , m_queue(std::make_shared<LandingQueue>())
+        , m_sockets(::epoll_create1(EPOLL_CLOEXEC))
     {
+        if (m_sockets != -1) {
+            auto* ready = new QSocketNotifier(m_sockets, QSocketNotifier::Read, this);
+            connect(ready, &QSocketNotifier::activated, this, [this] { goOnReady(); });
+        }
         if (m_queue->readEnd() < 0)
             return;
         auto* notifier = new QSocketNotifier(m_queue->readEnd(), QSocketNotifier::Read, this);
-        connect(notifier, &QSocketNotifier::activated, this, &Landing::runPosted);
+        connect(notifier, &QSocketNotifier::activated, this, [this] { runPosted(true); });
     }
+    ~Landing() override
+    {
+        // The legs first, while the set they are watched in is open.
+        for (HereLeg* leg : m_legs)
+            delete leg;
+        if (m_sockets != -1)
+            ::close(m_sockets);
+    }
+    Landing(const Landing&) = delete;
+    Landing& operator=(const Landing&) = delete;
 
     const std::shared_ptr<LandingQueue>& queue() const { return m_queue; }
+    // The epoll set the legs' sockets are watched in; -1 when there is none.
+    int sockets() const { return m_sockets; }
 
-private:
-    void runPosted()
+    void goOnHere(std::shared_ptr<TransportJob> job, TransportJob::Here awaits)
     {
-        // In the order the transport threads posted them.
-        for (const std::function<void()>& task : m_queue->take())
+        const auto idle = std::find_if(m_legs.begin(), m_legs.end(), [](HereLeg* leg) { return leg->idle(); });
+        HereLeg* leg = idle != m_legs.end() ? *idle : m_legs.emplace_back(new HereLeg(this));
+        leg->start(std::move(job), awaits);
+    }
+
+    // In the order they were posted, one at a time.
+    void runPosted(bool woken)
+    {
+        if (woken)
+            m_queue->drainWake();
+        while (const std::function<void()> task = m_queue->takeFirst())
             task();
     }
 
+private:
+    void goOnReady()
+    {
+        epoll_event ready[ExchangeLine::m_MaxTogether];
+        const int count = ::epoll_wait(m_sockets, ready, static_cast<int>(std::size(ready)), 0);
+        for (int i = 0; i < count; ++i)
+            static_cast<HereLeg*>(ready[i].data.ptr)->goOn();
+    }
+
     std::shared_ptr<LandingQueue> m_queue;
+    int m_sockets = -1;
+    std::vector<HereLeg*> m_legs;
 };
 
-// This thread's landing; made with the first exchange, a child of the application object.
-thread_local QPointer<Landing> t_landing;
+HereLeg::HereLeg(Landing* landing)
+    : m_landing(landing)
+{
+    m_limit.setSingleShot(true);
+    connect(&m_limit, &QTimer::timeout, this, [this] { handOver(); });
+}
+
+void HereLeg::start(std::shared_ptr<TransportJob> job, TransportJob::Here awaits)
+{
+    m_job = std::move(job);
+    m_limit.start(ExchangeLine::m_HereLimit);
+    if (!watch(awaits))
+        handOver();
+}
+
+bool HereLeg::watch(TransportJob::Here awaits)
+{
+    const std::uint32_t events = awaits == TransportJob::Here::AwaitsWritable ? EPOLLOUT : EPOLLIN;
+    const int socket = m_job->socketHandle();
+    if (socket == m_watched && events == m_events)
+        return true;
+    if (socket != m_watched)
+        unwatch();
+    epoll_event watched {};
+    watched.events = events;
+    watched.data.ptr = this;
+    const int operation = m_watched == -1 ? EPOLL_CTL_ADD : EPOLL_CTL_MOD;
+    if (m_landing->sockets() == -1 || ::epoll_ctl(m_landing->sockets(), operation, socket, &watched) != 0)
+        return false;
+    m_watched = socket;
+    m_events = events;
+    return true;
+}
+
+void HereLeg::stop()
+{
+    m_limit.stop();
+    unwatch();
+}
+
+void HereLeg::unwatch()
+{
+    if (m_watched == -1)
+        return;
+    ::epoll_ctl(m_landing->sockets(), EPOLL_CTL_DEL, m_watched, nullptr);
+    m_watched = -1;
+    m_events = 0;
+}
+
+void HereLeg::handOver()
+{
+    stop();
+    ExchangeLine::here().carryOnElsewhere(std::exchange(m_job, nullptr));
+}
+
+void HereLeg::goOn()
+{
+    if (!m_job)
+        return;
+    // The exchange's landing and the line's end, posted as the job ends, run as this returns
+    // rather than from another turn of the loop.
+    m_landing->queue()->takeSoon();
+    const TransportJob::Here next = m_job->goOnHere();
+    switch (next) {
+    case TransportJob::Here::Ended:
+        stop();
+        m_job.reset();
+        ExchangeLine::here().endHere();
+        break;
+    case TransportJob::Here::CarryOnElsewhere:
+        handOver();
+        break;
+    case TransportJob::Here::AwaitsWritable:
+    case TransportJob::Here::AwaitsReadable:
+        if (!watch(next))
+            handOver();
+        break;
+    }
+    // Last: what runs may start the next exchange on this leg.
+    m_landing->runPosted(false);
+}
+
+namespace {
 
 std::shared_ptr<LandingQueue> landingQueue()
 {
@@ -186,8 +398,39 @@ void ExchangeLine::send(const std::shared_ptr<TransportJob>& job)
     if (!transport)
         return;
     ++m_out;
+    const TransportJob::Here awaits = job->goOnHere();
+    switch (awaits) {
+    case TransportJob::Here::Ended:
+        endHere();
+        return;
+    case TransportJob::Here::CarryOnElsewhere:
+        carryOnElsewhere(job);
+        return;
+    case TransportJob::Here::AwaitsWritable:
+    case TransportJob::Here::AwaitsReadable:
+        landingQueue();
+        t_landing->goOnHere(job, awaits);
+        return;
+    }
+}
+
+void ExchangeLine::carryOnElsewhere(std::shared_ptr<TransportJob> job)
+{
+    TransportThread* const transport = TransportThread::instance();
     const auto post = poster();
-    transport->start(job, [post] { post([] { ExchangeLine::here().ended(); }); });
+    if (!transport) {
+        job->cancel();
+        post([] { ExchangeLine::here().ended(); });
+        return;
+    }
+    transport->start(std::move(job), [post] { post([] { ExchangeLine::here().ended(); }); });
+}
+
+void ExchangeLine::endHere()
+{
+    // As a transport thread's end: after the exchange's own landing, which the job posted as it
+    // ended.
+    poster()([] { ExchangeLine::here().ended(); });
 }
 
 void ExchangeLine::ended()

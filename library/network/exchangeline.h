@@ -1,11 +1,13 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 
+class HereLeg;
 class LandingQueue;
 class TransportJob;
 
@@ -15,13 +17,18 @@ class TransportJob;
 // once the reply of the one before it was taken. A request is sealed only as it leaves, so that
 // one that waited for its turn names the session id of the last reply taken.
 //
-// What the transport threads hand back reaches the thread through its event loop (poster()):
+// The thread makes each exchange itself as far as it goes without waiting, waiting for the
+// socket in its event loop; what would block goes on on a transport thread. What the transport
+// threads hand back reaches the thread through its event loop (poster()):
 // the thread needs a QCoreApplication and a running event loop. One line per thread, made at its
 // first use; every member is called on that thread.
 class ExchangeLine
 {
 public:
     static constexpr std::size_t m_MaxTogether = 6;
+    // How long the line's thread waits for an exchange's socket in its event loop before a
+    // transport thread carries on with what is left (and times it out).
+    static constexpr std::chrono::milliseconds m_HereLimit {50};
 
     // The line of the calling thread.
     static ExchangeLine& here();
@@ -39,7 +46,7 @@ public:
     // holds, and until the client knows whether that session ended, nothing more leaves under it.
     void hold();
     void release();
-    // Nothing waits in the line and no transport thread holds a job of it: an exchange joined
+    // Nothing waits in the line and no job of it is on the wire: an exchange joined
     // now boards at once. A transport thread's end of a job reaches the line after the exchange
     // landed, from the event loop.
     bool idle() const { return m_waiting.empty() && m_out == 0 && m_holds == 0; }
@@ -67,6 +74,11 @@ private:
     void send(const std::shared_ptr<TransportJob>& job);
     // A transport thread is done with a job of this line.
     void ended();
+    // The rest of a job this thread began goes on on a transport thread.
+    void carryOnElsewhere(std::shared_ptr<TransportJob> job);
+    // A job this thread began ended here.
+    void endHere();
+    friend class HereLeg;
 
     std::deque<Waiting> m_waiting;
     std::uint64_t m_lastPlace = 0;

@@ -61,24 +61,43 @@ long Message::send()
         + std::min(m_atagLength, m_AtagBufferLength) + m_codeLength + m_bodyLength;
 }
 
-MessageChannel::Progress Message::exchangeBefore(Clock::time_point deadline)
+MessageChannel::Progress Message::exchangeWithoutWaiting(Awaits& awaits)
 {
-    Progress progress = tryConnect(deadline);
+    awaits = Awaits::Nothing;
+    Progress progress = tryConnect();
+    const bool sentBefore = progress == Progress::Done && requestMayHaveLeft();
     if (progress == Progress::Done)
         progress = sendSections(false);
-    if (progress != Progress::Done)
+    if (progress == Progress::Pending) {
+        // Not yet connected, or the request did not all fit the send buffer; or the resolver.
+        const bool connected = socketHandle() != -1;
+        awaits = connected ? Awaits::Writable : Awaits::Blocking;
         return progress;
+    }
+    if (progress == Progress::Failed)
+        return progress;
+    // A request that has just gone out has no reply yet: the caller waits for one.
+    if (!sentBefore) {
+        awaits = Awaits::Readable;
+        return Progress::Pending;
+    }
 
-    // The reply is gathered ahead, without blocking, until it is whole; receive() then takes it
-    // from there without waiting. A reply too large for that is left to receive().
-    progress = readAhead(m_HeaderLength, deadline);
+    // The reply is gathered ahead until it is whole; receive() then takes it from there without
+    // waiting. A reply too large for that is left to receive().
+    progress = readAhead(m_HeaderLength);
     if (progress == Progress::Done) {
         const size_t whole = replyLength(aheadData());
+        if (whole > 0 && !fitsReadAhead(whole)) {
+            awaits = Awaits::Blocking;
+            return Progress::Pending;
+        }
         if (whole > 0)
-            progress = readAhead(whole, deadline);
+            progress = readAhead(whole);
     }
-    if (progress == Progress::Pending)
+    if (progress == Progress::Pending) {
+        awaits = Awaits::Readable;
         return progress;
+    }
     // Whole, or the connection ended first: either way receive() ends without waiting.
     return receive() == -1 ? Progress::Failed : Progress::Done;
 }

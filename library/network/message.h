@@ -38,11 +38,15 @@ public:
 
     // The number of bytes written, or -1.
     long send();
-    // Connects, sends and receives the whole reply without blocking past the deadline. Done once
-    // the reply is received, Failed when the exchange failed (as connect(), send() or receive()
-    // would have), Pending when the rest is left to connect(), send() and receive(), which carry
-    // on from where this stopped, on whichever thread calls them.
-    Progress exchangeBefore(Clock::time_point deadline);
+    // What an exchange made without waiting waits for.
+    enum class Awaits { Nothing, Writable, Readable, Blocking };
+    // Connects, sends and gathers the reply as far as it goes without waiting. Done once the
+    // whole reply is received, Failed when the exchange failed (as connect(), send() or receive()
+    // would have), Pending otherwise, with awaits telling what for: the socket writable or
+    // readable (call again then), or a call that blocks (the resolver, a reply larger than the
+    // read-ahead): connect(), send() and receive() carry on from where this stopped, on whichever
+    // thread calls them, once blockFromNowOn() was called.
+    Progress exchangeWithoutWaiting(Awaits& awaits);
     // 0 when the whole reply was read, -1 at the first failure.
     int receive();
     int receiveHeader();

@@ -3,6 +3,7 @@
 #include <ace/INET_Addr.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -288,41 +289,75 @@ int MessageChannel::connect()
     return -1;
 }
 
-MessageChannel::Progress MessageChannel::tryConnect(Clock::time_point deadline)
+MessageChannel::Progress MessageChannel::tryConnect()
 {
     m_timedOut = false;
     if (m_stream.get_handle() != ACE_INVALID_HANDLE)
         return Progress::Done;
-    if (m_pendingFd != -1)
-        return Progress::Pending;
+    if (m_pendingFd != -1) {
+        pollfd wait {m_pendingFd, POLLOUT, 0};
+        const int ready = ::poll(&wait, 1, 0);
+        if (ready == 0 || (ready == -1 && errno == EINTR))
+            return Progress::Pending;
+        int error = 0;
+        socklen_t size = sizeof(error);
+        const int fd = std::exchange(m_pendingFd, -1);
+        if (ready == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0) {
+            m_stream.set_handle(fd);
+            return Progress::Done;
+        }
+        errno = error != 0 ? error : errno;
+        unpublishAndClose(fd);
+        return Progress::Failed;
+    }
     bool cached = false;
     sockaddr_storage address;
     socklen_t length = 0;
     if (!resolveAtOnce(m_host, m_port, address, length, cached))
         return Progress::Pending;
-    // The socket blocks, but no longer than the time that is left: a connect that takes longer
-    // goes on being made in the background, and so does the first read of the reply
-    // (readAhead()). The thread that carries on puts the real receive time-out on.
-    const std::chrono::milliseconds left {std::max(millisecondsUntil(deadline), 1)};
-    const int fd = openSocket(address, left, left);
-    if (fd == -1)
+    // No time-out is put on the socket here: nothing waits on it until blockFromNowOn(), and
+    // the reads that follow put the receive time-out on.
+    const int fd = ::socket(address.ss_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd == -1 || !publish(fd))
         return Progress::Failed;
+    m_nonBlocking = true;
     m_receiveTimeoutApplied = false;
-    m_socketReceiveTimeout = left;
+    m_socketReceiveTimeout = std::chrono::milliseconds(0);
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0) {
         m_stream.set_handle(fd);
         return Progress::Done;
     }
     if (errno == EINPROGRESS || errno == EINTR || errno == EAGAIN) {
+        // A server near by has taken the connection by now: it is seen made without a turn of
+        // the caller's event loop.
         m_pendingFd = fd;
-        return Progress::Pending;
+        return tryConnect();
     }
     unpublishAndClose(fd);
+    m_nonBlocking = false;
     if (!cached)
         return Progress::Failed;
     // The name may have moved: connect() asks the resolver again.
     forgetResolved(m_host);
     return Progress::Pending;
+}
+
+int MessageChannel::socketHandle() const
+{
+    if (m_pendingFd != -1)
+        return m_pendingFd;
+    return m_stream.get_handle() != ACE_INVALID_HANDLE ? m_stream.get_handle() : -1;
+}
+
+void MessageChannel::blockFromNowOn()
+{
+    if (!m_nonBlocking)
+        return;
+    m_nonBlocking = false;
+    // A socket carries no other status flag than the one taken off.
+    const int fd = socketHandle();
+    if (fd != -1)
+        ::fcntl(fd, F_SETFL, 0);
 }
 
 int MessageChannel::finishConnect(int timeoutMs)
@@ -404,9 +439,14 @@ MessageChannel::Progress MessageChannel::sendRest(const iovec* buffers, int coun
     return Progress::Done;
 }
 
-MessageChannel::Progress MessageChannel::readAhead(size_t length, Clock::time_point deadline)
+bool MessageChannel::fitsReadAhead(size_t length)
 {
-    if (length > ReadAheadLength)
+    return length <= ReadAheadLength;
+}
+
+MessageChannel::Progress MessageChannel::readAhead(size_t length)
+{
+    if (!fitsReadAhead(length))
         return Progress::Pending;
     if (!m_readAhead)
         m_readAhead.reset(new char[ReadAheadLength]);
@@ -416,13 +456,8 @@ MessageChannel::Progress MessageChannel::readAhead(size_t length, Clock::time_po
         m_aheadBegin = 0;
     }
     const int fd = m_stream.get_handle();
-    // Where the socket still has the short time-out tryConnect() gave it, the first read waits
-    // under it, in one call; the later ones wait in poll() for what is left.
-    bool block = !m_receiveTimeoutApplied;
     while (aheadLength() < length) {
-        const ssize_t n = ::recv(
-            fd, m_readAhead.get() + m_aheadEnd, ReadAheadLength - m_aheadEnd, block ? 0 : MSG_DONTWAIT);
-        block = false;
+        const ssize_t n = ::recv(fd, m_readAhead.get() + m_aheadEnd, ReadAheadLength - m_aheadEnd, MSG_DONTWAIT);
         if (n > 0) {
             m_aheadEnd += static_cast<size_t>(n);
             continue;
@@ -431,14 +466,7 @@ MessageChannel::Progress MessageChannel::readAhead(size_t length, Clock::time_po
             return Progress::Failed;
         if (errno == EINTR)
             continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK)
-            return Progress::Failed;
-        pollfd readable {fd, POLLIN, 0};
-        const int ready = ::poll(&readable, 1, millisecondsUntil(deadline));
-        if (ready == 0)
-            return Progress::Pending;
-        if (ready == -1 && errno != EINTR)
-            return Progress::Failed;
+        return errno == EAGAIN || errno == EWOULDBLOCK ? Progress::Pending : Progress::Failed;
     }
     return Progress::Done;
 }

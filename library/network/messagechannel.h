@@ -29,9 +29,10 @@ struct sockaddr_storage;
 // kernel's own socket time-outs, a request that fits the send buffer goes out in one write, and
 // every read also fills a read-ahead buffer, so a small reply arrives in one read.
 //
-// An exchange can also be started without blocking past a deadline (tryConnect, trySend,
-// readAhead): what is done by then stays done, and the blocking calls carry on from there, on
-// this thread or on another one that the channel is handed to.
+// An exchange can also be made without waiting at all (tryConnect, trySendAll, readAhead), by a
+// thread that waits for the socket in its own event loop: what is done stays done, and the
+// blocking calls carry on from there, on this thread or on another one that the channel is handed
+// to, once blockFromNowOn() was called.
 //
 // The channel is used by one thread at a time, except abort(), which any thread may call while
 // another one connects, sends or receives.
@@ -60,10 +61,17 @@ public:
     // 0 when connected, -1 otherwise. Finishes a connection tryConnect() started, and does
     // nothing more on a channel that is connected already.
     int connect();
-    // Connects without blocking past the deadline. Pending when the connection is still being
-    // made, and also when the server's name needs the resolver and was not resolved before:
-    // connect() then does the rest.
-    Progress tryConnect(Clock::time_point deadline);
+    // Connects without waiting, on a socket that does not block. Pending while the connection is
+    // being made (connecting() is true: call again once the socket is writable), and when the
+    // server's name needs the resolver and was not resolved before: connect() then does the rest.
+    Progress tryConnect();
+    // Whether tryConnect() left a connection being made.
+    bool connecting() const { return m_pendingFd != -1; }
+    // The socket of the connection, made or being made; -1 when there is none.
+    int socketHandle() const;
+    // Makes the socket tryConnect() opened block again, under the time-outs, for the blocking
+    // calls that carry on; nothing when it blocks already. On the thread that carries on.
+    void blockFromNowOn();
 
     unsigned short getPort() const { return m_port; }
     std::string getHost() const { return m_host; }
@@ -102,11 +110,12 @@ protected:
     long sendAll(const iovec* buffers, int count);
     // Writes what the socket takes at once; Pending when some bytes are left for sendAll().
     Progress trySendAll(const iovec* buffers, int count);
-    // Reads what arrives before the deadline into the read-ahead buffer until it holds length
+    // Reads what has arrived into the read-ahead buffer, without waiting, until it holds length
     // bytes, without taking any: the reads that follow find them there. Pending when they have
-    // not come by the deadline, or do not fit the buffer; Failed when the connection ended or
-    // failed first (the reads that follow fail at once).
-    Progress readAhead(size_t length, Clock::time_point deadline);
+    // not all come yet, or do not fit the buffer (fitsReadAhead()); Failed when the connection
+    // ended or failed first (the reads that follow fail at once).
+    Progress readAhead(size_t length);
+    static bool fitsReadAhead(size_t length);
     // The bytes the read-ahead buffer holds.
     const char* aheadData() const { return m_readAhead.get() + m_aheadBegin; }
     size_t aheadLength() const { return m_aheadEnd - m_aheadBegin; }
@@ -157,6 +166,8 @@ private:
     // request written so far.
     int m_pendingFd = -1;
     size_t m_sent = 0;
+    // Whether the socket was opened not to block (by tryConnect()).
+    bool m_nonBlocking = false;
     std::atomic<bool> m_requestMayHaveLeft {false};
     // The socket that abort() shuts down, and whether it was called; a socket is closed only
     // under the mutex, so abort() never reaches a descriptor that was reused meanwhile.

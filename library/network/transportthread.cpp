@@ -33,6 +33,48 @@ bool TransportJob::cancel()
     return true;
 }
 
+TransportJob::Here TransportJob::goOnHere()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_finished)
+            return Here::Ended;
+        if (m_cancelled || !m_message) {
+            m_finished = true;
+            return Here::Ended;
+        }
+    }
+    int result = -1;
+    try {
+        Message::Awaits awaits = Message::Awaits::Nothing;
+        switch (m_message->exchangeWithoutWaiting(awaits)) {
+        case MessageChannel::Progress::Pending:
+            if (awaits == Message::Awaits::Writable)
+                return Here::AwaitsWritable;
+            if (awaits == Message::Awaits::Readable)
+                return Here::AwaitsReadable;
+            return Here::CarryOnElsewhere;
+        case MessageChannel::Progress::Done:
+            result = 0;
+            if (m_opening)
+                m_opening(*m_message);
+            break;
+        case MessageChannel::Progress::Failed:
+            break;
+        }
+    } catch (...) {
+        // A reply too large to be held is no reply.
+        result = -1;
+    }
+    finish(result);
+    return Here::Ended;
+}
+
+int TransportJob::socketHandle() const
+{
+    return m_message ? m_message->socketHandle() : -1;
+}
+
 void TransportJob::run()
 {
     bool cancelled = false;
@@ -45,6 +87,7 @@ void TransportJob::run()
     int result = -1;
     if (!cancelled) {
         try {
+            m_message->blockFromNowOn();
             if (m_message->connect() != -1 && m_message->send() != -1 && m_message->receive() != -1) {
                 result = 0;
                 if (m_opening)
@@ -55,6 +98,11 @@ void TransportJob::run()
             result = -1;
         }
     }
+    finish(result);
+}
+
+void TransportJob::finish(int result)
+{
     std::lock_guard<std::mutex> lock(m_mutex);
     m_result = result;
     m_finished = true;

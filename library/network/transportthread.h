@@ -14,9 +14,10 @@
 
 class Message;
 
-// The connection of one exchange, handed by ExchangeFlight to a transport thread: the message was
-// sealed on the thread that started the exchange, the transport thread connects, sends and
-// receives it, and the thread that started it takes it back to open the reply. Shared by the two
+// The connection of one exchange: the message was sealed on the thread that started the exchange,
+// which connects, sends and receives it as far as that goes without waiting (goOnHere()), waiting
+// for the socket in its own event loop, and hands what would block to a transport thread, which
+// carries on. The thread that started it takes it back to open the reply. Shared by the two
 // threads: a cancelled job is left to the transport thread, which drops it once its connection
 // has come down.
 class TransportJob final
@@ -39,7 +40,22 @@ public:
     // leave), and the job no longer calls its wake. False when it had ended by itself first.
     bool cancel();
 
-    // The transport thread's part: connect, send and receive, unless the job was cancelled.
+    // What goOnHere() left the job waiting for.
+    enum class Here {
+        Ended, // the job ended, by itself (its wake was called) or cancelled
+        AwaitsWritable, // call again once socketHandle() is writable
+        AwaitsReadable, // call again once socketHandle() is readable
+        CarryOnElsewhere, // what is left blocks: start the job on a transport thread
+    };
+    // The starting thread's part, before the job is handed to a transport thread: connects,
+    // sends and receives as far as it goes without waiting, and ends the job as run() does once
+    // the whole reply is in or the exchange failed. A cancelled job ends here at once.
+    Here goOnHere();
+    // The socket goOnHere() waits on.
+    int socketHandle() const;
+
+    // The transport thread's part: connect, send and receive, unless the job was cancelled;
+    // carries on from where goOnHere() stopped.
     void run();
 
     // Once the job has ended by itself: 0 when connect, send and receive succeeded, else -1, and
@@ -51,8 +67,11 @@ public:
     bool requestSent() const;
 
 private:
+    // Ends the job with the result: its wake is called unless it was cancelled.
+    void finish(int result);
+
     mutable std::mutex m_mutex;
-    // Used by the transport thread without the mutex while the job runs; cancel() reaches it only
+    // Used by the starting thread, then by the transport thread without the mutex while the job runs; cancel() reaches it only
     // through MessageChannel::abort(), which any thread may call.
     std::unique_ptr<Message> m_message;
     std::function<void()> m_wake;

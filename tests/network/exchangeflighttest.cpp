@@ -1,9 +1,11 @@
 // An exchange as the client makes it (ExchangeFlight), on its way on a transport thread: a failure
 // there is logged where it lands; a Cancel ends it at once, as not sent only while no byte of its
 // request has left; the exchanges of a new session go one at a time; a reply that comes in pieces
-// is read whole; a reply is opened and read on the transport thread.
+// is read whole; a reply is opened and read on the transport thread; one given up while the
+// starting thread still makes it frees its place on the wire.
 
 #include "network/exchangeflight.h"
+#include "network/exchangeline.h"
 #include "network/messagedispatcher.h"
 
 #include "component/common.h"
@@ -242,6 +244,63 @@ TEST_F(Flight, ACancelIsNotSentOnlyWhileNoByteOfTheRequestLeft)
     }
 }
 
+// An exchange given up while the thread that started it still makes it, waiting for its
+// connection or for its reply, lands at once, and its place on the wire is free again: the line
+// is idle, and nothing more reaches the server. So whether the user's Cancel gives it up or the
+// session's end does.
+TEST_F(Flight, AnExchangeGivenUpWhileItIsMadeFreesItsPlaceOnTheWire)
+{
+    // Only the giving up ends the exchange.
+    TimeoutScope timeouts(24h, 24h);
+    enum class Peer { FullBacklog, Silent };
+    enum class GivenUp { Cancel, SessionEnd };
+    struct Case
+    {
+        const char* name;
+        Peer peer;
+        GivenUp by;
+        Failure failure;
+    };
+    const Case cases[] = {
+        {"CancelWaitingToConnect", Peer::FullBacklog, GivenUp::Cancel, Failure::NotSent},
+        {"CancelWaitingForTheReply", Peer::Silent, GivenUp::Cancel, Failure::NoReply},
+        {"SessionEndWaitingToConnect", Peer::FullBacklog, GivenUp::SessionEnd, Failure::NotSent},
+        {"SessionEndWaitingForTheReply", Peer::Silent, GivenUp::SessionEnd, Failure::NoReply},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        talvessa::test::resetClientSession();
+        server.clearFault();
+        server.useForDispatcher();
+        session = talvessa::test::openSession(server);
+        server.clearRequests();
+        UnansweredListener listener(c.peer == Peer::FullBacklog);
+        if (c.peer == Peer::Silent)
+            server.setFault(Fault::Silence);
+        else
+            ASSERT_TRUE(MessageDispatcher::setServerPort(listener.port()));
+        const LogCapture quiet;
+
+        StartedExchange started(37, 1, "request");
+        if (c.peer == Peer::Silent) {
+            EXPECT_TRUE(waitUntil([this] { return !server.requests().empty(); }));
+        }
+        if (c.by == GivenUp::Cancel)
+            ExchangeFlight::cancelAction(started.flight()->action());
+        else
+            ExchangeFlight::endSession();
+        const ExchangeFlight::Outcome& outcome = started.land();
+        EXPECT_FALSE(outcome.replied);
+        EXPECT_EQ(outcome.failure, c.failure);
+        EXPECT_TRUE(outcome.cancelled);
+        EXPECT_EQ(outcome.afterSessionEnd, c.by == GivenUp::SessionEnd);
+        EXPECT_TRUE(waitUntil([] { return ExchangeLine::here().idle(); }));
+        EXPECT_EQ(listener.bytesArrived(), 0);
+        EXPECT_EQ(server.requests().size(), c.peer == Peer::Silent ? 1u : 0u);
+        EXPECT_TRUE(quiet.aceTexts().isEmpty()) << quiet.aceTexts().join('\n').toStdString();
+    }
+}
+
 // A cancel that comes after the exchange landed changes nothing.
 TEST_F(Flight, ACancelAfterTheLandingKeepsTheReply)
 {
@@ -302,6 +361,9 @@ struct LateReply
     std::size_t payload; // bytes of the request, echoed
     // How many bytes of the frame go out before the rest is held; none: the whole reply is held.
     std::function<std::size_t(const ReplyFrame&)> before;
+    // How long the rest is held at least: past the starting thread's own wait, the transport
+    // thread carries on with what has come.
+    std::chrono::milliseconds heldFor {0};
 };
 
 const LateReply LateReplies[] = {
@@ -314,6 +376,9 @@ const LateReply LateReplies[] = {
                 + frame.body.size() - 1;
         }},
     {"LargerThanIsGatheredAhead", 300 * 1024, {}},
+    {"NothingPastTheWaitHere", 7, {}, ExchangeLine::m_HereLimit + 30ms},
+    {"TheHeaderPastTheWaitHere", 7, [](const ReplyFrame&) { return std::size_t {80}; },
+        ExchangeLine::m_HereLimit + 30ms},
 };
 
 TEST_F(Flight, AReplyNotWholeAtOnceIsReadOnWhole)
@@ -326,7 +391,11 @@ TEST_F(Flight, AReplyNotWholeAtOnceIsReadOnWhole)
             answerWithEcho();
             ReplyGate gate;
             server.setFrameHook([&](ReplyFrame& frame) {
-                const auto hold = [&gate] { gate.hold(5ms); };
+                const auto hold = [&gate, &late] {
+                    gate.hold(5ms);
+                    if (late.heldFor.count() > 0)
+                        ReplyGate().hold(late.heldFor);
+                };
                 if (!late.before) {
                     hold();
                     return;
@@ -348,10 +417,11 @@ TEST_F(Flight, AReplyNotWholeAtOnceIsReadOnWhole)
     }
 }
 
-// A reply is opened and read where it arrives, on the transport thread, so that one of many
-// megabytes never holds the thread that started the exchange: the reader sees the opened payload
-// there, once, and the landing takes what it made of it, whichever way the read ended.
-TEST_F(Flight, AReplyIsOpenedAndReadOnTheTransportThread)
+// A reply larger than what is gathered ahead is opened and read where it arrives, on the
+// transport thread, so that one of many megabytes never holds the thread that started the
+// exchange: the reader sees the opened payload there, once, and the landing takes what it made of
+// it, whichever way the read ended.
+TEST_F(Flight, ALargeReplyIsOpenedAndReadOnTheTransportThread)
 {
     struct ReadCase
     {
@@ -388,7 +458,8 @@ TEST_F(Flight, AReplyIsOpenedAndReadOnTheTransportThread)
             std::string payload;
         };
         const auto seen = std::make_shared<Seen>();
-        StartedExchange started(37, 1, "request", [seen, reader = c.reader](const std::string& payload) {
+        const std::string request(100 * 1024, 'r');
+        StartedExchange started(37, 1, request, [seen, reader = c.reader](const std::string& payload) {
             ++seen->calls;
             seen->thread = std::this_thread::get_id();
             seen->payload = payload;
@@ -396,14 +467,14 @@ TEST_F(Flight, AReplyIsOpenedAndReadOnTheTransportThread)
         });
         const ExchangeFlight::Outcome& outcome = started.land();
         ASSERT_TRUE(outcome.replied);
-        EXPECT_EQ(outcome.reply, "echo request");
+        EXPECT_EQ(outcome.reply, "echo " + request);
         EXPECT_EQ(seen->calls, 1);
         EXPECT_NE(seen->thread, std::this_thread::get_id());
-        EXPECT_EQ(seen->payload, "echo request");
+        EXPECT_EQ(seen->payload, "echo " + request);
         EXPECT_EQ(outcome.read, c.read);
         ASSERT_EQ(outcome.parsed != nullptr, c.parsed);
         if (c.parsed)
-            EXPECT_EQ(static_cast<const qelt::data::User&>(*outcome.parsed).user_name(), "echo request");
+            EXPECT_EQ(static_cast<const qelt::data::User&>(*outcome.parsed).user_name(), "echo " + request);
     }
 }
 
