@@ -160,6 +160,10 @@ void MessageListColumnFitter::fit()
         need[column] = needs(column);
         least[column] = qMin(need[column], columns->sectionSizeHint(column));
     }
+    // While names are still to come the To column keeps room for them, a sender's name wide, so
+    // that each shows as its read lands rather than once the last is in.
+    if (after == State::Reading)
+        need[Pane::ToColumn] = qMax(need[Pane::ToColumn], need[Pane::FromColumn]);
     // The names of the recipients are the longest texts and the least read: their column keeps
     // a few names' width and is cut first, but never the permissions shown under a message, which
     // are the check boxes the user toggles.

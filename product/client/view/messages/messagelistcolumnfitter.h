@@ -7,7 +7,8 @@ class QTreeView;
 
 // Fits the columns of the message list to its width: the dates always whole, the sender and the
 // subject sharing what is left, and the To names, the longest and least read texts, cut first but
-// never below the permissions shown under a message. A fit measures every row of every column, so
+// never below the permissions shown under a message; while names are still read, the To column
+// keeps a sender's name of room for them. A fit measures every row of every column, so
 // the fitter makes one once the event loop runs, however often it was asked for before; it waits
 // while a listing adds its rows, and while the To names are read in slices it fits once after the
 // listing and again after the last slice. Once the user has dragged a column's edge, the widths

@@ -555,6 +555,8 @@ TEST_F(BrowserRecipientsTest, TheRowsArePaintedAndUsableWhileTheirNamesCome)
 
     MessageBrowserView* browser = listRoot();
     ASSERT_NE(browser, nullptr);
+    // As wide as a window on a desktop: every column may show its texts whole.
+    browser->resize(1400, browser->height());
     Pane* pane = mainPane(browser);
     // A paint of the list showing its rows with no name yet.
     auto unnamedPaints = std::make_shared<int>(0);
@@ -575,6 +577,12 @@ TEST_F(BrowserRecipientsTest, TheRowsArePaintedAndUsableWhileTheirNamesCome)
         << *held << " names reads held, " << *unnamedPaints << " paints of the unnamed rows, "
         << (dialogShown() ? "a waiting dialog shows" : "no waiting dialog");
     EXPECT_GE(unnamed(pane), Listed);
+    // The To column has room for the names before they come, a sender's name wide: each name shows
+    // as its read lands.
+    EXPECT_TRUE(talvessa::test::waitUntil([pane] {
+        return pane->header()->sectionSize(Pane::ToColumn)
+            >= static_cast<QAbstractItemView*>(pane)->sizeHintForColumn(Pane::FromColumn);
+    })) << pane->header()->sectionSize(Pane::ToColumn);
 
     // A click shows the message in the viewer pane.
     QTreeWidgetItem* lunch = row(browser, QStringLiteral("Lunch"));
