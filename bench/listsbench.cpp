@@ -60,6 +60,7 @@
 #include "gui/pickers/folderdocumentsearchdialog.h"
 #include "gui/pickers/selectdocumentswidget.h"
 #include "gui/utils.h"
+#include "gui/window/listingslices.h"
 #include "network/exchangeflight.h"
 
 #include "windowopening.h"
@@ -475,17 +476,25 @@ void DocumentPickerAddAll(benchmark::State& state)
         state.SkipWithError("no session");
         return;
     }
+    benchturns::TurnWatch turns;
     for (auto _ : state) {
         state.PauseTiming();
         auto under = std::make_unique<PickerUnderTest>();
         under->picker->init();
         auto* offered = under->host.findChild<QListWidget*>(QStringLiteral("unselectedDocumentsListWidget"));
-        const QDeadlineTimer deadline(30000);
-        while (offered->count() != count && !deadline.hasExpired())
+        auto* selected = under->host.findChild<QListWidget*>(QStringLiteral("selectedDocumentsListWidget"));
+        const QDeadlineTimer listing(30000);
+        while (offered->count() != count && !listing.hasExpired())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
         state.ResumeTiming();
+        turns.start();
         under->picker->addAll();
-        QCoreApplication::processEvents();
+        // Until every document stands in the selected list and none in the offered one.
+        const QDeadlineTimer moving(30000);
+        do
+            QCoreApplication::processEvents();
+        while ((selected->count() != count || offered->count() != 0) && !moving.hasExpired());
+        turns.stop();
         if (under->picker->selectedDocuments().document_size() != count) {
             state.SkipWithError("the documents were not all added");
             break;
@@ -494,6 +503,7 @@ void DocumentPickerAddAll(benchmark::State& state)
         under.reset();
         state.ResumeTiming();
     }
+    state.counters["LongestTurnMs"] = turns.longestMs();
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(DocumentPickerAddAll)->Apply(rows)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -634,6 +644,8 @@ void DocumentKeyring(benchmark::State& state)
         state.SkipWithError("no session");
         return;
     }
+    benchturns::TurnWatch turns;
+    turns.start();
     for (auto _ : state) {
         // As the document browser opens a keyring.
         talvessa::test::openDocumentKeyring(bus.console, 1000, "Plans");
@@ -657,6 +669,8 @@ void DocumentKeyring(benchmark::State& state)
             break;
         }
     }
+    turns.stop();
+    state.counters["LongestTurnMs"] = turns.longestMs();
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(DocumentKeyring)->Apply(rows)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -675,9 +689,21 @@ void DocumentKeys(benchmark::State& state)
         state.SkipWithError("no list");
         return;
     }
+    // The window lists its keys as it opens: a Refresh pressed meanwhile would ask nothing.
+    const QDeadlineTimer opened(30000);
+    while ((tree->topLevelItemCount() != count || ListingSlices::listsBusy() > 0) && !opened.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    // The rows listed before the refresh do not count: only those of its own listing, which
+    // begins by emptying the list.
+    bool emptied = false;
+    QObject::connect(tree->model(), &QAbstractItemModel::modelReset, tree, [&emptied] { emptied = true; });
     timeListing(
-        state, count, [&] { refresh->trigger(); }, [&] { return tree->topLevelItemCount(); },
-        "the keys were not listed");
+        state, count,
+        [&] {
+            emptied = false;
+            refresh->trigger();
+        },
+        [&] { return emptied ? tree->topLevelItemCount() : -1; }, "the keys were not listed");
 }
 BENCHMARK(DocumentKeys)->Apply(rows)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -3,16 +3,19 @@
 #include "gui/linguist.h"
 #include "gui/window/accessibility.h"
 #include "gui/utils.h"
+#include "gui/window/listrows.h"
 #include "gui/window/modalrun.h"
 #include "gui/window/panenotice.h"
 #include "searchtableview.h"
 
 #include <QDialogButtonBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -27,6 +30,7 @@ AbstractSearchDialogBase::AbstractSearchDialogBase(QWidget* parent)
           this))
     , m_criteriaModeLayout(new QHBoxLayout)
     , m_layout(new QVBoxLayout(this))
+    , m_listing(this)
 {
     m_allRadioButton->setObjectName(QStringLiteral("allRadioButton"));
     m_anyRadioButton->setObjectName(QStringLiteral("anyRadioButton"));
@@ -49,6 +53,16 @@ AbstractSearchDialogBase::AbstractSearchDialogBase(QWidget* parent)
     m_resultTableWidget->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_resultTableWidget->setSelectionMode(QAbstractItemView::MultiSelection);
     m_resultTableWidget->setSortingEnabled(true);
+    // While rows go in the table does not sort itself, but its rows stay in order: a click on a
+    // column's header sorts those in by the new column and order, and the rest go in at their
+    // places in it.
+    connect(m_resultTableWidget->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
+        [this](int column, Qt::SortOrder order) {
+            if (!m_sortSuspended)
+                return;
+            m_resultTableWidget->model()->sort(column, order);
+            countUnsortable();
+        });
 
     setMinimumSize(640, 480);
 
@@ -98,7 +112,7 @@ void AbstractSearchDialogBase::reset()
         model->removeRows(0, model->rowCount());
         model->insertRow(0);
     }
-    m_resultTableWidget->setRowCount(0);
+    clearResults();
     // What a search still on its way finds no longer belongs in the table.
     ++m_searches;
 }
@@ -106,7 +120,19 @@ void AbstractSearchDialogBase::reset()
 void AbstractSearchDialogBase::done(int result)
 {
     ++m_searches;
+    // What was found and is not in yet is dropped with what is still on its way.
+    m_listing.stop();
     QDialog::done(result);
+}
+
+void AbstractSearchDialogBase::clearResults()
+{
+    m_listing.stop();
+    listrows::clearRowsLater(m_resultTableWidget);
+    m_unsortable = 0;
+    // Emptied while rows went in: the empty table sorts itself again.
+    if (m_sortSuspended)
+        endResults();
 }
 
 std::function<bool()> AbstractSearchDialogBase::startSearch()
@@ -117,34 +143,96 @@ std::function<bool()> AbstractSearchDialogBase::startSearch()
 
 void AbstractSearchDialogBase::beginResults()
 {
-    m_resultTableWidget->setSortingEnabled(false);
     panenotice::clear(m_resultTableWidget);
+    if (m_sortSuspended)
+        return;
+    // A table that sorts itself sorts every row again for each cell set in the column it sorts
+    // by: the rows go in at their places instead, with sorting off; the header still shows and
+    // takes the column and order.
+    countUnsortable();
+    m_sortSuspended = true;
+    m_resultTableWidget->setSortingEnabled(false);
+    m_resultTableWidget->horizontalHeader()->setSortIndicatorShown(true);
 }
 
 int AbstractSearchDialogBase::appendResultRow(const QStringList& texts, int role, const QVariant& record)
 {
-    const int row = m_resultTableWidget->rowCount();
-    m_resultTableWidget->insertRow(row);
-    fillResultRow(row, texts, role, record);
-    return row;
-}
-
-void AbstractSearchDialogBase::fillResultRow(
-    int row, const QStringList& texts, int role, const QVariant& record)
-{
-    for (int column = 0; column < texts.size() && column < m_resultTableWidget->columnCount(); ++column) {
+    // The row's cells are made first, so that it joins the table at its place, whole.
+    const int columns = m_resultTableWidget->columnCount();
+    std::vector<QTableWidgetItem*> cells(static_cast<std::size_t>(columns), nullptr);
+    for (int column = 0; column < texts.size() && column < columns; ++column) {
         // A name or subject from the server, cut when longer than any the client sends.
         auto* item = new QTableWidgetItem(utils::ShownText(texts.at(column)));
         item->setToolTip(utils::WholeTextToolTip(texts.at(column)));
         if (column == 0)
             item->setData(role, record);
-        m_resultTableWidget->setItem(row, column, item);
+        cells[static_cast<std::size_t>(column)] = item;
+    }
+    const int column = m_resultTableWidget->horizontalHeader()->sortIndicatorSection();
+    const bool sorted = m_sortSuspended && column >= 0 && column < columns;
+    const QTableWidgetItem* cell = sorted ? cells[static_cast<std::size_t>(column)] : nullptr;
+    const int row = sorted ? sortedPlace(cell) : m_resultTableWidget->rowCount();
+    if (sorted && !cell)
+        ++m_unsortable;
+    m_resultTableWidget->insertRow(row);
+    for (int index = 0; index < columns; ++index) {
+        if (QTableWidgetItem* item = cells[static_cast<std::size_t>(index)])
+            m_resultTableWidget->setItem(row, index, item);
+    }
+    return row;
+}
+
+int AbstractSearchDialogBase::sortedPlace(const QTableWidgetItem* cell) const
+{
+    // Where sorting the table with the row added last puts it. Qt sorts the rows with a cell in
+    // the column stably, so the row goes behind the rows it ties with, and keeps those without
+    // one at the end, in the order they came.
+    if (!cell)
+        return m_resultTableWidget->rowCount();
+    const QHeaderView* sorts = m_resultTableWidget->horizontalHeader();
+    const int column = sorts->sortIndicatorSection();
+    const bool descending = sorts->sortIndicatorOrder() == Qt::DescendingOrder;
+    int first = 0;
+    int end = m_resultTableWidget->rowCount() - m_unsortable;
+    while (first < end) {
+        const int middle = first + (end - first) / 2;
+        const QTableWidgetItem& listed = *m_resultTableWidget->item(middle, column);
+        const bool behind = descending ? !(listed < *cell) : !(*cell < listed);
+        if (behind)
+            first = middle + 1;
+        else
+            end = middle;
+    }
+    return first;
+}
+
+void AbstractSearchDialogBase::countUnsortable()
+{
+    const int column = m_resultTableWidget->horizontalHeader()->sortIndicatorSection();
+    m_unsortable = 0;
+    if (column < 0 || column >= m_resultTableWidget->columnCount())
+        return;
+    for (int row = 0; row < m_resultTableWidget->rowCount(); ++row) {
+        if (!m_resultTableWidget->item(row, column))
+            ++m_unsortable;
     }
 }
 
 void AbstractSearchDialogBase::endResults()
 {
-    m_resultTableWidget->setSortingEnabled(true);
+    if (m_sortSuspended) {
+        // The rows are in order already: turned on plainly, sorting would sort them all again in
+        // one turn. It comes on over no column instead, which moves no row, and the header then
+        // shows the column and order again without asking for a sort.
+        m_sortSuspended = false;
+        QHeaderView* sorts = m_resultTableWidget->horizontalHeader();
+        const int column = sorts->sortIndicatorSection();
+        const Qt::SortOrder order = sorts->sortIndicatorOrder();
+        const QSignalBlocker blocker(sorts);
+        sorts->setSortIndicator(-1, order);
+        m_resultTableWidget->setSortingEnabled(true);
+        sorts->setSortIndicator(column, order);
+    }
     if (m_resultTableWidget->rowCount() > 0)
         m_resultTableWidget->resizeColumnsToContents();
 }

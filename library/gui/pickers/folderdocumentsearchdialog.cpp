@@ -54,29 +54,26 @@ qelt::data::SelectDocumentRequest FolderDocumentSearchDialog::getSelectDocumentR
 void FolderDocumentSearchDialog::search()
 {
     m_resultTableWidget->setFocus();
-    m_resultTableWidget->setRowCount(0);
+    clearResults();
     listselection::sendListing(common::opcode::SelectDocument, getSelectDocumentRequest())
         .then(this, [this, stillAsked = startSearch()](const Answer& answer) {
             if (!stillAsked())
                 return;
-            beginResults();
-            m_resultTableWidget->setRowCount(0);
+            clearResults();
             if (const auto* reply = answer.reply<qelt::data::SelectDocumentReply>(); answer.done() && reply) {
-                const auto found = recordids::Listable(
-                    reply->document(),
-                    [](const qelt::data::Document& document) { return document.document_id(); },
-                    "FolderDocumentSearchDialog: documents");
-                m_resultTableWidget->setRowCount(static_cast<int>(found.size()));
-                int row = 0;
-                for (const qelt::data::Document* document : found) {
-                    fillResultRow(row++,
-                        {QString::fromStdString(document->document_name()),
-                            searchcriteria::localDateText(document->document_creation_date()),
-                            searchcriteria::localDateText(document->document_modification_date())},
-                        DocumentRole, QVariant::fromValue(*document));
-                }
+                listResults(std::shared_ptr<const void>(answer.judged.reply),
+                    recordids::Listable(
+                        reply->document(),
+                        [](const qelt::data::Document& document) { return document.document_id(); },
+                        "FolderDocumentSearchDialog: documents"),
+                    [this](const qelt::data::Document& document) {
+                        appendResultRow(
+                            {QString::fromStdString(document.document_name()),
+                                searchcriteria::localDateText(document.document_creation_date()),
+                                searchcriteria::localDateText(document.document_modification_date())},
+                            DocumentRole, QVariant::fromValue(document));
+                    });
             }
-            endResults();
             if (!answer.done())
                 tellSearchFailed(answer.whyNotDone());
         });

@@ -63,40 +63,40 @@ void FolderKeyDocumentSearchDialog::search()
                 tellSearchFailed(answer.whyNotDone());
                 return;
             }
-            listKeys(*reply);
+            listKeys(answer, *reply);
         });
 }
 
-void FolderKeyDocumentSearchDialog::listKeys(const qelt::data::SelectDocumentKeyReply& reply)
+void FolderKeyDocumentSearchDialog::listKeys(
+    const Answer& answer, const qelt::data::SelectDocumentKeyReply& reply)
 {
-    beginResults();
-    m_resultTableWidget->setRowCount(0);
-    for (const qelt::data::DocumentKey* listed : recordids::Listable(
-             reply.document_key(),
-             [](const qelt::data::DocumentKey& key) { return key.document_key_document().document_id(); },
-             "FolderKeyDocumentSearchDialog: document keys")) {
-        const qelt::data::DocumentKey& key = *listed;
-        const qelt::data::Document& document = key.document_key_document();
-        const DbTimestamp creation(document.document_creation_date());
-        const DbTimestamp modification(document.document_modification_date());
-        if (!creation.isValid() || !modification.isValid()) {
-            // Nothing to show or select for a key whose document lacks its dates.
-            appendResultRow({}, DocumentKeyRole, QVariant());
-            continue;
-        }
-        const int row = appendResultRow(
-            {QString::fromStdString(document.document_name()),
-                QString::fromStdString(creation.toLocalStringOrEmpty(DbTimestamp::RfcForm, nullptr)),
-                QString::fromStdString(modification.toLocalStringOrEmpty(DbTimestamp::RfcForm, nullptr))},
-            DocumentKeyRole, QVariant::fromValue(key));
-        if (key.has_document_key_properties() && (key.document_key_properties() & 1)) {
-            QTableWidgetItem* const nameItem = m_resultTableWidget->item(row, 0);
-            QFont font = nameItem->font();
-            font.setWeight(QFont::Bold);
-            nameItem->setFont(font);
-        }
-    }
-    endResults();
+    clearResults();
+    listResults(std::shared_ptr<const void>(answer.judged.reply),
+        recordids::Listable(
+            reply.document_key(),
+            [](const qelt::data::DocumentKey& key) { return key.document_key_document().document_id(); },
+            "FolderKeyDocumentSearchDialog: document keys"),
+        [this](const qelt::data::DocumentKey& key) {
+            const qelt::data::Document& document = key.document_key_document();
+            const DbTimestamp creation(document.document_creation_date());
+            const DbTimestamp modification(document.document_modification_date());
+            if (!creation.isValid() || !modification.isValid()) {
+                // Nothing to show or select for a key whose document lacks its dates.
+                appendResultRow({}, DocumentKeyRole, QVariant());
+                return;
+            }
+            const int row = appendResultRow(
+                {QString::fromStdString(document.document_name()),
+                    QString::fromStdString(creation.toLocalStringOrEmpty(DbTimestamp::RfcForm, nullptr)),
+                    QString::fromStdString(modification.toLocalStringOrEmpty(DbTimestamp::RfcForm, nullptr))},
+                DocumentKeyRole, QVariant::fromValue(key));
+            if (key.has_document_key_properties() && (key.document_key_properties() & 1)) {
+                QTableWidgetItem* const nameItem = m_resultTableWidget->item(row, 0);
+                QFont font = nameItem->font();
+                font.setWeight(QFont::Bold);
+                nameItem->setFont(font);
+            }
+        });
 }
 
 qelt::data::DocumentKeys FolderKeyDocumentSearchDialog::selectedDocumentKeys() const

@@ -35,7 +35,8 @@ public slots:
     void search() override;
 
 private:
-    void listKeys(const qelt::data::SelectDocumentKeyReply& reply);
+    // Replaces the results by the keys of the answer's reply.
+    void listKeys(const Answer& answer, const qelt::data::SelectDocumentKeyReply& reply);
 
     // A copy: the dialog never depends on the lifetime of the caller's record.
     const qelt::data::FolderKey m_folderKey;

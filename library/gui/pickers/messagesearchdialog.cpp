@@ -80,7 +80,7 @@ void MessageSearchDialog::reset()
 void MessageSearchDialog::search()
 {
     m_resultTableWidget->setFocus();
-    m_resultTableWidget->setRowCount(0);
+    clearResults();
     // Both halves go at once; each lists what it found, the owned messages first, and a half that
     // failed is told once, after the other was listed.
     const std::function<bool()> stillAsked = startSearch();
@@ -91,7 +91,7 @@ void MessageSearchDialog::search()
             if (!stillAsked())
                 return;
             if (const auto* reply = answer.reply<qelt::data::SelectMessageReply>(); answer.done() && reply)
-                appendMessages(reply->message());
+                appendMessages(answer, reply->message());
             else
                 *failure = answer.whyNotDone();
         }));
@@ -100,30 +100,30 @@ void MessageSearchDialog::search()
             if (!stillAsked())
                 return;
             if (const auto* reply = answer.reply<qelt::data::SelectMessageUserReply>(); answer.done() && reply)
-                appendMessages(reply->message());
+                appendMessages(answer, reply->message());
             else if (failure->isEmpty())
                 *failure = answer.whyNotDone();
+            // Told once what was found is in.
             if (!failure->isEmpty())
-                tellSearchFailed(*failure);
+                afterResults([this, failure] { tellSearchFailed(*failure); });
         }));
 }
 
 void MessageSearchDialog::appendMessages(
-    const google::protobuf::RepeatedPtrField<qelt::data::Message>& messages)
+    const Answer& answer, const google::protobuf::RepeatedPtrField<qelt::data::Message>& messages)
 {
-    beginResults();
-    for (const qelt::data::Message* listed : recordids::Listable(
-             messages, [](const qelt::data::Message& message) { return message.message_id(); },
-             "MessageSearchDialog: messages")) {
-        const qelt::data::Message& message = *listed;
-        const MessageReader reader(message);
-        appendResultRow({QString::fromStdString(reader.senderDisplayNameAlphabetical()),
-                            QString::fromStdString(message.message_subject()),
-                            searchcriteria::localDateText(message.message_creation_date()),
-                            searchcriteria::localDateText(message.message_modification_date())},
-            MessageRole, QVariant::fromValue(message));
-    }
-    endResults();
+    listResults(std::shared_ptr<const void>(answer.judged.reply),
+        recordids::Listable(
+            messages, [](const qelt::data::Message& message) { return message.message_id(); },
+            "MessageSearchDialog: messages"),
+        [this](const qelt::data::Message& message) {
+            const MessageReader reader(message);
+            appendResultRow({QString::fromStdString(reader.senderDisplayNameAlphabetical()),
+                                QString::fromStdString(message.message_subject()),
+                                searchcriteria::localDateText(message.message_creation_date()),
+                                searchcriteria::localDateText(message.message_modification_date())},
+                MessageRole, QVariant::fromValue(message));
+        });
 }
 
 qelt::data::Messages MessageSearchDialog::selectedMessages() const

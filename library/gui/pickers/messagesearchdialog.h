@@ -35,7 +35,9 @@ public slots:
     void search() override;
 
 private:
-    void appendMessages(const google::protobuf::RepeatedPtrField<qelt::data::Message>& messages);
+    // Lists the messages of the answer's reply behind those listed before.
+    void appendMessages(
+        const Answer& answer, const google::protobuf::RepeatedPtrField<qelt::data::Message>& messages);
 
     const int m_messageFolderId;
     const int m_userId;

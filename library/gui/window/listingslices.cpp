@@ -52,9 +52,9 @@ int ListingSlices::listsBusy()
     return g_listsBusy;
 }
 
-void ListingSlices::queue(std::size_t count, std::function<void(std::size_t)> step)
+void ListingSlices::queue(std::size_t count, std::function<void(std::size_t)> step, bool follows)
 {
-    m_work.push_back({count, 0, std::move(step)});
+    m_work.push_back({count, 0, std::move(step), follows});
     setBusy(true);
     // Behind a slice already due the rows wait their turn; otherwise their first slice runs now.
     if (!m_nextSlice.isActive())
@@ -67,7 +67,8 @@ void ListingSlices::then(std::function<void()> step)
         step();
         return;
     }
-    queue(1, [step = std::move(step)](std::size_t) { step(); });
+    queue(
+        1, [step = std::move(step)](std::size_t) { step(); }, true);
 }
 
 void ListingSlices::afterRows(const std::function<void()>& change)
@@ -126,7 +127,10 @@ void ListingSlices::run(bool bounded)
     clock.start();
     int applied = 0;
     while (!m_work.empty()) {
-        if (!m_unbounded && applied >= MinimumSlice && clock.hasExpired(SliceBudgetMs))
+        // Rows go in by the minimum at least; a step (a fit, a sort) that the rows have left no
+        // time for waits for a turn of its own rather than add its time to theirs.
+        if (!m_unbounded && (applied >= MinimumSlice || m_work.front().follows)
+            && clock.hasExpired(SliceBudgetMs))
             break;
         const unsigned generation = m_generation;
         Work& work = m_work.front();

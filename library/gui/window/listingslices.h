@@ -68,7 +68,9 @@ public:
             recordids::Listable(recordsOf(*reply), idOf, what), std::move(each));
     }
     // Queues a step that runs once everything queued before it has run; at once when nothing is
-    // queued.
+    // queued. A step never runs in a turn whose budget the rows before it have spent: queue a
+    // long piece of work as several steps, and each takes the time left in a turn, or one of its
+    // own.
     void then(std::function<void()> step);
     // Runs the change now and, while rows remain to be applied, once more after them: a record
     // that the change concerns and that the listing has not applied yet takes it as well.
@@ -113,9 +115,10 @@ private:
         std::size_t count = 0;
         std::size_t next = 0;
         std::function<void(std::size_t)> step;
+        bool follows = false; // a step queued by then(), not a row
     };
 
-    void queue(std::size_t count, std::function<void(std::size_t)> step);
+    void queue(std::size_t count, std::function<void(std::size_t)> step, bool follows = false);
     // Runs slices for up to the budget (or everything, unbounded), and arranges the next turn.
     void run(bool bounded);
     void setBusy(bool busy);

@@ -11,7 +11,9 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTableWidget>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <map>
@@ -187,12 +189,12 @@ private:
     int m_widestText = 0; // the widest text of a row in its font
 };
 
-// Frees rows taken out of a list, a slice of them a turn; a child of the list, so that what is
-// left goes with it.
-class RowFreer : public QObject
+// Frees rows taken out of a list, a slice of them a turn (a row of a tree with the rows below it);
+// a child of the list, so that what is left goes with it.
+template <typename Row> class RowFreer : public QObject
 {
 public:
-    RowFreer(QListWidget* list, std::vector<QListWidgetItem*> rows)
+    RowFreer(QObject* list, std::vector<Row*> rows)
         : QObject(list)
         , m_rows(std::move(rows))
     {
@@ -203,7 +205,7 @@ public:
     }
     ~RowFreer() override
     {
-        for (QListWidgetItem* row : m_rows)
+        for (Row* row : m_rows)
             delete row;
     }
     RowFreer(const RowFreer&) = delete;
@@ -226,9 +228,15 @@ private:
             m_next.start();
     }
 
-    std::vector<QListWidgetItem*> m_rows;
+    std::vector<Row*> m_rows;
     QTimer m_next;
 };
+
+template <typename Row> void freeLater(QObject* list, std::vector<Row*> rows)
+{
+    if (!rows.empty())
+        new RowFreer<Row>(list, std::move(rows));
+}
 
 } // namespace
 
@@ -248,8 +256,40 @@ void clearLater(QListWidget* list)
             rows.push_back(list->takeItem(row));
     }
     list->clear();
-    if (!rows.empty())
-        new RowFreer(list, std::move(rows));
+    freeLater(list, std::move(rows));
+}
+
+void clearLater(QTreeWidget* tree)
+{
+    // As QTreeWidget::clear(): the selection is told first, then the model is reset.
+    tree->selectionModel()->clear();
+    std::vector<QTreeWidgetItem*> rows;
+    {
+        // Taken out unheard, the rows below them with them; the reset below tells the rest.
+        const QSignalBlocker unheard(tree->model());
+        const QList<QTreeWidgetItem*> taken = tree->invisibleRootItem()->takeChildren();
+        rows.assign(taken.cbegin(), taken.cend());
+    }
+    tree->clear();
+    freeLater(tree, std::move(rows));
+}
+
+void clearRowsLater(QTableWidget* table)
+{
+    std::vector<QTableWidgetItem*> cells;
+    {
+        // The cells are taken out unheard: the rows removed below tell the view and the selection
+        // that they are gone, as setRowCount(0) alone would.
+        const QSignalBlocker unheard(table->model());
+        for (int row = 0; row < table->rowCount(); ++row) {
+            for (int column = 0; column < table->columnCount(); ++column) {
+                if (QTableWidgetItem* cell = table->takeItem(row, column))
+                    cells.push_back(cell);
+            }
+        }
+    }
+    table->setRowCount(0);
+    freeLater(table, std::move(cells));
 }
 
 void layOutUniformly(QListWidget* list)

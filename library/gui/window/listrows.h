@@ -1,8 +1,11 @@
 #pragma once
 
 class QListWidget;
+class QTableWidget;
+class QTreeWidget;
 
-// How a list of one-line rows (an icon beside a name) that may grow long is laid out.
+// How a list of one-line rows (an icon beside a name) that may grow long is laid out, and how a
+// long list, tree or table lets go of its rows.
 namespace listrows {
 
 // Lays the list's rows out in time that grows with the rows added, not with the rows held: the
@@ -18,5 +21,10 @@ void layOutUniformly(QListWidget* list);
 // few milliseconds of them a turn, rather than in the caller's: freeing 100,000 rows holds the
 // window for most of a tenth of a second. Rows still unfreed go with the list.
 void clearLater(QListWidget* list);
+// The same for a tree: its rows, with the rows below them, freed over the next turns.
+void clearLater(QTreeWidget* tree);
+// Removes every row of the table, as setRowCount(0) does, and frees their cells over the next
+// turns.
+void clearRowsLater(QTableWidget* table);
 
 } // namespace listrows

@@ -12,6 +12,7 @@
 #include "pickerstestsupport.h"
 #include "support/settle.h"
 #include "support/modaldriver.h"
+#include "support/waituntil.h"
 #include "support/records/documents.h"
 #include "support/records/folders.h"
 
@@ -22,16 +23,22 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTableWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 using namespace talvessa::test;
 using qelt::data::SelectDocumentRequest;
@@ -341,3 +348,153 @@ TEST_F(FolderDocumentSearchDialogTest, AFailedExchangeOrAnUnparsableReplyLeavesN
 }
 
 } // namespace
+
+// A long result goes into the table a slice at a time; each row at the place a sort of the whole
+// table would give it, in the column and order the header shows, a tie behind the rows it ties
+// with, as the table sorting itself row by row would have put them.
+class LongResultTest : public FolderDocumentSearchDialogTest
+{
+protected:
+    static constexpr int Found = 4000;
+
+    // The documents in a scrambled order; names repeat every `distinct` documents (ties) and the
+    // creation dates fall in another order.
+    void answerMany(int distinct)
+    {
+        qelt::data::SelectDocumentReply reply;
+        for (int index = 0; index < Found; ++index) {
+            const int scrambled = (index * 7919) % Found;
+            char name[32];
+            std::snprintf(name, sizeof name, "Plan %05d", scrambled % distinct);
+            char created[32];
+            std::snprintf(created, sizeof created, "2024-01-01 %02d:%02d:00", (index / 60) % 24, index % 60);
+            *reply.add_document() = document(index + 1, name, created, "2024-02-01 10:30:00");
+        }
+        m_reply = reply;
+        answer(common::opcode::SelectDocument, reply);
+    }
+
+    // The ids of the rows, top to bottom.
+    std::vector<int> shownIds() const
+    {
+        std::vector<int> ids;
+        for (int row = 0; row < results()->rowCount(); ++row)
+            ids.push_back(
+                results()->item(row, 0)->data(DocumentRole).value<qelt::data::Document>().document_id());
+        return ids;
+    }
+
+    // The ids in the order a stable sort of the reply by the texts the column shows gives.
+    std::vector<int> sortedIds(int column, Qt::SortOrder order) const
+    {
+        std::map<int, QString> shown;
+        for (int row = 0; row < results()->rowCount(); ++row) {
+            shown[results()->item(row, 0)->data(DocumentRole).value<qelt::data::Document>().document_id()]
+                = results()->item(row, column)->text();
+        }
+        std::vector<int> ids;
+        for (const qelt::data::Document& document : m_reply.document())
+            ids.push_back(document.document_id());
+        std::stable_sort(ids.begin(), ids.end(), [&](int left, int right) {
+            return order == Qt::AscendingOrder ? shown[left] < shown[right] : shown[right] < shown[left];
+        });
+        return ids;
+    }
+
+    qelt::data::SelectDocumentReply m_reply;
+};
+
+TEST_F(LongResultTest, RowsGoInAtTheirSortedPlacesTiesInTheOrderFound)
+{
+    const struct
+    {
+        const char* name;
+        int column;
+        Qt::SortOrder order;
+    } cases[] = {
+        {"by name, ascending", 0, Qt::AscendingOrder},
+        {"by name, descending", 0, Qt::DescendingOrder},
+        {"by creation date, descending", 1, Qt::DescendingOrder},
+    };
+    answerMany(Found / 4);
+    m_dialog->show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        results()->sortItems(c.column, c.order);
+        m_dialog->search();
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(shownIds(), sortedIds(c.column, c.order));
+        // Sorting comes back on, on the same column and order, without moving a row.
+        EXPECT_TRUE(results()->isSortingEnabled());
+        EXPECT_EQ(results()->horizontalHeader()->sortIndicatorSection(), c.column);
+        EXPECT_EQ(results()->horizontalHeader()->sortIndicatorOrder(), c.order);
+    }
+}
+
+TEST_F(LongResultTest, AHeaderClickedWhileRowsGoInSortsThemAll)
+{
+    answerMany(Found);
+    m_dialog->show();
+    results()->sortItems(1, Qt::AscendingOrder);
+    m_dialog->search();
+    ASSERT_TRUE(waitUntil([this] { return results()->rowCount() > 0; }));
+    // The name column's header, clicked as the user clicks it: descending.
+    QHeaderView* header = results()->horizontalHeader();
+    const QPoint middle(
+        header->sectionViewportPosition(0) + header->sectionSize(0) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, middle);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, middle);
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(header->sortIndicatorSection(), 0);
+    EXPECT_EQ(shownIds(), sortedIds(0, header->sortIndicatorOrder()));
+}
+
+TEST_F(LongResultTest, ANewSearchOrResetDropsTheRowsNotInYet)
+{
+    answerMany(Found);
+    m_dialog->show();
+    for (const bool reset : {false, true}) {
+        SCOPED_TRACE(reset ? "Reset" : "a new search");
+        m_dialog->search();
+        ASSERT_TRUE(waitUntil([this] { return results()->rowCount() > 0; }));
+        if (reset) {
+            m_dialog->reset();
+            ASSERT_TRUE(settle());
+            EXPECT_EQ(results()->rowCount(), 0);
+        } else {
+            m_dialog->search();
+            ASSERT_TRUE(settle());
+            EXPECT_EQ(results()->rowCount(), Found) << "each document once";
+        }
+        EXPECT_TRUE(results()->isSortingEnabled());
+    }
+}
+
+TEST_F(LongResultTest, TheSelectionStaysOnItsRowsWhileRowsGoIn)
+{
+    answerMany(Found);
+    m_dialog->show();
+    results()->sortItems(0, Qt::AscendingOrder);
+    m_dialog->search();
+    ASSERT_TRUE(waitUntil([this] { return results()->rowCount() > 0; }));
+    const int chosen = results()->item(0, 0)->data(DocumentRole).value<qelt::data::Document>().document_id();
+    clickResultRow(results(), 0);
+    ASSERT_TRUE(settle());
+    const qelt::data::Documents selected = m_dialog->selectedDocuments();
+    ASSERT_EQ(selected.document_size(), 1);
+    EXPECT_EQ(selected.document(0).document_id(), chosen);
+}
+
+TEST_F(LongResultTest, TheDialogClosedWhileRowsGoInTakesNoMore)
+{
+    answerMany(Found);
+    m_dialog->show();
+    m_dialog->search();
+    ASSERT_TRUE(waitUntil([this] { return results()->rowCount() > 0; }));
+    const int shown = results()->rowCount();
+    m_dialog->reject();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(results()->rowCount(), shown);
+    m_dialog.reset();
+    EXPECT_TRUE(settle());
+}

@@ -93,6 +93,27 @@ TEST_F(ListingSlicesTest, ALargeListingGoesInSlicesInOrderWithItsStepsAfterIt)
     EXPECT_EQ(ListingSlices::listsBusy(), 0);
 }
 
+TEST_F(ListingSlicesTest, AStepBehindRowsThatSpentTheTurnWaitsForTheNext)
+{
+    // Fewer rows than the minimum of a slice, but slow ones: the step queued behind them (a fit,
+    // say) is not added to the turn they took.
+    constexpr int Rows = ListingSlices::SliceBudgetMs + 4;
+    static_assert(Rows < ListingSlices::MinimumSlice);
+    bool stepRan = false;
+    const SlicedRecords listing(Rows);
+    slices->apply(listing.records, listing.pointers, [&](const int& record) {
+        if (record == 0)
+            slices->then([&] { stepRan = true; });
+        spendAMillisecond();
+        applied.push_back(record);
+    });
+    EXPECT_EQ(applied, range(0, Rows)) << "the rows go in the caller's turn";
+    EXPECT_FALSE(stepRan);
+    EXPECT_TRUE(slices->busy());
+    ASSERT_TRUE(waitUntil([&] { return stepRan; }));
+    EXPECT_FALSE(slices->busy());
+}
+
 TEST_F(ListingSlicesTest, AStepWithNothingQueuedRunsAtOnce)
 {
     bool ran = false;

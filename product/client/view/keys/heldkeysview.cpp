@@ -1,12 +1,12 @@
 #include "heldkeysview.h"
 
 #include "heldkeyspanetreewidget.h"
-#include "heldkeysview_p.h"
 #include "keytreeitemdata.h"
 
 #include "gui/itemicons.h"
 #include "gui/linguist.h"
 #include "gui/settings.h"
+#include "gui/window/listrows.h"
 #include "gui/window/panenotice.h"
 #include "network/messagedispatcher.h"
 
@@ -146,7 +146,6 @@ void HeldKeysView::updateOpenAction()
 void HeldKeysView::listed(const QString& why)
 {
     const bool listedBefore = m_listed;
-    heldkeysview::setItemFlags(m_tree);
     updateOpenAction();
     if (why.isEmpty()) {
         m_listed = true;
@@ -170,8 +169,9 @@ void HeldKeysView::clearList()
     // The list is emptied and repainted whole. Giving up its current row first, as clear() does,
     // would have the view measure every row between that row and the top of the page, all of
     // them when a long list was scrolled to its end; the selection is dropped without a word.
+    // The rows of the listing before are freed over the next turns.
     m_tree->selectionModel()->reset();
-    m_tree->clear();
+    listrows::clearLater(m_tree);
 }
 
 ListingSlices& HeldKeysView::listing()

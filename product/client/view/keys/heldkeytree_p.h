@@ -40,7 +40,12 @@ void HeldKeysPaneTreeWidget::addKey(
         item->setText(++column, QString::fromStdString(text));
     item->setData(m_activeColumn, HeldKeyItemKindRole, 1);
     item->setCheckState(m_activeColumn, keytreeitems::checkState(reader.active(typename Reader::Active(0))));
-    keytreeitems::buildGroups(item, reader, m_kinds, HeldKeyItemKindRole, m_activeColumn, Qt::NoItemFlags);
+    keytreeitems::buildGroups(item, reader, m_kinds, HeldKeyItemKindRole, m_activeColumn, Qt::ItemIsEnabled);
+    // Only the key rows are selectable; the groups and their boxes below them show the key's terms
+    // and take no click.
+    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    for (int group = 0; group < item->childCount(); ++group)
+        item->child(group)->setFlags(Qt::ItemIsEnabled);
     addTopLevelItem(item);
     m_fit.request(indexFromItem(item));
 }

@@ -11,6 +11,8 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace keyringmanager {
 
 // Acts on every open keyring window of the object, found among the application's top-level
@@ -31,13 +33,14 @@ void KeyringManagerTemplate<Traits>::openOrRaiseKeyring(
 {
     if (Traits::keyringExists(objectId, keyringmanager::RaiseKeyring))
         return;
-    Reply ordered = keys;
-    Traits::order(ordered);
+    const auto ordered = std::make_shared<Reply>(keys);
+    Traits::order(*ordered);
     auto* keyring = new typename Traits::View(objectId, utils::ShownText(objectName), nullptr);
     // A holder has one key to the object: keys under a user id no server issues, or under one
-    // already listed, are left out.
-    for (const auto* key : recordids::Listable(Traits::keys(ordered), Traits::holderId, Traits::Listing))
-        emit(keyring->*Traits::keyAdded)(*key);
+    // already listed, are left out. The first slice of keys goes in before the keyring shows, the
+    // rest a slice a turn once it does.
+    keyring->listKeys(
+        ordered, recordids::Listable(Traits::keys(*ordered), Traits::holderId, Traits::Listing));
     if (const auto* manager = current<KeyringManagerTemplate<Traits>>())
         manager->connectView(keyring);
     keyring->show();

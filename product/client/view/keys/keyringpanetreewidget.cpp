@@ -8,13 +8,20 @@ KeyringPaneTreeWidget::KeyringPaneTreeWidget(
     QWidget* parent, std::initializer_list<const char*> headers, const keytreeitems::Kinds& kinds)
     : AbstractPaneTreeWidget(parent)
     , m_index(this)
-    , m_fit(std::make_unique<KeyTreeFit>(this))
+    , m_listing(this)
+    , m_fit(std::make_unique<KeyTreeFit>(this, &m_listing))
     , m_kinds(kinds)
 {
     setUpKeyTree(this, *m_fit, headers);
+    m_listing.stopWhenEmptied(model());
 }
 
 KeyringPaneTreeWidget::~KeyringPaneTreeWidget() = default;
+
+bool KeyringPaneTreeWidget::listsHolder(int userId) const
+{
+    return keyringtree::findItem(m_index, userId) != nullptr;
+}
 
 void KeyringPaneTreeWidget::resizeColumnsToContents()
 {

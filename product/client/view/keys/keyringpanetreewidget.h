@@ -2,6 +2,7 @@
 
 #include "gui/itemidindex.h"
 #include "gui/window/abstractpanetreewidget.h"
+#include "gui/window/listingslices.h"
 
 #include <initializer_list>
 #include <memory>
@@ -26,6 +27,12 @@ class KeyringPaneTreeWidget : public AbstractPaneTreeWidget
 public:
     ~KeyringPaneTreeWidget() override;
 
+    // What puts the keys the keyring opens with into the tree a slice at a time; emptying the tree
+    // stops what remains of it.
+    ListingSlices& listing() { return m_listing; }
+    // Whether a key of the holder is in the tree.
+    bool listsHolder(int userId) const;
+
 public slots:
     void resizeColumnsToContents();
     void viewPermissionsToggled(bool view);
@@ -42,7 +49,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
     TreeItemIdIndex m_index; // the key items by their holder's user id
-    std::unique_ptr<KeyTreeFit> m_fit;
+    ListingSlices m_listing;
+    std::unique_ptr<KeyTreeFit> m_fit; // after the listing, whose steps it queues
 
 private:
     const keytreeitems::Kinds& m_kinds;

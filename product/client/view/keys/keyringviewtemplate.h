@@ -43,6 +43,10 @@ public:
 
     void receiveRequest(
         common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request) override;
+    // Lists the keys the keyring opens with, in their order, a slice at a time, so that a long
+    // keyring never holds the window; the keys live in what `keep` holds until they are in. What
+    // the client learns of the object's keys meanwhile is applied to the keys not in yet as well.
+    void listKeys(std::shared_ptr<const void> keep, std::vector<const Key*> keys);
     void saveKey() override;
     void saveAllKeys() override;
     void revertKey() override;
@@ -110,6 +114,8 @@ protected:
     // the keyring's object that is gone leaves the keyring; the object itself, the keyring
     // (closeDeletedLater).
     void recordNews(const RecordNotice& notice) override;
+    // A key of the object created (created) or changed, as the client learnt of it.
+    void keyNews(const Key& key, bool created);
 
     const int m_objectId;
     const QString m_objectName;

@@ -300,6 +300,16 @@ void KeyringViewTemplate<Key, Tree>::checkObjectGone(
 }
 
 template <typename Key, typename Tree>
+void KeyringViewTemplate<Key, Tree>::listKeys(std::shared_ptr<const void> keep, std::vector<const Key*> keys)
+{
+    m_tree->listing().apply(std::move(keep), std::move(keys), [this](const Key& key) {
+        // A key the keyring learnt of meanwhile, as it was created, is in already.
+        if (!m_tree->listsHolder(userIdOf(key)))
+            emitSignal(KeyringViewTraits<Key>::keyAdded, key);
+    });
+}
+
+template <typename Key, typename Tree>
 std::optional<GoneRecord> KeyringViewTemplate<Key, Tree>::shownRecord() const
 {
     return KeyringViewTraits<Key>::object(m_objectId);
@@ -315,18 +325,30 @@ void KeyringViewTemplate<Key, Tree>::recordNews(const RecordNotice& notice)
             KeyringView::recordNews(notice);
             return;
         }
-        if (itemOf(record.userId))
-            emitSignal(Traits::keyDeleted, record.userId);
+        // The keys the keyring opened with that are not in yet learn it too, once they are.
+        m_tree->listing().afterRows([this, userId = record.userId] {
+            if (itemOf(userId))
+                emitSignal(Traits::keyDeleted, userId);
+        });
         return;
     }
     const Key* key = notice.as<Key>();
     if (!key || Traits::objectId(*key) != m_objectId)
         return;
-    QTreeWidgetItem* item = itemOf(userIdOf(*key));
-    if (notice.change == RecordNotice::Change::Created) {
+    m_tree->listing().afterRows([this, key = *key, created = notice.change == RecordNotice::Change::Created] {
+        keyNews(key, created);
+    });
+}
+
+template <typename Key, typename Tree>
+void KeyringViewTemplate<Key, Tree>::keyNews(const Key& key, bool created)
+{
+    using Traits = KeyringViewTraits<Key>;
+    QTreeWidgetItem* item = itemOf(userIdOf(key));
+    if (created) {
         // Once: a key the keyring lists already (read back meanwhile) stays one row.
         if (!item)
-            emitSignal(Traits::keyAdded, *key);
+            emitSignal(Traits::keyAdded, key);
         return;
     }
     if (!item)
@@ -335,7 +357,7 @@ void KeyringViewTemplate<Key, Tree>::recordNews(const RecordNotice& notice)
     // the keyring shows already (its own save's, shown as its answer came) changes nothing.
     const Key before = keyringtree::keyAt<Key>(item, StoredKeyRole);
     Key stored = before;
-    stored.MergeFrom(*key);
+    stored.MergeFrom(key);
     if (stored.SerializeAsString() != before.SerializeAsString())
         showStored(item, before, stored);
 }

@@ -5,8 +5,8 @@
 // it after each key of a listing costs the square of the keys; asked for many times before the
 // event loop runs, the fit is done once, which leaves the tree as a fit after every key would
 // have left it. A listing that goes in a slice at a time is fitted to its first rows, and once
-// more when it is whole, not after every slice. Private to the keyring trees and the held-key
-// lists, each of which owns one.
+// more when it is whole (a column a step of the listing), not after every slice. Private to the
+// keyring trees and the held-key lists, each of which owns one.
 
 #include "gui/linguist.h"
 #include "gui/window/listingslices.h"
@@ -59,11 +59,15 @@ private:
         m_pending = false;
         if (m_listing && m_listing->busy()) {
             if (m_fittedEarly) {
+                // Each column measures up to a thousand rows: fitted a column a step, the fit of
+                // a long listing never holds a turn of its own rows.
                 m_pending = true;
+                for (int column = 0; column < m_tree->columnCount(); ++column)
+                    m_listing->then([this, column] { m_tree->resizeColumnToContents(column); });
                 m_listing->then([this] {
                     m_pending = false;
                     m_fittedEarly = false;
-                    fitNow();
+                    showRow();
                 });
                 return;
             }
@@ -76,6 +80,11 @@ private:
     {
         for (int column = 0; column < m_tree->columnCount(); ++column)
             m_tree->resizeColumnToContents(column);
+        showRow();
+    }
+
+    void showRow()
+    {
         if (m_row.isValid()) {
             // A view makes its first row current when it takes the focus without one, and then
             // finds where that row lies: under a long list scrolled to its end, by measuring

@@ -371,7 +371,10 @@ TEST(HeldKeyList, ADocumentKeyRowShowsWhoLentItAndCannotBeEdited)
     EXPECT_EQ(days->text(3), QStringLiteral("Days"));
     EXPECT_EQ(days->child(0)->text(3), QStringLiteral("Monday"));
     EXPECT_EQ(days->child(0)->checkState(3), Qt::Unchecked);
-    EXPECT_EQ(days->child(0)->flags(), Qt::NoItemFlags);
+    // Built as the list shows it: the key row alone selectable, no box checkable.
+    EXPECT_EQ(row->flags(), Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    EXPECT_EQ(days->flags(), Qt::ItemIsEnabled);
+    EXPECT_EQ(days->child(0)->flags(), Qt::ItemIsEnabled);
 
     tree.viewMonthsToggled(true);
     EXPECT_TRUE(row->isExpanded());

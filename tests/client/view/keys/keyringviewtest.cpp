@@ -4,6 +4,7 @@
 
 #include "keyringfixture.h"
 
+#include "client/view/keys/documentkeyringmanager.h"
 #include "network/messagedispatcher.h"
 
 #include "support/server/replygate.h"
@@ -11,6 +12,7 @@
 #include "support/waituntil.h"
 #include "support/windowsystemclose.h"
 
+#include "selectdocumentkeyreply3.pb.h"
 #include "selectfolderkeyrequest3.pb.h"
 #include "tag.h"
 
@@ -18,6 +20,7 @@
 #include <QPointer>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -1181,3 +1184,113 @@ TEST_F(KeyringFixture, AKeyringKeptAfterItsSessionEndedClosesWithoutWaitingForIt
     EXPECT_TRUE(driver.verify());
     EXPECT_EQ(driver.seen().size(), 1u);
 }
+
+namespace keyringtest {
+
+// A keyring of many keys opens with its first keys and takes the rest a slice at a time: what it
+// learns meanwhile of keys not in yet holds for them once they are, and it can go at any moment.
+class LongKeyringTest : public KeyringFixture
+{
+protected:
+    static constexpr int Holders = 3000;
+
+    void SetUp() override
+    {
+        KeyringFixture::SetUp();
+        for (int i = 0; i < Holders; ++i)
+            m_keys.push_back(documentKey(5, user(1000 + i, "Holder " + std::to_string(i), "Ann")));
+        setDocumentKeys(m_keys);
+    }
+
+    // Opened with the keys, as the document browser opens it once their listing came; returns
+    // with keys still to go in.
+    QTreeWidget* openWithKeysToCome()
+    {
+        qelt::data::SelectDocumentKeyReply reply;
+        for (const qelt::data::DocumentKey& key : m_keys)
+            *reply.add_document_key() = key;
+        DocumentKeyringManager::openOrRaise(5, "Plans", reply);
+        DocumentKeyringView* keyring = documentKeyring();
+        return keyring ? tree(keyring) : nullptr;
+    }
+
+    // The rows of the holder's key.
+    static int rowsOf(const QTreeWidget* keys, const QString& holder)
+    {
+        return static_cast<int>(keystest::topLevelTexts(keys).count(holder));
+    }
+
+    std::vector<qelt::data::DocumentKey> m_keys;
+};
+
+TEST_F(LongKeyringTest, TheKeysGoInInTheirOrderAndTheKeyringCanCloseMeanwhile)
+{
+    QTreeWidget* keys = openWithKeysToCome();
+    ASSERT_NE(keys, nullptr);
+    EXPECT_GT(keys->topLevelItemCount(), 0) << "the first keys show as the keyring does";
+    ASSERT_TRUE(talvessa::test::settle());
+    QStringList expected;
+    for (int i = 0; i < Holders; ++i)
+        expected << QStringLiteral("Holder %1, Ann").arg(i);
+    EXPECT_EQ(keystest::topLevelTexts(keys), expected);
+
+    // Opened again and closed before its keys are in: nothing of it runs after.
+    documentKeyring()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(documentKeyring(), nullptr);
+    QPointer<QTreeWidget> second = openWithKeysToCome();
+    ASSERT_NE(second, nullptr);
+    documentKeyring()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(second.isNull());
+    EXPECT_TRUE(talvessa::test::settle());
+}
+
+TEST_F(LongKeyringTest, WhatTheClientLearnsOfAKeyNotInYetHoldsOnceItIs)
+{
+    const QString last = QStringLiteral("Holder %1, Ann").arg(Holders - 1);
+    const struct
+    {
+        const char* name;
+        std::function<void()> learn;
+        QString holder;
+        int rows;
+    } cases[] = {
+        {"the last listed key deleted",
+            [this] {
+                qelt::data::DeleteDocumentKeyRequest remove;
+                remove.set_document_key_document_id(5);
+                remove.set_document_key_user_id(1000 + Holders - 1);
+                send(common::opcode::DeleteDocumentKey, 1, remove.SerializeAsString());
+            },
+            last, 0},
+        {"a key created for a holder listed last",
+            [this] {
+                qelt::data::InsertDocumentKeyRequest insert;
+                *insert.mutable_document_key() = m_keys.back();
+                send(common::opcode::InsertDocumentKey, 1, insert.SerializeAsString());
+            },
+            last, 1},
+        {"a key created for a new holder",
+            [this] {
+                qelt::data::InsertDocumentKeyRequest insert;
+                *insert.mutable_document_key() = documentKey(5, user(9000, "Newcomer", "Nina"));
+                send(common::opcode::InsertDocumentKey, 1, insert.SerializeAsString());
+            },
+            QStringLiteral("Newcomer, Nina"), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setDocumentKeys(m_keys);
+        QTreeWidget* keys = openWithKeysToCome();
+        ASSERT_NE(keys, nullptr);
+        c.learn();
+        ASSERT_TRUE(talvessa::test::settle());
+        EXPECT_EQ(rowsOf(keys, c.holder), c.rows);
+        documentKeyring()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(talvessa::test::settle());
+    }
+}
+
+} // namespace keyringtest
