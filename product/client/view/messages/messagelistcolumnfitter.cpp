@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QModelIndex>
+#include <QStyle>
 #include <QTreeView>
 
 #include <array>
@@ -160,10 +161,14 @@ void MessageListColumnFitter::fit()
         need[column] = needs(column);
         least[column] = qMin(need[column], columns->sectionSizeHint(column));
     }
-    // While names are still to come the To column keeps room for them, a sender's name wide, so
-    // that each shows as its read lands rather than once the last is in.
-    if (after == State::Reading)
-        need[Pane::ToColumn] = qMax(need[Pane::ToColumn], need[Pane::FromColumn]);
+    // While names are still to come the To column keeps room for them beside its icon (the icon
+    // and as much again for its spacing), a sender's name wide, so that each shows as its read
+    // lands rather than once the last is in.
+    if (m_namesDue) {
+        const int icon = m_list.iconSize().isValid() ? m_list.iconSize().width()
+                                                     : m_list.style()->pixelMetric(QStyle::PM_SmallIconSize);
+        need[Pane::ToColumn] = qMax(need[Pane::ToColumn], need[Pane::FromColumn] + 2 * icon);
+    }
     // The names of the recipients are the longest texts and the least read: their column keeps
     // a few names' width and is cut first, but never the permissions shown under a message, which
     // are the check boxes the user toggles.

@@ -40,6 +40,9 @@ public:
     void fitWhileReading();
     // Fits the columns once the event loop runs (the list's size or its rows changed).
     void request();
+    // Whether rows wait for their To names, read or still to be read: the To column keeps room
+    // for them.
+    void expectNames(bool due) { m_namesDue = due; }
 
 private:
     enum class State {
@@ -60,6 +63,7 @@ private:
 
     QTreeView& m_list;
     State m_state = State::Idle;
+    bool m_namesDue = false;
     QTimer m_timer; // zero-delay single shot: the event loop's next turn
     QObject m_context; // the list's connections end with the fitter
 };

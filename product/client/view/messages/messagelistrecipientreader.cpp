@@ -56,6 +56,7 @@ bool MessageListRecipientReader::markedNotRead(const QTreeWidgetItem* row)
 void MessageListRecipientReader::add(int messageId)
 {
     m_pending.insert(messageId);
+    m_fitter.expectNames(true);
 }
 
 void MessageListRecipientReader::remove(int messageId)
@@ -70,6 +71,7 @@ void MessageListRecipientReader::clear()
     ++m_round;
     m_reads = 0;
     m_cursor = 0;
+    m_fitter.expectNames(false);
     // The reading stops unfinished: nothing is told of it.
     finish(false);
 }
@@ -249,6 +251,7 @@ void MessageListRecipientReader::finish(bool tell)
     if (m_reads > 0 || !m_pending.empty() || !m_reading)
         return;
     m_reading = false;
+    m_fitter.expectNames(false);
     m_fitter.endReading(false);
     if (tell && !m_failed)
         m_told(QString());
