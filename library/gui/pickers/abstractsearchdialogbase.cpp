@@ -196,8 +196,9 @@ int AbstractSearchDialogBase::sortedPlace(const QTableWidgetItem* cell) const
     int end = m_resultTableWidget->rowCount() - m_unsortable;
     while (first < end) {
         const int middle = first + (end - first) / 2;
-        const QTableWidgetItem& listed = *m_resultTableWidget->item(middle, column);
-        const bool behind = descending ? !(listed < *cell) : !(*cell < listed);
+        // A row without a cell in the column sorts behind every row that has one.
+        const QTableWidgetItem* listed = m_resultTableWidget->item(middle, column);
+        const bool behind = listed && (descending ? !(*listed < *cell) : !(*cell < *listed));
         if (behind)
             first = middle + 1;
         else
