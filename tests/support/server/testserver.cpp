@@ -1173,15 +1173,21 @@ void TestServer::useForDispatcher() const
 
 unsigned short TestServer::unusedPort()
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
+    // The port stays bound, without listening, as long as the process runs: a connection to it is
+    // refused, no other server of the machine's tests can be given it meanwhile, and no connection
+    // of the client can get it as its own end (which would connect the client to itself).
+    static const unsigned short held = [] {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0
+            || ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return static_cast<unsigned short>(0);
+        return ntohs(address.sin_port);
+    }();
+    return held;
 }
 
 qelt::data::User TestServer::addUser(

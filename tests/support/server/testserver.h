@@ -219,7 +219,7 @@ public:
     unsigned short port() const;
     // Points MessageDispatcher at this server (server name and port).
     void useForDispatcher() const;
-    // A port on 127.0.0.1 on which nothing listens.
+    // A port on 127.0.0.1 on which nothing listens, nor will while the process runs: it is held.
     static unsigned short unusedPort();
 
     // A user who can log on. The record's user_name and password verifier are made from name

@@ -71,10 +71,6 @@
 #include <QWindow>
 #include <QWizard>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <functional>
 #include <ostream>
@@ -138,24 +134,6 @@ struct FailingAction
     // the create-key wizard's user page): its write is what cannot leave.
     bool goesAwayInDialog = false;
 };
-
-// A loopback port that nothing listens on: one the system gave a socket, which is closed again.
-int closedLoopbackPort()
-{
-    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (probe < 0)
-        return 0;
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
-        && ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    ::close(probe);
-    return port;
-}
 
 const QString OutcomeUnknownText = QStringLiteral("The server may or may not have done what you asked.");
 const QString OutcomeUnknownReason = QStringLiteral(
@@ -876,7 +854,7 @@ TEST_P(FailingActionTest, IsToldOnceInTheWindowThatAskedWithTheReason)
         reason = QStringLiteral("The server refused the request (error 9, 2).");
     } else if (notSent) {
         // Nothing listens on the port any more: the connection is refused before anything leaves.
-        closedPort = closedLoopbackPort();
+        closedPort = TestServer::unusedPort();
         ASSERT_NE(closedPort, 0);
         reason = QStringLiteral("No reply was received from the server.");
     }
