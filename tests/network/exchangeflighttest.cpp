@@ -473,8 +473,9 @@ TEST_F(Flight, ALargeReplyIsOpenedAndReadOnTheTransportThread)
         EXPECT_EQ(seen->payload, "echo " + request);
         EXPECT_EQ(outcome.read, c.read);
         ASSERT_EQ(outcome.parsed != nullptr, c.parsed);
-        if (c.parsed)
+        if (c.parsed) {
             EXPECT_EQ(static_cast<const qelt::data::User&>(*outcome.parsed).user_name(), "echo " + request);
+        }
     }
 }
 

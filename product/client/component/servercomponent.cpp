@@ -219,7 +219,7 @@ bool ServerComponent::start(
             if (gateway)
                 gateway->landed(majorOpcode, minorOpcode, sent, ticket, outcome);
             else
-                RequestReceipt::answer(ticket, {common::noreply::Major, common::noreply::Unknown, {}});
+                RequestReceipt::answer(ticket, {common::noreply::Major, common::noreply::Unknown, {}, false, nullptr});
         },
         [majorOpcode](const std::string& reply) { return replyverdict::parse(majorOpcode, reply); });
     // A refusal that ends the session goes down the bus first, where the audit router records it.

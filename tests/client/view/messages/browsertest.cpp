@@ -801,8 +801,9 @@ TEST_F(BrowserTest, ListsThatCannotBeReadAreToldInTheStatusBar)
                 c.paneNotice ? QStringLiteral("This could not be read from the server: ") + reason
                              : QString());
             // What the other parts listed shows.
-            if (!c.paneNotice)
+            if (!c.paneNotice) {
                 EXPECT_GT(pane->topLevelItemCount(), 0);
+            }
 
             action(browser, "Refresh")->trigger();
             settle();

@@ -50,15 +50,6 @@ void pickEveryoneOf(ModalAnswer& answer, const char* kind, const QString& group)
         .press(QStringLiteral("addAllPushButton"));
 }
 
-void click(QTreeWidget* tree, QTreeWidgetItem* item)
-{
-    ASSERT_NE(item, nullptr);
-    tree->scrollToItem(item);
-    const QRect rect = tree->visualItemRect(item);
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
-        QPoint(qMin(rect.left() + 50, rect.center().x()), rect.center().y()));
-}
-
 } // namespace
 
 TEST_F(ScenarioFixture, GroupMadeInMyGroupsIsOfferedWhenWritingAMessage)

@@ -129,7 +129,7 @@ void activeAgain(QWidget* window)
 {
     window->activateWindow();
     QApplication::setActiveWindow(window);
-    QTest::qWaitForWindowActive(window, 5000);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window, 5000));
 }
 
 class KeyboardWalk : public ScenarioFixture

@@ -31,15 +31,6 @@ constexpr int ViewPermission = 1 << 0;
 constexpr int ReplyPermission = 1 << 8;
 constexpr int ForwardPermission = 1 << 10;
 
-void click(QTreeWidget* tree, QTreeWidgetItem* item)
-{
-    ASSERT_NE(item, nullptr);
-    tree->scrollToItem(item);
-    const QRect rect = tree->visualItemRect(item);
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
-        QPoint(qMin(rect.left() + 50, rect.center().x()), rect.center().y()));
-}
-
 // In the user picker: the home group "Everyone", and from it the user shown with that name.
 void pickFromEveryone(ModalAnswer& answer, const QString& shown)
 {
