@@ -7,13 +7,15 @@
 // (TALVESSA_CLIENT_PRIVATE_KEY_FILE=<build>/keys/client_private.pem,
 // TALVESSA_SERVER_PUBLIC_KEY_FILE=<build>/keys/server_public.pem), as `./setup.sh run` does.
 //
-//   talvessa_test_server_app [--data FILE] [--delay MS] [--change-session-id] [port]
+//   talvessa_test_server_app [--data FILE] [--delay MS] [--change-session-id] [--messages N] [port]
 //
 // The port defaults to 50505; 0 picks a free one. Without --data the records live in memory and
 // go when the server stops; with it they live in the SQLite file FILE across restarts. With
 // --delay every reply is held MS milliseconds before it goes, as a slow link or a busy server
 // would hold it. With --change-session-id every reply names a new id for the session and retires
-// the one the request named, as a server that renews the session id with each reply does.
+// the one the request named, as a server that renews the session id with each reply does. With
+// --messages, a fresh store also holds N messages from alice to bob, a minute apart, to try a long
+// message list with.
 
 #include "support/server/testserver.h"
 
@@ -26,6 +28,7 @@
 #include <pthread.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -65,8 +68,34 @@ void seed(talvessa::test::TestServer& server)
 
 int usage(const char* program)
 {
-    std::fprintf(stderr, "usage: %s [--data FILE] [--delay MS] [--change-session-id] [port]\n", program);
+    std::fprintf(
+        stderr, "usage: %s [--data FILE] [--delay MS] [--change-session-id] [--messages N] [port]\n", program);
     return 2;
+}
+
+// N messages from the first user to the second, in his root message folder, a minute apart.
+void seedMessages(talvessa::test::TestServer& server, int count)
+{
+    talvessa::test::Store& store = server.store();
+    const std::vector<qelt::data::User> users = store.users();
+    if (users.size() < 2)
+        return;
+    const qelt::data::User& from = users[0];
+    const qelt::data::User& to = users[1];
+    for (int index = 1; index <= count; ++index) {
+        qelt::data::Message message;
+        message.set_message_user_id(from.user_id());
+        message.set_message_folder_id(from.user_message_folder_id());
+        message.set_message_subject("Note " + std::to_string(index));
+        message.set_message_body("<p>Note " + std::to_string(index) + "</p>");
+        char date[32];
+        std::snprintf(date, sizeof date, "2026-03-%02d %02d:%02d:00", 1 + index / 1440, index / 60 % 24, index % 60);
+        message.set_message_creation_date(date);
+        message.set_message_modification_date(date);
+        message.mutable_message_security_descriptor()->set_permissions(0xFFFF);
+        const qelt::data::Message stored = store.addMessage(message);
+        store.addRecipient(stored.message_id(), to.user_id(), qelt::data::Message::TO, 0, to.user_message_folder_id());
+    }
 }
 
 } // namespace
@@ -77,6 +106,7 @@ int main(int argc, char** argv)
     int port = 50505;
     long delayMs = 0;
     bool changeSessionId = false;
+    long messages = 0;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--data") == 0) {
             if (++i == argc)
@@ -88,6 +118,13 @@ int main(int argc, char** argv)
             char* end = nullptr;
             delayMs = std::strtol(argv[i], &end, 10);
             if (*end != '\0' || delayMs < 0 || delayMs > 600000)
+                return usage(argv[0]);
+        } else if (std::strcmp(argv[i], "--messages") == 0) {
+            if (++i == argc)
+                return usage(argv[0]);
+            char* end = nullptr;
+            messages = std::strtol(argv[i], &end, 10);
+            if (*end != '\0' || messages < 0 || messages > 100000)
                 return usage(argv[0]);
         } else if (std::strcmp(argv[i], "--change-session-id") == 0) {
             changeSessionId = true;
@@ -126,8 +163,10 @@ int main(int argc, char** argv)
         }
         server.setSessionIdChanges(changeSessionId);
         const bool fresh = server.store().users().empty();
-        if (fresh)
+        if (fresh) {
             seed(server);
+            seedMessages(server, static_cast<int>(messages));
+        }
         std::printf(
             "Talvessa test server listening on %s:%u\n", talvessa::test::TestServer::host(), server.port());
         if (delayMs > 0)
