@@ -101,7 +101,11 @@ ChildProcess::ChildProcess(
         sigset_t none;
         ::sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        ::signal(SIGPIPE, SIG_DFL);
+        // The child meets every signal as a program started from a terminal does, whatever this
+        // process inherited: a shell that runs it in the background ignores SIGINT and SIGQUIT,
+        // and an ignored signal stays ignored across exec().
+        for (const int stop : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP})
+            ::signal(stop, SIG_DFL);
         if (options.noCoreFile) {
             const rlimit zero {0, 0};
             ::setrlimit(RLIMIT_CORE, &zero);
