@@ -157,8 +157,10 @@ TEST_F(WaitingBrowser, SilentServerLeavesTheWindowsLiveAndCancelEndsTheActionAsN
                 [&](QWidget* dialog) {
                     firedBeforeTheDialog = timerFired;
                     paintsBeforeTheDialog = paints->paints;
-                    // The dialog takes the keyboard: its Escape cancels.
-                    dialogActive = QApplication::activeWindow() == dialog;
+                    // The dialog takes the keyboard: its Escape cancels. The window system makes
+                    // it active once it shows, which on a busy machine may come a moment after.
+                    dialogActive = talvessa::test::waitUntil(
+                        [dialog] { return QApplication::activeWindow() == dialog; });
                     // A click on another window does nothing while the dialog shows: no second
                     // create-folder dialog opens. It goes through the window, as the platform's does.
                     QWindow* window = m_browser->windowHandle();

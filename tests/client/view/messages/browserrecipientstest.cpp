@@ -272,11 +272,21 @@ TEST_F(BrowserRecipientsTest, TheRowsInViewAreNamedFirstAndTheOthersAfterwards)
         ASSERT_LT(inView.size(), 100u);
         const std::vector<int> reads = *named;
         ASSERT_GE(reads.size(), inView.size());
-        for (std::size_t index = 0; index < inView.size(); ++index) {
-            SCOPED_TRACE(index);
-            EXPECT_EQ(reads[index], idOf(inView[index]));
-            EXPECT_EQ(inView[index]->text(Pane::ToColumn), m_names[idOf(inView[index])]);
+        // The rows in view are read before any other, top to bottom. The view may make a row
+        // current as it takes the focus, whenever the window system gives it: that row, in view,
+        // goes before the rows in view still waiting from then on.
+        const int current = pane->currentItem() ? idOf(pane->currentItem()) : 0;
+        std::vector<int> readInView(reads.begin(), reads.begin() + static_cast<std::ptrdiff_t>(inView.size()));
+        std::vector<int> topToBottom;
+        for (const QTreeWidgetItem* row : inView) {
+            EXPECT_EQ(row->text(Pane::ToColumn), m_names[idOf(row)]);
+            EXPECT_NE(std::find(readInView.begin(), readInView.end(), idOf(row)), readInView.end())
+                << idOf(row) << " was not read with the rows in view";
+            topToBottom.push_back(idOf(row));
         }
+        readInView.erase(std::remove(readInView.begin(), readInView.end(), current), readInView.end());
+        topToBottom.erase(std::remove(topToBottom.begin(), topToBottom.end(), current), topToBottom.end());
+        EXPECT_EQ(readInView, topToBottom);
         // Only a few reads are on their way at once: most rows are still to come.
         EXPECT_GT(unnamed(pane), 0);
 
