@@ -18,7 +18,9 @@ public:
 
 public slots:
     void init();
-    // Closes the dialog: what the picker's listings still on their way bring is dropped.
+    // Closes the dialog: what the picker's listings still on their way bring is dropped. Accepted
+    // while the picker moves rows, it closes once they are moved; any other result closes it at
+    // once and drops the rows not moved yet.
     void done(int result) override;
 
 protected:
@@ -33,4 +35,6 @@ protected:
 private:
     AbstractSelectionWidget* const m_picker;
     QDialogButtonBox* const m_buttonBox;
+    // Ok was pressed while rows were moving: the dialog is accepted once they are moved.
+    bool m_acceptWhenMoved = false;
 };

@@ -90,6 +90,17 @@ QHBoxLayout* AbstractSelectionWidget::getLayout() const
     return m_layout;
 }
 
+bool AbstractSelectionWidget::isMoving() const
+{
+    return m_lists && m_lists->moving();
+}
+
+void AbstractSelectionWidget::stopMoving()
+{
+    if (m_lists)
+        m_lists->stopMoving();
+}
+
 void AbstractSelectionWidget::createLists()
 {
     m_sourceList = listselection::newListWidget(QString::fromLatin1(m_traits.sourceListName), this);
@@ -294,12 +305,25 @@ AbstractSelectionDialog::AbstractSelectionDialog(
 {
     connect(m_buttonBox->button(QDialogButtonBox::Reset), &QPushButton::clicked, m_picker,
         &AbstractSelectionWidget::init);
+    connect(m_picker, &AbstractSelectionWidget::movesEnded, this, [this] {
+        if (m_acceptWhenMoved)
+            done(Accepted);
+    });
 }
 
 AbstractSelectionDialog::~AbstractSelectionDialog() = default;
 
 void AbstractSelectionDialog::done(int result)
 {
+    // Ok pressed while rows are still moving waits for them: what the host reads afterwards is
+    // the whole of what the user chose, never half a move. The dialog takes input meanwhile, and
+    // Cancel still closes it at once.
+    if (result == Accepted && m_picker->isMoving()) {
+        m_acceptWhenMoved = true;
+        return;
+    }
+    m_acceptWhenMoved = false;
+    m_picker->stopMoving();
     m_picker->stopListing();
     QDialog::done(result);
 }

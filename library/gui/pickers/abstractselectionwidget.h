@@ -71,6 +71,12 @@ public:
 
     QHBoxLayout* getLayout() const;
 
+    // Whether rows that the user moved between the lists (Add All of a long list) are still on
+    // their way: what the picker returns is whole once none is, which movesEnded() tells.
+    bool isMoving() const;
+    // Drops the moves not made yet; the rows not moved stay where they stand.
+    void stopMoving();
+
 protected:
     // The six push buttons as a row of the mode table names them; a picker's extra controls (handed
     // to startModes) follow as FirstExtra and SecondExtra.
@@ -158,6 +164,8 @@ public:
 
 signals:
     void setMode(int mode);
+    // The last of the moves asked for has ended, or the moves were stopped.
+    void movesEnded();
 
 public slots:
     virtual void init() = 0;

@@ -5,6 +5,8 @@
 #include "gui/window/listrows.h"
 #include "gui/window/mode.h"
 
+#include "database/lib/qeltassert.h"
+
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFrame>
@@ -156,17 +158,22 @@ QDialogButtonBox* layOutPickerDialog(
     return buttonBox;
 }
 
-TransferLists::TransferLists(QListWidget* unselected, QListWidget* selected, const Modes& modes,
-    std::function<void(int)> announce, ItemAction choose, ItemAction offer)
+TransferLists::TransferLists(QObject* picker, QListWidget* unselected, QListWidget* selected,
+    const Modes& modes, std::function<void(int)> announce, ItemAction choose, ItemAction offer,
+    std::function<void()> moved)
     : m_unselected(unselected)
     , m_selected(selected)
     , m_modes(modes)
     , m_announce(std::move(announce))
     , m_choose(std::move(choose))
     , m_offer(std::move(offer))
+    , m_moved(std::move(moved))
     , m_unselectedIndex(unselected)
     , m_selectedIndex(selected)
+    , m_slices(picker)
 { }
+
+TransferLists::~TransferLists() = default;
 
 bool TransferLists::isSelected(int type, int id) const
 {
@@ -186,43 +193,132 @@ QList<QListWidgetItem*> TransferLists::selectedItems() const
     return items;
 }
 
-void TransferLists::move(
-    QListWidget* from, QListWidget* to, const ItemAction& action, int fromLeft, int fromEmptied, int toListed)
+TransferLists::Way TransferLists::way(Direction direction) const
 {
-    const QList<QListWidgetItem*> highlighted = from->selectedItems();
-    if (highlighted.isEmpty())
-        return;
-    const int before = to->count();
-    for (const QListWidgetItem* item : highlighted)
-        action(item);
-    qDeleteAll(from->selectedItems());
-    m_announce(from->count() > 0 ? fromLeft : fromEmptied);
-    if (to->count() > before)
-        m_announce(toListed);
+    if (direction == Direction::Choose)
+        return {m_unselected, m_selected, &m_unselectedIndex, &m_selectedIndex, &m_choose,
+            m_modes.noUnselectedHighlighted, m_modes.noUnselected, m_modes.selectedListed};
+    return {m_selected, m_unselected, &m_selectedIndex, &m_unselectedIndex, &m_offer,
+        m_modes.noSelectedHighlighted, m_modes.noSelected, m_modes.unselectedListed};
+}
+
+std::vector<TransferLists::Key> TransferLists::highlightedKeys(Direction direction)
+{
+    const Way from = way(direction);
+    const QList<QListWidgetItem*> highlighted = from.from->selectedItems();
+    std::vector<Key> keys;
+    keys.reserve(static_cast<std::size_t>(highlighted.size()));
+    for (QListWidgetItem* item : highlighted) {
+        const QVariant id = item->data(ItemIdRole);
+        if (id.metaType().id() == QMetaType::Int) {
+            keys.push_back({item->type(), id.toInt()});
+            continue;
+        }
+        // Nothing could find it again later: it goes now, as every row went before moves were
+        // sliced.
+        QELT_ASSERT(id.isValid());
+        moveItem(from, item);
+    }
+    return keys;
 }
 
 void TransferLists::add()
 {
-    move(m_unselected, m_selected, m_choose, m_modes.noUnselectedHighlighted, m_modes.noUnselected,
-        m_modes.selectedListed);
+    ask({Direction::Choose, highlightedKeys(Direction::Choose)});
 }
 
 void TransferLists::addAll()
 {
-    m_unselected->selectAll();
-    add();
+    ask({Direction::Choose, std::nullopt});
 }
 
 void TransferLists::remove()
 {
-    move(m_selected, m_unselected, m_offer, m_modes.noSelectedHighlighted, m_modes.noSelected,
-        m_modes.unselectedListed);
+    ask({Direction::Offer, highlightedKeys(Direction::Offer)});
 }
 
 void TransferLists::removeAll()
 {
-    m_selected->selectAll();
-    remove();
+    ask({Direction::Offer, std::nullopt});
+}
+
+bool TransferLists::moving() const
+{
+    return m_current || !m_asked.empty();
+}
+
+void TransferLists::stopMoving()
+{
+    m_asked.clear();
+    m_slices.stop();
+    if (m_current)
+        endMove(m_current->first, m_current->second);
+}
+
+void TransferLists::ask(Move move)
+{
+    // A move of highlighted rows when none was highlighted does nothing.
+    if (move.keys && move.keys->empty())
+        return;
+    m_asked.push_back(std::move(move));
+    if (!m_current)
+        startNext();
+}
+
+void TransferLists::startNext()
+{
+    if (m_asked.empty()) {
+        m_moved();
+        return;
+    }
+    Move move = std::move(m_asked.front());
+    m_asked.pop_front();
+    const Direction direction = move.direction;
+    const Way go = way(direction);
+    if (!move.keys) {
+        go.from->selectAll();
+        move.keys = highlightedKeys(direction);
+    }
+    if (move.keys->empty()) {
+        // Nothing to move: nothing happens, nor is anything announced.
+        startNext();
+        return;
+    }
+    const auto keys = std::make_shared<const std::vector<Key>>(std::move(*move.keys));
+    m_current.emplace(direction, go.to->count());
+    // The first slice runs now, in the caller's turn: a short move is made before the click
+    // returns, as it always was.
+    m_slices.applyEach(
+        keys->size(), [this, direction, keys](std::size_t index) { moveRow(direction, (*keys)[index]); });
+    m_slices.then([this] {
+        if (m_current)
+            endMove(m_current->first, m_current->second);
+    });
+}
+
+void TransferLists::moveItem(const Way& way, QListWidgetItem* item)
+{
+    const QVariant id = item->data(ItemIdRole);
+    if (id.metaType().id() != QMetaType::Int || !way.toIndex->find(item->type(), id.toInt()))
+        (*way.action)(item);
+    delete item;
+}
+
+void TransferLists::moveRow(Direction direction, const Key& key)
+{
+    const Way go = way(direction);
+    if (QListWidgetItem* item = go.fromIndex->find(key.type, key.id))
+        moveItem(go, item);
+}
+
+void TransferLists::endMove(Direction direction, int before)
+{
+    m_current.reset();
+    const Way go = way(direction);
+    m_announce(go.from->count() > 0 ? go.fromLeft : go.fromEmptied);
+    if (go.to->count() > before)
+        m_announce(go.toListed);
+    startNext();
 }
 
 void TransferLists::unselectedHighlightChanged() const

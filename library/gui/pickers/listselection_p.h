@@ -15,9 +15,13 @@
 #include <QString>
 #include <QVariant>
 
+#include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class Mode;
 class QDialog;
@@ -173,7 +177,16 @@ QDialogButtonBox* layOutPickerDialog(
 // The list of records offered (unselected) and the list of records chosen (selected), and the
 // moves of Add, Add All, Remove and Remove All between them. The picker creates the lists and
 // hands them over; it says how a highlighted item's record is chosen or offered again (its own
-// add and include operations, which make the new item) and hears the modes to announce.
+// add and include operations, which make the new item) and hears the modes to announce. Every
+// item of the two lists carries its record's id (ListItemIdIndex::setId).
+//
+// A move of many rows goes a slice at a time (ListingSlices), so that Add All of a long list never
+// holds the window: the rows are painted as they go and the picker takes the user's input
+// meanwhile. The moves run in the order they were asked for, one after the other; a move of the
+// highlighted rows takes those highlighted when it was asked for, Add All and Remove All take
+// whatever their list holds when their turn comes. A row moves whole, in one step: it stands in
+// one list or the other at any time, and a row that left its list meanwhile (moved by another
+// move, or dropped as the list was listed anew) is passed over.
 class TransferLists
 {
 public:
@@ -191,15 +204,19 @@ public:
     };
     using ItemAction = std::function<void(const QListWidgetItem*)>;
 
-    TransferLists(QListWidget* unselected, QListWidget* selected, const Modes& modes,
-        std::function<void(int)> announce, ItemAction choose, ItemAction offer);
+    // The moves run through the picker's event loop; `moved` hears that the last move asked for
+    // has ended (or was stopped).
+    TransferLists(QObject* picker, QListWidget* unselected, QListWidget* selected, const Modes& modes,
+        std::function<void(int)> announce, ItemAction choose, ItemAction offer, std::function<void()> moved);
     TransferLists(const TransferLists&) = delete;
     TransferLists& operator=(const TransferLists&) = delete;
+    ~TransferLists();
 
     // Whether an item of that type and record id stands in the list.
     bool isSelected(int type, int id) const;
     bool isOffered(int type, int id) const;
-    // Every item of the selected list, highlighted or not, in list order.
+    // Every item of the selected list, highlighted or not, in list order: once moving() is
+    // false, every move asked for is in it.
     QList<QListWidgetItem*> selectedItems() const;
 
     // Chooses the highlighted offered records and removes their items; announces what the
@@ -212,12 +229,53 @@ public:
     void unselectedHighlightChanged() const;
     void selectedHighlightChanged() const;
 
+    // Whether a move asked for has rows left to move.
+    bool moving() const;
+    // Drops the moves not made yet: the rows not moved yet stay where they stand, and the lists
+    // announce what they hold.
+    void stopMoving();
+
 private:
-    // Hands each highlighted item of `from` to the action, then deletes the items highlighted at
-    // that time. Announces `fromLeft` while `from` still holds items, else `fromEmptied`, and
-    // `toListed` when `to` grew. Nothing happens when no item was highlighted.
-    void move(QListWidget* from, QListWidget* to, const ItemAction& action, int fromLeft, int fromEmptied,
-        int toListed);
+    enum class Direction { Choose, Offer };
+    // An item's type and its record's id: what finds the item wherever it stands meanwhile.
+    struct Key
+    {
+        int type;
+        int id;
+    };
+    struct Move
+    {
+        Direction direction;
+        // The rows highlighted when the move was asked for; none for all the list holds when the
+        // move starts.
+        std::optional<std::vector<Key>> keys;
+    };
+    // What a move goes from and to, and what it announces.
+    struct Way
+    {
+        QListWidget* from;
+        QListWidget* to;
+        const ListItemIdIndex* fromIndex;
+        const ListItemIdIndex* toIndex;
+        const ItemAction* action;
+        int fromLeft;
+        int fromEmptied;
+        int toListed;
+    };
+
+    Way way(Direction direction) const;
+    // The highlighted items of the list, by key; an item without an id is moved at once.
+    std::vector<Key> highlightedKeys(Direction direction);
+    void ask(Move move);
+    // Starts the next move asked for, or tells that none is left.
+    void startNext();
+    // Hands the item to the move's action unless its record stands in the other list already,
+    // then deletes it.
+    void moveItem(const Way& way, QListWidgetItem* item);
+    void moveRow(Direction direction, const Key& key);
+    // Announces `fromLeft` while `from` still holds items, else `fromEmptied`, and `toListed`
+    // when `to` grew past `before`.
+    void endMove(Direction direction, int before);
 
     QListWidget* m_unselected;
     QListWidget* m_selected;
@@ -225,9 +283,15 @@ private:
     std::function<void(int)> m_announce;
     ItemAction m_choose;
     ItemAction m_offer;
+    std::function<void()> m_moved;
     // The records of the two lists by id.
     ListItemIdIndex m_unselectedIndex;
     ListItemIdIndex m_selectedIndex;
+    // The moves asked for behind the one under way.
+    std::deque<Move> m_asked;
+    // The move under way: its direction and what its `to` list held before it.
+    std::optional<std::pair<Direction, int>> m_current;
+    ListingSlices m_slices;
 };
 
 // The transfer lists of a picker whose records of type Record stand under the role: Add chooses
@@ -242,11 +306,12 @@ std::unique_ptr<TransferLists> newTransferLists(Picker* picker, QListWidget* uns
         picker->modeNoUnselectedHighlighted, picker->modeUnselectedHighlighted, picker->modeNoSelected,
         picker->modeSelectedListed, picker->modeNoSelectedHighlighted, picker->modeSelectedHighlighted};
     return std::make_unique<TransferLists>(
-        unselected, selected, modes, [picker](int mode) { emit picker->setMode(mode); },
+        picker, unselected, selected, modes, [picker](int mode) { emit picker->setMode(mode); },
         [picker, role, choose](
             const QListWidgetItem* item) { (picker->*choose)(recordIn<Record>(item->data(role))); },
         [picker, role, offer](
-            const QListWidgetItem* item) { (picker->*offer)(recordIn<Record>(item->data(role))); });
+            const QListWidgetItem* item) { (picker->*offer)(recordIn<Record>(item->data(role))); },
+        [picker] { emit picker->movesEnded(); });
 }
 
 } // namespace listselection

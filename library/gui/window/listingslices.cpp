@@ -61,6 +61,12 @@ void ListingSlices::queue(std::size_t count, std::function<void(std::size_t)> st
         run(true);
 }
 
+void ListingSlices::applyEach(std::size_t count, std::function<void(std::size_t)> each)
+{
+    if (count > 0)
+        queue(count, std::move(each));
+}
+
 void ListingSlices::then(std::function<void()> step)
 {
     if (!busy()) {

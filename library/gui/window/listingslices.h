@@ -67,6 +67,10 @@ public:
         apply(std::shared_ptr<const void>(answer.judged.reply),
             recordids::Listable(recordsOf(*reply), idOf, what), std::move(each));
     }
+    // Queues `count` rows of the caller's own behind what is queued already: `each` is handed the
+    // indexes from 0 to count - 1 in turn, as many in a turn as the budget allows. What `each`
+    // works on is the caller's to keep alive, in what the function holds.
+    void applyEach(std::size_t count, std::function<void(std::size_t)> each);
     // Queues a step that runs once everything queued before it has run; at once when nothing is
     // queued. A step never runs in a turn whose budget the rows before it have spent: queue a
     // long piece of work as several steps, and each takes the time left in a turn, or one of its

@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -250,6 +251,140 @@ TEST_F(SelectDocumentsLongOfferTest, AFolderOpenedWhileTheOfferGoesInOffersNothi
     EXPECT_EQ(unselected()->count(), 0);
     EXPECT_FALSE(waitUntil([this] { return unselected()->count() > 0; }, std::chrono::milliseconds(200)));
 }
+
+// Home's few hundred documents offered whole, then moved between the lists while each row that
+// enters the selected list costs a millisecond: a move goes over many turns of the event loop,
+// and the user acts on the dialog while it does.
+class SelectDocumentsMidMoveTest;
+
+struct MidMoveCase
+{
+    const char* name;
+    // Clicks Add All; once the move is under way, what the user does.
+    std::function<void(SelectDocumentsMidMoveTest&)> act;
+    // What exec() returns: the dialog closed by the act, or still open (Running) until the test
+    // presses Cancel once the lists settled.
+    int result;
+    // Whether every document ends chosen, or every one offered.
+    bool allChosen;
+};
+
+constexpr int Running = -1;
+
+class SelectDocumentsMidMoveTest : public SelectDocumentsLongOfferTest,
+                                   public ::testing::WithParamInterface<MidMoveCase>
+{
+public:
+    // Every document of Home and of its folders, in name order.
+    static QStringList all()
+    {
+        QStringList names = offeredNames();
+        names.insert(2, QStringLiteral("Draft"));
+        names.insert(2, QStringLiteral("Charter"));
+        return names;
+    }
+    // Clicks the button and checks that the move it started goes on over later turns.
+    void clickMidMove(const char* button)
+    {
+        push(button)->click();
+        ASSERT_GT(selected()->count(), 0) << button << ": the first rows move at once";
+        ASSERT_GT(unselected()->count(), 0) << button << ": the move goes over several turns";
+    }
+    void click(const char* button) { push(button)->click(); }
+    void pressOk() { ok()->click(); }
+    void pressCancel()
+    {
+        child<QDialogButtonBox>(m_dialog.get(), "buttonBox")->button(QDialogButtonBox::Cancel)->click();
+    }
+    void closeWindow() { m_dialog->close(); }
+};
+
+TEST_P(SelectDocumentsMidMoveTest, TheListsEndWholeSortedAndApart)
+{
+    const MidMoveCase& c = GetParam();
+    m_dialog->hide();
+    m_dialog->init();
+    ASSERT_TRUE(settle());
+    click("includeAllPushButton");
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(listTexts(unselected()), all());
+    m_slow = std::make_unique<SlowRows>(selected()->model());
+
+    ModalDriver driver;
+    ModalAnswer& answer = driver.next().run(
+        [this, &c](QWidget*) {
+            clickMidMove("addAllPushButton");
+            c.act(*this);
+        },
+        "add all, then act while it moves");
+    if (c.result == Running) {
+        answer.run([](QWidget*) { ASSERT_TRUE(settle()); }, "settle").press(QDialogButtonBox::Cancel);
+    }
+
+    EXPECT_EQ(m_dialog->exec(), c.result == Running ? int(QDialog::Rejected) : c.result);
+    EXPECT_TRUE(driver.verify());
+    ASSERT_TRUE(settle());
+
+    const QStringList chosen = listTexts(selected());
+    const QStringList offered = listTexts(unselected());
+    if (c.allChosen) {
+        EXPECT_EQ(chosen, all());
+        EXPECT_TRUE(offered.isEmpty());
+    } else if (c.result == QDialog::Rejected) {
+        // Closed mid-move: the rows not moved stay offered, each in one list only, and nothing
+        // moves once the dialog closed.
+        EXPECT_GT(offered.size(), 0);
+        QStringList both = chosen + offered;
+        both.sort();
+        EXPECT_EQ(both, all());
+        for (QStringList list : {chosen, offered}) {
+            const QStringList shown = list;
+            list.sort();
+            EXPECT_EQ(shown, list) << "sorted by name";
+        }
+    } else {
+        EXPECT_TRUE(chosen.isEmpty());
+        EXPECT_EQ(offered, all());
+    }
+    // What the picker returns is what its selected list shows, in its order.
+    const qelt::data::Documents returned = m_dialog->selectedDocuments();
+    QStringList names;
+    for (const auto& document : returned.document())
+        names << QString::fromStdString(document.document_name());
+    EXPECT_EQ(names, chosen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Acts, SelectDocumentsMidMoveTest,
+    ::testing::Values(
+        // Ok waits for the move: the host reads every document, never half of them.
+        MidMoveCase {
+            "OkMidMove", [](SelectDocumentsMidMoveTest& t) { t.pressOk(); }, QDialog::Accepted, true},
+        MidMoveCase {"CancelMidMove", [](SelectDocumentsMidMoveTest& t) { t.pressCancel(); },
+            QDialog::Rejected, false},
+        MidMoveCase {
+            "CloseMidMove", [](SelectDocumentsMidMoveTest& t) { t.closeWindow(); }, QDialog::Rejected, false},
+        // Cancel after Ok, while Ok waits for the move, still closes the dialog rejected.
+        MidMoveCase {"OkThenCancelMidMove",
+            [](SelectDocumentsMidMoveTest& test) {
+                test.pressOk();
+                test.pressCancel();
+            },
+            QDialog::Rejected, false},
+        // Remove All takes back whatever Add All moved, and what it had still to move.
+        MidMoveCase {"RemoveAllMidAddAll",
+            [](SelectDocumentsMidMoveTest& t) { t.click("removeAllPushButton"); }, Running, false},
+        // A second Add All neither doubles a row nor loses one.
+        MidMoveCase {"AddAllMidAddAll", [](SelectDocumentsMidMoveTest& t) { t.click("addAllPushButton"); },
+            Running, true},
+        // Ok pressed after Remove All and Add All asked behind the move takes them all.
+        MidMoveCase {"RemoveAllAddAllThenOk",
+            [](SelectDocumentsMidMoveTest& test) {
+                test.click("removeAllPushButton");
+                test.click("addAllPushButton");
+                test.pressOk();
+            },
+            QDialog::Accepted, true}),
+    [](const ::testing::TestParamInfo<MidMoveCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SelectDocumentsTest, AnExcludedDocumentIsNeverOffered)
 {

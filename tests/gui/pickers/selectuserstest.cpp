@@ -13,6 +13,7 @@
 #include "support/settle.h"
 #include "support/modaldriver.h"
 #include "support/records/users.h"
+#include "support/slowrows.h"
 
 #include "network/messagedispatcher.h"
 
@@ -40,6 +41,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 
 using namespace talvessa::test;
 
@@ -92,10 +94,11 @@ struct Directory
 class SelectUsersTest : public PickerFixture<SelectUsersDialog, SelectUsersWidget>
 {
 protected:
+    void serve() override { serveDirectory(Directory()); }
+
     // The server lists groups and members from the directory, leaving out what is excluded.
-    void serve() override
+    void serveDirectory(const Directory& directory)
     {
-        const Directory directory;
         m_server.setHandler(common::opcode::SelectGroupKey, [directory](const ServerRequest&) {
             qelt::data::SelectGroupKeyReply reply;
             for (const auto& key : directory.groupKeys)
@@ -475,6 +478,71 @@ TEST_F(SelectUsersTest, ResetListsTheHomeGroupsAgainAndKeepsTheChosenUsers)
     ASSERT_EQ(m_dialog->selectedUsers().user_size(), 1);
     EXPECT_EQ(m_dialog->selectedUsers().user(0).user_id(), 24);
 }
+
+// A home group of a few hundred members besides the directory's own, each user who enters the
+// selected list costing a millisecond: Add All goes over many turns, and the user acts while it
+// does. The moves are the document picker's, whose own table covers every act; here the user
+// picker's Ok and Remove All.
+class SelectUsersMidMoveTest : public SelectUsersTest, public ::testing::WithParamInterface<bool>
+{
+protected:
+    static constexpr int Members = 300;
+    static constexpr int CrowdGroupId = 13;
+
+    void serve() override
+    {
+        Directory directory;
+        std::vector<qelt::data::User> crowd;
+        for (int index = 0; index < Members; ++index)
+            crowd.push_back(
+                user(1000 + index, "Member " + std::to_string(1000 + (index * 7919) % Members), "Pat"));
+        directory.addGroup(CrowdGroupId, "Crowd", crowd);
+        serveDirectory(directory);
+    }
+};
+
+// Ok mid-move (the parameter true) returns every user, never half; Remove All mid-move offers
+// every user again, each once, in name order.
+TEST_P(SelectUsersMidMoveTest, TheListsEndWholeSortedAndApart)
+{
+    const bool okMidMove = GetParam();
+    m_dialog->hide();
+    m_dialog->init();
+    ASSERT_TRUE(settle());
+    push("includeAllPushButton")->click();
+    ASSERT_TRUE(settle());
+    const QStringList offered = listTexts(unselected());
+    ASSERT_EQ(offered.size(), Members + 3) << "the crowd, Ann, Bob and Carl";
+    const SlowRows slow(selected()->model());
+
+    ModalDriver driver;
+    ModalAnswer& answer = driver.next().run(
+        [this, okMidMove](QWidget*) {
+            push("addAllPushButton")->click();
+            ASSERT_GT(selected()->count(), 0) << "the first rows move at once";
+            ASSERT_GT(unselected()->count(), 0) << "the move goes over several turns";
+            if (okMidMove)
+                child<QDialogButtonBox>(m_dialog.get(), "buttonBox")->button(QDialogButtonBox::Ok)->click();
+            else
+                push("removeAllPushButton")->click();
+        },
+        "add all, then act while it moves");
+    if (!okMidMove)
+        answer.run([](QWidget*) { ASSERT_TRUE(settle()); }, "settle").press(QDialogButtonBox::Cancel);
+
+    EXPECT_EQ(m_dialog->exec(), okMidMove ? QDialog::Accepted : QDialog::Rejected);
+    EXPECT_TRUE(driver.verify());
+    ASSERT_TRUE(settle());
+
+    EXPECT_EQ(listTexts(okMidMove ? selected() : unselected()), offered);
+    EXPECT_EQ((okMidMove ? unselected() : selected())->count(), 0);
+    EXPECT_EQ(m_dialog->selectedUsers().user_size(), okMidMove ? offered.size() : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Acts, SelectUsersMidMoveTest, ::testing::Values(true, false),
+    [](const ::testing::TestParamInfo<bool>& info) {
+        return info.param ? "OkMidMove" : "RemoveAllMidAddAll";
+    });
 
 // A page that embeds the widget, as the key wizards' user pages do.
 class UserPage : public QWidget

@@ -28,6 +28,7 @@
 #include "support/modaldriver.h"
 #include "support/pinnedkeyclock.h"
 #include "support/settle.h"
+#include "support/slowrows.h"
 #include "support/timeoutfactor.h"
 #include "support/waituntil.h"
 
@@ -70,6 +71,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 using keystest::documentKey;
@@ -324,6 +326,46 @@ TEST_F(WizardFixture, OneKeyPerChosenUserSharingOneTemplate)
     const Cryptographer* cryptographer = Cryptographer::instance();
     EXPECT_TRUE(cryptographer->decodePassword(
         cryptographer->hashPassword("1234"), keys[0].document_key_security_descriptor().password()));
+}
+
+// Users still moving between the picker's lists (Add All of a few hundred, each entering the
+// chosen list at a millisecond's cost) keep the page incomplete: Next and Finish never read half
+// a move. Once the move ended the page is complete and the wizard heard it.
+TEST_F(WizardFixture, TheUserPageWaitsForTheUsersStillMoving)
+{
+    CreateDocumentKeyWizard wizard(5, QStringLiteral("Plans"), nullptr);
+    wizard.show();
+    ASSERT_TRUE(talvessa::test::settle());
+    SelectKeyUserWizardPage* page = wizard.getSelectDocumentKeyUserWizardPage();
+    std::vector<qelt::data::User> many;
+    for (int id = 1000; id < 1300; ++id)
+        many.push_back(user(id, "Member " + std::to_string(id), "Pat"));
+    choose(wizard, many);
+    auto* removeAll = page->findChild<QAbstractButton*>(QStringLiteral("removeAllPushButton"));
+    removeAll->click();
+    ASSERT_TRUE(talvessa::test::settle());
+    ASSERT_FALSE(page->isComplete());
+    auto* chosen = page->findChild<QListWidget*>(QStringLiteral("selectedUsersListWidget"));
+    auto* offered = page->findChild<QListWidget*>(QStringLiteral("unselectedUsersListWidget"));
+    ASSERT_EQ(offered->count(), 300);
+    std::vector<bool> heard;
+    QObject::connect(page, &QWizardPage::completeChanged, page, [&] { heard.push_back(page->isComplete()); });
+    const talvessa::test::SlowRows slow(chosen->model());
+
+    auto* addAll = page->findChild<QAbstractButton*>(QStringLiteral("addAllPushButton"));
+    ASSERT_TRUE(addAll->isEnabled());
+    addAll->click();
+    ASSERT_GT(chosen->count(), 0) << "the first rows move at once";
+    ASSERT_GT(offered->count(), 0) << "the move goes over several turns";
+    EXPECT_FALSE(page->isComplete());
+
+    ASSERT_TRUE(talvessa::test::settle());
+    EXPECT_EQ(chosen->count(), 300);
+    EXPECT_EQ(offered->count(), 0);
+    EXPECT_TRUE(page->isComplete());
+    ASSERT_FALSE(heard.empty());
+    EXPECT_TRUE(heard.back());
+    EXPECT_EQ(page->selectedItems().size(), 300);
 }
 
 TEST_F(WizardFixture, TheUserPageAsksWhoHoldsAKeyAlready)

@@ -25,6 +25,9 @@ SelectKeyUserWizardPage::SelectKeyUserWizardPage(
     , m_selectUsersWidget(new SelectUsersWidget(this))
 {
     initializeWindow(title, subTitle);
+    // Next and Finish wait for the users still moving between the picker's lists.
+    connect(
+        m_selectUsersWidget, &SelectUsersWidget::movesEnded, this, &SelectKeyUserWizardPage::completeChanged);
 }
 
 SelectKeyUserWizardPage::~SelectKeyUserWizardPage() = default;
@@ -58,7 +61,8 @@ QList<QListWidgetItem*> SelectKeyUserWizardPage::selectedItems() const
 
 bool SelectKeyUserWizardPage::isComplete() const
 {
-    return m_holdersKnown && !selectedItems().isEmpty();
+    // The chosen users are read once the moves the owner asked for are made, never half of one.
+    return m_holdersKnown && !m_selectUsersWidget->isMoving() && !selectedItems().isEmpty();
 }
 
 void SelectKeyUserWizardPage::cleanupPage()

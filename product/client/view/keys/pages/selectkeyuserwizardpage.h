@@ -13,7 +13,8 @@ class SelectUsersWidget;
 // the document or folder are left out, and the page is complete while at least one user is
 // chosen. The concrete page asks the server who holds a key to its document or folder; until the
 // answer came the page offers nobody, and when it could not be read the page says why and stays
-// incomplete, for a user it offered might hold a key already.
+// incomplete, for a user it offered might hold a key already. While users are still moving
+// between the picker's lists the page is incomplete too, so that what the wizard reads is whole.
 class SelectKeyUserWizardPage : public QWizardPage
 {
     Q_OBJECT
