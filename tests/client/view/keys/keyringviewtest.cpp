@@ -1206,10 +1206,10 @@ protected:
     // with keys still to go in.
     QTreeWidget* openWithKeysToCome()
     {
-        qelt::data::SelectDocumentKeyReply reply;
+        auto reply = std::make_shared<qelt::data::SelectDocumentKeyReply>();
         for (const qelt::data::DocumentKey& key : m_keys)
-            *reply.add_document_key() = key;
-        DocumentKeyringManager::openOrRaise(5, "Plans", reply);
+            *reply->add_document_key() = key;
+        DocumentKeyringManager::openOrRaise(5, "Plans", std::move(reply));
         DocumentKeyringView* keyring = documentKeyring();
         return keyring ? tree(keyring) : nullptr;
     }
