@@ -1240,10 +1240,17 @@ TEST_F(LongKeyringTest, TheKeysGoInInTheirOrderAndTheKeyringCanCloseMeanwhile)
     ASSERT_EQ(documentKeyring(), nullptr);
     QPointer<QTreeWidget> second = openWithKeysToCome();
     ASSERT_NE(second, nullptr);
+    bool keyAfterClose = false;
+    QObject heard;
+    QObject::connect(second->model(), &QAbstractItemModel::rowsInserted, &heard,
+        [&keyAfterClose] { keyAfterClose = true; });
     documentKeyring()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(second.isNull());
+    EXPECT_EQ(documentKeyring(), nullptr);
+    // The keys in are freed over the next turns, with the tree that held them.
     EXPECT_TRUE(talvessa::test::settle());
+    EXPECT_TRUE(talvessa::test::waitUntil([&second] { return second.isNull(); }));
+    EXPECT_FALSE(keyAfterClose);
 }
 
 TEST_F(LongKeyringTest, WhatTheClientLearnsOfAKeyNotInYetHoldsOnceItIs)
