@@ -33,7 +33,8 @@ void clearRowsLater(QTableWidget* table);
 // itself. Freed with its window, or only emptied, a tree of 10,000 keys with their groups of
 // boxes holds the event loop for tens of milliseconds. The tree is hidden, tells the window
 // nothing more and drops the calls queued to it; what else runs in it for the window (a
-// listing) the caller stops first. What is left when the application ends goes with it.
+// listing) the caller stops first. A tree still being freed as the application ends is left to
+// the process's end, as a window left open is.
 void freeTreeLater(QTreeWidget* tree);
 
 } // namespace listrows
