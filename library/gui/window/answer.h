@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <string>
 
 // A request the client sent to the server: its codes and payload as they went out, and what the
@@ -54,6 +55,13 @@ struct Answer
     template <typename Reply> const Reply* reply() const
     {
         return dynamic_cast<const Reply*>(judged.reply.get());
+    }
+    // The same reply, shared: what a window keeps past the continuation (a long listing that it
+    // applies a slice at a time) lives as long as it does, without being copied.
+    template <typename Reply> std::shared_ptr<const Reply> sharedReply() const
+    {
+        const Reply* parsed = reply<Reply>();
+        return parsed ? std::shared_ptr<const Reply>(judged.reply, parsed) : nullptr;
     }
 
     // What to tell the user of the request: why the server did not do it (Refused), that nobody

@@ -77,6 +77,17 @@ void ListingSlices::then(std::function<void()> step)
         1, [step = std::move(step)](std::size_t) { step(); }, true);
 }
 
+void ListingSlices::thenEach(std::vector<std::function<void()>> steps)
+{
+    if (steps.empty())
+        return;
+    for (std::function<void()>& step : steps)
+        m_work.push_back({1, 0, [step = std::move(step)](std::size_t) { step(); }, true});
+    setBusy(true);
+    if (!m_nextSlice.isActive())
+        run(true);
+}
+
 void ListingSlices::afterRows(const std::function<void()>& change)
 {
     change();
@@ -134,8 +145,9 @@ void ListingSlices::run(bool bounded)
     int applied = 0;
     while (!m_work.empty()) {
         // Rows go in by the minimum at least; a step (a fit, a sort) that the rows have left no
-        // time for waits for a turn of its own rather than add its time to theirs.
-        if (!m_unbounded && (applied >= MinimumSlice || m_work.front().follows)
+        // time for waits for a turn of its own rather than add its time to theirs. A slice always
+        // applies something, however late its turn began.
+        if (!m_unbounded && (applied >= MinimumSlice || (m_work.front().follows && applied > 0))
             && clock.hasExpired(SliceBudgetMs))
             break;
         const unsigned generation = m_generation;

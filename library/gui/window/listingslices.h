@@ -76,6 +76,11 @@ public:
     // long piece of work as several steps, and each takes the time left in a turn, or one of its
     // own.
     void then(std::function<void()> step);
+    // Queues steps behind what is queued, in their order. Unlike then(), no step runs whole at
+    // once: they run as the steps behind rows do, in this turn while its budget lasts (the first
+    // of them at least, when nothing else is queued) and the rest in the next turns, so that a
+    // long piece of work cut into steps never holds a turn, however small the list is that asks.
+    void thenEach(std::vector<std::function<void()>> steps);
     // Runs the change now and, while rows remain to be applied, once more after them: a record
     // that the change concerns and that the listing has not applied yet takes it as well.
     void afterRows(const std::function<void()>& change);

@@ -1,6 +1,7 @@
 #include "listrows.h"
 
 #include <QAbstractItemModel>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFont>
@@ -189,13 +190,20 @@ private:
     int m_widestText = 0; // the widest text of a row in its font
 };
 
-// Frees rows taken out of a list, a slice of them a turn (a row of a tree with the rows below it);
-// a child of the list, so that what is left goes with it.
-template <typename Row> class RowFreer : public QObject
+// What frees rows a list let go of, whatever their type.
+class Freer : public QObject
 {
 public:
-    RowFreer(QObject* list, std::vector<Row*> rows)
-        : QObject(list)
+    using QObject::QObject;
+};
+
+// Frees rows taken out of a list, a slice of them a turn (a row of a tree with the rows below it);
+// a child of the list, so that what is left goes with it.
+template <typename Row> class RowFreer : public Freer
+{
+public:
+    RowFreer(QObject* owner, std::vector<Row*> rows)
+        : Freer(owner)
         , m_rows(std::move(rows))
     {
         m_next.setSingleShot(true);
@@ -232,11 +240,53 @@ private:
     QTimer m_next;
 };
 
-template <typename Row> void freeLater(QObject* list, std::vector<Row*> rows)
+template <typename Row> void freeLater(QObject* owner, std::vector<Row*> rows)
 {
     if (!rows.empty())
-        new RowFreer<Row>(list, std::move(rows));
+        new RowFreer<Row>(owner, std::move(rows));
 }
+
+// Frees a tree its window let go of, as its child: a slice of its rows a turn, from the last, each
+// taken out as the model tells whatever follows it (the view, its selection, an index of the
+// rows); then, once what clearLater() left to free is freed too, the tree.
+class TreeFreer : public Freer
+{
+public:
+    explicit TreeFreer(QTreeWidget* tree)
+        : Freer(tree)
+        , m_tree(tree)
+    {
+        m_next.setSingleShot(true);
+        m_next.setInterval(0);
+        connect(&m_next, &QTimer::timeout, this, [this] { freeSome(); });
+        m_next.start();
+    }
+    TreeFreer(const TreeFreer&) = delete;
+    TreeFreer& operator=(const TreeFreer&) = delete;
+
+private:
+    void freeSome()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        int freed = 0;
+        for (int rows = m_tree->topLevelItemCount();
+             rows > 0 && (freed < FreeBatch || !clock.hasExpired(FreeBudgetMs)); --rows) {
+            delete m_tree->takeTopLevelItem(rows - 1);
+            ++freed;
+        }
+        const QObjectList children = m_tree->children();
+        const bool othersFreeing = std::any_of(children.cbegin(), children.cend(),
+            [this](const QObject* child) { return child != this && dynamic_cast<const Freer*>(child); });
+        if (m_tree->topLevelItemCount() == 0 && !othersFreeing)
+            m_tree->deleteLater();
+        else
+            m_next.start();
+    }
+
+    QTreeWidget* m_tree; // the parent
+    QTimer m_next;
+};
 
 } // namespace
 
@@ -272,6 +322,18 @@ void clearLater(QTreeWidget* tree)
     }
     tree->clear();
     freeLater(tree, std::move(rows));
+}
+
+void freeTreeLater(QTreeWidget* tree)
+{
+    {
+        // The window that holds the tree is partly gone already: it hears nothing of the tree
+        // leaving it, which hides the tree.
+        const QSignalBlocker quiet(tree);
+        tree->setParent(nullptr);
+    }
+    QCoreApplication::removePostedEvents(tree, QEvent::MetaCall);
+    new TreeFreer(tree);
 }
 
 void clearRowsLater(QTableWidget* table)

@@ -27,4 +27,14 @@ void clearLater(QTreeWidget* tree);
 // turns.
 void clearRowsLater(QTableWidget* table);
 
+// Takes the tree out of its window, which is going (called from the window's destructor, before
+// the window's children go), and frees it over the next turns: its rows a few milliseconds of
+// them a turn, from the last, with those an earlier clearLater() left to free, then the tree
+// itself. Freed with its window, or only emptied, a tree of 10,000 keys with their groups of
+// boxes holds the event loop for tens of milliseconds. The tree is hidden, tells the window
+// nothing more and drops the calls queued to it; what else runs in it for the window (a
+// listing) the caller stops first. A tree still being freed as the application ends is left to
+// the process's end, as a window left open is.
+void freeTreeLater(QTreeWidget* tree);
+
 } // namespace listrows

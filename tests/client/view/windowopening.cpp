@@ -18,6 +18,8 @@
 #include "selectfolderkeyrequest3.pb.h"
 #include "tag.h"
 
+#include <utility>
+
 namespace talvessa::test {
 
 void openDocumentEditor(AbstractMainWindow* asking, int documentId)
@@ -41,8 +43,8 @@ void openDocumentKeyring(AbstractMainWindow* asking, int documentId, const std::
     asking->requests()
         .send(common::opcode::SelectDocumentKey, common::tag::DocumentKeyring, request)
         .then(asking, [documentId, name](const Answer& answer) {
-            if (const auto* keys = answer.reply<qelt::data::SelectDocumentKeyReply>(); answer.done() && keys)
-                DocumentKeyringManager::openOrRaise(documentId, name, *keys);
+            if (auto keys = answer.sharedReply<qelt::data::SelectDocumentKeyReply>(); answer.done() && keys)
+                DocumentKeyringManager::openOrRaise(documentId, name, std::move(keys));
         });
 }
 
@@ -54,8 +56,8 @@ void openFolderKeyring(AbstractMainWindow* asking, int folderId, const std::stri
     asking->requests()
         .send(common::opcode::SelectFolderKey, common::tag::FolderKeyring, request)
         .then(asking, [folderId, name](const Answer& answer) {
-            if (const auto* keys = answer.reply<qelt::data::SelectFolderKeyReply>(); answer.done() && keys)
-                FolderKeyringManager::openOrRaise(folderId, name, *keys);
+            if (auto keys = answer.sharedReply<qelt::data::SelectFolderKeyReply>(); answer.done() && keys)
+                FolderKeyringManager::openOrRaise(folderId, name, std::move(keys));
         });
 }
 

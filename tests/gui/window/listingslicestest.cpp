@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -112,6 +113,35 @@ TEST_F(ListingSlicesTest, AStepBehindRowsThatSpentTheTurnWaitsForTheNext)
     EXPECT_TRUE(slices->busy());
     ASSERT_TRUE(waitUntil([&] { return stepRan; }));
     EXPECT_FALSE(slices->busy());
+}
+
+TEST_F(ListingSlicesTest, StepsQueuedTogetherTakeTheTurnsTheyNeedInTheirOrder)
+{
+    // Each step spends a turn's budget: the first runs in the caller's turn, the others in turns
+    // of their own, however small the list that asked for them.
+    std::vector<int> ran;
+    std::vector<std::function<void()>> steps;
+    for (int step = 0; step < 3; ++step) {
+        steps.push_back([&ran, step] {
+            for (int ms = 0; ms <= ListingSlices::SliceBudgetMs; ++ms)
+                spendAMillisecond();
+            ran.push_back(step);
+        });
+    }
+    slices->thenEach(std::move(steps));
+    EXPECT_EQ(ran, std::vector<int>({0}));
+    EXPECT_TRUE(slices->busy());
+    EXPECT_EQ(ListingSlices::listsBusy(), 1);
+    ASSERT_TRUE(waitUntil([&] { return ran.size() == 3; }));
+    EXPECT_EQ(ran, std::vector<int>({0, 1, 2}));
+    EXPECT_FALSE(slices->busy());
+
+    // Behind rows, they wait for the rows.
+    ran.clear();
+    apply(SlicedRecords(ListingSlices::MinimumSlice * 2), true);
+    slices->thenEach({[&] { ran.push_back(static_cast<int>(applied.size())); }});
+    ASSERT_TRUE(waitUntil([&] { return !ran.empty(); }));
+    EXPECT_EQ(ran, std::vector<int>({ListingSlices::MinimumSlice * 2}));
 }
 
 TEST_F(ListingSlicesTest, AStepWithNothingQueuedRunsAtOnce)

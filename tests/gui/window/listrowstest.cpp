@@ -7,6 +7,8 @@
 
 #include <QElapsedTimer>
 #include <QListWidget>
+#include <QPointer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -155,6 +157,57 @@ TEST_P(ClearLaterTest, EmptiesAtOnceAndFreesItsRowsAfterTheCallersTurn)
     EXPECT_TRUE(waitUntil([&] { return freed == clearCase.rows; }));
     EXPECT_EQ(freed, clearCase.rows);
     EXPECT_EQ(list->count(), 3) << "the listing put in since stays";
+}
+
+// A tree item, with the items below it, that counts itself freed.
+class CountedTreeRow : public QTreeWidgetItem
+{
+public:
+    CountedTreeRow(int* freed, int children)
+        : m_freed(freed)
+    {
+        for (int child = 0; child < children; ++child)
+            addChild(new CountedTreeRow(freed, 0));
+    }
+    ~CountedTreeRow() override { ++*m_freed; }
+    CountedTreeRow(const CountedTreeRow&) = delete;
+    CountedTreeRow& operator=(const CountedTreeRow&) = delete;
+
+private:
+    int* m_freed;
+};
+
+// The tree of a window that goes: the window goes at once, the tree and its rows (those an
+// earlier clearLater() left to free too) over the turns after, and the window hears nothing
+// of the tree meanwhile.
+TEST(FreeTreeLater, TheWindowGoesAtOnceAndTheTreeWithItsRowsAfterIt)
+{
+    constexpr int Rows = 3000;
+    constexpr int Children = 4;
+    int freed = 0;
+    auto window = std::make_unique<QWidget>();
+    QPointer<QTreeWidget> tree = new QTreeWidget(window.get());
+    for (int row = 0; row < Rows; ++row)
+        tree->addTopLevelItem(new CountedTreeRow(&freed, Children));
+    listrows::clearLater(tree);
+    for (int row = 0; row < Rows; ++row)
+        tree->addTopLevelItem(new CountedTreeRow(&freed, Children));
+    tree->setCurrentItem(tree->topLevelItem(Rows - 1));
+    int heard = 0;
+    QObject::connect(tree, &QTreeWidget::currentItemChanged, window.get(), [&heard] { ++heard; });
+    const int freedBefore = freed;
+    window->show();
+
+    listrows::freeTreeLater(tree);
+    window.reset();
+
+    ASSERT_FALSE(tree.isNull()) << "the tree outlives its window";
+    EXPECT_EQ(tree->parent(), nullptr);
+    EXPECT_FALSE(tree->isVisible());
+    EXPECT_EQ(freed, freedBefore) << "no row freed in the caller's turn";
+    ASSERT_TRUE(waitUntil([&] { return tree.isNull(); }));
+    EXPECT_EQ(freed, 2 * Rows * (1 + Children));
+    EXPECT_EQ(heard, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, ClearLaterTest,

@@ -65,6 +65,7 @@
 #include <QMimeData>
 
 #include <optional>
+#include <utility>
 
 using namespace documentbrowser;
 
@@ -247,8 +248,8 @@ void DocumentBrowserView::selectFolderKey(const qelt::data::Folder& folder)
         .then(this, [this, id = folder.folder_id(), name = folder.folder_name()](const Answer& answer) {
             // A keyring opens only on a listing the server gave: a refused one says nothing of
             // the keys given out.
-            if (const auto* keys = answer.reply<qelt::data::SelectFolderKeyReply>(); answer.done() && keys)
-                openAsked([&] { FolderKeyringManager::openOrRaise(id, name, *keys); });
+            if (auto keys = answer.sharedReply<qelt::data::SelectFolderKeyReply>(); answer.done() && keys)
+                openAsked([&] { FolderKeyringManager::openOrRaise(id, name, std::move(keys)); });
             else if (const QString why = answer.whyNotDone(); !why.isEmpty())
                 tellRefusal(answer, tr("KeyringNotOpened").arg(answer.request.context), why);
         });
@@ -265,9 +266,9 @@ void DocumentBrowserView::selectDocumentKey(const qelt::data::Document& document
             this, [this, id = document.document_id(), name = document.document_name()](const Answer& answer) {
                 // A keyring opens only on a listing the server gave: a refused one says nothing of
                 // the keys given out.
-                if (const auto* keys = answer.reply<qelt::data::SelectDocumentKeyReply>();
+                if (auto keys = answer.sharedReply<qelt::data::SelectDocumentKeyReply>();
                     answer.done() && keys)
-                    openAsked([&] { DocumentKeyringManager::openOrRaise(id, name, *keys); });
+                    openAsked([&] { DocumentKeyringManager::openOrRaise(id, name, std::move(keys)); });
                 else if (const QString why = answer.whyNotDone(); !why.isEmpty())
                     tellRefusal(answer, tr("KeyringNotOpened").arg(answer.request.context), why);
             });

@@ -5,6 +5,9 @@
 
 #include "selectdocumentkeyreply3.pb.h"
 
+#include <utility>
+#include <vector>
+
 // What the shared keyring manager needs of the document keyrings.
 struct DocumentKeyringManagerTraits
 {
@@ -16,7 +19,7 @@ struct DocumentKeyringManagerTraits
     static int holderId(const qelt::data::DocumentKey& key) { return key.document_key_user().user_id(); }
     static constexpr const char* Listing = "DocumentKeyringView: keys";
     // A document keyring lists its keys in the order of the reply.
-    static void order(SelectReply&) { }
+    static void order(std::vector<const qelt::data::DocumentKey*>&) { }
     static bool keyringExists(int documentId, int action)
     {
         return documentkeyringmanager::DocumentKeyringViewExists(documentId, action);
@@ -26,9 +29,9 @@ struct DocumentKeyringManagerTraits
 template class KeyringManagerTemplate<DocumentKeyringManagerTraits>;
 
 void DocumentKeyringManager::openOrRaise(
-    int documentId, const std::string& documentName, const qelt::data::SelectDocumentKeyReply& keys)
+    int documentId, const std::string& documentName, std::shared_ptr<const qelt::data::SelectDocumentKeyReply> keys)
 {
-    openOrRaiseKeyring(documentId, documentName, keys);
+    openOrRaiseKeyring(documentId, documentName, std::move(keys));
 }
 
 bool documentkeyringmanager::DocumentKeyringViewExists(int documentId, int action)

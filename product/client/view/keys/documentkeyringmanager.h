@@ -2,6 +2,7 @@
 
 #include "keyringmanagertemplate.h"
 
+#include <memory>
 #include <string>
 
 namespace qelt::data {
@@ -23,9 +24,10 @@ public:
     using KeyringManagerTemplate::KeyringManagerTemplate;
 
     // Opens the document's keyring filled with the keys of the select's reply, or raises the open
-    // one: what the continuation of the browser's select of the document's keys calls.
-    static void openOrRaise(
-        int documentId, const std::string& documentName, const qelt::data::SelectDocumentKeyReply& keys);
+    // one: what the continuation of the browser's select of the document's keys calls, with the reply
+    // its answer holds (Answer::sharedReply), which the keyring keeps until its keys are in.
+    static void openOrRaise(int documentId, const std::string& documentName,
+        std::shared_ptr<const qelt::data::SelectDocumentKeyReply> keys);
 };
 
 namespace documentkeyringmanager {

@@ -8,6 +8,9 @@
 #include "selectfolderkeyreply3.pb.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 // What the shared keyring manager needs of the folder keyrings.
 struct FolderKeyringManagerTraits
@@ -21,10 +24,18 @@ struct FolderKeyringManagerTraits
     static constexpr const char* Listing = "FolderKeyringView: keys";
     // Unlike a document keyring, a folder keyring lists its keys in the alphabetical order of
     // their holders.
-    static void order(SelectReply& reply)
+    // Each holder's name is made once, not at each comparison of the sort, and holders of one
+    // name keep the order of the reply.
+    static void order(std::vector<const qelt::data::FolderKey*>& keys)
     {
-        std::sort(reply.mutable_folder_key()->begin(), reply.mutable_folder_key()->end(),
-            folderkeyringmanager::FolderKeyUserLessThan);
+        std::vector<std::pair<std::string, const qelt::data::FolderKey*>> named;
+        named.reserve(keys.size());
+        for (const qelt::data::FolderKey* key : keys)
+            named.emplace_back(UserReader(key->folder_key_user()).displayNameAlphabetical(), key);
+        std::stable_sort(named.begin(), named.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (std::size_t i = 0; i < named.size(); ++i)
+            keys[i] = named[i].second;
     }
     static bool keyringExists(int folderId, int action)
     {
@@ -35,9 +46,9 @@ struct FolderKeyringManagerTraits
 template class KeyringManagerTemplate<FolderKeyringManagerTraits>;
 
 void FolderKeyringManager::openOrRaise(
-    int folderId, const std::string& folderName, const qelt::data::SelectFolderKeyReply& keys)
+    int folderId, const std::string& folderName, std::shared_ptr<const qelt::data::SelectFolderKeyReply> keys)
 {
-    openOrRaiseKeyring(folderId, folderName, keys);
+    openOrRaiseKeyring(folderId, folderName, std::move(keys));
 }
 
 bool folderkeyringmanager::FolderKeyringViewExists(int folderId, int action)

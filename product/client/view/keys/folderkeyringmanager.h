@@ -2,6 +2,7 @@
 
 #include "keyringmanagertemplate.h"
 
+#include <memory>
 #include <string>
 
 namespace qelt::data {
@@ -24,9 +25,10 @@ public:
     using KeyringManagerTemplate::KeyringManagerTemplate;
 
     // Opens the folder's keyring filled with the keys of the select's reply, or raises the open
-    // one: what the continuation of the browser's select of the folder's keys calls.
-    static void openOrRaise(
-        int folderId, const std::string& folderName, const qelt::data::SelectFolderKeyReply& keys);
+    // one: what the continuation of the browser's select of the folder's keys calls, with the reply
+    // its answer holds (Answer::sharedReply), which the keyring keeps until its keys are in.
+    static void openOrRaise(int folderId, const std::string& folderName,
+        std::shared_ptr<const qelt::data::SelectFolderKeyReply> keys);
 };
 
 namespace folderkeyringmanager {

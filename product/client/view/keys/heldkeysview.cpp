@@ -58,7 +58,15 @@ HeldKeysView::HeldKeysView(QWidget* parent, const Names& names)
     m_aboutAction->setObjectName(QStringLiteral("AboutQELT"));
 }
 
-HeldKeysView::~HeldKeysView() = default;
+HeldKeysView::~HeldKeysView()
+{
+    // The keys not in yet stay out; those in, each with its groups of boxes, are freed once the
+    // window has gone, a slice a turn, rather than in the turn it goes in.
+    if (m_tree) {
+        m_tree->listing().stop();
+        listrows::freeTreeLater(m_tree);
+    }
+}
 
 void HeldKeysView::initialize(HeldKeysPaneTreeWidget* tree)
 {

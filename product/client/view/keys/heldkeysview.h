@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
 
 class HeldKeysPaneTreeWidget;
@@ -78,10 +79,16 @@ protected:
                     listing().then([this, why = answer.whyNotDone()] { listed(why); });
                     return;
                 }
-                // Emptied, the list drops what remains of the listing before.
-                clearList();
-                listing().applyListed<Reply>(answer, recordsOf, idOf, what, add);
-                listing().then([this] { listed(QString()); });
+                // What remains of the listing before is dropped. The list is emptied in a step of
+                // the listing, whose turn the first keys share with it by the budget: emptying a
+                // long list and a slice of keys never add up in one turn.
+                listing().stop();
+                listing().thenEach(
+                    {[this, kept = std::make_shared<const Answer>(answer), recordsOf, idOf, what, add] {
+                        clearList();
+                        listing().applyListed<Reply>(*kept, recordsOf, idOf, what, add);
+                        listing().then([this] { listed(QString()); });
+                    }});
             });
     }
     // Takes away the rows of the keys for which gone(key) holds: their document or folder, or

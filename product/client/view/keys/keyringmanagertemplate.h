@@ -2,6 +2,7 @@
 
 #include "client/component/abstractviewmanager.h"
 
+#include <memory>
 #include <string>
 
 namespace keyringmanager {
@@ -28,7 +29,9 @@ protected:
     using AbstractViewManager::AbstractViewManager;
 
     // Opens the object's keyring filled with the keys of the select's reply, or raises the open
-    // one.
+    // one. The keyring keeps the reply until its last key is in: a reply shared with the answer
+    // is not copied, which for a long keyring would hold the window.
     template <typename Reply>
-    static void openOrRaiseKeyring(int objectId, const std::string& objectName, const Reply& keys);
+    static void openOrRaiseKeyring(
+        int objectId, const std::string& objectName, std::shared_ptr<const Reply> keys);
 };

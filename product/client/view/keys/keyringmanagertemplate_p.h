@@ -29,18 +29,19 @@ template <typename View> bool actOnKeyrings(int (View::*objectIdOf)() const, int
 template <typename Traits>
 template <typename Reply>
 void KeyringManagerTemplate<Traits>::openOrRaiseKeyring(
-    int objectId, const std::string& objectName, const Reply& keys)
+    int objectId, const std::string& objectName, std::shared_ptr<const Reply> keys)
 {
-    if (Traits::keyringExists(objectId, keyringmanager::RaiseKeyring))
+    if (!keys || Traits::keyringExists(objectId, keyringmanager::RaiseKeyring))
         return;
-    const auto ordered = std::make_shared<Reply>(keys);
-    Traits::order(*ordered);
-    auto* keyring = new typename Traits::View(objectId, utils::ShownText(objectName), nullptr);
     // A holder has one key to the object: keys under a user id no server issues, or under one
-    // already listed, are left out. The first slice of keys goes in before the keyring shows, the
-    // rest a slice a turn once it does.
-    keyring->listKeys(
-        ordered, recordids::Listable(Traits::keys(*ordered), Traits::holderId, Traits::Listing));
+    // already listed, are left out. The keys are put in order, not the reply, which the answer
+    // shares.
+    auto listed = recordids::Listable(Traits::keys(*keys), Traits::holderId, Traits::Listing);
+    Traits::order(listed);
+    auto* keyring = new typename Traits::View(objectId, utils::ShownText(objectName), nullptr);
+    // The first slice of keys goes in before the keyring shows, the rest a slice a turn once it
+    // does.
+    keyring->listKeys(std::move(keys), std::move(listed));
     if (const auto* manager = current<KeyringManagerTemplate<Traits>>())
         manager->connectView(keyring);
     keyring->show();

@@ -26,6 +26,7 @@
 #include "gui/utils.h"
 #include "gui/window/actionjob.h"
 #include "gui/window/answer.h"
+#include "gui/window/listrows.h"
 #include "gui/window/modalrun.h"
 #include "gui/window/requestledger.h"
 #include "network/messagedispatcher.h"
@@ -67,7 +68,13 @@ KeyringViewTemplate<Key, Tree>::KeyringViewTemplate(int objectId, const QString&
     m_newAction->setObjectName(QStringLiteral("New"));
 }
 
-template <typename Key, typename Tree> KeyringViewTemplate<Key, Tree>::~KeyringViewTemplate() = default;
+template <typename Key, typename Tree> KeyringViewTemplate<Key, Tree>::~KeyringViewTemplate()
+{
+    // The keys not in yet stay out; those in, each with its groups of boxes, are freed once the
+    // window has gone, a slice a turn, rather than in the turn it goes in.
+    m_tree->listing().stop();
+    listrows::freeTreeLater(m_tree);
+}
 
 template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::initialize()
 {

@@ -4,14 +4,16 @@
 // tree is back in the event loop. Measuring the columns lays out every row of the tree, so doing
 // it after each key of a listing costs the square of the keys; asked for many times before the
 // event loop runs, the fit is done once, which leaves the tree as a fit after every key would
-// have left it. A listing that goes in a slice at a time is fitted to its first rows, and once
-// more when it is whole (a column a step of the listing), not after every slice. Private to the
-// keyring trees and the held-key lists, each of which owns one.
+// have left it. A listing that goes in a slice at a time is fitted to its first rows in view, and
+// once more when it is whole, not after every slice. A column measures up to a thousand rows:
+// the fit goes a column a step of the listing, so that it never holds a turn, whatever asked for
+// it. Private to the keyring trees and the held-key lists, each of which owns one.
 
 #include "gui/linguist.h"
 #include "gui/window/listingslices.h"
 
 #include <QAbstractItemModel>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMetaObject>
 #include <QObject>
@@ -20,7 +22,9 @@
 #include <QStringList>
 #include <QTreeWidget>
 
+#include <functional>
 #include <initializer_list>
+#include <vector>
 
 class KeyTreeFit
 {
@@ -57,23 +61,28 @@ private:
     void fit()
     {
         m_pending = false;
-        if (m_listing && m_listing->busy()) {
-            if (m_fittedEarly) {
-                // Each column measures up to a thousand rows: fitted a column a step, the fit of
-                // a long listing never holds a turn of its own rows.
-                m_pending = true;
-                for (int column = 0; column < m_tree->columnCount(); ++column)
-                    m_listing->then([this, column] { m_tree->resizeColumnToContents(column); });
-                m_listing->then([this] {
-                    m_pending = false;
-                    m_fittedEarly = false;
-                    showRow();
-                });
-                return;
-            }
-            m_fittedEarly = true;
+        if (!m_listing) {
+            fitNow();
+            return;
         }
-        fitNow();
+        if (m_listing->busy() && !m_fittedEarly) {
+            // The first rows of a long listing, as they show; the rest are fitted with them once
+            // the listing is whole.
+            m_fittedEarly = true;
+            fitRowsInView();
+            showRow();
+            return;
+        }
+        m_pending = true;
+        std::vector<std::function<void()>> steps;
+        for (int column = 0; column < m_tree->columnCount(); ++column)
+            steps.push_back([this, column] { m_tree->resizeColumnToContents(column); });
+        steps.push_back([this] {
+            m_pending = false;
+            m_fittedEarly = false;
+            showRow();
+        });
+        m_listing->thenEach(std::move(steps));
     }
 
     void fitNow()
@@ -81,6 +90,17 @@ private:
         for (int column = 0; column < m_tree->columnCount(); ++column)
             m_tree->resizeColumnToContents(column);
         showRow();
+    }
+
+    // Measures only the rows in view, the rows the user sees while the rest go in.
+    void fitRowsInView()
+    {
+        QHeaderView* header = m_tree->header();
+        const int precision = header->resizeContentsPrecision();
+        header->setResizeContentsPrecision(0);
+        for (int column = 0; column < m_tree->columnCount(); ++column)
+            m_tree->resizeColumnToContents(column);
+        header->setResizeContentsPrecision(precision);
     }
 
     void showRow()

@@ -9,6 +9,7 @@
 #include "client/view/keys/folderkeysview.h"
 #include "client/view/keys/keytreeitemdata.h"
 #include "gui/itemdata.h"
+#include "network/exchangeflight.h"
 
 #include "client/component/buscodes.h"
 
@@ -37,12 +38,14 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QToolBar>
 #include <QTreeWidget>
 
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 using keystest::documentKey;
 using keystest::folderKey;
@@ -186,6 +189,58 @@ TEST_F(HeldKeysFixture, ARefreshedListShowsItsLastKeyWithTheColumnsFitted)
     ASSERT_EQ(rows->topLevelItemCount(), 80);
     QCoreApplication::processEvents();
     keystest::expectFittedAndShown(rows, rows->topLevelItem(79));
+}
+
+// A long list refreshed while its listing still goes in shows only the keys of the last refresh;
+// closed while its rows are still listed (and those of the listing before freed), the window goes
+// at once and nothing of its listing goes in after.
+TEST_F(HeldKeysFixture, ALongListRefreshedOrClosedMidwayKeepsNothingOfTheListingBefore)
+{
+    constexpr int Keys = 3000;
+    const auto keysNamed = [this](const std::string& prefix) {
+        std::vector<qelt::data::DocumentKey> keys;
+        for (int i = 0; i < Keys; ++i)
+            keys.push_back(documentKey(1000 + i, m_owner, prefix + std::to_string(i)));
+        return keys;
+    };
+    const auto names = [](const QString& prefix) {
+        QStringList texts;
+        for (int i = 0; i < Keys; ++i)
+            texts << prefix + QString::number(i);
+        return texts;
+    };
+    setDocumentKeys(keysNamed("First "));
+    QPointer<DocumentKeysView> list = openList<DocumentKeysView>(bus::OpenDocumentKeysRequest);
+    ASSERT_NE(list, nullptr);
+    QPointer<QTreeWidget> rows = tree(list);
+    ASSERT_EQ(rows->topLevelItemCount(), Keys);
+    // Refreshed, until the refresh's first keys are in and the rest still to come.
+    const auto refreshedMidway = [&](const char* prefix) {
+        setDocumentKeys(keysNamed(prefix));
+        action(list, "Refresh")->trigger();
+        return talvessa::test::waitUntil([&] {
+            return ExchangeFlight::inFlight() == 0 && rows->topLevelItemCount() > 0
+                && rows->topLevelItemCount() < Keys;
+        });
+    };
+
+    ASSERT_TRUE(refreshedMidway("Second "));
+    setDocumentKeys(keysNamed("Third "));
+    action(list, "Refresh")->trigger();
+    ASSERT_TRUE(talvessa::test::settle());
+    EXPECT_EQ(keystest::topLevelTexts(rows, 1), names(QStringLiteral("Third ")));
+
+    ASSERT_TRUE(refreshedMidway("Fourth "));
+    bool keyAfterClose = false;
+    QObject heard;
+    QObject::connect(
+        rows->model(), &QAbstractItemModel::rowsInserted, &heard, [&keyAfterClose] { keyAfterClose = true; });
+    list->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(list.isNull());
+    EXPECT_TRUE(talvessa::test::settle());
+    EXPECT_TRUE(talvessa::test::waitUntil([&rows] { return rows.isNull(); }));
+    EXPECT_FALSE(keyAfterClose);
 }
 
 // A list that could not be read never passes for the truth: it says so in its status bar, where a

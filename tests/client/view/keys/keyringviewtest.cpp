@@ -1206,10 +1206,10 @@ protected:
     // with keys still to go in.
     QTreeWidget* openWithKeysToCome()
     {
-        qelt::data::SelectDocumentKeyReply reply;
+        auto reply = std::make_shared<qelt::data::SelectDocumentKeyReply>();
         for (const qelt::data::DocumentKey& key : m_keys)
-            *reply.add_document_key() = key;
-        DocumentKeyringManager::openOrRaise(5, "Plans", reply);
+            *reply->add_document_key() = key;
+        DocumentKeyringManager::openOrRaise(5, "Plans", std::move(reply));
         DocumentKeyringView* keyring = documentKeyring();
         return keyring ? tree(keyring) : nullptr;
     }
@@ -1240,10 +1240,17 @@ TEST_F(LongKeyringTest, TheKeysGoInInTheirOrderAndTheKeyringCanCloseMeanwhile)
     ASSERT_EQ(documentKeyring(), nullptr);
     QPointer<QTreeWidget> second = openWithKeysToCome();
     ASSERT_NE(second, nullptr);
+    bool keyAfterClose = false;
+    QObject heard;
+    QObject::connect(second->model(), &QAbstractItemModel::rowsInserted, &heard,
+        [&keyAfterClose] { keyAfterClose = true; });
     documentKeyring()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(second.isNull());
+    EXPECT_EQ(documentKeyring(), nullptr);
+    // The keys in are freed over the next turns, with the tree that held them.
     EXPECT_TRUE(talvessa::test::settle());
+    EXPECT_TRUE(talvessa::test::waitUntil([&second] { return second.isNull(); }));
+    EXPECT_FALSE(keyAfterClose);
 }
 
 TEST_F(LongKeyringTest, WhatTheClientLearnsOfAKeyNotInYetHoldsOnceItIs)
