@@ -66,6 +66,14 @@ void seed(talvessa::test::TestServer& server)
     }
 }
 
+// A whole number from 0 to `most`, the whole of `text`.
+bool readCount(const char* text, long most, long& value)
+{
+    char* end = nullptr;
+    value = std::strtol(text, &end, 10);
+    return end != text && *end == '\0' && value >= 0 && value <= most;
+}
+
 int usage(const char* program)
 {
     std::fprintf(
@@ -113,18 +121,10 @@ int main(int argc, char** argv)
                 return usage(argv[0]);
             dataFile = argv[i];
         } else if (std::strcmp(argv[i], "--delay") == 0) {
-            if (++i == argc)
-                return usage(argv[0]);
-            char* end = nullptr;
-            delayMs = std::strtol(argv[i], &end, 10);
-            if (*end != '\0' || delayMs < 0 || delayMs > 600000)
+            if (++i == argc || !readCount(argv[i], 600000, delayMs))
                 return usage(argv[0]);
         } else if (std::strcmp(argv[i], "--messages") == 0) {
-            if (++i == argc)
-                return usage(argv[0]);
-            char* end = nullptr;
-            messages = std::strtol(argv[i], &end, 10);
-            if (*end != '\0' || messages < 0 || messages > 100000)
+            if (++i == argc || !readCount(argv[i], 100000, messages))
                 return usage(argv[0]);
         } else if (std::strcmp(argv[i], "--change-session-id") == 0) {
             changeSessionId = true;
