@@ -195,11 +195,17 @@ QList<QListWidgetItem*> TransferLists::selectedItems() const
 
 TransferLists::Way TransferLists::way(Direction direction) const
 {
-    if (direction == Direction::Choose)
-        return {m_unselected, m_selected, &m_unselectedIndex, &m_selectedIndex, &m_choose,
-            m_modes.noUnselectedHighlighted, m_modes.noUnselected, m_modes.selectedListed};
-    return {m_selected, m_unselected, &m_selectedIndex, &m_unselectedIndex, &m_offer,
-        m_modes.noSelectedHighlighted, m_modes.noSelected, m_modes.unselectedListed};
+    const bool choose = direction == Direction::Choose;
+    Way go {};
+    go.from = choose ? m_unselected : m_selected;
+    go.to = choose ? m_selected : m_unselected;
+    go.fromIndex = choose ? &m_unselectedIndex : &m_selectedIndex;
+    go.toIndex = choose ? &m_selectedIndex : &m_unselectedIndex;
+    go.action = choose ? &m_choose : &m_offer;
+    go.fromLeft = choose ? m_modes.noUnselectedHighlighted : m_modes.noSelectedHighlighted;
+    go.fromEmptied = choose ? m_modes.noUnselected : m_modes.noSelected;
+    go.toListed = choose ? m_modes.selectedListed : m_modes.unselectedListed;
+    return go;
 }
 
 std::vector<TransferLists::Key> TransferLists::highlightedKeys(Direction direction)
