@@ -190,11 +190,37 @@ private:
     int m_widestText = 0; // the widest text of a row in its font
 };
 
-// What frees rows a list let go of, whatever their type.
+// What frees rows a list let go of, whatever their type: a slice of them a turn, each turn begun
+// by a zero timer, as long as freeSome() says that rows are left.
 class Freer : public QObject
 {
 public:
-    using QObject::QObject;
+    explicit Freer(QObject* owner)
+        : QObject(owner)
+    {
+        m_next.setSingleShot(true);
+        m_next.setInterval(0);
+        connect(&m_next, &QTimer::timeout, this, [this] {
+            if (freeSome())
+                m_next.start();
+        });
+        m_next.start();
+    }
+    Freer(const Freer&) = delete;
+    Freer& operator=(const Freer&) = delete;
+
+protected:
+    // Frees what a turn's budget allows; true while there is more to free in a later turn.
+    virtual bool freeSome() = 0;
+
+    // Whether a slice that has freed `freed` rows since the clock started may free one more.
+    static bool mayFreeMore(int freed, const QElapsedTimer& clock)
+    {
+        return freed < FreeBatch || !clock.hasExpired(FreeBudgetMs);
+    }
+
+private:
+    QTimer m_next;
 };
 
 // Frees rows taken out of a list, a slice of them a turn (a row of a tree with the rows below it);
@@ -205,39 +231,29 @@ public:
     RowFreer(QObject* owner, std::vector<Row*> rows)
         : Freer(owner)
         , m_rows(std::move(rows))
-    {
-        m_next.setSingleShot(true);
-        m_next.setInterval(0);
-        connect(&m_next, &QTimer::timeout, this, [this] { freeSome(); });
-        m_next.start();
-    }
+    { }
     ~RowFreer() override
     {
         for (Row* row : m_rows)
             delete row;
     }
-    RowFreer(const RowFreer&) = delete;
-    RowFreer& operator=(const RowFreer&) = delete;
 
 private:
-    void freeSome()
+    bool freeSome() override
     {
         QElapsedTimer clock;
         clock.start();
-        int freed = 0;
-        while (!m_rows.empty() && (freed < FreeBatch || !clock.hasExpired(FreeBudgetMs))) {
+        for (int freed = 0; !m_rows.empty() && mayFreeMore(freed, clock); ++freed) {
             delete m_rows.back();
             m_rows.pop_back();
-            ++freed;
         }
-        if (m_rows.empty())
-            deleteLater();
-        else
-            m_next.start();
+        if (!m_rows.empty())
+            return true;
+        deleteLater();
+        return false;
     }
 
     std::vector<Row*> m_rows;
-    QTimer m_next;
 };
 
 template <typename Row> void freeLater(QObject* owner, std::vector<Row*> rows)
@@ -255,37 +271,26 @@ public:
     explicit TreeFreer(QTreeWidget* tree)
         : Freer(tree)
         , m_tree(tree)
-    {
-        m_next.setSingleShot(true);
-        m_next.setInterval(0);
-        connect(&m_next, &QTimer::timeout, this, [this] { freeSome(); });
-        m_next.start();
-    }
-    TreeFreer(const TreeFreer&) = delete;
-    TreeFreer& operator=(const TreeFreer&) = delete;
+    { }
 
 private:
-    void freeSome()
+    bool freeSome() override
     {
         QElapsedTimer clock;
         clock.start();
-        int freed = 0;
-        for (int rows = m_tree->topLevelItemCount();
-             rows > 0 && (freed < FreeBatch || !clock.hasExpired(FreeBudgetMs)); --rows) {
+        for (int freed = 0, rows = m_tree->topLevelItemCount(); rows > 0 && mayFreeMore(freed, clock);
+             ++freed, --rows)
             delete m_tree->takeTopLevelItem(rows - 1);
-            ++freed;
-        }
         const QObjectList children = m_tree->children();
         const bool othersFreeing = std::any_of(children.cbegin(), children.cend(),
             [this](const QObject* child) { return child != this && dynamic_cast<const Freer*>(child); });
-        if (m_tree->topLevelItemCount() == 0 && !othersFreeing)
-            m_tree->deleteLater();
-        else
-            m_next.start();
+        if (m_tree->topLevelItemCount() > 0 || othersFreeing)
+            return true;
+        m_tree->deleteLater();
+        return false;
     }
 
     QTreeWidget* m_tree; // the parent
-    QTimer m_next;
 };
 
 } // namespace

@@ -25,7 +25,8 @@ struct FolderKeyringManagerTraits
     // Unlike a document keyring, a folder keyring lists its keys in the alphabetical order of
     // their holders.
     // Each holder's name is made once, not at each comparison of the sort, and holders of one
-    // name keep the order of the reply.
+    // name keep the order of the reply. std::string compares bytes as unsigned characters,
+    // whatever the locale.
     static void order(std::vector<const qelt::data::FolderKey*>& keys)
     {
         std::vector<std::pair<std::string, const qelt::data::FolderKey*>> named;
@@ -54,12 +55,4 @@ void FolderKeyringManager::openOrRaise(
 bool folderkeyringmanager::FolderKeyringViewExists(int folderId, int action)
 {
     return keyringmanager::actOnKeyrings(&FolderKeyringView::getFolderId, folderId, action);
-}
-
-bool folderkeyringmanager::FolderKeyUserLessThan(
-    const qelt::data::FolderKey& a, const qelt::data::FolderKey& b)
-{
-    // std::string compares bytes as unsigned characters, whatever the locale.
-    return UserReader(a.folder_key_user()).displayNameAlphabetical()
-        < UserReader(b.folder_key_user()).displayNameAlphabetical();
 }

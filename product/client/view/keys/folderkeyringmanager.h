@@ -41,7 +41,4 @@ using keyringmanager::RaiseKeyring;
 // Acts on every open keyring of the folder; true when there is one.
 bool FolderKeyringViewExists(int folderId, int action);
 
-// Orders folder keys by their holders' alphabetical display names, byte by byte.
-bool FolderKeyUserLessThan(const qelt::data::FolderKey& a, const qelt::data::FolderKey& b);
-
 } // namespace folderkeyringmanager
