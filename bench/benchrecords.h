@@ -146,12 +146,15 @@ inline bool namedInView(QTreeWidget& list)
     return true;
 }
 
-inline int unnamedRows(const QTreeWidget& list)
+// The first row from `from` on whose To names are still to come, or the row count when every row
+// from there on is named. The rows out of view are named in list order, so a caller that starts
+// each look where the last one stopped walks the list once in all.
+inline int firstUnnamedRow(const QTreeWidget& list, int from = 0)
 {
-    int count = 0;
-    for (int index = 0; index < list.topLevelItemCount(); ++index)
-        count += list.topLevelItem(index)->text(MessageBrowserMainPaneTreeWidget::ToColumn).isEmpty() ? 1 : 0;
-    return count;
+    const int count = list.topLevelItemCount();
+    while (from < count && !list.topLevelItem(from)->text(MessageBrowserMainPaneTreeWidget::ToColumn).isEmpty())
+        ++from;
+    return from;
 }
 
 } // namespace benchrecords

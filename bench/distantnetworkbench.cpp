@@ -463,7 +463,7 @@ void timeMessages(benchmark::State& state, int count, Named named, double boundM
                 if (main->topLevelItemCount() != count)
                     return false;
                 return named == Named::CurrentRow ? currentRowNamed(*main)
-                                                  : benchrecords::unnamedRows(*main) == 0;
+                                                  : benchrecords::firstUnnamedRow(*main) == count;
             },
             boundMs});
 }

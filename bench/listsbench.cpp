@@ -117,11 +117,11 @@ namespace op = common::opcode;
 namespace {
 
 using benchrecords::documentsReply;
+using benchrecords::firstUnnamedRow;
 using benchrecords::messagesReply;
 using benchrecords::namedInView;
 using benchrecords::numbered;
 using benchrecords::serialized;
-using benchrecords::unnamedRows;
 using benchsession::benchUser;
 using benchsession::HomeFolderId;
 using benchsession::LoggedOnBus;
@@ -130,8 +130,8 @@ using benchsession::quietServer;
 using benchsession::RootMessageFolderId;
 using benchsession::UserName;
 
-// The row counts of every list; the document browser also lists 100,000 to show that it stays in
-// proportion.
+// The row counts of every list; the two browsers also list 100,000: the document browser to show
+// that it stays in proportion, the message browser that its turns stay short.
 void rows(benchrun::Family* family)
 {
     benchrun::sizes(family, {1000, 10000});
@@ -325,7 +325,8 @@ void MessageBrowser(benchmark::State& state)
         while (!namedInView(*main) && !naming.hasExpired())
             QCoreApplication::processEvents();
         state.PauseTiming();
-        for (QElapsedTimer turn; unnamedRows(*main) > 0 && !naming.hasExpired();) {
+        int unnamed = 0;
+        for (QElapsedTimer turn; (unnamed = firstUnnamedRow(*main, unnamed)) < count && !naming.hasExpired();) {
             turn.start();
             QCoreApplication::processEvents();
             longestTurnNs = std::max(longestTurnNs, static_cast<double>(turn.nsecsElapsed()));
@@ -344,7 +345,7 @@ void MessageBrowser(benchmark::State& state)
     state.counters["ListingTurnMs"] = listingTurns.longestMs();
     state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(MessageBrowser)->Apply(rows)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(MessageBrowser)->Apply(browserRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BareTreeWidget(benchmark::State& state)
 {
