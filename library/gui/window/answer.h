@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 // A request the client sent to the server: its codes and payload as they went out, and what the
 // sender said it concerned.
@@ -31,6 +32,28 @@ enum class NotSentReason {
     NoServer, // no connection could be made, or the gateway dropped it: it never reached the server
 };
 
+// Bytes that every copy of them shares: an answer kept past its continuation (a listing applied
+// a slice at a time) is copied, and its reply may be megabytes long.
+class SharedBytes
+{
+public:
+    SharedBytes& operator=(std::string bytes)
+    {
+        m_bytes = std::make_shared<const std::string>(std::move(bytes));
+        return *this;
+    }
+    const std::string& str() const
+    {
+        static const std::string none;
+        return m_bytes ? *m_bytes : none;
+    }
+    operator const std::string&() const { return str(); }
+    bool empty() const { return str().empty(); }
+
+private:
+    std::shared_ptr<const std::string> m_bytes;
+};
+
 // What the continuation of a request is handed: the request as it went out and the one verdict on
 // its reply (replyverdict::judge), with the reply itself. The continuation acts on the verdict and
 // never judges the error pair or the reply's diagnostic again.
@@ -46,7 +69,7 @@ struct Answer
     common::Ercode majorErcode = common::noreply::Major;
     common::Ercode minorErcode = common::noreply::NotSent;
     // The reply payload as it came.
-    std::string payload;
+    SharedBytes payload;
 
     replyverdict::Verdict verdict() const { return judged.verdict; }
     bool done() const { return judged.verdict == replyverdict::Verdict::Done; }

@@ -158,7 +158,7 @@ TEST_F(RequestLedgerTest, AReplyIsHandedWithItsRequestToTheWindowThatSentItAlone
 
     ASSERT_EQ(first.size(), 1u);
     EXPECT_EQ(first[0].request.context, QStringLiteral("Reports"));
-    EXPECT_EQ(first[0].payload, "rows for reports");
+    EXPECT_EQ(first[0].payload.str(), "rows for reports");
     EXPECT_TRUE(second.empty());
     EXPECT_FALSE(m_first->requests().waits());
 }
@@ -211,7 +211,7 @@ TEST_F(RequestLedgerTest, AMessageUpdateIsAnsweredThoughTheGatewayStampedIt)
 
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0].request.context, QStringLiteral("Plans"));
-    EXPECT_EQ(answers[0].payload, "stored");
+    EXPECT_EQ(answers[0].payload.str(), "stored");
     ASSERT_EQ(m_server.requests().size(), 1u);
     EXPECT_NE(m_server.requests()[0].payload, payload);
 }
@@ -240,7 +240,7 @@ TEST_F(RequestLedgerTest, ARequestMadeWhileAnotherIsOnItsWayIsAnsweredByItsOwnRe
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0].request.context, QStringLiteral("Reports"));
     EXPECT_EQ(answers[0].request.minorOpcode, 1);
-    EXPECT_EQ(answers[0].payload, "rows for reports");
+    EXPECT_EQ(answers[0].payload.str(), "rows for reports");
     std::vector<std::string> payloads = payloadsReceived();
     std::sort(payloads.begin(), payloads.end());
     EXPECT_EQ(payloads, (std::vector<std::string> {"accounts", "first", "reports", "reports"}));
@@ -360,9 +360,9 @@ TEST_F(RequestLedgerTest, TwoWindowsSendingTheSameRequestAreEachHandedTheirOwnRe
     ASSERT_EQ(first.size(), 1u);
     ASSERT_EQ(second.size(), 1u);
     EXPECT_EQ(first[0].request.context, QStringLiteral("First's"));
-    EXPECT_EQ(first[0].payload, "reports #1");
+    EXPECT_EQ(first[0].payload.str(), "reports #1");
     EXPECT_EQ(second[0].request.context, QStringLiteral("Second's"));
-    EXPECT_EQ(second[0].payload, "reports #2");
+    EXPECT_EQ(second[0].payload.str(), "reports #2");
     EXPECT_FALSE(m_first->requests().waits(Select));
     EXPECT_FALSE(m_second->requests().waits(Select));
     m_server.setFrameHook(nullptr);
@@ -539,7 +539,7 @@ TEST_F(RequestLedgerTest, EachContinuationRunsOnceFromTheEventLoopWithItsOwnRepl
         return [&insideSend, &into](const Answer& answer) {
             EXPECT_FALSE(insideSend);
             into.push_back({answer.request.context.toStdString(), answer.verdict(),
-                answer.reply<google::protobuf::Message>() ? "" : answer.payload});
+                answer.reply<google::protobuf::Message>() ? "" : answer.payload.str()});
         };
     };
     insideSend = true;
