@@ -176,6 +176,12 @@ template <typename Widget> void ItemIdIndex<Widget>::rebuild()
         insertRows(root, 0, rows - 1);
 }
 
+template <typename Widget> void ItemIdIndex<Widget>::reserve(qsizetype more)
+{
+    m_items.reserve(m_items.size() + more);
+    m_keys.reserve(m_keys.size() + more);
+}
+
 template <typename Widget> void ItemIdIndex<Widget>::reset()
 {
     m_items.clear();

@@ -47,6 +47,9 @@ public:
     // Gives the item its id, best before the item joins the widget: set later, it announces
     // one more data change, and in a widget that sorts itself it may cost a rebuild.
     static void setId(Item* item, int id);
+    // Makes room for `more` items beyond those indexed: a long listing that goes in a slice at a
+    // time then never has the index grow, all its items moved, in one slice's turn.
+    void reserve(qsizetype more);
 
 private:
     using Key = quint64;

@@ -367,4 +367,20 @@ void layOutUniformly(QListWidget* list)
     list->setBatchSize(LayoutBatch);
 }
 
+RowStock::~RowStock() = default;
+
+QTreeWidgetItem* RowStock::take()
+{
+    if (m_spare.empty()) {
+        // Made in one go, so that each lands behind the last; handed out from the first made.
+        m_spare.reserve(BlockSize);
+        for (std::size_t made = 0; made < BlockSize; ++made)
+            m_spare.push_back(std::make_unique<QTreeWidgetItem>());
+        std::reverse(m_spare.begin(), m_spare.end());
+    }
+    QTreeWidgetItem* row = m_spare.back().release();
+    m_spare.pop_back();
+    return row;
+}
+
 } // namespace listrows

@@ -1,8 +1,13 @@
 #pragma once
 
+#include <cstddef>
+#include <memory>
+#include <vector>
+
 class QListWidget;
 class QTableWidget;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 // How a list of one-line rows (an icon beside a name) that may grow long is laid out, and how a
 // long list, tree or table lets go of its rows.
@@ -36,5 +41,25 @@ void clearRowsLater(QTableWidget* table);
 // listing) the caller stops first. A tree still being freed as the application ends is left to
 // the process's end, as a window left open is.
 void freeTreeLater(QTreeWidget* tree);
+
+// Blank rows for a tree that may list many, made a block at a time. Laying a tree out reads
+// every top-level row; rows made one by one between their own children and texts lie all over
+// the heap, and at 100,000 rows the layout after each slice of a listing is mostly waiting for
+// memory. Rows taken from a stock lie together, each beside its own private data.
+class RowStock
+{
+public:
+    RowStock() = default;
+    RowStock(const RowStock&) = delete;
+    RowStock& operator=(const RowStock&) = delete;
+    ~RowStock();
+
+    // A blank row, the caller's to fill and to put in its tree (which then owns it).
+    QTreeWidgetItem* take();
+
+private:
+    static constexpr std::size_t BlockSize = 256;
+    std::vector<std::unique_ptr<QTreeWidgetItem>> m_spare; // taken from the back
+};
 
 } // namespace listrows

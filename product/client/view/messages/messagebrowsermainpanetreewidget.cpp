@@ -208,6 +208,10 @@ MessageBrowserMainPaneTreeWidget::MessageBrowserMainPaneTreeWidget(QWidget* pare
     setHeaderLabels({Linguist::tr("To"), Linguist::tr("From"), Linguist::tr("Subject"),
         Linguist::tr("Created"), Linguist::tr("Modified")});
     setAlternatingRowColors(true);
+    // Every row is one line of text high. Said once, the view places a row by arithmetic instead
+    // of measuring every row above it: laying out a long list after a slice of it went in, and
+    // repainting a row named far below the top, cost a step per row of the list otherwise.
+    setUniformRowHeights(true);
     setSortingEnabled(true);
     sortByColumn(ModifiedColumn, Qt::DescendingOrder);
     header()->setSectionsClickable(true);
@@ -409,7 +413,7 @@ void MessageBrowserMainPaneTreeWidget::setMessageColumns(
 QTreeWidgetItem* MessageBrowserMainPaneTreeWidget::createMessageTreeWidgetItem(const qelt::data::Message& message)
 {
     const RowTexts texts = rowTexts(message);
-    auto* row = new QTreeWidgetItem;
+    QTreeWidgetItem* row = m_rowStock.take();
     TreeItemIdIndex::setId(row, message.message_id());
     if (messageflags::Unread(message)) {
         setWeight(row, SubjectColumn, QFont::Bold);
@@ -503,13 +507,15 @@ void MessageBrowserMainPaneTreeWidget::addNewMessageItem(const qelt::data::Messa
 }
 
 void MessageBrowserMainPaneTreeWidget::addListedMessage(
-    std::shared_ptr<const void> kept, const qelt::data::Message& message)
+    const std::shared_ptr<const void>& kept, const qelt::data::Message& message)
 {
     if (m_batches == 0) {
         addMessageItem(message);
         return;
     }
-    m_batchRows.emplace_back(std::move(kept), &message);
+    if (m_batchKept.empty() || m_batchKept.back() != kept)
+        m_batchKept.push_back(kept);
+    m_batchRows.push_back(&message);
     m_batchCurrentId = message.message_id();
 }
 
@@ -735,12 +741,16 @@ void MessageBrowserMainPaneTreeWidget::endBatch()
         m_sortSuspended = true;
         suspendSorting();
     }
-    const auto rows = std::make_shared<decltype(m_batchRows)>(std::move(m_batchRows));
+    const auto kept = std::make_shared<decltype(m_batchKept)>(std::move(m_batchKept));
+    m_batchKept.clear();
+    std::vector<const qelt::data::Message*> listed = std::move(m_batchRows);
     m_batchRows.clear();
-    std::vector<const qelt::data::Message*> listed;
-    listed.reserve(rows->size());
-    for (const auto& row : *rows)
-        listed.push_back(row.second);
+    // What every row adds to goes in grown once: grown as the rows come, each would move all it
+    // holds in the turn of some slice.
+    const auto more = static_cast<qsizetype>(listed.size());
+    m_index.reserve(more);
+    m_listedIds.reserve(m_listedIds.size() + more);
+    m_recipients.reserve(listed.size());
     ++m_listingsQueued;
     // The first slice goes in now, with the list not repainting each row: the whole list is
     // painted afresh when updates come back on, so the view need not find where on the page the
@@ -750,7 +760,7 @@ void MessageBrowserMainPaneTreeWidget::endBatch()
         setUpdatesEnabled(false);
     m_endingBatch = true;
     m_listing.apply(
-        rows, std::move(listed), [this](const qelt::data::Message& message) { listRow(message); });
+        kept, std::move(listed), [this](const qelt::data::Message& message) { listRow(message); });
     m_listing.then([this, currentId = m_batchCurrentId] { endListing(currentId); });
     m_endingBatch = false;
     if (updates)

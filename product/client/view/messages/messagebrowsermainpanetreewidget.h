@@ -9,6 +9,7 @@
 #include "gui/window/abstractmainpanetreewidget.h"
 #include "gui/window/answer.h"
 #include "gui/window/listingslices.h"
+#include "gui/window/listrows.h"
 
 #include "message3.pb.h"
 
@@ -188,7 +189,7 @@ private:
     // Adds the row of the message, or refreshes the one that lists it; true when it added one.
     bool addRow(const qelt::data::Message& message);
     // Adds the row of a message that `kept` holds: in a batch, behind its other rows.
-    void addListedMessage(std::shared_ptr<const void> kept, const qelt::data::Message& message);
+    void addListedMessage(const std::shared_ptr<const void>& kept, const qelt::data::Message& message);
     void setMessageColumns(
         QTreeWidgetItem* item, const std::array<QString, 5>& texts, const qelt::data::Message& message);
     void setRowMessages(
@@ -218,8 +219,9 @@ private:
     DbInt m_messageFolderId;
     TreeItemIdIndex m_index; // the message rows by message id
     int m_batches = 0; // batches alive
-    // The messages of the batches alive, each with what holds it.
-    std::vector<std::pair<std::shared_ptr<const void>, const qelt::data::Message*>> m_batchRows;
+    // The messages of the batches alive, and what holds them (a reply holds many).
+    std::vector<const qelt::data::Message*> m_batchRows;
+    std::vector<std::shared_ptr<const void>> m_batchKept;
     std::optional<int> m_batchCurrentId; // the message of the last row added in the batch
     bool m_endingBatch = false; // the last batch is ending: its first slice goes in now
     int m_listingsQueued = 0; // batches whose rows go in a slice at a time
@@ -232,4 +234,5 @@ private:
     MessageListColumnFitter m_fitter;
     MessageListRecipientReader m_recipients;
     ListingSlices m_listing;
+    listrows::RowStock m_rowStock; // the rows of a long listing lie together
 };

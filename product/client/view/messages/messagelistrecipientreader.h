@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include <cstddef>
 #include <functional>
 #include <unordered_set>
 
@@ -42,6 +43,9 @@ public:
 
     // The row of the message waits for its names (a new row, or one whose recipients changed).
     void add(int messageId);
+    // Makes room for `more` rows to wait, so that the rows of a long listing are added without
+    // the set growing, all of it moved, in one slice's turn.
+    void reserve(std::size_t more) { m_pending.reserve(m_pending.size() + more); }
     // The row of the message went: nothing is read for it.
     void remove(int messageId);
     // The list was emptied: the reads on their way are for rows no longer there.
