@@ -144,12 +144,16 @@ void ListingSlices::run(bool bounded)
     clock.start();
     int applied = 0;
     while (!m_work.empty()) {
-        // Rows go in by the minimum at least; a step (a fit, a sort) that the rows have left no
-        // time for waits for a turn of its own rather than add its time to theirs. A slice always
-        // applies something, however late its turn began.
-        if (!m_unbounded && (applied >= MinimumSlice || (m_work.front().follows && applied > 0))
-            && clock.hasExpired(SliceBudgetMs))
-            break;
+        // Rows go in by the minimum at least. A step (a fit, a sort) may take as long as a slice
+        // of rows: after rows or steps of this turn it runs only while half the budget is left,
+        // and waits for a turn of its own otherwise rather than add its time to theirs. A slice
+        // always applies something, however late its turn began.
+        if (!m_unbounded) {
+            const bool step = m_work.front().follows && applied > 0;
+            if ((step && clock.hasExpired(SliceBudgetMs / 2))
+                || (!step && applied >= MinimumSlice && clock.hasExpired(SliceBudgetMs)))
+                break;
+        }
         const unsigned generation = m_generation;
         Work& work = m_work.front();
         work.step(work.next++);

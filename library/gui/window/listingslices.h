@@ -72,9 +72,9 @@ public:
     // works on is the caller's to keep alive, in what the function holds.
     void applyEach(std::size_t count, std::function<void(std::size_t)> each);
     // Queues a step that runs once everything queued before it has run; at once when nothing is
-    // queued. A step never runs in a turn whose budget the rows before it have spent: queue a
-    // long piece of work as several steps, and each takes the time left in a turn, or one of its
-    // own.
+    // queued. A step never runs in a turn whose budget the rows or steps before it have spent
+    // half of: queue a long piece of work as several steps, and each takes the time left in a
+    // turn, or one of its own.
     void then(std::function<void()> step);
     // Queues steps behind what is queued, in their order. Unlike then(), no step runs whole at
     // once: they run as the steps behind rows do, in this turn while its budget lasts (the first

@@ -1,5 +1,7 @@
 #include "listrows.h"
 
+#include "listingslices.h"
+
 #include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -214,9 +216,12 @@ protected:
     virtual bool freeSome() = 0;
 
     // Whether a slice that has freed `freed` rows since the clock started may free one more.
+    // While a list applies a listing (often the one that replaced the rows freed here), its
+    // slices take the turns too: freeing then takes half the time a turn.
     static bool mayFreeMore(int freed, const QElapsedTimer& clock)
     {
-        return freed < FreeBatch || !clock.hasExpired(FreeBudgetMs);
+        const int budgetMs = ListingSlices::listsBusy() > 0 ? FreeBudgetMs / 2 : FreeBudgetMs;
+        return freed < FreeBatch || !clock.hasExpired(budgetMs);
     }
 
 private:
