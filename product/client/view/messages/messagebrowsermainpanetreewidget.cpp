@@ -205,6 +205,7 @@ MessageBrowserMainPaneTreeWidget::MessageBrowserMainPaneTreeWidget(QWidget* pare
 {
     setObjectName(QStringLiteral("MessageBrowserMainPaneTreeWidget"));
     setAccessibleName(tr("PaneName"));
+    followModifiedRows();
     setHeaderLabels({Linguist::tr("To"), Linguist::tr("From"), Linguist::tr("Subject"),
         Linguist::tr("Created"), Linguist::tr("Modified")});
     setAlternatingRowColors(true);
@@ -297,25 +298,58 @@ bool MessageBrowserMainPaneTreeWidget::isMessageModified(const QTreeWidgetItem* 
 
 bool MessageBrowserMainPaneTreeWidget::isMessageModified() const
 {
-    for (int row = 0; row < topLevelItemCount(); ++row) {
-        if (isMessageModified(topLevelItem(row)))
-            return true;
-    }
-    return false;
+    return !m_modifiedRows.isEmpty();
 }
 
 bool MessageBrowserMainPaneTreeWidget::isMessageModified(QList<QString>& subjects) const
 {
+    if (m_modifiedRows.isEmpty())
+        return false;
     bool appended = false;
     for (int row = 0; row < topLevelItemCount(); ++row) {
         const QTreeWidgetItem* item = topLevelItem(row);
-        if (isMessageModified(item)) {
+        if (m_modifiedRows.contains(item)) {
             const QVariant edited = item->data(0, EditedMessageRole);
             subjects.append(utils::ShownText(MessageReader(recordIn<qelt::data::Message>(edited)).subject()));
             appended = true;
         }
     }
     return appended;
+}
+
+void MessageBrowserMainPaneTreeWidget::followModifiedRows()
+{
+    const QAbstractItemModel* rows = model();
+    connect(rows, &QAbstractItemModel::dataChanged, &m_modelWatch,
+        [this](const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
+            if (topLeft.parent().isValid()
+                || (!roles.isEmpty() && !roles.contains(EditedMessageRole) && !roles.contains(StoredMessageRole)))
+                return;
+            noteModified(topLeft.row(), bottomRight.row());
+        });
+    connect(rows, &QAbstractItemModel::rowsInserted, &m_modelWatch, [this](const QModelIndex& parent, int first, int last) {
+        if (!parent.isValid())
+            noteModified(first, last);
+    });
+    connect(rows, &QAbstractItemModel::rowsAboutToBeRemoved, &m_modelWatch,
+        [this](const QModelIndex& parent, int first, int last) {
+            if (parent.isValid())
+                return;
+            for (int row = first; row <= last; ++row)
+                m_modifiedRows.remove(topLevelItem(row));
+        });
+    connect(rows, &QAbstractItemModel::modelReset, &m_modelWatch, [this] { m_modifiedRows.clear(); });
+}
+
+void MessageBrowserMainPaneTreeWidget::noteModified(int first, int last)
+{
+    for (int row = first; row <= last; ++row) {
+        const QTreeWidgetItem* item = topLevelItem(row);
+        if (item && isMessageModified(item))
+            m_modifiedRows.insert(item);
+        else
+            m_modifiedRows.remove(item);
+    }
 }
 
 QTreeWidgetItem* MessageBrowserMainPaneTreeWidget::findMessageItem(int messageId) const
@@ -372,7 +406,9 @@ void MessageBrowserMainPaneTreeWidget::clearRows()
     // to first, the row is on the page.
     if (QTreeWidgetItem* current = currentItem(); current && !current->parent())
         scrollToItem(current);
-    clear();
+    // The rows go at once; they are freed over the next turns (10,000 messages of twelve items
+    // each would hold this one for most of a tenth of a second).
+    listrows::clearLater(this);
     m_recipients.clear();
     // A load dropped before its rows were all in holds the reading no longer.
     if (m_releaseWhenListed) {

@@ -214,6 +214,9 @@ private:
     // Sorting comes back on over rows already in order, without sorting them again.
     void resumeSorting();
     void clearRows();
+    // Keeps m_modifiedRows with the list's model.
+    void followModifiedRows();
+    void noteModified(int first, int last);
 
     QPoint m_dragStartPosition;
     DbInt m_messageFolderId;
@@ -235,4 +238,11 @@ private:
     MessageListRecipientReader m_recipients;
     ListingSlices m_listing;
     listrows::RowStock m_rowStock; // the rows of a long listing lie together
+    // The rows whose permissions the user changed and did not save, kept as the rows' messages
+    // change, whoever changes them: asked before every folder change, the answer never walks a
+    // list of 100,000 rows.
+    QSet<const QTreeWidgetItem*> m_modifiedRows;
+    // What the model's signals for m_modifiedRows go to: destroyed before it, with the list's
+    // members, ahead of the model's reset as the list goes.
+    QObject m_modelWatch;
 };
