@@ -406,7 +406,7 @@ void MessageBrowserMainPaneTreeWidget::clearRows()
     // to first, the row is on the page.
     if (QTreeWidgetItem* current = currentItem(); current && !current->parent())
         scrollToItem(current);
-    // The rows go at once; they are freed over the next turns (10,000 messages of twelve items
+    // The rows go at once; they are freed over the next turns (10,000 messages of eleven items
     // each would hold this one for most of a tenth of a second).
     listrows::clearLater(this);
     m_recipients.clear();
