@@ -11,6 +11,7 @@
 #include "client/component/resourcecopy.h"
 
 #include "gui/spellchecker.h"
+#include "network/exchangeflight.h"
 #include "security/clientauthenticationcontext.h"
 
 #include "support/server/clientsession.h"
@@ -88,6 +89,7 @@ int main(int argc, char** argv)
     // The console starts these when it opens the logon dialog.
     ClientAuthenticationContext::prepare();
     spellChecker->prepare();
+    ExchangeFlight::prepare();
     std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(argv[5])));
 
     bool installed = false;

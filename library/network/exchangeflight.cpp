@@ -178,6 +178,11 @@ ExchangeFlight::~ExchangeFlight()
     OPENSSL_cleanse(m_request.data(), m_request.size());
 }
 
+void ExchangeFlight::prepare()
+{
+    ExchangeLine::prepare();
+}
+
 std::shared_ptr<ExchangeFlight> ExchangeFlight::start(
     int majorOpcode, int minorOpcode, const std::string& request, Landed landed, Reader reader)
 {

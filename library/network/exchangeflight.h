@@ -100,6 +100,10 @@ public:
     // it parses as, or null. It must touch nothing of the thread that started the exchange.
     using Reader = std::function<std::shared_ptr<google::protobuf::Message>(const std::string& payload)>;
 
+    // Makes ready, while nothing waits on the network, what the calling thread's first exchange
+    // would otherwise make on its way (ExchangeLine::prepare()).
+    static void prepare();
+
     // Starts the exchange and returns at once. landed runs once, on the calling thread, from its
     // event loop, inside the action the exchange belongs to, after the action's earlier exchanges
     // have landed: with the reply, with the failure, or with no reply once the exchange was

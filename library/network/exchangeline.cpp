@@ -332,6 +332,13 @@ ExchangeLine& ExchangeLine::here()
     return line;
 }
 
+void ExchangeLine::prepare()
+{
+    here();
+    landingQueue();
+    TransportThread::instance();
+}
+
 std::function<void(std::function<void()>)> ExchangeLine::poster()
 {
     return [queue = landingQueue()](std::function<void()> task) { queue->post(std::move(task)); };

@@ -32,6 +32,10 @@ public:
 
     // The line of the calling thread.
     static ExchangeLine& here();
+    // Makes now what the calling thread's first exchange would make: its landing (watched by the
+    // event loop) and the first transport thread. Called while nothing waits on the network (the
+    // logon dialog opens), it keeps their making out of the first exchange the user waits for.
+    static void prepare();
 
     // An exchange whose turn has come: seals its request and returns the job to run, or null when
     // it cannot go (it has then ended itself as one that was not sent).

@@ -390,10 +390,12 @@ bool ConsoleView::logOn()
     if (m_logonDialog)
         return false;
     // While the user types, the keys and the cryptographic library get ready, and the spelling
-    // dictionary is read, each on a thread of its own: the logon itself then costs no more than
-    // any later one would, and the dictionary download after it finds the engine built.
+    // dictionary is read, each on a thread of its own, and the exchanges' own machinery is made:
+    // the logon itself then costs no more than any later one would, and the dictionary download
+    // after it finds the engine built.
     ClientAuthenticationContext::prepare();
     SpellChecker::instance()->prepare();
+    ExchangeFlight::prepare();
     m_logonDialog = std::make_unique<LogonDialog>(this);
     if (m_endedSession) {
         m_logonDialog->offerSession(m_endedSession->userName, m_endedSession->serverName,
