@@ -206,6 +206,8 @@ MessageBrowserMainPaneTreeWidget::MessageBrowserMainPaneTreeWidget(QWidget* pare
     setObjectName(QStringLiteral("MessageBrowserMainPaneTreeWidget"));
     setAccessibleName(tr("PaneName"));
     followModifiedRows();
+    // A row expanded for the first time (by a click, a key or the window) gets its entries.
+    connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { permissionEntries(item); });
     setHeaderLabels({Linguist::tr("To"), Linguist::tr("From"), Linguist::tr("Subject"),
         Linguist::tr("Created"), Linguist::tr("Modified")});
     setAlternatingRowColors(true);
@@ -463,9 +465,28 @@ QTreeWidgetItem* MessageBrowserMainPaneTreeWidget::createMessageTreeWidgetItem(c
     row->setData(0, EditedMessageRole, record);
     row->setData(0, StoredMessageRole, record);
 
+    // The row's permission entries are made when it is first expanded: a row of its own is one
+    // item instead of eleven, which a long list makes, lays out and lets go of eleven times
+    // faster. The row shows that it expands all the same.
+    row->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    // The row joins the list whole, with its texts and its entries: one insertion, at its place.
+    placeRow(row);
+    return row;
+}
+
+QTreeWidgetItem* MessageBrowserMainPaneTreeWidget::permissionEntries(QTreeWidgetItem* row)
+{
+    if (!row || kindOf(row) != std::optional<int>(MessageItemKind))
+        return nullptr;
+    if (row->childCount() > 0)
+        return row->child(0);
+    // The entries show the row's edited message: toggles the user has not saved yet included.
+    const std::optional<qelt::data::Message> edited = messageOf(row, EditedMessageRole);
+    if (!edited)
+        return nullptr;
     // Only the author may change what the recipients are allowed to do.
-    const bool own = MessageReader(message).userId() == Registry::instance()->getUser().user_id();
-    const MessageReader reader(message);
+    const MessageReader reader(*edited);
+    const bool own = reader.userId() == Registry::instance()->getUser().user_id();
     auto* node = new FixedOrderItem(0);
     node->setText(0, Linguist::tr("Permissions"));
     node->setData(0, MessageItemKindRole, static_cast<int>(PermissionsItemKind));
@@ -482,10 +503,28 @@ QTreeWidgetItem* MessageBrowserMainPaneTreeWidget::createMessageTreeWidgetItem(c
             item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
         node->insertChild(index, item);
     }
+    // A child put into a list that sorts itself has the whole list sorted again: the list stops
+    // sorting for it, as it does for a row put at its place.
+    const bool sorting = isSortingEnabled();
+    if (sorting)
+        suspendSorting();
     row->insertChild(0, node);
-    // The row joins the list whole, with its texts and its entries: one insertion, at its place.
-    placeRow(row);
-    return row;
+    if (sorting)
+        resumeSorting();
+    return node;
+}
+
+void MessageBrowserMainPaneTreeWidget::showPermissions(bool shown)
+{
+    if (!shown) {
+        collapseAll();
+        return;
+    }
+    // Expanding them all at once makes the entries of every row that has none yet: the view
+    // tells no row that it was expanded.
+    for (int row = 0; row < topLevelItemCount(); ++row)
+        permissionEntries(topLevelItem(row));
+    expandAll();
 }
 
 void MessageBrowserMainPaneTreeWidget::placeRow(QTreeWidgetItem* row)

@@ -28,7 +28,8 @@
 class QTreeWidgetItem;
 
 // The message list of the message browser: one top-level row per message of one folder, own and
-// received, with the message's permissions as check boxes under a "Permissions" node of the row.
+// received, with the message's permissions as check boxes under a "Permissions" node of the row,
+// made when the row is first expanded.
 // The user may change the permissions of his own messages only; a row whose edited permissions
 // differ from those last received from the server is modified until the window saves it. Rows are
 // sorted by their modification date, newest first. A row is the source of a drag carrying its
@@ -138,6 +139,12 @@ public:
     int getMessageFolderId() const { return m_messageFolderId; }
     // The edited message of the row that holds this message id, if any.
     QTreeWidgetItem* findMessageItem(int messageId) const;
+    // The "Permissions" node of a message row, with its entries: made from the row's edited
+    // message when the row has none yet (a row gets them when it is first expanded). Null for an
+    // item that is not a message row.
+    QTreeWidgetItem* permissionEntries(QTreeWidgetItem* row);
+    // Expands every row and its permissions, or collapses them all.
+    void showPermissions(bool shown);
     // The row of the message takes it whole, as the server stored it; permission boxes toggled
     // and not saved yet stay as the user left them.
     void showStoredMessage(const qelt::data::Message& message);

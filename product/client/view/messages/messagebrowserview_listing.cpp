@@ -252,10 +252,7 @@ void MessageBrowserView::viewRefresh()
 
 void MessageBrowserView::viewPermissionsToggled(bool checked)
 {
-    if (checked)
-        m_mainPane->expandAll();
-    else
-        m_mainPane->collapseAll();
+    m_mainPane->showPermissions(checked);
 }
 
 void MessageBrowserView::toolsOptions()

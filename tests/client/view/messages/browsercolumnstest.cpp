@@ -242,7 +242,9 @@ TEST_F(BrowserColumnsTest, PermissionsShownAreHeldByTheToColumnAtTheNextLayout)
     QTreeWidget* pane = mainPane(browser);
     ASSERT_TRUE(fitted(pane));
     QTreeWidgetItem* top = pane->topLevelItem(0);
-    QTreeWidgetItem* node = top->child(0);
+    // The entries are made, the row still collapsed, to measure them.
+    QTreeWidgetItem* node = static_cast<MessageBrowserMainPaneTreeWidget*>(pane)->permissionEntries(top);
+    ASSERT_NE(node, nullptr);
     const QAbstractItemModel* model = pane->model();
     const QModelIndex entries = model->index(0, 0, model->index(0, 0));
     const int indent = pane->rootIsDecorated() ? 1 : 0;

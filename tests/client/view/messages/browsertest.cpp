@@ -65,8 +65,10 @@ protected:
         return item->data(0, Pane::EditedMessageRole).value<qelt::data::Message>();
     }
 
+    // The row is expanded as a click on its arrow would: its entries are made then.
     static QTreeWidgetItem* permissionEntry(QTreeWidgetItem* row, int index)
     {
+        row->treeWidget()->expandItem(row);
         return row->child(0)->child(index);
     }
 
@@ -215,6 +217,8 @@ TEST_F(BrowserTest, RowsShowRecipientsSenderAndUnreadStateAndLetOnlyTheAuthorCha
         Qt::Unchecked, Qt::Checked, Qt::Checked, Qt::Checked, Qt::Unchecked};
     const Qt::CheckState lunchStates[] = {Qt::Checked, Qt::Unchecked, Qt::Unchecked, Qt::Unchecked,
         Qt::Unchecked, Qt::Unchecked, Qt::Checked, Qt::Checked, Qt::Checked};
+    for (QTreeWidgetItem* listed : {plans, lunch})
+        mainPane(browser)->expandItem(listed);
     ASSERT_EQ(plans->child(0)->childCount(), 9);
     EXPECT_EQ(plans->child(0)->text(0), QStringLiteral("Permissions"));
     for (int index = 0; index < 9; ++index) {
@@ -235,6 +239,7 @@ TEST_F(BrowserTest, SortingKeepsThePermissionEntriesInTheirOrder)
     MessageBrowserView* browser = openBrowserOnRoot();
     QTreeWidgetItem* plans = row(browser, QStringLiteral("Plans"));
     ASSERT_TRUE(plans);
+    mainPane(browser)->expandItem(plans);
     const auto entryTexts = [plans] {
         QStringList texts;
         QTreeWidgetItem* node = plans->child(0);
@@ -252,6 +257,83 @@ TEST_F(BrowserTest, SortingKeepsThePermissionEntriesInTheirOrder)
             EXPECT_EQ(plans->child(0)->text(0), QStringLiteral("Permissions"));
             EXPECT_EQ(entryTexts(), before);
         }
+    }
+}
+
+// A row's permission entries are made when the row is first expanded, however the user expands
+// it, and show the row's message as it is then: a word the server gave after the listing
+// included. Until then the row holds no entries, and shows all the same that it expands.
+TEST_F(BrowserTest, ARowGetsItsPermissionEntriesWhenItIsFirstExpanded)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(MessageBrowserView*, QTreeWidgetItem*)> expand;
+        bool entriesShown; // the "Permissions" node is expanded too
+    };
+    const auto keyOnRow = [](Qt::Key key) {
+        return [key](MessageBrowserView* browser, QTreeWidgetItem* plans) {
+            Pane* pane = mainPane(browser);
+            pane->setFocus();
+            pane->setCurrentItem(plans);
+            QTest::keyClick(pane, key);
+        };
+    };
+    const Case cases[] = {
+        {"the Right arrow", keyOnRow(Qt::Key_Right), false},
+        {"the asterisk", keyOnRow(Qt::Key_Asterisk), true},
+        {"a click on the row's arrow",
+            [](MessageBrowserView* browser, QTreeWidgetItem* plans) {
+                Pane* pane = mainPane(browser);
+                const QRect rect = pane->visualItemRect(plans);
+                QTest::mouseClick(pane->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    QPoint(rect.left() - pane->indentation() / 2, rect.center().y()));
+            },
+            false},
+        {"View Permissions",
+            [](MessageBrowserView* browser, QTreeWidgetItem*) { action(browser, "ViewPermissions")->trigger(); },
+            true},
+    };
+    // Listed with 0x381; the server's word since: view, print, search and reply (0x1C1).
+    constexpr int Since = 0x1C1;
+    // The bit of each entry, in their order: View, CopyToClipboard, ExportToTextFile,
+    // ExportToPdfFile, Print, Search, Reply, ReplyAll, Forward.
+    constexpr int EntryBits[] = {0, 3, 4, 5, 6, 7, 8, 9, 10};
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        MessageBrowserView* browser = openBrowserOnRoot();
+        ASSERT_NE(browser, nullptr);
+        browser->show();
+        Pane* pane = mainPane(browser);
+        QTreeWidgetItem* plans = row(browser, QStringLiteral("Plans"));
+        ASSERT_NE(plans, nullptr);
+        EXPECT_EQ(plans->childCount(), 0);
+        EXPECT_TRUE(pane->model()->hasChildren(pane->indexFromItem(plans)));
+        qelt::data::Message stored = *m_store->message(Plans);
+        stored.mutable_message_security_descriptor()->set_permissions(Since);
+        pane->showStoredMessage(stored);
+        settle();
+
+        testCase.expand(browser, plans);
+        EXPECT_TRUE(plans->isExpanded());
+        ASSERT_EQ(plans->childCount(), 1);
+        const QTreeWidgetItem* node = plans->child(0);
+        EXPECT_EQ(node->text(0), QStringLiteral("Permissions"));
+        EXPECT_EQ(node->isExpanded(), testCase.entriesShown);
+        ASSERT_EQ(node->childCount(), 9);
+        for (int index = 0; index < node->childCount(); ++index) {
+            SCOPED_TRACE(index);
+            const Qt::CheckState shown = node->child(index)->checkState(0);
+            EXPECT_EQ(shown, (Since & (1 << EntryBits[index])) ? Qt::Checked : Qt::Unchecked);
+            EXPECT_TRUE(node->child(index)->flags() & Qt::ItemIsEnabled);
+        }
+        // Expanded again, the row keeps the entries it has.
+        pane->collapseItem(plans);
+        pane->expandItem(plans);
+        EXPECT_EQ(plans->childCount(), 1);
+        EXPECT_EQ(plans->child(0), node);
+        EXPECT_FALSE(pane->isMessageModified());
+        delete browser;
     }
 }
 
@@ -320,13 +402,14 @@ TEST_F(BrowserTest, ABatchOfRowsEndsAsAddingThemOneByOneDoes)
         listed(11, Self, "B", "2026-01-07 09:00:00"), listed(14, Self, "E", ""),
         listed(10, Self, "A", "2026-01-06 09:00:00"), listed(15, Self, "F", "2026-01-06 09:00:00")};
     // Rows top to bottom with their permission entries, then the current row.
-    auto describe = [](const QTreeWidget& pane) {
+    auto describe = [](Pane& pane) {
         QStringList rows;
         for (int index = 0; index < pane.topLevelItemCount(); ++index) {
-            const QTreeWidgetItem* row = pane.topLevelItem(index);
+            QTreeWidgetItem* row = pane.topLevelItem(index);
             QString text = row->text(Pane::SubjectColumn) + " " + row->text(Pane::ModifiedColumn) + ":";
-            for (int entry = 0; entry < row->child(0)->childCount(); ++entry)
-                text += " " + row->child(0)->child(entry)->text(0);
+            const QTreeWidgetItem* node = pane.permissionEntries(row);
+            for (int entry = 0; entry < node->childCount(); ++entry)
+                text += " " + node->child(entry)->text(0);
             rows << text;
         }
         rows << (pane.currentItem() ? pane.currentItem()->text(Pane::SubjectColumn) : QString("none"));

@@ -519,7 +519,9 @@ TEST_F(EditorTest, SubjectsAndNamesInQuestionsReadAsTyped)
             folder},
         {"save the permissions",
             [subject](MessageBrowserView* browser, MessageEditorView*) {
-                row(browser, subject)->child(0)->child(4)->setCheckState(0, Qt::Checked);
+                QTreeWidgetItem* listed = row(browser, subject);
+                mainPane(browser)->expandItem(listed);
+                listed->child(0)->child(4)->setCheckState(0, Qt::Checked);
                 action(browser, "SaveAll")->trigger();
             },
             subject},
