@@ -3,6 +3,7 @@
 #include <QAbstractItemModel>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <system_error>
 #include <thread>
 
@@ -126,6 +127,10 @@ void ListingSlices::run(bool bounded)
     m_running = true;
     m_unbounded = !bounded;
     m_nextSlice.stop();
+    // What the turn did since the last slice ended is taken from this one's budget.
+    const qint64 restMs = bounded && m_sliceEnded.isValid() ? m_sliceEnded.elapsed() : 0;
+    m_sliceEnded.invalidate();
+    const qint64 budgetMs = std::clamp<qint64>(TurnBudgetMs - restMs, MinimumSliceMs, SliceBudgetMs);
     // However the slice ends (a step that throws ends in the application's notify), what remains
     // goes on in the next turn.
     struct Ending
@@ -136,8 +141,10 @@ void ListingSlices::run(bool bounded)
             slices.m_running = false;
             slices.m_unbounded = false;
             slices.setBusy(slices.busy());
-            if (slices.busy())
+            if (slices.busy()) {
+                slices.m_sliceEnded.start();
                 slices.m_nextSlice.start();
+            }
         }
     } ending {*this};
     QElapsedTimer clock;
@@ -150,8 +157,8 @@ void ListingSlices::run(bool bounded)
         // always applies something, however late its turn began.
         if (!m_unbounded) {
             const bool step = m_work.front().follows && applied > 0;
-            if ((step && clock.hasExpired(SliceBudgetMs / 2))
-                || (!step && applied >= MinimumSlice && clock.hasExpired(SliceBudgetMs)))
+            if ((step && clock.hasExpired(budgetMs / 2))
+                || (!step && applied >= MinimumSlice && clock.hasExpired(budgetMs)))
                 break;
         }
         const unsigned generation = m_generation;

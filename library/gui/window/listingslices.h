@@ -4,6 +4,7 @@
 
 #include "gui/recordids.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -17,8 +18,9 @@
 class QAbstractItemModel;
 
 // Applies a listing to a list a slice at a time, so that a large listing never holds the window:
-// each turn of the event loop applies rows for some milliseconds (SliceBudgetMs), then the window
-// paints what it holds so far and takes the user's input before the next slice, which a zero
+// each turn of the event loop applies rows for some milliseconds (SliceBudgetMs, less when what
+// the window does between two slices takes long: TurnBudgetMs), then the window paints what it
+// holds so far and takes the user's input before the next slice, which a zero
 // timer starts. The first slice runs at once, in the caller's turn, so that a listing that fits
 // in one slice is whole as soon as its answer has been applied, as before.
 //
@@ -35,6 +37,12 @@ public:
     // a window answers its user; at least MinimumSlice rows go in each turn all the same.
     static constexpr int SliceBudgetMs = 16;
     static constexpr int MinimumSlice = 32;
+    // What a whole turn may take while rows go in: the slice, and what the window then does with
+    // what it holds (lays its list out and paints it, frees rows let go of), taken as the time
+    // from the end of one slice to the start of the next. A list whose layout grows with its rows
+    // gets shorter slices as it grows, never shorter than MinimumSliceMs.
+    static constexpr int TurnBudgetMs = 40;
+    static constexpr int MinimumSliceMs = 4;
 
     // The slices run through the owner's event loop and never once it is gone.
     explicit ListingSlices(QObject* owner);
@@ -134,6 +142,7 @@ private:
 
     QObject m_context; // the model's connections end with the slices
     QTimer m_nextSlice;
+    QElapsedTimer m_sliceEnded; // since the last slice that left work for the next ended
     std::deque<Work> m_work;
     // What a step stopped while it ran, kept until it has returned.
     std::vector<std::deque<Work>> m_dropped;

@@ -4,10 +4,13 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -22,6 +25,14 @@ void spendAMillisecond()
     QElapsedTimer spent;
     spent.start();
     while (!spent.hasExpired(1)) { }
+}
+
+// Spins for at least that long: on a loaded machine it only takes longer.
+void spend(std::chrono::microseconds time)
+{
+    QElapsedTimer spent;
+    spent.start();
+    while (spent.nsecsElapsed() < std::chrono::nanoseconds(time).count()) { }
 }
 
 // The records of a listing, kept as a reply keeps them.
@@ -142,6 +153,50 @@ TEST_F(ListingSlicesTest, StepsQueuedTogetherTakeTheTurnsTheyNeedInTheirOrder)
     slices->thenEach({[&] { ran.push_back(static_cast<int>(applied.size())); }});
     ASSERT_TRUE(waitUntil([&] { return !ran.empty(); }));
     EXPECT_EQ(ran, std::vector<int>({ListingSlices::MinimumSlice * 2}));
+}
+
+TEST_F(ListingSlicesTest, WhatTheWindowDoesBetweenSlicesShortensThem)
+{
+    // The list's layout and paint between two slices take 30 ms (a zero timer, which runs
+    // between them); each row takes a tenth of a millisecond or more. A slice then applies rows
+    // for what is left of the turn's budget, not for its own.
+    using namespace std::chrono_literals;
+    constexpr auto Between = 30ms;
+    constexpr auto Row = 100us;
+    constexpr int Rows = 3000;
+    int turns = 0;
+    QTimer window;
+    window.setInterval(0);
+    QObject::connect(&window, &QTimer::timeout, [&] {
+        ++turns;
+        spend(Between);
+    });
+    std::map<int, int> rowsByTurn;
+    const SlicedRecords listing(Rows);
+    window.start();
+    slices->apply(listing.records, listing.pointers, [&](const int& record) {
+        spend(Row);
+        ++rowsByTurn[turns];
+        applied.push_back(record);
+    });
+    ASSERT_TRUE(waitUntil([&] { return !slices->busy(); }, 60s));
+    window.stop();
+    EXPECT_EQ(applied, range(0, Rows));
+    // The first slice ran in the caller's turn, with nothing before it.
+    rowsByTurn.erase(0);
+    ASSERT_GT(rowsByTurn.size(), 1U);
+    // The budget left, counted in whole milliseconds, and the row that crosses it.
+    const auto left = std::chrono::milliseconds(ListingSlices::TurnBudgetMs) - Between + 1ms;
+    const int most = static_cast<int>(left / Row) + 1;
+    // A slice of its own budget would hold more.
+    static_assert(ListingSlices::SliceBudgetMs > ListingSlices::TurnBudgetMs - Between.count() + 1);
+    for (const auto& [turn, rows] : rowsByTurn) {
+        SCOPED_TRACE(turn);
+        EXPECT_LE(rows, std::max(most, ListingSlices::MinimumSlice));
+        // The last slice applies what is left.
+        if (turn != rowsByTurn.rbegin()->first)
+            EXPECT_GE(rows, ListingSlices::MinimumSlice);
+    }
 }
 
 TEST_F(ListingSlicesTest, AStepWithNothingQueuedRunsAtOnce)
