@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QSet>
-
 #include <cstddef>
 #include <type_traits>
 #include <vector>
@@ -23,6 +21,27 @@ constexpr bool Valid(int id)
 void LogLeftOut(const char* what, int invalid, int firstInvalid, int duplicates, int firstDuplicate);
 void LogOthers(const char* what, int requestedId, int others);
 
+// The ids a listing has taken, to tell the first record under an id from a later one: one table
+// sized once for the reply and never grown, so that 100,000 records cost as many probes of one
+// block of memory rather than the allocations of a growing hash, which a heap that many rows were
+// freed from makes slow.
+class SeenIds
+{
+public:
+    // For up to `expected` ids.
+    explicit SeenIds(std::size_t expected);
+    // Takes a valid id; false when it was taken before.
+    bool insert(int id);
+
+private:
+    void resize(std::size_t size); // a power of two, emptied
+
+    std::vector<int> m_slots; // 0 where none is; at most half of them taken
+    std::size_t m_mask = 0;
+    int m_shift = 64; // the product's bits that are not a place
+    std::size_t m_taken = 0;
+};
+
 // The records of a listing that a window shows, in the reply's order: those under a valid id,
 // the first of each id. `idOf` gives a record's id as the window files it.
 template <typename Records, typename IdOf> auto Listable(const Records& records, IdOf idOf, const char* what)
@@ -30,8 +49,7 @@ template <typename Records, typename IdOf> auto Listable(const Records& records,
     using Record = std::remove_cv_t<std::remove_reference_t<decltype(*records.begin())>>;
     std::vector<const Record*> kept;
     kept.reserve(static_cast<std::size_t>(records.size()));
-    QSet<int> seen;
-    seen.reserve(static_cast<int>(records.size()));
+    SeenIds seen(static_cast<std::size_t>(records.size()));
     int invalid = 0;
     int firstInvalid = 0;
     int duplicates = 0;
@@ -41,11 +59,10 @@ template <typename Records, typename IdOf> auto Listable(const Records& records,
         if (!Valid(id)) {
             if (invalid++ == 0)
                 firstInvalid = id;
-        } else if (seen.contains(id)) {
+        } else if (!seen.insert(id)) {
             if (duplicates++ == 0)
                 firstDuplicate = id;
         } else {
-            seen.insert(id);
             kept.push_back(&record);
         }
     }
