@@ -217,11 +217,14 @@ protected:
 
     // Whether a slice that has freed `freed` rows since the clock started may free one more.
     // While a list applies a listing (often the one that replaced the rows freed here), its
-    // slices take the turns too: freeing then takes half the time a turn.
+    // slices take the turns too: freeing then takes half the time a turn, and its minimum a
+    // quarter (rows freed into a heap left scattered by earlier lists take tens of microseconds
+    // each).
     static bool mayFreeMore(int freed, const QElapsedTimer& clock)
     {
-        const int budgetMs = ListingSlices::listsBusy() > 0 ? FreeBudgetMs / 2 : FreeBudgetMs;
-        return freed < FreeBatch || !clock.hasExpired(budgetMs);
+        const bool listing = ListingSlices::listsBusy() > 0;
+        const int budgetMs = listing ? FreeBudgetMs / 2 : FreeBudgetMs;
+        return freed < (listing ? FreeBatch / 4 : FreeBatch) || !clock.hasExpired(budgetMs);
     }
 
 private:

@@ -125,7 +125,11 @@ public:
         if (!reply)
             return;
         const std::shared_ptr<const void> kept(answer.judged.reply);
-        for (const qelt::data::Message* message : recordids::Listable(recordsOf(*reply), idOf, what))
+        const auto listed = recordids::Listable(recordsOf(*reply), idOf, what);
+        // A batch holds them all before its rows go in: grown once, not as they come.
+        if (m_batches > 0)
+            m_batchRows.reserve(m_batchRows.size() + listed.size());
+        for (const qelt::data::Message* message : listed)
             addListedMessage(kept, *message);
     }
     // Runs the step once the rows of the batches ended so far are in: at once when they are.
