@@ -13,6 +13,8 @@
 //                           listed; AllNamedMs: until every row is named; LongestTurnMs: the
 //                           longest the event loop was busy meanwhile; ListingTurnMs: the
 //                           longest while the rows were listed
+//   MessageBrowserAgain/<n> the same, five times in one window: LaterListingTurnMs is the longest
+//                           turn of the four listings after the first
 //   BareTreeWidget/<n>      a shown, sorted QTreeWidget with columns sized to their contents,
 //                           given the same <n> rows with their nine permission entries
 //   DocumentPicker/<n>      a document picker offering the <n> documents of the home folder
@@ -303,9 +305,14 @@ void MessageBrowser(benchmark::State& state)
     double listedNs = 0;
     double allNamedNs = 0;
     double longestTurnNs = 0;
-    benchturns::TurnWatch listingTurns;
+    // The window's first listing, and those that list the folder again in it.
+    benchturns::TurnWatch firstListingTurns;
+    benchturns::TurnWatch laterListingTurns;
+    bool first = true;
     QElapsedTimer clock;
     for (auto _ : state) {
+        benchturns::TurnWatch& listingTurns = first ? firstListingTurns : laterListingTurns;
+        first = false;
         clock.start();
         listingTurns.start();
         emit static_cast<QTreeWidget*>(side)->itemClicked(side->getRootItem(), 0);
@@ -342,10 +349,24 @@ void MessageBrowser(benchmark::State& state)
     state.counters["ListedMs"] = listedNs / runs / 1e6;
     state.counters["AllNamedMs"] = allNamedNs / runs / 1e6;
     state.counters["LongestTurnMs"] = longestTurnNs / 1e6;
-    state.counters["ListingTurnMs"] = listingTurns.longestMs();
+    state.counters["ListingTurnMs"] = std::max(firstListingTurns.longestMs(), laterListingTurns.longestMs());
+    if (state.iterations() > 1)
+        state.counters["LaterListingTurnMs"] = laterListingTurns.longestMs();
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(MessageBrowser)->Apply(browserRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same folder listed five times in one window, each once its rows are named: the rows freed
+// and made anew leave the heap scattered, and the later listings lay out slower.
+void MessageBrowserAgain(benchmark::State& state)
+{
+    MessageBrowser(state);
+}
+BENCHMARK(MessageBrowserAgain)
+    ->Apply(browserRows)
+    ->Apply([](benchrun::Family* family) { benchrun::iterations(family, 5); })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BareTreeWidget(benchmark::State& state)
 {
