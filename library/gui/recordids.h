@@ -22,9 +22,9 @@ void LogLeftOut(const char* what, int invalid, int firstInvalid, int duplicates,
 void LogOthers(const char* what, int requestedId, int others);
 
 // The ids a listing has taken, to tell the first record under an id from a later one: one table
-// sized once for the reply and never grown, so that 100,000 records cost as many probes of one
-// block of memory rather than the allocations of a growing hash, which a heap that many rows were
-// freed from makes slow.
+// sized once for the reply (it doubles only if given more ids than announced), so that 100,000
+// records cost as many probes of one block of memory rather than the allocations of a growing
+// hash, which a heap that many rows were freed from makes slow.
 class SeenIds
 {
 public:

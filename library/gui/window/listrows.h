@@ -43,7 +43,7 @@ void clearRowsLater(QTableWidget* table);
 void freeTreeLater(QTreeWidget* tree);
 
 // Blank rows for a tree that may list many, made a block at a time. Laying a tree out reads
-// every top-level row; rows made one by one between their own children and texts lie all over
+// every top-level row; rows made one by one between their texts and records lie all over
 // the heap, and at 100,000 rows the layout after each slice of a listing is mostly waiting for
 // memory. Rows taken from a stock lie together, each beside its own private data.
 class RowStock

@@ -408,8 +408,8 @@ void MessageBrowserMainPaneTreeWidget::clearRows()
     // to first, the row is on the page.
     if (QTreeWidgetItem* current = currentItem(); current && !current->parent())
         scrollToItem(current);
-    // The rows go at once; they are freed over the next turns (10,000 messages of eleven items
-    // each would hold this one for most of a tenth of a second).
+    // The rows go at once; they are freed over the next turns (freeing 100,000 messages, their
+    // texts and records, would hold this one for a tenth of a second and more).
     listrows::clearLater(this);
     m_recipients.clear();
     // A load dropped before its rows were all in holds the reading no longer.
@@ -466,10 +466,11 @@ QTreeWidgetItem* MessageBrowserMainPaneTreeWidget::createMessageTreeWidgetItem(c
     row->setData(0, StoredMessageRole, record);
 
     // The row's permission entries are made when it is first expanded: a row of its own is one
-    // item instead of eleven, which a long list makes, lays out and lets go of eleven times
-    // faster. The row shows that it expands all the same.
+    // item instead of eleven, which a long list makes and lets go of the faster (the item tree
+    // visits every item below a row as the row leaves it). The row shows that it expands all the
+    // same.
     row->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
-    // The row joins the list whole, with its texts and its entries: one insertion, at its place.
+    // The row joins the list whole, with its texts: one insertion, at its place.
     placeRow(row);
     return row;
 }
