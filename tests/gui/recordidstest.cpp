@@ -10,8 +10,8 @@ namespace {
 
 struct Record
 {
-    int id;
-    int order; // its place in the reply
+    int id = 0;
+    int order = 0; // its place in the reply
 };
 
 int idOf(const Record& record)
@@ -34,8 +34,12 @@ std::vector<int> expectedOrders(const std::vector<Record>& records)
 std::vector<Record> withIds(const std::vector<int>& ids)
 {
     std::vector<Record> records;
-    for (int order = 0; order < static_cast<int>(ids.size()); ++order)
-        records.push_back({ids[static_cast<std::size_t>(order)], order});
+    for (int order = 0; order < static_cast<int>(ids.size()); ++order) {
+        Record record;
+        record.id = ids[static_cast<std::size_t>(order)];
+        record.order = order;
+        records.push_back(record);
+    }
     return records;
 }
 
