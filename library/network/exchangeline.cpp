@@ -5,6 +5,7 @@
 
 #include "database/lib/qeltassert.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QObject>
 #include <QPointer>
@@ -76,10 +77,11 @@ public:
         m_woken = false;
     }
 
-    // The first task posted and not taken yet; null when there is none. Those behind it have the
-    // loop woken for them: the task may run an event loop of its own (a dialog), which then runs
-    // them, as it runs every task posted while it lasts.
-    std::function<void()> takeFirst()
+    // The first task posted and not taken yet; null when there is none. With wakeBehind, those
+    // behind it have the loop woken for them at once: the task may run an event loop of its own
+    // (a dialog), which then runs them, as it runs every task posted while it lasts. Without it,
+    // whoever takes it wakes the loop only should such an event loop wait (wakeForWaiting()).
+    std::function<void()> takeFirst(bool wakeBehind)
     {
         std::function<void()> first;
         bool wake = false;
@@ -90,12 +92,25 @@ public:
                 return first;
             first = std::move(m_posted.front());
             m_posted.pop_front();
-            wake = !m_posted.empty() && !m_woken;
+            wake = wakeBehind && !m_posted.empty() && !m_woken;
             m_woken = m_woken || wake;
         }
         if (wake)
             signal();
         return first;
+    }
+
+    // An event loop is about to wait: it is woken for the tasks posted and not taken yet.
+    void wakeForWaiting()
+    {
+        bool wake = false;
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            wake = !m_posted.empty() && !m_woken;
+            m_woken = m_woken || wake;
+        }
+        if (wake)
+            signal();
     }
 
 private:
@@ -144,16 +159,19 @@ public:
 
 private:
     bool watch(TransportJob::Here awaits);
-    // Before the socket can be closed, or handed to a transport thread.
+    // Before the socket can be closed, or handed to a transport thread. A socket is watched for
+    // one event at a time: once it came, the socket is left in the set, where nothing wakes the
+    // loop for it any more, and leaves it as it is closed.
     void unwatch();
     void stop();
     void handOver();
 
     Landing* m_landing;
     std::shared_ptr<TransportJob> m_job;
-    // The socket watched, and for what.
+    // The socket watched, for what, and whether its event has yet to come.
     int m_watched = -1;
     std::uint32_t m_events = 0;
+    bool m_armed = false;
     QTimer m_limit;
 };
 
@@ -183,6 +201,16 @@ public:
             return;
         auto* notifier = new QSocketNotifier(m_queue->readEnd(), QSocketNotifier::Read, this);
         connect(notifier, &QSocketNotifier::activated, this, [this] { runPosted(true); });
+        // A task that runs an event loop of its own (a dialog) has the tasks behind it run from
+        // there: the loop is woken for them as it is about to wait, rather than before every
+        // task just in case.
+        if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread())) {
+            m_wakeBehind = false;
+            connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+                if (m_running > 0)
+                    m_queue->wakeForWaiting();
+            });
+        }
     }
     ~Landing() override
     {
@@ -211,8 +239,10 @@ public:
     {
         if (woken)
             m_queue->drainWake();
-        while (const std::function<void()> task = m_queue->takeFirst())
+        while (const std::function<void()> task = m_queue->takeFirst(m_wakeBehind)) {
+            const Running running(m_running);
             task();
+        }
     }
 
 private:
@@ -227,6 +257,23 @@ private:
     std::shared_ptr<LandingQueue> m_queue;
     int m_sockets = -1;
     std::vector<HereLeg*> m_legs;
+    struct Running
+    {
+        explicit Running(int& tasks)
+            : count(tasks)
+        {
+            ++count;
+        }
+        ~Running() { --count; }
+        Running(const Running&) = delete;
+        Running& operator=(const Running&) = delete;
+        int& count;
+    };
+    // Tasks of runPosted() under way: one that waits in an event loop of its own is running.
+    int m_running = 0;
+    // Without the event dispatcher's word that a loop is about to wait, the loop is woken for
+    // the tasks behind every task taken.
+    bool m_wakeBehind = true;
 };
 
 HereLeg::HereLeg(Landing* landing)
@@ -248,18 +295,19 @@ bool HereLeg::watch(TransportJob::Here awaits)
 {
     const std::uint32_t events = awaits == TransportJob::Here::AwaitsWritable ? EPOLLOUT : EPOLLIN;
     const int socket = m_job->socketHandle();
-    if (socket == m_watched && events == m_events)
+    if (socket == m_watched && events == m_events && m_armed)
         return true;
     if (socket != m_watched)
         unwatch();
     epoll_event watched {};
-    watched.events = events;
+    watched.events = events | EPOLLONESHOT;
     watched.data.ptr = this;
     const int operation = m_watched == -1 ? EPOLL_CTL_ADD : EPOLL_CTL_MOD;
     if (m_landing->sockets() == -1 || ::epoll_ctl(m_landing->sockets(), operation, socket, &watched) != 0)
         return false;
     m_watched = socket;
     m_events = events;
+    m_armed = true;
     return true;
 }
 
@@ -273,9 +321,11 @@ void HereLeg::unwatch()
 {
     if (m_watched == -1)
         return;
-    ::epoll_ctl(m_landing->sockets(), EPOLL_CTL_DEL, m_watched, nullptr);
+    if (m_armed)
+        ::epoll_ctl(m_landing->sockets(), EPOLL_CTL_DEL, m_watched, nullptr);
     m_watched = -1;
     m_events = 0;
+    m_armed = false;
 }
 
 void HereLeg::handOver()
@@ -286,6 +336,8 @@ void HereLeg::handOver()
 
 void HereLeg::goOn()
 {
+    // The one event the socket was watched for came.
+    m_armed = false;
     if (!m_job)
         return;
     // The exchange's landing and the line's end, posted as the job ends, run as this returns

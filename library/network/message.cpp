@@ -136,7 +136,8 @@ MessageChannel::Progress Message::sendSections(bool wait)
 
     if (!wait) {
         const Progress progress = trySendAll(buffers, 6);
-        if (progress == Progress::Failed)
+        // A connection that was never made fails as a connection does, without a word.
+        if (progress == Progress::Failed && !connectFailed())
             reportFailure(Failure::Send);
         return progress;
     }

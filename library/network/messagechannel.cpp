@@ -260,6 +260,13 @@ int MessageChannel::openSocket(const sockaddr_storage& address, std::chrono::mil
 int MessageChannel::connect()
 {
     m_timedOut = false;
+    // A connection tryConnect() took for made before the request was written: it is waited for
+    // under the connect time-out, as one seen still being made.
+    if (m_connectUnconfirmed) {
+        m_connectUnconfirmed = false;
+        m_pendingFd = m_stream.get_handle();
+        m_stream.set_handle(ACE_INVALID_HANDLE);
+    }
     if (m_stream.get_handle() != ACE_INVALID_HANDLE)
         return 0;
     const std::chrono::milliseconds connectLimit = connectTimeout;
@@ -292,6 +299,7 @@ int MessageChannel::connect()
 MessageChannel::Progress MessageChannel::tryConnect()
 {
     m_timedOut = false;
+    m_connectFailed = false;
     if (m_stream.get_handle() != ACE_INVALID_HANDLE)
         return Progress::Done;
     if (m_pendingFd != -1) {
@@ -327,9 +335,16 @@ MessageChannel::Progress MessageChannel::tryConnect()
         m_stream.set_handle(fd);
         return Progress::Done;
     }
-    if (errno == EINPROGRESS || errno == EINTR || errno == EAGAIN) {
-        // A server near by has taken the connection by now: it is seen made without a turn of
-        // the caller's event loop.
+    if (errno == EINPROGRESS) {
+        // A server near by has taken the connection by now. The request is written at once,
+        // rather than the connection asked about first: a write the connection is not ready for
+        // yet waits for the socket to be writable, and one on a connection that failed fails
+        // with the connection's error, as a failed connection (connectFailed()).
+        m_stream.set_handle(fd);
+        m_connectUnconfirmed = true;
+        return Progress::Done;
+    }
+    if (errno == EINTR || errno == EAGAIN) {
         m_pendingFd = fd;
         return tryConnect();
     }
@@ -412,6 +427,8 @@ MessageChannel::Progress MessageChannel::sendRest(const iovec* buffers, int coun
         const ssize_t written = ::sendmsg(fd, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (written <= 0 && m_sent == 0)
             m_requestMayHaveLeft = false;
+        if (written > 0)
+            m_connectUnconfirmed = false;
         if (written >= 0) {
             m_sent += static_cast<size_t>(written);
             consume(next, left, static_cast<size_t>(written));
@@ -419,8 +436,17 @@ MessageChannel::Progress MessageChannel::sendRest(const iovec* buffers, int coun
         }
         if (errno == EINTR)
             continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK)
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            if (std::exchange(m_connectUnconfirmed, false)) {
+                // The connection was never made: nothing of the request left.
+                m_connectFailed = true;
+                const int error = errno;
+                unpublishAndClose(fd);
+                m_stream.set_handle(ACE_INVALID_HANDLE);
+                errno = error;
+            }
             return Progress::Failed;
+        }
         if (!wait)
             return Progress::Pending;
         std::chrono::milliseconds limit {0};

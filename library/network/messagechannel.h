@@ -61,12 +61,18 @@ public:
     // 0 when connected, -1 otherwise. Finishes a connection tryConnect() started, and does
     // nothing more on a channel that is connected already.
     int connect();
-    // Connects without waiting, on a socket that does not block. Pending while the connection is
-    // being made (connecting() is true: call again once the socket is writable), and when the
-    // server's name needs the resolver and was not resolved before: connect() then does the rest.
+    // Connects without waiting, on a socket that does not block. Done also while the connection
+    // is still being made (connecting() is true): the request is written to it at once, and the
+    // first write tells whether the connection was made (connectFailed()). Pending while a
+    // connection interrupted on its way is being made (call again once the socket is writable),
+    // and when the server's name needs the resolver and was not resolved before: connect() then
+    // does the rest.
     Progress tryConnect();
-    // Whether tryConnect() left a connection being made.
-    bool connecting() const { return m_pendingFd != -1; }
+    // Whether tryConnect() left a connection being made, also one the request is written to
+    // before it is known to be made.
+    bool connecting() const { return m_pendingFd != -1 || m_connectUnconfirmed; }
+    // The last write failed because the connection tryConnect() started was never made.
+    bool connectFailed() const { return m_connectFailed; }
     // The socket of the connection, made or being made; -1 when there is none.
     int socketHandle() const;
     // Makes the socket tryConnect() opened block again, under the time-outs, for the blocking
@@ -166,6 +172,10 @@ private:
     // request written so far.
     int m_pendingFd = -1;
     size_t m_sent = 0;
+    // The socket tryConnect() left being made is the stream's, and no byte has been written to
+    // it yet: whether the connection was made shows in the first write.
+    bool m_connectUnconfirmed = false;
+    bool m_connectFailed = false;
     // Whether the socket was opened not to block (by tryConnect()).
     bool m_nonBlocking = false;
     std::atomic<bool> m_requestMayHaveLeft {false};

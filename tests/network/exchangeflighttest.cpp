@@ -18,7 +18,9 @@
 #include "support/server/testserver.h"
 #include "support/waituntil.h"
 
+#include <QEventLoop>
 #include <QStringList>
+#include <QTimer>
 
 #include <ace/Log_Msg.h>
 
@@ -351,6 +353,38 @@ TEST_F(Flight, TheExchangesOfANewSessionGoOneAtATime)
         server.setSessionIdChanges(false);
         session = second.outcome().replySessionId;
     }
+}
+
+// A landing that runs an event loop of its own, as a dialog does, has what was posted behind it
+// run from that loop: the line goes on, and an exchange the dialog starts is sent and lands while
+// the dialog runs, although the exchanges of this session go one at a time.
+TEST_F(Flight, AnExchangeADialogOfALandingStartsLandsWhileTheDialogRuns)
+{
+    MessageDispatcher::setSessionId(session);
+    ASSERT_FALSE(MessageDispatcher::exchangesGoTogether());
+    // Every reply names a new id for the session: the exchanges go on one at a time.
+    server.setSessionIdChanges(true);
+    server.setHandler(37, [](const ServerRequest& request) { return ServerReply::ok("echo " + request.payload); });
+    std::string fromDialog;
+    bool dialogEnded = false;
+    std::shared_ptr<ExchangeFlight> inner;
+    const std::shared_ptr<ExchangeFlight> first = ExchangeFlight::start(37, 1, "first", [&](ExchangeFlight::Outcome&) {
+        const ExchangeFlight::ModalLoopScope modal;
+        QEventLoop dialog;
+        inner = ExchangeFlight::start(37, 2, "from the dialog", [&](ExchangeFlight::Outcome& outcome) {
+            fromDialog = outcome.reply;
+            dialog.quit();
+        });
+        // Only against a hang: a line that did not go on would leave the dialog waiting.
+        QTimer::singleShot(std::chrono::seconds(10), &dialog, &QEventLoop::quit);
+        dialog.exec();
+        dialogEnded = true;
+    });
+    EXPECT_TRUE(waitUntil([&] { return dialogEnded; }));
+    EXPECT_EQ(fromDialog, "echo from the dialog");
+    EXPECT_FALSE(MessageDispatcher::exchangesGoTogether());
+    server.setSessionIdChanges(false);
+    session = MessageDispatcher::getSessionId();
 }
 
 // A reply that is not whole at once is read on until it is. The server holds the rest of the

@@ -233,14 +233,18 @@ class Dispatcher : public WithServer<testing::Test>
 {
 };
 
+// The request is written before the connection is known to be made: a refused connection shows
+// in that write, and is a connection that failed, not a request that failed on its way.
 TEST_F(Dispatcher, UnreachableServerLeavesNoReply)
 {
     MessageDispatcher::setServerPort(TestServer::unusedPort());
+    const LogCapture capture;
     const ExchangeFlight::Outcome outcome = talvessa::test::exchange(37, 1, "x");
     EXPECT_FALSE(outcome.replied);
     EXPECT_EQ(outcome.failure, Failure::NotSent);
     EXPECT_EQ(outcome.reply, "");
     EXPECT_EQ(MessageDispatcher::getSessionId(), sessionBefore);
+    EXPECT_TRUE(capture.aceTexts().isEmpty()) << capture.aceTexts().join('\n').toStdString();
 }
 
 // A listener whose accept queue is full: the kernel drops further connection attempts, so a

@@ -15,6 +15,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -345,6 +346,11 @@ struct TestServer::Impl
             throw std::runtime_error("socket");
         const int yes = 1;
         ::setsockopt(listenFd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+        // A connection is accepted once its request begins to arrive, so that the acceptor wakes
+        // once for it rather than for the connection and again for the request. A client that
+        // connects and sends nothing is accepted all the same once the kernel gives up waiting.
+        const int deferSeconds = 5;
+        ::setsockopt(listenFd, IPPROTO_TCP, TCP_DEFER_ACCEPT, &deferSeconds, sizeof(deferSeconds));
         sockaddr_in address {};
         address.sin_family = AF_INET;
         address.sin_port = htons(options.port);
