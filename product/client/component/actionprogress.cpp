@@ -193,6 +193,12 @@ void ActionProgress::flightLanding(const ExchangeFlight& flight)
     const int id = flight.action();
     if (flight.followUp() || ExchangeFlight::inFlight(id) > 0)
         return;
+    // Without a dialog there is nothing to take away before the continuation: the action ends
+    // once it has landed (flightLanded()), and no dialog of it shows meanwhile, since none shows
+    // while nothing of the action is in flight.
+    const Action* const action = find(id);
+    if (!action || !action->dialog)
+        return;
     // The last exchange of the action lands: its dialog goes before what the continuation shows
     // (a box that tells a refusal), unless the continuation starts the action's next exchange
     // before the event loop turns.
