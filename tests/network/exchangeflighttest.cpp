@@ -364,22 +364,24 @@ TEST_F(Flight, AnExchangeADialogOfALandingStartsLandsWhileTheDialogRuns)
     ASSERT_FALSE(MessageDispatcher::exchangesGoTogether());
     // Every reply names a new id for the session: the exchanges go on one at a time.
     server.setSessionIdChanges(true);
-    server.setHandler(37, [](const ServerRequest& request) { return ServerReply::ok("echo " + request.payload); });
+    server.setHandler(
+        37, [](const ServerRequest& request) { return ServerReply::ok("echo " + request.payload); });
     std::string fromDialog;
     bool dialogEnded = false;
     std::shared_ptr<ExchangeFlight> inner;
-    const std::shared_ptr<ExchangeFlight> first = ExchangeFlight::start(37, 1, "first", [&](ExchangeFlight::Outcome&) {
-        const ExchangeFlight::ModalLoopScope modal;
-        QEventLoop dialog;
-        inner = ExchangeFlight::start(37, 2, "from the dialog", [&](ExchangeFlight::Outcome& outcome) {
-            fromDialog = outcome.reply;
-            dialog.quit();
-        });
-        // Only against a hang: a line that did not go on would leave the dialog waiting.
-        QTimer::singleShot(std::chrono::seconds(10), &dialog, &QEventLoop::quit);
-        dialog.exec();
-        dialogEnded = true;
-    });
+    const std::shared_ptr<ExchangeFlight> first
+        = ExchangeFlight::start(37, 1, "first", [&](ExchangeFlight::Outcome&) {
+              const ExchangeFlight::ModalLoopScope modal;
+              QEventLoop dialog;
+              inner = ExchangeFlight::start(37, 2, "from the dialog", [&](ExchangeFlight::Outcome& outcome) {
+                  fromDialog = outcome.reply;
+                  dialog.quit();
+              });
+              // Only against a hang: a line that did not go on would leave the dialog waiting.
+              QTimer::singleShot(std::chrono::seconds(10), &dialog, &QEventLoop::quit);
+              dialog.exec();
+              dialogEnded = true;
+          });
     EXPECT_TRUE(waitUntil([&] { return dialogEnded; }));
     EXPECT_EQ(fromDialog, "echo from the dialog");
     EXPECT_FALSE(MessageDispatcher::exchangesGoTogether());
