@@ -165,6 +165,36 @@ TEST_F(ActionProgressTest, TheDialogStaysAcrossAContinuationThatStartsTheNextExc
     EXPECT_TRUE(waitUntil([] { return waitingDialog() == nullptr; }));
 }
 
+// The last exchange of an action lands while its dialog shows: the dialog goes before what the
+// continuation shows, also when what it shows runs a loop of its own without telling the
+// exchanges so.
+TEST_F(ActionProgressTest, TheDialogGoesBeforeWhatTheLastLandingShows)
+{
+    ReplyGate first;
+    m_server.setFrameHook([&first](ReplyFrame& frame) {
+        if (frame.header[MinorOpcodeField] == 1)
+            first.hold();
+    });
+    ModalDriver driver;
+    driver.next().run([&first](QWidget*) { first.open(); }, QStringLiteral("let the reply go"));
+    // Gone, or staying its least time holding nothing, while the continuation's loop runs; well
+    // before the driver's own limit for a dialog left open.
+    std::optional<bool> goneWhileShown;
+    start(1, [&goneWhileShown] {
+        goneWhileShown = waitUntil(
+            [] {
+                const QWidget* dialog = waitingDialog();
+                return !dialog || !dialog->isEnabled();
+            },
+            std::chrono::seconds(2));
+    });
+
+    EXPECT_TRUE(waitUntil([this] { return landed.size() == 1; }, std::chrono::seconds(20)));
+    EXPECT_TRUE(driver.waitForAnswers());
+    EXPECT_TRUE(driver.verify());
+    EXPECT_EQ(goneWhileShown, std::optional<bool>(true));
+}
+
 // While the waiting dialog shows, the user's input to the window that waits is held, sent as the
 // window system sends it: a click on a button, a shortcut, a right click for a context menu, a
 // wheel turn reach nothing. The dialog takes its own keys: Escape cancels, and so does Space once
