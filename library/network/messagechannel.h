@@ -62,15 +62,11 @@ public:
     // nothing more on a channel that is connected already.
     int connect();
     // Connects without waiting, on a socket that does not block. Done also while the connection
-    // is still being made (connecting() is true): the request is written to it at once, and the
-    // first write tells whether the connection was made (connectFailed()). Pending while a
-    // connection interrupted on its way is being made (call again once the socket is writable),
-    // and when the server's name needs the resolver and was not resolved before: connect() then
-    // does the rest.
+    // is still being made: the request is written to it at once, and the first write tells
+    // whether the connection was made (connectFailed()). Pending while a connection interrupted
+    // on its way is being made (call again once the socket is writable), and when the server's
+    // name needs the resolver and was not resolved before: connect() then does the rest.
     Progress tryConnect();
-    // Whether tryConnect() left a connection being made, also one the request is written to
-    // before it is known to be made.
-    bool connecting() const { return m_pendingFd != -1 || m_connectUnconfirmed; }
     // The last write failed because the connection tryConnect() started was never made.
     bool connectFailed() const { return m_connectFailed; }
     // The socket of the connection, made or being made; -1 when there is none.
