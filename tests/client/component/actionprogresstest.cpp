@@ -39,6 +39,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 using talvessa::test::Fault;
@@ -83,6 +84,17 @@ protected:
                 if (then)
                     then();
             });
+    }
+
+    // The reply to each exchange of a tag given waits at that tag's gate until the gate opens.
+    void holdReplies(std::vector<std::pair<int, ReplyGate*>> gates)
+    {
+        m_server.setFrameHook([gates = std::move(gates)](ReplyFrame& frame) {
+            for (const auto& [tag, gate] : gates) {
+                if (frame.header[MinorOpcodeField] == tag)
+                    gate->hold();
+            }
+        });
     }
 
     // A small window of the user's, shown and exposed, that boxes can stand over.
@@ -140,10 +152,7 @@ TEST_F(ActionProgressTest, CancelEndsEveryExchangeOfTheActionWithOneDialog)
 TEST_F(ActionProgressTest, TheDialogStaysAcrossAContinuationThatStartsTheNextExchange)
 {
     ReplyGate first;
-    m_server.setFrameHook([&first](ReplyFrame& frame) {
-        if (frame.header[MinorOpcodeField] == 1)
-            first.hold();
-    });
+    holdReplies({{1, &first}});
     std::vector<QString> dialogs;
     ModalDriver driver;
     driver.next()
@@ -171,10 +180,7 @@ TEST_F(ActionProgressTest, TheDialogStaysAcrossAContinuationThatStartsTheNextExc
 TEST_F(ActionProgressTest, TheDialogGoesBeforeWhatTheLastLandingShows)
 {
     ReplyGate first;
-    m_server.setFrameHook([&first](ReplyFrame& frame) {
-        if (frame.header[MinorOpcodeField] == 1)
-            first.hold();
-    });
+    holdReplies({{1, &first}});
     ModalDriver driver;
     driver.next().run([&first](QWidget*) { first.open(); }, QStringLiteral("let the reply go"));
     // Gone, or staying its least time holding nothing, while the continuation's loop runs; well
@@ -402,10 +408,7 @@ TEST_F(ActionProgressTest, ADialogShownForAMomentStaysItsLeastTimeHoldingNothing
         ActionProgress::setMinimumShown(c.least);
         landed.clear();
         ReplyGate reply;
-        m_server.setFrameHook([&reply](ReplyFrame& frame) {
-            if (frame.header[MinorOpcodeField] == 1)
-                reply.hold();
-        });
+        holdReplies({{1, &reply}});
         QWidget window;
         auto* go = new QPushButton(QStringLiteral("Go"), &window);
         go->setGeometry(0, 0, 80, 30);
@@ -441,10 +444,7 @@ TEST_F(ActionProgressTest, ADialogShownForAMomentStaysItsLeastTimeHoldingNothing
 TEST_F(ActionProgressTest, WhatADialogOpenedByALandingSendsIsAnsweredWhileItRuns)
 {
     ReplyGate second;
-    m_server.setFrameHook([&second](ReplyFrame& frame) {
-        if (frame.header[MinorOpcodeField] == 2)
-            second.hold();
-    });
+    holdReplies({{2, &second}});
     QWidget window;
     ASSERT_TRUE(shown(window));
     std::optional<bool> ownAnswered;
@@ -489,12 +489,7 @@ TEST_F(ActionProgressTest, ADialogThatGoesForABoxOfTheLandingGivesNothingUp)
 {
     ReplyGate first;
     ReplyGate second;
-    m_server.setFrameHook([&first, &second](ReplyFrame& frame) {
-        if (frame.header[MinorOpcodeField] == 1)
-            first.hold();
-        if (frame.header[MinorOpcodeField] == 2)
-            second.hold();
-    });
+    holdReplies({{1, &first}, {2, &second}});
     QWidget window;
     ASSERT_TRUE(shown(window));
     ModalDriver driver(10000);
