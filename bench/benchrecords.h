@@ -146,6 +146,19 @@ inline bool namedInView(QTreeWidget& list)
     return true;
 }
 
+// The message rows the list shows at once, from its top.
+inline int rowsInView(QTreeWidget& list)
+{
+    int rows = 0;
+    for (QTreeWidgetItem* item = list.itemAt(0, 0); item; item = list.itemBelow(item)) {
+        if (list.visualItemRect(item).top() >= list.viewport()->height())
+            break;
+        if (!item->parent())
+            ++rows;
+    }
+    return rows;
+}
+
 // The first row from `from` on whose To names are still to come, or the row count when every row
 // from there on is named. The rows out of view are named in list order, so a caller that starts
 // each look where the last one stopped walks the list once in all.

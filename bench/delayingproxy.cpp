@@ -200,7 +200,7 @@ DelayingProxy::DelayingProxy(unsigned short upstreamPort, std::chrono::milliseco
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
     if (m_listenFd < 0 || ::bind(m_listenFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
-        || ::listen(m_listenFd, 64) != 0
+        || ::listen(m_listenFd, SOMAXCONN) != 0
         || ::getsockname(m_listenFd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         if (m_listenFd >= 0)
             ::close(m_listenFd);

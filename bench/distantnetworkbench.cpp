@@ -428,7 +428,10 @@ enum class Named { CurrentRow, Every };
 // "Messages" clicked in a message browser whose root folder lists `count` messages, each with one
 // To name (or Refresh with the root folder selected, `refresh`); shown once they are listed and
 // named as `named` says.
-void timeMessages(benchmark::State& state, int count, Named named, double boundMs, bool refresh = false)
+// `boundOf`, when given, gives the bound from the rows the list shows at once, counted once the
+// runs are over.
+void timeMessages(benchmark::State& state, int count, Named named, double boundMs, bool refresh = false,
+    const std::function<double(int rowsInView)>& boundOf = {})
 {
     LoggedOnBus bus;
     const benchrecords::ServedMessages served(bus.server, bus.user.user_id(), count);
@@ -466,6 +469,8 @@ void timeMessages(benchmark::State& state, int count, Named named, double boundM
                                                   : benchrecords::firstUnnamedRow(*main) == count;
             },
             boundMs});
+    if (boundOf && !state.error_occurred())
+        state.counters["bound_ms"] = boundOf(benchrecords::rowsInView(*main));
 }
 
 void DistantNetwork_SelectMessages(benchmark::State& state)
@@ -484,9 +489,13 @@ BENCHMARK(DistantNetwork_Refresh)->Apply(distant);
 void DistantNetwork_MessageListNames(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
-    // The listing, then the names as many at a time as the list has on their way.
+    // The listing, the names of the rows in view together, then the others as many at a time as
+    // the list has on their way.
     constexpr int AtOnce = MessageListRecipientReader::MaximumReads;
-    timeMessages(state, count, Named::Every, LevelMs * (1 + (count + AtOnce - 1) / AtOnce));
+    timeMessages(state, count, Named::Every, 0, false, [count](int rowsInView) {
+        const int together = std::min({rowsInView, count, MessageListRecipientReader::MaximumReadsInView});
+        return LevelMs * (2 + (count - together + AtOnce - 1) / AtOnce);
+    });
 }
 BENCHMARK(DistantNetwork_MessageListNames)->Apply([](benchmark::internal::Benchmark* family) {
     distant(family);

@@ -24,6 +24,10 @@
 #include <utility>
 #include <vector>
 
+// What goes together waits together: each exchange waited for past m_HereLimit has a transport
+// thread of its own.
+static_assert(ExchangeLine::m_MaxTogether <= TransportThread::m_MaxThreads);
+
 // Hands what the transport threads are done with to the thread of a line, through that thread's
 // event loop. The hand-over is made under a std::mutex and a pipe wakes the loop (rather than a
 // queued call, whose lock the race detector cannot see). Shared with the functions the transport

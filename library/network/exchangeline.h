@@ -25,7 +25,10 @@ class TransportJob;
 class ExchangeLine
 {
 public:
-    static constexpr std::size_t m_MaxTogether = 6;
+    // As many as the rows a list shows at once, whose names are read one row to an exchange
+    // (MessageListRecipientReader): the rows in view are named after one round trip, not after
+    // one for every few rows. Other actions start far fewer together.
+    static constexpr std::size_t m_MaxTogether = 48;
     // How long the line's thread waits for an exchange's socket in its event loop before a
     // transport thread carries on with what is left (and times it out).
     static constexpr std::chrono::milliseconds m_HereLimit {50};

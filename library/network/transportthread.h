@@ -91,9 +91,10 @@ private:
 class TransportThread
 {
 public:
-    // As many exchanges as a client has with one server at once: as many connections as a web
-    // browser opens to one host.
-    static constexpr std::size_t m_MaxThreads = 6;
+    // As many exchanges as a client has with one server at once (ExchangeLine::m_MaxTogether):
+    // an exchange waited for longer than a moment goes on here, and what went together waits
+    // together. The threads are made only as that many are on the wire at once.
+    static constexpr std::size_t m_MaxThreads = 48;
 
     // The threads, or nullptr where none runs: the first could not be started, or this process is
     // a fork of the one that started them.

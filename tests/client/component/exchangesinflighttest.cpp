@@ -9,6 +9,7 @@
 
 #include "gui/window/answer.h"
 #include "network/exchangeflight.h"
+#include "network/exchangeline.h"
 #include "network/messagedispatcher.h"
 #include "gui/window/requestledger.h"
 
@@ -225,26 +226,30 @@ TEST_F(ExchangesInFlight, OneFailureAmongSeveralInFlightIsToldOnceOverTheWindowT
     EXPECT_EQ(driver.seen()[0].window, m_first.get());
 }
 
-// Seven writes of one action on a server that never answers: six are on the wire, each on its
-// own connection, the seventh waits for its turn. Cancel in the one waiting dialog ends them all,
-// each with its own verdict: not sent for the one that never left at once, unknown for those that
-// left once no reply came in their time.
+// One write more than go together, of one action, on a server that never answers: all but the
+// last are on the wire, each on its own connection, the last waits for its turn. Cancel in the
+// one waiting dialog ends them all, each with its own verdict: not sent for the one that never
+// left at once, unknown for those that left once no reply came in their time.
 TEST_F(ExchangesInFlight, CancelEndsEveryRequestInFlightWithItsOwnVerdict)
 {
     logOnKept();
     const talvessa::test::TimeoutScope timeouts(std::chrono::seconds(2), std::chrono::seconds(3));
     m_server.setFault(talvessa::test::Fault::Silence);
+    constexpr int Together = static_cast<int>(ExchangeLine::m_MaxTogether);
     ModalDriver driver;
     driver.next()
         .run(
             [this](QWidget*) {
-                EXPECT_TRUE(talvessa::test::pollUntil([this] { return m_server.requests().size() >= 6; }));
+                EXPECT_TRUE(talvessa::test::pollUntil(
+                    [this] { return m_server.requests().size() >= std::size_t(Together); }));
             },
-            QStringLiteral("wait for six requests at the server"))
+            QStringLiteral("wait for every request that goes together at the server"))
         .press(QStringLiteral("Cancel"));
 
     // Writes, whose outcome nobody knows once they left.
-    for (int tag = 1; tag <= 7; ++tag) {
+    std::vector<int> tags;
+    for (int tag = 1; tag <= Together + 1; ++tag) {
+        tags.push_back(tag);
         m_first->requests()
             .send(common::opcode::DeleteFolderKey, tag, std::string(), QStringLiteral("Key"))
             .then(m_first.get(), [this, tag](const Answer& answer) {
@@ -255,12 +260,12 @@ TEST_F(ExchangesInFlight, CancelEndsEveryRequestInFlightWithItsOwnVerdict)
     ASSERT_TRUE(talvessa::test::settle(std::chrono::seconds(30)));
     EXPECT_TRUE(driver.verify());
     EXPECT_EQ(driver.seen().size(), 1u);
-    EXPECT_EQ(m_server.requests().size(), 6u);
-    EXPECT_EQ(tagsContinued(), (std::vector<int> {1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(m_server.requests().size(), std::size_t(Together));
+    EXPECT_EQ(tagsContinued(), tags);
     for (const Continued& one : continued) {
         SCOPED_TRACE(one.tag);
-        EXPECT_EQ(
-            one.verdict, one.tag <= 6 ? replyverdict::Verdict::Unknown : replyverdict::Verdict::NotSent);
+        EXPECT_EQ(one.verdict,
+            one.tag <= Together ? replyverdict::Verdict::Unknown : replyverdict::Verdict::NotSent);
     }
     EXPECT_EQ(ExchangeFlight::inFlight(), 0u);
 }

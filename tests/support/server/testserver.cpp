@@ -356,7 +356,7 @@ struct TestServer::Impl
         address.sin_port = htons(options.port);
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         if (::bind(listenFd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0
-            || ::listen(listenFd, 16) != 0)
+            || ::listen(listenFd, SOMAXCONN) != 0)
             throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(options.port));
         socklen_t length = sizeof(address);
         ::getsockname(listenFd, reinterpret_cast<sockaddr*>(&address), &length);

@@ -14,6 +14,7 @@
 
 #include <QFont>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTreeWidgetItem>
 
 #include <vector>
@@ -46,7 +47,13 @@ MessageListRecipientReader::MessageListRecipientReader(MessageBrowserMainPaneTre
     : m_list(list)
     , m_fitter(fitter)
     , m_told(std::move(told))
-{ }
+{
+    // Rows scrolled into view are asked for at once, before those still out of view.
+    QObject::connect(m_list.verticalScrollBar(), &QScrollBar::valueChanged, &m_context, [this] {
+        if (m_reading && !m_held && !m_pending.empty())
+            send();
+    });
+}
 
 bool MessageListRecipientReader::markedNotRead(const QTreeWidgetItem* row)
 {
@@ -114,7 +121,7 @@ void MessageListRecipientReader::send()
         m_fittedInView = false;
         m_fitter.beginReading();
     }
-    if (m_reads >= MaximumReads)
+    if (m_reads >= MaximumReadsInView)
         return;
     // The rows in view first: what the user is looking at, the current row among them (the one
     // the keys move from) before the others.
@@ -133,7 +140,7 @@ void MessageListRecipientReader::send()
             inView.push_back(idOf(item));
     }
     for (const int id : inView) {
-        if (m_reads >= MaximumReads)
+        if (m_reads >= MaximumReadsInView)
             return;
         read(id);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "network/exchangeline.h"
+
 #include <QObject>
 #include <QString>
 
@@ -16,9 +18,11 @@ class QTreeWidgetItem;
 // rows are shown unnamed and each row is named as its read lands. The reads follow the action
 // that listed the rows, outside it (a follow-up): that action ends, with its waiting dialog, once
 // its rows are shown, and the user selects, opens, sorts and scrolls while the names come. The
-// rows in view are read first, the current row's before the others, then the rest in list order,
-// with at most MaximumReads on their way, so that rows scrolled into view are named next, what the
-// user does meanwhile finds the line to the server free, and a window that goes asks for no more.
+// rows in view are read first, all together (the current row's asked for first), so that they are
+// named one round trip after they were shown; then the rest in list order, a few at a time, so
+// that rows scrolled into view are named next, what the user does meanwhile finds the line to the
+// server free, and a window that goes asks for no more. Rows scrolled into view are asked for as
+// they come into view.
 //
 // A read the server refused marks its row: its To column says the names were not read, and why.
 // A read that got no answer marks its row and every row still waiting, and ends the reading: the
@@ -30,8 +34,10 @@ class QTreeWidgetItem;
 class MessageListRecipientReader
 {
 public:
-    // The reads on their way at most: one connection less than go to the server together, so
-    // that what the user asks for meanwhile leaves at once.
+    // The reads on their way at most while rows in view wait: one connection less than go to
+    // the server together, so that what the user asks for meanwhile leaves at once.
+    static constexpr int MaximumReadsInView = static_cast<int>(ExchangeLine::m_MaxTogether) - 1;
+    // The reads on their way at most for the rows out of view.
     static constexpr int MaximumReads = 5;
 
     // `told` is told why the names of some rows could not be read, once a reading, and with an
@@ -62,7 +68,7 @@ public:
 
 private:
     // Sends the reads of the rows waiting, the rows in view first (the current one before the
-    // others), up to MaximumReads on their way.
+    // others), up to MaximumReadsInView on their way, then those out of view up to MaximumReads.
     void send();
     void read(int messageId);
     void landed(int round, int messageId, const QString& names, const QString& why, bool answered);

@@ -36,6 +36,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -159,6 +161,16 @@ protected:
                 ids.push_back(read.message_user_message_id());
         }
         return ids;
+    }
+
+    // The exchanges the client started, while `flights` watched, by the request that reads a
+    // message's recipients (and lists the received messages).
+    static long readsStarted(const FlightsSeen& flights)
+    {
+        return std::count_if(
+            flights.started.begin(), flights.started.end(), [](const std::pair<int, int>& flight) {
+                return flight.first == common::opcode::SelectMessageUser;
+            });
     }
 
     static int idOf(const QTreeWidgetItem* row)
@@ -389,6 +401,72 @@ TEST_F(BrowserRecipientsTest, RowsScrolledIntoViewAreNamedNext)
     settle();
 }
 
+// The names of every row in view are asked for together, as the rows are shown: they are named
+// one round trip later, not one round trip for every few rows. The rows out of view wait.
+TEST_F(BrowserRecipientsTest, TheRowsInViewAreAskedForTogether)
+{
+    // The names of the folder's many rows wait at the server, all of them, until the test lets
+    // them go.
+    struct Held
+    {
+        std::mutex mutex;
+        std::set<int> ids;
+    };
+    const auto held = std::make_shared<Held>();
+    const auto gate = std::make_shared<talvessa::test::ReplyGate>();
+    m_server.setRequestHook([gate, held](const talvessa::test::ServerRequest& request) {
+        qelt::data::SelectMessageUserRequest read;
+        if (request.majorOpcode != common::opcode::SelectMessageUser || !read.ParseFromString(request.payload)
+            || !read.has_message_user_message_id() || read.message_user_message_id() < FirstId)
+            return;
+        {
+            const std::lock_guard<std::mutex> lock(held->mutex);
+            held->ids.insert(read.message_user_message_id());
+        }
+        gate->hold();
+    });
+    struct Open
+    {
+        std::shared_ptr<talvessa::test::ReplyGate> gate;
+        ~Open() { gate->open(); }
+    } open {gate};
+    const auto heldIds = [held] {
+        const std::lock_guard<std::mutex> lock(held->mutex);
+        return held->ids;
+    };
+
+    FlightsSeen flights;
+    const auto recipientReads = [&flights] { return readsStarted(flights); };
+    MessageBrowserView* browser = listRoot();
+    ASSERT_NE(browser, nullptr);
+    QTreeWidget* pane = mainPane(browser);
+    std::set<int> inView;
+    const auto everyRowInViewAskedFor = [&] {
+        if (pane->topLevelItemCount() <= Listed)
+            return false;
+        inView.clear();
+        for (const QTreeWidgetItem* row : rowsInView(pane)) {
+            if (idOf(row) >= FirstId)
+                inView.insert(idOf(row));
+        }
+        return heldIds() == inView;
+    };
+    ASSERT_TRUE(talvessa::test::waitUntil(everyRowInViewAskedFor))
+        << heldIds().size() << " reads at the server, " << inView.size() << " rows in view";
+    ASSERT_GT(inView.size(), std::size_t(MessageListRecipientReader::MaximumReads));
+    // None of the rows out of view is asked for while those in view wait.
+    const long started = recipientReads();
+    ASSERT_TRUE(talvessa::test::waitForPostedEvents());
+    EXPECT_EQ(recipientReads(), started);
+    EXPECT_EQ(heldIds(), inView);
+
+    gate->open();
+    untilNamed(pane);
+    expectEveryRowNamedOnce(pane);
+    m_server.setRequestHook({});
+    settle();
+}
+
 // A list sorted by To is in the order of its names once they are all in, and so is a new listing.
 TEST_F(BrowserRecipientsTest, SortingByToWaitsForEveryName)
 {
@@ -476,7 +554,7 @@ TEST_F(BrowserRecipientsTest, ARowWhoseNamesCannotBeReadIsMarkedOnItsOwn)
         if (c.readsOn) {
             EXPECT_EQ(toReads().size(), static_cast<std::size_t>(pane->topLevelItemCount()));
         } else {
-            EXPECT_LE(toReads().size(), std::size_t(MessageListRecipientReader::MaximumReads));
+            EXPECT_LE(toReads().size(), std::size_t(MessageListRecipientReader::MaximumReadsInView));
         }
         // Every row is marked on its own, with the reason where the user asks for it.
         QString why;
@@ -649,10 +727,7 @@ TEST_F(BrowserRecipientsTest, AWindowClosedWhileNamesAreReadAsksForNoMore)
 {
     slowReplies(30ms);
     FlightsSeen flights;
-    const auto recipientReads = [&flights] {
-        return std::count_if(flights.started.begin(), flights.started.end(),
-            [](const std::pair<int, int>& flight) { return flight.first == common::opcode::SelectMessageUser; });
-    };
+    const auto recipientReads = [&flights] { return readsStarted(flights); };
     QPointer<MessageBrowserView> browser = listRoot();
     ASSERT_FALSE(browser.isNull());
     // The received messages' listing, then a name read started: the window closes with it on its way.
