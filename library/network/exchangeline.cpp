@@ -1,5 +1,6 @@
 #include "network/exchangeline.h"
 
+#include "network/duetimer.h"
 #include "network/messagedispatcher.h"
 #include "network/transportthread.h"
 
@@ -7,10 +8,10 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QPointer>
 #include <QSocketNotifier>
-#include <QTimer>
 
 #include <fcntl.h>
 #include <sys/epoll.h>
@@ -143,11 +144,13 @@ class Landing;
 // ExchangeLine::m_HereLimit, goes on on a transport thread, which also times it out. Kept by the
 // landing for the next exchange once done; a job still held when it goes (the application ends)
 // is cancelled.
-class HereLeg : public QObject
+class HereLeg
 {
 public:
-    explicit HereLeg(Landing* landing);
-    ~HereLeg() override
+    explicit HereLeg(Landing* landing)
+        : m_landing(landing)
+    { }
+    ~HereLeg()
     {
         if (m_job)
             m_job->cancel();
@@ -160,6 +163,8 @@ public:
     // The socket is ready for what the leg waits for (or was: a leg that has ended since finds
     // nothing to do).
     void goOn();
+    // The landing's limits timer fired: the exchange goes on elsewhere once it waited its limit.
+    void limitDue();
 
 private:
     bool watch(TransportJob::Here awaits);
@@ -176,7 +181,8 @@ private:
     int m_watched = -1;
     std::uint32_t m_events = 0;
     bool m_armed = false;
-    QTimer m_limit;
+    // When the exchange is handed to a transport thread, unless it ended here first.
+    QDeadlineTimer m_handOverAt;
 };
 
 namespace {
@@ -230,6 +236,9 @@ public:
     const std::shared_ptr<LandingQueue>& queue() const { return m_queue; }
     // The epoll set the legs' sockets are watched in; -1 when there is none.
     int sockets() const { return m_sockets; }
+    // A leg is handed over at the deadline unless it ended first: one timer for all of them,
+    // since nearly every exchange ends here long before.
+    void limitBy(const QDeadlineTimer& deadline) { m_limits.dueBy(deadline); }
 
     void goOnHere(std::shared_ptr<TransportJob> job, TransportJob::Here awaits)
     {
@@ -250,6 +259,13 @@ public:
     }
 
 private:
+    // Walked by their place: a leg is never taken out, and one added meanwhile upsets nothing.
+    void limitsDue()
+    {
+        for (std::size_t i = 0; i < m_legs.size(); ++i)
+            m_legs[i]->limitDue();
+    }
+
     void goOnReady()
     {
         epoll_event ready[ExchangeLine::m_MaxTogether];
@@ -261,6 +277,7 @@ private:
     std::shared_ptr<LandingQueue> m_queue;
     int m_sockets = -1;
     std::vector<HereLeg*> m_legs;
+    DueTimer m_limits {[this] { limitsDue(); }};
     struct Running
     {
         explicit Running(int& tasks)
@@ -280,17 +297,11 @@ private:
     bool m_wakeBehind = true;
 };
 
-HereLeg::HereLeg(Landing* landing)
-    : m_landing(landing)
-{
-    m_limit.setSingleShot(true);
-    connect(&m_limit, &QTimer::timeout, this, [this] { handOver(); });
-}
-
 void HereLeg::start(std::shared_ptr<TransportJob> job, TransportJob::Here awaits)
 {
     m_job = std::move(job);
-    m_limit.start(ExchangeLine::m_HereLimit);
+    m_handOverAt = QDeadlineTimer(ExchangeLine::m_HereLimit, Qt::PreciseTimer);
+    m_landing->limitBy(m_handOverAt);
     if (!watch(awaits))
         handOver();
 }
@@ -317,8 +328,17 @@ bool HereLeg::watch(TransportJob::Here awaits)
 
 void HereLeg::stop()
 {
-    m_limit.stop();
     unwatch();
+}
+
+void HereLeg::limitDue()
+{
+    if (!m_job)
+        return;
+    if (m_handOverAt.hasExpired())
+        handOver();
+    else
+        m_landing->limitBy(m_handOverAt);
 }
 
 void HereLeg::unwatch()

@@ -7,8 +7,11 @@
 #include "gui/window/abstractmainwindow.h"
 #include "gui/window/requestledger.h"
 
+#include "network/duetimer.h"
+
 #include <QApplication>
 #include <QCursor>
+#include <QDeadlineTimer>
 #include <QEvent>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -90,8 +93,8 @@ struct ActionProgress::Action
     QPointer<QWidget> window;
     // Whether a window of the user's waited as the action started.
     bool hadWindow = false;
-    // Fires when the dialog is due.
-    std::unique_ptr<QTimer> due;
+    // When the dialog is due.
+    QDeadlineTimer dueAt;
     bool dueNow = false;
     QPointer<ExchangeProgressDialog> dialog;
     // Since when the dialog shows.
@@ -100,6 +103,7 @@ struct ActionProgress::Action
 
 ActionProgress::ActionProgress()
     : m_previous(ExchangeFlight::setObserver(this))
+    , m_due(std::make_unique<DueTimer>([this] { dialogsDue(); }))
     , m_inputWatch(std::make_unique<InputWatch>())
     , m_inputHold(std::make_unique<InputHold>())
 { }
@@ -167,25 +171,35 @@ void ActionProgress::flightStarted(const ExchangeFlight& flight)
         action->serverName = flight.serverName();
         action->window = windowThatWaits(action->id);
         action->hadWindow = action->window != nullptr;
-        // A precise timer: the dialog comes at its time, not when another event wakes the loop.
-        action->due = std::make_unique<QTimer>();
-        action->due->setSingleShot(true);
-        action->due->setTimerType(Qt::PreciseTimer);
-        const int id = action->id;
-        QObject::connect(action->due.get(), &QTimer::timeout, action->due.get(), [this, id] {
-            Action* waiting = find(id);
-            if (!waiting)
-                return;
-            waiting->dueNow = true;
-            if (ExchangeFlight::inFlight(id) > 0 && mayShow(id))
-                showDialog(*waiting);
-        });
-        action->due->start(dialogDelay());
+        action->dueAt = QDeadlineTimer(dialogDelay(), Qt::PreciseTimer);
+        m_due->dueBy(action->dueAt);
     } else if (action->dueNow && !action->dialog && mayShow(action->id)) {
         // The action's next exchange, once the dialog was due: it shows again at once.
         showDialog(*action);
     }
     updateCursor();
+}
+
+void ActionProgress::dialogsDue()
+{
+    std::vector<int> due;
+    for (const std::unique_ptr<Action>& action : m_actions) {
+        if (action->dueNow)
+            continue;
+        if (action->dueAt.hasExpired())
+            due.push_back(action->id);
+        else
+            m_due->dueBy(action->dueAt);
+    }
+    // A dialog shown may end other actions meanwhile: each is looked for again.
+    for (const int id : due) {
+        Action* waiting = find(id);
+        if (!waiting)
+            continue;
+        waiting->dueNow = true;
+        if (ExchangeFlight::inFlight(id) > 0 && mayShow(id))
+            showDialog(*waiting);
+    }
 }
 
 void ActionProgress::flightLanding(const ExchangeFlight& flight)

@@ -9,10 +9,10 @@
 #include <memory>
 #include <vector>
 
+class DueTimer;
 class ExchangeProgressDialog;
 class InputHold;
 class QObject;
-class QTimer;
 class QWidget;
 
 // The waiting dialog of the exchanges that do not block (ExchangeFlight), one per action: the
@@ -69,6 +69,8 @@ private:
     struct Action;
 
     Action* find(int action);
+    // The timer fired: the dialogs of the actions whose delay passed are due.
+    void dialogsDue();
     // Whether the action's dialog may show now: not while the action waits for the user's dialog
     // it opened, but for what that dialog waits for.
     static bool mayShow(int action);
@@ -84,6 +86,8 @@ private:
 
     ExchangeFlight::Observer* m_previous;
     std::vector<std::unique_ptr<Action>> m_actions;
+    // When the next dialog is due: one timer for every action, since nearly all end before.
+    std::unique_ptr<DueTimer> m_due;
     // The dialogs that stay a moment after their action ended.
     std::vector<QPointer<ExchangeProgressDialog>> m_staying;
     std::function<QWidget*()> m_fallbackWindow;
