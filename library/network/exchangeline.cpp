@@ -172,7 +172,6 @@ private:
     // one event at a time: once it came, the socket is left in the set, where nothing wakes the
     // loop for it any more, and leaves it as it is closed.
     void unwatch();
-    void stop();
     void handOver();
 
     Landing* m_landing;
@@ -326,11 +325,6 @@ bool HereLeg::watch(TransportJob::Here awaits)
     return true;
 }
 
-void HereLeg::stop()
-{
-    unwatch();
-}
-
 void HereLeg::limitDue()
 {
     if (!m_job)
@@ -354,7 +348,7 @@ void HereLeg::unwatch()
 
 void HereLeg::handOver()
 {
-    stop();
+    unwatch();
     ExchangeLine::here().carryOnElsewhere(std::exchange(m_job, nullptr));
 }
 
@@ -370,7 +364,7 @@ void HereLeg::goOn()
     const TransportJob::Here next = m_job->goOnHere();
     switch (next) {
     case TransportJob::Here::Ended:
-        stop();
+        unwatch();
         m_job.reset();
         ExchangeLine::here().endHere();
         break;
