@@ -402,7 +402,8 @@ TEST_F(BrowserRecipientsTest, RowsScrolledIntoViewAreNamedNext)
 }
 
 // The names of every row in view are asked for together, as the rows are shown: they are named
-// one round trip later, not one round trip for every few rows. The rows out of view wait.
+// one round trip later, not one round trip for every few rows. The rows out of view wait, but for
+// those scrolled into view, which are asked for as they come.
 TEST_F(BrowserRecipientsTest, TheRowsInViewAreAskedForTogether)
 {
     // The names of the folder's many rows wait at the server, all of them, until the test lets
@@ -459,6 +460,24 @@ TEST_F(BrowserRecipientsTest, TheRowsInViewAreAskedForTogether)
     ASSERT_TRUE(talvessa::test::waitForPostedEvents());
     EXPECT_EQ(recipientReads(), started);
     EXPECT_EQ(heldIds(), inView);
+
+    // Rows scrolled into view are asked for as they come into view, though no read before them
+    // has landed to start them.
+    const std::vector<QTreeWidgetItem*> shown = rowsInView(pane);
+    ASSERT_FALSE(shown.empty());
+    const int below = pane->indexOfTopLevelItem(shown.back()) + 5;
+    ASSERT_LT(below, pane->topLevelItemCount());
+    pane->scrollToItem(pane->topLevelItem(below), QAbstractItemView::PositionAtBottom);
+    std::set<int> everInView = inView;
+    ASSERT_TRUE(talvessa::test::waitUntil([&] {
+        for (const QTreeWidgetItem* row : rowsInView(pane)) {
+            if (idOf(row) >= FirstId)
+                everInView.insert(idOf(row));
+        }
+        return heldIds() == everInView;
+    })) << heldIds().size()
+        << " reads at the server, " << everInView.size() << " rows in view so far";
+    EXPECT_GT(everInView.size(), inView.size());
 
     gate->open();
     untilNamed(pane);
