@@ -19,9 +19,11 @@
 
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace benchrecords {
 
@@ -134,29 +136,26 @@ struct ServedMessages
     std::string toNames;
 };
 
-// Whether every message row in view shows its To names.
-inline bool namedInView(QTreeWidget& list)
-{
-    for (QTreeWidgetItem* item = list.itemAt(0, 0); item; item = list.itemBelow(item)) {
-        if (list.visualItemRect(item).top() >= list.viewport()->height())
-            break;
-        if (!item->parent() && item->text(MessageBrowserMainPaneTreeWidget::ToColumn).isEmpty())
-            return false;
-    }
-    return true;
-}
-
 // The message rows the list shows at once, from its top.
-inline int rowsInView(QTreeWidget& list)
+inline std::vector<QTreeWidgetItem*> messageRowsInView(QTreeWidget& list)
 {
-    int rows = 0;
+    std::vector<QTreeWidgetItem*> rows;
     for (QTreeWidgetItem* item = list.itemAt(0, 0); item; item = list.itemBelow(item)) {
         if (list.visualItemRect(item).top() >= list.viewport()->height())
             break;
         if (!item->parent())
-            ++rows;
+            rows.push_back(item);
     }
     return rows;
+}
+
+// Whether every message row in view shows its To names.
+inline bool namedInView(QTreeWidget& list)
+{
+    const std::vector<QTreeWidgetItem*> rows = messageRowsInView(list);
+    return std::none_of(rows.begin(), rows.end(), [](const QTreeWidgetItem* row) {
+        return row->text(MessageBrowserMainPaneTreeWidget::ToColumn).isEmpty();
+    });
 }
 
 // The first row from `from` on whose To names are still to come, or the row count when every row
