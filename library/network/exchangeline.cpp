@@ -89,7 +89,6 @@ public:
     std::function<void()> takeFirst(bool wakeBehind)
     {
         std::function<void()> first;
-        bool wake = false;
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
             m_takenSoon = false;
@@ -97,15 +96,13 @@ public:
                 return first;
             first = std::move(m_posted.front());
             m_posted.pop_front();
-            wake = wakeBehind && !m_posted.empty() && !m_woken;
-            m_woken = m_woken || wake;
         }
-        if (wake)
-            signal();
+        if (wakeBehind)
+            wakeForWaiting();
         return first;
     }
 
-    // An event loop is about to wait: it is woken for the tasks posted and not taken yet.
+    // An event loop is about to wait, or may: it is woken for the tasks posted and not taken yet.
     void wakeForWaiting()
     {
         bool wake = false;
