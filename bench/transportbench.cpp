@@ -3,6 +3,9 @@
 //                        (ExchangeFlight), landing in the event loop, with the client's waiting
 //                        dialog installed
 //   PlainTcp/1KiB        connect, send and receive the same number of bytes, echoed, no crypto
+//   PlainTcpInEventLoop/1KiB  the same, with the reply waited for as a GUI thread must wait:
+//                        in the Qt event loop, told by a socket notifier, read without blocking;
+//                        what the exchange costs beyond it is the client's own
 //   Seal/<size>          a new message taking a payload and sealing it
 //   Open/<size>          a message opening a received payload
 //   BareEvpSeal|Open     EVP AES-128-GCM over the same buffers, as the client seals and opens:
@@ -31,6 +34,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QtGlobal>
 
@@ -50,6 +54,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -242,6 +247,52 @@ void PlainTcp(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0) * 2);
 }
 BENCHMARK(PlainTcp)->Arg(1 * KiB)->Name("PlainTcp/1KiB")->UseRealTime();
+
+void PlainTcpInEventLoop(benchmark::State& state)
+{
+    application();
+    const size_t length = static_cast<size_t>(state.range(0)) + 112;
+    EchoServer server(length);
+    const std::string request(length, 'x');
+    std::vector<char> reply(length);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(server.port());
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    QTimer heartbeat;
+    heartbeat.start(std::chrono::milliseconds(StepBound) / 10);
+    for (auto _ : state) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        boundSocket(fd);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0
+            || ::send(fd, request.data(), length, MSG_NOSIGNAL) != static_cast<ssize_t>(length)) {
+            ::close(fd);
+            state.SkipWithError("plain round trip failed");
+            break;
+        }
+        size_t received = 0;
+        bool ended = false;
+        QSocketNotifier readable(fd, QSocketNotifier::Read);
+        QObject::connect(&readable, &QSocketNotifier::activated, [&] {
+            const ssize_t n = ::recv(fd, reply.data() + received, length - received, MSG_DONTWAIT);
+            if (n > 0)
+                received += static_cast<size_t>(n);
+            else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+                ended = true;
+        });
+        const auto bound = std::chrono::steady_clock::now() + StepBound;
+        while (received < length && !ended && std::chrono::steady_clock::now() < bound)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        readable.setEnabled(false);
+        ::close(fd);
+        if (received != length) {
+            state.SkipWithError("plain round trip failed or outlasted its bound");
+            break;
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0) * 2);
+}
+BENCHMARK(PlainTcpInEventLoop)->Arg(1 * KiB)->Name("PlainTcpInEventLoop/1KiB")->UseRealTime();
 
 void Seal(benchmark::State& state)
 {
