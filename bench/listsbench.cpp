@@ -102,6 +102,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -149,13 +151,24 @@ void nameMegabytes(benchrun::Family* family)
     benchrun::sizes(family, {0, 10});
 }
 
+// The page faults the process has taken so far that needed no reading from disk: each a page of
+// memory touched for the first time since the process took it from the system.
+long pageFaults()
+{
+    rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 // Times `list`, a listing with the events it posts and the answers it waits for, each run until
 // `listed()` counts every row; a run that lists fewer within half a minute stops the benchmark
-// with `failure`.
+// with `failure`. PageFaults counts those of a listing, the test server's included: memory given
+// back and taken anew between listings shows there.
 void timeListing(benchmark::State& state, int count, const std::function<void()>& list,
     const std::function<int()>& listed, const char* failure)
 {
     benchturns::TurnWatch turns;
+    const long faultsBefore = pageFaults();
     turns.start();
     for (auto _ : state) {
         list();
@@ -169,6 +182,8 @@ void timeListing(benchmark::State& state, int count, const std::function<void()>
     }
     turns.stop();
     state.counters["LongestTurnMs"] = turns.longestMs();
+    state.counters["PageFaults"] = benchmark::Counter(
+        static_cast<double>(pageFaults() - faultsBefore), benchmark::Counter::kAvgIterations);
     state.SetItemsProcessed(state.iterations() * count);
 }
 
