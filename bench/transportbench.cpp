@@ -211,7 +211,10 @@ private:
     std::thread m_thread;
 };
 
-void PlainTcp(benchmark::State& state)
+// Round trips to an echo server of the exchange's length: each a connect and send that may block,
+// then `receive`, which reads the echo of `fd` into `reply` and returns how many bytes it read.
+void plainRoundTrips(
+    benchmark::State& state, const std::function<size_t(int fd, std::vector<char>& reply)>& receive)
 {
     // The same bytes the exchange moves: 112 bytes of frame around the payload, each way.
     const size_t length = static_cast<size_t>(state.range(0)) + 112;
@@ -231,13 +234,7 @@ void PlainTcp(benchmark::State& state)
             state.SkipWithError("plain round trip failed");
             break;
         }
-        size_t received = 0;
-        while (received < length) {
-            const ssize_t n = ::recv(fd, reply.data() + received, length - received, 0);
-            if (n <= 0)
-                break;
-            received += static_cast<size_t>(n);
-        }
+        const size_t received = receive(fd, reply);
         ::close(fd);
         if (received != length) {
             state.SkipWithError("plain round trip failed or outlasted its bound");
@@ -246,51 +243,44 @@ void PlainTcp(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0) * 2);
 }
+
+void PlainTcp(benchmark::State& state)
+{
+    plainRoundTrips(state, [](int fd, std::vector<char>& reply) {
+        size_t received = 0;
+        while (received < reply.size()) {
+            const ssize_t n = ::recv(fd, reply.data() + received, reply.size() - received, 0);
+            if (n <= 0)
+                break;
+            received += static_cast<size_t>(n);
+        }
+        return received;
+    });
+}
 BENCHMARK(PlainTcp)->Arg(1 * KiB)->Name("PlainTcp/1KiB")->UseRealTime();
 
 void PlainTcpInEventLoop(benchmark::State& state)
 {
     application();
-    const size_t length = static_cast<size_t>(state.range(0)) + 112;
-    EchoServer server(length);
-    const std::string request(length, 'x');
-    std::vector<char> reply(length);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(server.port());
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     QTimer heartbeat;
     heartbeat.start(std::chrono::milliseconds(StepBound) / 10);
-    for (auto _ : state) {
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        boundSocket(fd);
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0
-            || ::send(fd, request.data(), length, MSG_NOSIGNAL) != static_cast<ssize_t>(length)) {
-            ::close(fd);
-            state.SkipWithError("plain round trip failed");
-            break;
-        }
+    plainRoundTrips(state, [](int fd, std::vector<char>& reply) {
         size_t received = 0;
         bool ended = false;
         QSocketNotifier readable(fd, QSocketNotifier::Read);
         QObject::connect(&readable, &QSocketNotifier::activated, [&] {
-            const ssize_t n = ::recv(fd, reply.data() + received, length - received, MSG_DONTWAIT);
+            const ssize_t n = ::recv(fd, reply.data() + received, reply.size() - received, MSG_DONTWAIT);
             if (n > 0)
                 received += static_cast<size_t>(n);
             else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
                 ended = true;
         });
         const auto bound = std::chrono::steady_clock::now() + StepBound;
-        while (received < length && !ended && std::chrono::steady_clock::now() < bound)
+        while (received < reply.size() && !ended && std::chrono::steady_clock::now() < bound)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         readable.setEnabled(false);
-        ::close(fd);
-        if (received != length) {
-            state.SkipWithError("plain round trip failed or outlasted its bound");
-            break;
-        }
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0) * 2);
+        return received;
+    });
 }
 BENCHMARK(PlainTcpInEventLoop)->Arg(1 * KiB)->Name("PlainTcpInEventLoop/1KiB")->UseRealTime();
 
