@@ -7,6 +7,7 @@
 
 #include "client/view/messages/messagebrowsermainpanetreewidget.h"
 
+#include "support/rowsinview.h"
 #include "support/server/testserver.h"
 
 #include "opcode.h"
@@ -136,23 +137,10 @@ struct ServedMessages
     std::string toNames;
 };
 
-// The message rows the list shows at once, from its top.
-inline std::vector<QTreeWidgetItem*> messageRowsInView(QTreeWidget& list)
-{
-    std::vector<QTreeWidgetItem*> rows;
-    for (QTreeWidgetItem* item = list.itemAt(0, 0); item; item = list.itemBelow(item)) {
-        if (list.visualItemRect(item).top() >= list.viewport()->height())
-            break;
-        if (!item->parent())
-            rows.push_back(item);
-    }
-    return rows;
-}
-
 // Whether every message row in view shows its To names.
 inline bool namedInView(QTreeWidget& list)
 {
-    const std::vector<QTreeWidgetItem*> rows = messageRowsInView(list);
+    const std::vector<QTreeWidgetItem*> rows = talvessa::test::topRowsInView(list);
     return std::none_of(rows.begin(), rows.end(), [](const QTreeWidgetItem* row) {
         return row->text(MessageBrowserMainPaneTreeWidget::ToColumn).isEmpty();
     });

@@ -470,7 +470,7 @@ void timeMessages(benchmark::State& state, int count, Named named, double boundM
             },
             boundMs});
     if (boundOf && !state.error_occurred())
-        state.counters["bound_ms"] = boundOf(static_cast<int>(benchrecords::messageRowsInView(*main).size()));
+        state.counters["bound_ms"] = boundOf(static_cast<int>(talvessa::test::topRowsInView(*main).size()));
 }
 
 void DistantNetwork_SelectMessages(benchmark::State& state)

@@ -8,6 +8,7 @@
 #include "gui/editor/textreader.h"
 #include "gui/window/panenotice.h"
 
+#include "support/rowsinview.h"
 #include "support/server/replygate.h"
 
 #include "support/server/store.h"
@@ -197,18 +198,6 @@ protected:
     }
 
     // The message rows in view, top to bottom.
-    static std::vector<QTreeWidgetItem*> rowsInView(QTreeWidget* pane)
-    {
-        std::vector<QTreeWidgetItem*> rows;
-        for (QTreeWidgetItem* item = pane->itemAt(0, 0); item; item = pane->itemBelow(item)) {
-            if (pane->visualItemRect(item).top() >= pane->viewport()->height())
-                break;
-            if (!item->parent())
-                rows.push_back(item);
-        }
-        return rows;
-    }
-
     static int unnamed(const QTreeWidget* pane)
     {
         int count = 0;
@@ -272,7 +261,7 @@ TEST_F(BrowserRecipientsTest, TheRowsInViewAreNamedFirstAndTheOthersAfterwards)
 
         std::vector<QTreeWidgetItem*> inView;
         const auto inViewNamed = [&] {
-            inView = rowsInView(pane);
+            inView = talvessa::test::topRowsInView(*pane);
             return inView.size() > 5u
                 && std::all_of(inView.begin(), inView.end(),
                     [](const QTreeWidgetItem* row) { return !row->text(Pane::ToColumn).isEmpty(); });
@@ -341,7 +330,7 @@ TEST_F(BrowserRecipientsTest, TheCurrentRowInViewIsNamedFirst)
 
         std::vector<QTreeWidgetItem*> inView;
         const auto inViewNamed = [&] {
-            inView = rowsInView(pane);
+            inView = talvessa::test::topRowsInView(*pane);
             return pane->topLevelItemCount() > Listed && inView.size() > 5u
                 && std::all_of(inView.begin(), inView.end(),
                     [](const QTreeWidgetItem* row) { return !row->text(Pane::ToColumn).isEmpty(); });
@@ -384,7 +373,7 @@ TEST_F(BrowserRecipientsTest, RowsScrolledIntoViewAreNamedNext)
 
     pane->scrollToBottom();
     QCoreApplication::processEvents();
-    const std::vector<QTreeWidgetItem*> inView = rowsInView(pane);
+    const std::vector<QTreeWidgetItem*> inView = talvessa::test::topRowsInView(*pane);
     ASSERT_GT(inView.size(), 5u);
     ASSERT_TRUE(QTest::qWaitFor(
         [&inView] {
@@ -446,7 +435,7 @@ TEST_F(BrowserRecipientsTest, TheRowsInViewAreAskedForTogether)
         if (pane->topLevelItemCount() <= Listed)
             return false;
         inView.clear();
-        for (const QTreeWidgetItem* row : rowsInView(pane)) {
+        for (const QTreeWidgetItem* row : talvessa::test::topRowsInView(*pane)) {
             if (idOf(row) >= FirstId)
                 inView.insert(idOf(row));
         }
@@ -463,14 +452,14 @@ TEST_F(BrowserRecipientsTest, TheRowsInViewAreAskedForTogether)
 
     // Rows scrolled into view are asked for as they come into view, though no read before them
     // has landed to start them.
-    const std::vector<QTreeWidgetItem*> shown = rowsInView(pane);
+    const std::vector<QTreeWidgetItem*> shown = talvessa::test::topRowsInView(*pane);
     ASSERT_FALSE(shown.empty());
     const int below = pane->indexOfTopLevelItem(shown.back()) + 5;
     ASSERT_LT(below, pane->topLevelItemCount());
     pane->scrollToItem(pane->topLevelItem(below), QAbstractItemView::PositionAtBottom);
     std::set<int> everInView = inView;
     ASSERT_TRUE(talvessa::test::waitUntil([&] {
-        for (const QTreeWidgetItem* row : rowsInView(pane)) {
+        for (const QTreeWidgetItem* row : talvessa::test::topRowsInView(*pane)) {
             if (idOf(row) >= FirstId)
                 everInView.insert(idOf(row));
         }
