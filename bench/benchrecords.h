@@ -7,6 +7,7 @@
 
 #include "client/view/messages/messagebrowsermainpanetreewidget.h"
 
+#include "support/records/messages.h"
 #include "support/rowsinview.h"
 #include "support/server/testserver.h"
 
@@ -18,6 +19,7 @@
 #include "selectmessageuserreply3.pb.h"
 #include "selectmessageuserrequest3.pb.h"
 
+#include <QDate>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -73,11 +75,9 @@ inline qelt::data::SelectMessageReply messagesReply(int userId, int count)
         message->set_message_folder_id(benchsession::RootMessageFolderId);
         message->set_message_subject(numbered("Subject", index));
         message->set_message_creation_date("2026-01-05 10:00:00");
+        // 100,000 minutes run into March.
         const int minute = (index * 7919) % count;
-        char modified[32];
-        std::snprintf(modified, sizeof modified, "2026-01-%02d %02d:%02d:00", 6 + minute / 1440,
-            (minute / 60) % 24, minute % 60);
-        message->set_message_modification_date(modified);
+        message->set_message_modification_date(talvessa::test::minutesAfter(QDate(2026, 1, 6), minute));
         message->mutable_message_security_descriptor()->set_permissions(0x381);
     }
     return reply;

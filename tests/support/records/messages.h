@@ -4,9 +4,24 @@
 #include "openmessagerequest3.pb.h"
 #include "user3.pb.h"
 
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+
 #include <string>
 
 namespace talvessa::test {
+
+// A record's date `minutes` after midnight UTC of the day, as the server writes it: a long run of
+// minutes goes on into the next months, so that every date is one the calendar has.
+inline std::string minutesAfter(const QDate& day, long long minutes)
+{
+    return QDateTime(day, QTime(0, 0), Qt::UTC)
+        .addSecs(60 * minutes)
+        .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+        .toStdString();
+}
 
 // A new message of the author in his root message folder, with a short body, dated 2026-03-04
 // 09:00:00 and every permission; the store gives it its id.

@@ -17,7 +17,10 @@
 // --messages, a fresh store also holds N messages from alice to bob, a minute apart, to try a long
 // message list with.
 
+#include "support/records/messages.h"
 #include "support/server/testserver.h"
+
+#include <QDate>
 
 #include <chrono>
 #include <csignal>
@@ -96,8 +99,8 @@ void seedMessages(talvessa::test::TestServer& server, int count)
         message.set_message_folder_id(from.user_message_folder_id());
         message.set_message_subject("Note " + std::to_string(index));
         message.set_message_body("<p>Note " + std::to_string(index) + "</p>");
-        char date[32];
-        std::snprintf(date, sizeof date, "2026-03-%02d %02d:%02d:00", 1 + index / 1440, index / 60 % 24, index % 60);
+        // A minute apart, on into April and beyond for a long seed.
+        const std::string date = talvessa::test::minutesAfter(QDate(2026, 3, 1), index);
         message.set_message_creation_date(date);
         message.set_message_modification_date(date);
         message.mutable_message_security_descriptor()->set_permissions(0xFFFF);
