@@ -15,8 +15,10 @@
 #include <QFont>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTreeWidgetItem>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -53,6 +55,37 @@ MessageListRecipientReader::MessageListRecipientReader(MessageBrowserMainPaneTre
         if (m_reading && !m_held && !m_pending.empty())
             send();
     });
+    // Rows that come, go or move change the rows in view.
+    const QAbstractItemModel* model = m_list.model();
+    const auto moved = [this] { m_walkedView.reset(); };
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, &m_context, moved);
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, &m_context, moved);
+    QObject::connect(model, &QAbstractItemModel::rowsMoved, &m_context, moved);
+    QObject::connect(model, &QAbstractItemModel::layoutChanged, &m_context, moved);
+    QObject::connect(model, &QAbstractItemModel::modelReset, &m_context, moved);
+}
+
+MessageListRecipientReader::Shown MessageListRecipientReader::shown() const
+{
+    // A place in the view gives its row directly; asking where a row lies has the view look for
+    // it from the last row it was asked about.
+    const int height = m_list.viewport()->height();
+    return {m_list.itemAt(0, 0), m_list.itemAt(0, height - 1), m_list.verticalScrollBar()->value(), height};
+}
+
+const std::vector<QTreeWidgetItem*>& MessageListRecipientReader::rowsInView()
+{
+    const Shown now = shown();
+    if (m_walkedView && *m_walkedView == now)
+        return m_inView;
+    m_inView.clear();
+    for (QTreeWidgetItem* item = m_list.itemAt(0, 0); item; item = m_list.itemBelow(item)) {
+        if (m_list.visualItemRect(item).top() >= m_list.viewport()->height())
+            break;
+        m_inView.push_back(item);
+    }
+    m_walkedView = now;
+    return m_inView;
 }
 
 bool MessageListRecipientReader::markedNotRead(const QTreeWidgetItem* row)
@@ -129,9 +162,7 @@ void MessageListRecipientReader::send()
     while (current && current->parent())
         current = current->parent();
     std::vector<int> inView;
-    for (QTreeWidgetItem* item = m_list.itemAt(0, 0); item; item = m_list.itemBelow(item)) {
-        if (m_list.visualItemRect(item).top() >= m_list.viewport()->height())
-            break;
+    for (QTreeWidgetItem* item : rowsInView()) {
         if (item->parent() || !m_pending.count(idOf(item)))
             continue;
         if (item == current)
@@ -215,9 +246,7 @@ void MessageListRecipientReader::fitOnceNamedInView()
 {
     if (m_fittedInView)
         return;
-    for (QTreeWidgetItem* item = m_list.itemAt(0, 0); item; item = m_list.itemBelow(item)) {
-        if (m_list.visualItemRect(item).top() >= m_list.viewport()->height())
-            break;
+    for (QTreeWidgetItem* item : rowsInView()) {
         if (!item->parent() && (m_pending.count(idOf(item)) || m_asked.count(idOf(item))))
             return;
     }
@@ -236,6 +265,21 @@ void MessageListRecipientReader::name(int messageId, const QString& names)
         row->setToolTip(Pane::ToColumn, QString());
         row->setData(Pane::ToColumn, Qt::AccessibleDescriptionRole, QVariant());
         setItalic(row, false);
+    }
+    // A row out of view is named without a word to the list's model: telling it has the model
+    // look for the row among all the rows and the view look for its place to repaint it, a step
+    // for every row of a long list, for a row nothing shows. The view paints the name once the
+    // row comes into view. A list sorted by To is told of every name, so that the row moves to
+    // its place at once.
+    const QHeaderView* header = m_list.header();
+    const bool sortedByTo = m_list.isSortingEnabled() && header->sortIndicatorSection() == Pane::ToColumn;
+    if (!sortedByTo) {
+        const std::vector<QTreeWidgetItem*>& inView = rowsInView();
+        if (std::find(inView.begin(), inView.end(), row) == inView.end()) {
+            const QSignalBlocker unheard(m_list.model());
+            row->setText(Pane::ToColumn, names);
+            return;
+        }
     }
     row->setText(Pane::ToColumn, names);
 }

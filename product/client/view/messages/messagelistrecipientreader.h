@@ -7,7 +7,9 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <unordered_set>
+#include <vector>
 
 class MessageBrowserMainPaneTreeWidget;
 class MessageListColumnFitter;
@@ -77,6 +79,25 @@ private:
     void markNotRead(int messageId, const QString& why);
     // Whether the row shows that its names could not be read.
     static bool markedNotRead(const QTreeWidgetItem* row);
+    // The rows the view shows, as told without asking where any row lies.
+    struct Shown
+    {
+        const QTreeWidgetItem* top = nullptr;
+        const QTreeWidgetItem* bottom = nullptr;
+        int scrolled = 0;
+        int height = 0;
+        bool operator==(const Shown& other) const
+        {
+            return top == other.top && bottom == other.bottom && scrolled == other.scrolled
+                && height == other.height;
+        }
+    };
+    Shown shown() const;
+    // The rows the view shows, from the top, the entries below an expanded row among them. They
+    // are walked again only once the view shows other rows, or rows come, go or move: finding
+    // where a row lies has the view look for it from the last row it was asked about, a step a
+    // row between, and the top row is found only by a walk of the whole list.
+    const std::vector<QTreeWidgetItem*>& rowsInView();
     // Once a reading, as the rows in view have their names: the columns are fitted to them.
     void fitOnceNamedInView();
     // The reading is over once nothing waits and nothing is on its way; `tell` says whether it
@@ -95,5 +116,8 @@ private:
     bool m_held = false; // a load of the list is on its way
     bool m_failed = false; // a read of this reading failed, and was told
     bool m_fittedInView = false; // the columns were fitted to the names in view
+    // What the view showed when the rows in view were last walked, and those rows.
+    std::optional<Shown> m_walkedView;
+    std::vector<QTreeWidgetItem*> m_inView;
     QObject m_context; // what the answers of the reads go to: none reaches a reader gone
 };

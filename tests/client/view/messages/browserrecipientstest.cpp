@@ -375,14 +375,19 @@ TEST_F(BrowserRecipientsTest, RowsScrolledIntoViewAreNamedNext)
     QCoreApplication::processEvents();
     const std::vector<QTreeWidgetItem*> inView = talvessa::test::topRowsInView(*pane);
     ASSERT_GT(inView.size(), 5u);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&inView] {
-            return std::all_of(inView.begin(), inView.end(),
-                [](const QTreeWidgetItem* row) { return !row->text(Pane::ToColumn).isEmpty(); });
-        },
-        talvessa::test::scaledMs(10000)));
+    const auto allNamed = [&inView] {
+        return std::all_of(inView.begin(), inView.end(),
+            [](const QTreeWidgetItem* row) { return !row->text(Pane::ToColumn).isEmpty(); });
+    };
+    // The screen shows each name as it comes: the list is painted again once the last of them is
+    // in (the rows out of view are named without a repaint).
+    auto namedPainted = std::make_shared<bool>(false);
+    const PaintWatch paints(
+        pane->viewport(), [allNamed, namedPainted] { *namedPainted = *namedPainted || allNamed(); });
+    ASSERT_TRUE(QTest::qWaitFor(allNamed, talvessa::test::scaledMs(10000)));
     for (const QTreeWidgetItem* row : inView)
         EXPECT_EQ(row->text(Pane::ToColumn), m_names[idOf(row)]) << row->text(Pane::SubjectColumn).toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([namedPainted] { return *namedPainted; }, talvessa::test::scaledMs(10000)));
     // The rows in the middle wait for them.
     EXPECT_GT(unnamed(pane), 0);
     untilNamed(pane);
