@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -43,6 +44,9 @@ public:
     // gets shorter slices as it grows, never shorter than MinimumSliceMs.
     static constexpr int TurnBudgetMs = 40;
     static constexpr int MinimumSliceMs = 4;
+    // How many records applySorted() sorts in one step; a merge of two sorted runs takes a step
+    // however long they are, as merging is a pass over them.
+    static constexpr std::size_t SortPiece = 4096;
 
     // The slices run through the owner's event loop and never once it is gone.
     explicit ListingSlices(QObject* owner);
@@ -62,6 +66,46 @@ public:
         queue(count,
             [kept = Kept(std::move(keep)), records = std::move(records), each = std::move(each)](
                 std::size_t index) mutable { each(*records[index]); });
+    }
+    // Queues the records as apply() does, but hands them to `each` in the order `less` puts them
+    // in, records that tie in the order they came. A list that places every row where its order
+    // puts it then adds each behind the last, and its rows lie in memory in the order they are
+    // shown, which a long list lays out in a fraction of the time. The sort goes ahead of the
+    // rows in steps of its own, a piece of the records or a merge of two pieces at a time, so
+    // that sorting a long listing holds no turn.
+    template <typename Record, typename Less, typename Each>
+    void applySorted(
+        std::shared_ptr<const void> keep, std::vector<const Record*> records, Less less, Each each)
+    {
+        if (records.empty())
+            return;
+        struct Sorted
+        {
+            Kept kept;
+            std::vector<const Record*> records;
+        };
+        const auto sorted = std::make_shared<Sorted>(Sorted {Kept(std::move(keep)), std::move(records)});
+        const std::size_t count = sorted->records.size();
+        const auto before = [less](const Record* left, const Record* right) { return less(*left, *right); };
+        std::vector<std::function<void()>> steps;
+        for (std::size_t first = 0; first < count; first += SortPiece) {
+            steps.push_back([sorted, before, first, count] {
+                const auto begin = sorted->records.begin();
+                std::stable_sort(begin + first, begin + std::min(first + SortPiece, count), before);
+            });
+        }
+        for (std::size_t width = SortPiece; width < count; width *= 2) {
+            for (std::size_t first = 0; first + width < count; first += 2 * width) {
+                steps.push_back([sorted, before, first, width, count] {
+                    const auto begin = sorted->records.begin();
+                    std::inplace_merge(begin + first, begin + first + width,
+                        begin + std::min(first + 2 * width, count), before);
+                });
+            }
+        }
+        thenEach(std::move(steps));
+        queue(count,
+            [sorted, each = std::move(each)](std::size_t index) mutable { each(*sorted->records[index]); });
     }
     // Queues the records of a listing's reply that are kept under a valid id, the first of each
     // id, in reply order, as directexchange::forEachListed hands them over; nothing when the

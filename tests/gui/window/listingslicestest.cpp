@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -204,6 +205,30 @@ TEST_F(ListingSlicesTest, AStepWithNothingQueuedRunsAtOnce)
     bool ran = false;
     slices->then([&] { ran = true; });
     EXPECT_TRUE(ran);
+}
+
+// Records handed over in the order of their key, those of one key in the order they came, however
+// many pieces the sort takes and merges: fewer records than a piece, a piece whole, and runs of
+// pieces that do not pair up.
+TEST_F(ListingSlicesTest, ASortedListingComesInItsOrderTiesAsTheyCame)
+{
+    constexpr int Piece = static_cast<int>(ListingSlices::SortPiece);
+    const auto key = [](int record) { return (record * 7919) % 97; };
+    for (const int count : {1, 5, Piece, Piece + 1, 3 * Piece + 7}) {
+        SCOPED_TRACE(count);
+        const SlicedRecords listing(count);
+        applied.clear();
+        bool ended = false;
+        slices->applySorted(
+            listing.records, listing.pointers, [key](int left, int right) { return key(left) < key(right); },
+            [this](const int& record) { applied.push_back(record); });
+        slices->then([&] { ended = true; });
+        ASSERT_TRUE(waitUntil([&] { return ended; }));
+        std::vector<int> expected = range(0, count);
+        std::stable_sort(
+            expected.begin(), expected.end(), [key](int left, int right) { return key(left) < key(right); });
+        EXPECT_EQ(applied, expected);
+    }
 }
 
 TEST_F(ListingSlicesTest, StopDropsTheRowsAndStepsLeftAndANewListingStartsAfresh)

@@ -817,6 +817,13 @@ void MessageBrowserMainPaneTreeWidget::endBatch()
         m_sortSuspended = true;
         suspendSorting();
     }
+    // The rows of one reply, sorted by a date, go in in their order: each is placed behind the
+    // last. The reply's own dates order them as their texts in the list do (the list still places
+    // each row by its text); the rows of several replies keep the order they came in, so that
+    // where two replies list one message, the later stays the one shown.
+    const int column = header()->sortIndicatorSection();
+    const bool byDate = (m_sortSuspended || isSortingEnabled()) && m_batchKept.size() == 1
+        && (column == ModifiedColumn || column == CreatedColumn);
     const auto kept = std::make_shared<decltype(m_batchKept)>(std::move(m_batchKept));
     m_batchKept.clear();
     std::vector<const qelt::data::Message*> listed = std::move(m_batchRows);
@@ -835,8 +842,21 @@ void MessageBrowserMainPaneTreeWidget::endBatch()
     if (updates)
         setUpdatesEnabled(false);
     m_endingBatch = true;
-    m_listing.apply(
-        kept, std::move(listed), [this](const qelt::data::Message& message) { listRow(message); });
+    const auto each = [this](const qelt::data::Message& message) { listRow(message); };
+    if (byDate) {
+        const bool descending = header()->sortIndicatorOrder() == Qt::DescendingOrder;
+        const auto dateOf = column == ModifiedColumn ? &qelt::data::Message::message_modification_date
+                                                     : &qelt::data::Message::message_creation_date;
+        m_listing.applySorted(
+            kept, std::move(listed),
+            [descending, dateOf](const qelt::data::Message& left, const qelt::data::Message& right) {
+                return descending ? (right.*dateOf)() < (left.*dateOf)()
+                                  : (left.*dateOf)() < (right.*dateOf)();
+            },
+            each);
+    } else {
+        m_listing.apply(kept, std::move(listed), each);
+    }
     m_listing.then([this, currentId = m_batchCurrentId] { endListing(currentId); });
     m_endingBatch = false;
     if (updates)
