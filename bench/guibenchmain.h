@@ -23,8 +23,8 @@
 
 inline int runGuiBenchmarks(int argc, char** argv)
 {
-    // Its heap freed as the client's is.
-    heap::freeSmallBlocksAtOnce();
+    // Its heap set up as the client's is.
+    heap::setUp();
     QTemporaryDir home;
     talvessa::test::useIsolatedHome(home);
     QApplication app(argc, argv);

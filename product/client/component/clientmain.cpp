@@ -143,7 +143,7 @@ int clientMain(int& argc, char** argv)
         return 1;
     }
 
-    heap::freeSmallBlocksAtOnce();
+    heap::setUp();
     auto* application = new AbstractApplication(argc, argv);
     QApplication::setStyle(new ClientStyle);
 
