@@ -197,7 +197,7 @@ protected:
         return named;
     }
 
-    // The message rows in view, top to bottom.
+    // How many message rows show no To names yet.
     static int unnamed(const QTreeWidget* pane)
     {
         int count = 0;
