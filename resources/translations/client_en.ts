@@ -4458,6 +4458,20 @@
 Open that revision beside your text?</translation>
     </message>
     <message>
+        <source>RevisionStoredElsewhereBeforeClose</source>
+        <translation>Another session stored a revision of the document '%1' at %2 that this window did not show. Your text was saved after it and is the current revision now; that revision is kept among the document's revisions.
+
+Open that revision beside your text and keep this window open?</translation>
+    </message>
+    <message>
+        <source>OpenToldRevision</source>
+        <translation>&amp;Other Session's Revision</translation>
+    </message>
+    <message>
+        <source>OpenToldRevisionStatusTip</source>
+        <translation>Open again the revision another session stored that this window did not show</translation>
+    </message>
+    <message>
         <source>UrlNotAdded</source>
         <translation>The URL %1 was not added to the document '%2'.</translation>
     </message>

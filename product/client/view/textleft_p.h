@@ -20,7 +20,7 @@ namespace textleft {
 
 // Offers window, from the event loop, the unsaved text of an editor of its class on the same
 // record (sameRecord) left open from a session that ended. Taken, the text is the new window's to
-// save, and the old window goes; declined, the old window stays for the user to copy from. Asked
+// save, with what it was based on, and the old window goes; declined, the old window stays for the user to copy from. Asked
 // only of a window that may edit and holds no change of its own yet.
 template <typename Window, typename SameRecord> void offer(Window* window, SameRecord sameRecord)
 {
@@ -46,8 +46,7 @@ template <typename Window, typename SameRecord> void offer(Window* window, SameR
                 const int answer = modal::exec(box);
                 if (!self || modal::closing(window) || !left || answer != QMessageBox::Yes)
                     return;
-                text->setHtml(left->getEditor()->document()->toHtml());
-                text->setModified(true);
+                window->takeTextLeft(*left);
                 // Its text lives on in the new window: the old one goes without its question.
                 left->getEditor()->document()->setModified(false);
                 left->close();

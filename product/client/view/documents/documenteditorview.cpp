@@ -85,7 +85,9 @@ DocumentEditorView::DocumentEditorView(
     , m_descriptor(descriptor)
     , m_baseRevision(document.sys_period().from())
     , m_baseBody(document.document_body())
+    , m_toldRevisionAction(new QAction(tr("OpenToldRevision"), this))
 {
+    m_lastRead.start();
     SavedText<qelt::data::Document>::Hooks saving;
     saving.read = [this] { return readStored(); };
     saving.body
@@ -181,7 +183,8 @@ DocumentEditorView::DocumentEditorView(
     setSecurity(m_descriptor);
     // Save offers the document's own text, changed, to a user who may update it, while no save
     // of it is on its way.
-    writes().add(m_saveAction, [this] { return m_textDocument->isModified() && mayUpdate() && !m_saving; });
+    writes().add(m_saveAction,
+        [this] { return m_textDocument->isModified() && mayUpdate() && (!m_save || m_save->stored); });
     // The web pages of the document: its owner adds them, and describes or removes the one
     // selected.
     const auto urlSelected = [this] {
@@ -302,6 +305,14 @@ void DocumentEditorView::initializeEditorViewMenu()
         toggle.action->setStatusTip(tr(toggle.statusTip));
         m_viewMenu->addAction(toggle.action);
     }
+    // The revision of another session's that a save or a read told of, open again after the user
+    // ignored it; off until one was told.
+    m_toldRevisionAction->setObjectName(QStringLiteral("OpenToldRevision"));
+    m_toldRevisionAction->setStatusTip(tr("OpenToldRevisionStatusTip"));
+    m_toldRevisionAction->setEnabled(false);
+    m_viewMenu->addSeparator();
+    m_viewMenu->addAction(m_toldRevisionAction);
+    connect(m_toldRevisionAction, &QAction::triggered, this, &DocumentEditorView::openToldRevision);
 }
 
 void DocumentEditorView::initializeEditorToolsMenu()

@@ -9,9 +9,13 @@
 #include "document3.pb.h"
 #include "securitydescriptor3.pb.h"
 
+#include <QElapsedTimer>
 #include <QList>
 
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,6 +83,15 @@ public:
     QDockWidget* revisionDockWidget() const { return m_revisionDockWidget; }
     QListWidget* revisionListWidget() const { return m_revisionListWidget; }
 
+    // Takes the unsaved text of an editor of the same document left open from a session that
+    // ended, with the revision that text was based on: a save of it over revisions stored since is
+    // told as any other save over a revision the user did not see.
+    void takeTextLeft(const DocumentEditorView& left);
+
+    // How old the window's last read of the stored text may be for an activation to read it
+    // again; shorter for tests that activate the window at once.
+    static void setRecheckAfter(std::chrono::milliseconds span);
+
 signals:
     void exportToTextFile(QString pathName);
     void exportToPdfFile(QString pathName);
@@ -126,12 +139,16 @@ public slots:
 
 protected:
     bool queryClose(CloseReason reason) override;
+    void changeEvent(QEvent* event) override;
     void keepWithoutSession() override;
     std::optional<GoneRecord> shownRecord() const override;
     // What another window changed of the document (its name, its folder); its end closes it.
     void recordNews(const RecordNotice& notice) override;
 
 private:
+    // One save of the text, whatever asked for it (Save, the close question's Save, a logoff's).
+    struct Save;
+
     void initializeWindow();
     void initializeEditorFileMenu();
     void initializeEditorViewMenu();
@@ -145,7 +162,7 @@ private:
     Pending<storedrecord::Stored<qelt::data::Document>> readStored() const;
     // A holder's save of a key lending the current revision reads it first: a text another
     // session stored since the one the user's text builds on is told before his replaces it.
-    void judgeBeforeSave(const std::shared_ptr<ActionJob>& job, int tag, const std::shared_ptr<bool>& stored);
+    void judgeBeforeSave(const std::shared_ptr<ActionJob>& job, const std::shared_ptr<Save>& save);
     // Whether the enforced descriptor lets the user change the document.
     bool mayUpdate() const;
     void setCaption(bool modified);
@@ -154,9 +171,12 @@ private:
     QList<QListWidgetItem*> listedUrls(const std::string& hash) const;
     // After a refused save: treats the document as deleted when the store no longer holds it.
     void checkStillStored();
-    // Sends the save of the text as it stands as the save's step; stored learns whether the
-    // server stored it.
-    void sendSave(const std::shared_ptr<ActionJob>& job, int tag, const std::shared_ptr<bool>& stored);
+    // Sends the save of the text as it stands as the save's step; the save learns whether the
+    // server stored it, and what it replaced.
+    void sendSave(const std::shared_ptr<ActionJob>& job, const std::shared_ptr<Save>& save);
+    // The save's last step: the revision of another session it learnt of is told, in the window
+    // that saved, before the save ends and a close that waited for it goes on.
+    void tellAtEnd(const std::shared_ptr<ActionJob>& job, const std::shared_ptr<Save>& save);
     // The save is over, the text saved or not: Save is offered again, and a close whose Save
     // waited for it goes on. True when that close went on (the window closes, or saves again
     // what was typed meanwhile).
@@ -168,16 +188,28 @@ private:
     // once the listing was shown, or could not be read, or gave way to a later one.
     void listUrls(std::function<void(bool read)> done = nullptr);
     // Reads what the store holds of the document after a save of sent was stored, or after the
-    // window learnt that another window changed its text: the current revision and, for the
-    // owner, the revisions since the one the user's text builds on, together. A revision another
-    // session stored meanwhile with a text of its own is told (tellOtherRevision).
-    void learnRevisions(const std::string& sent);
+    // window learnt that another window changed its text, or when it is activated again: the
+    // current revision and, for the owner, the revisions since the one the user's text builds on,
+    // together. judged runs once with a revision another session stored meanwhile with a text of
+    // its own that the user was not told of yet, or with none; unset, such a revision is told
+    // from the event loop.
+    void learnRevisions(const std::string& sent,
+        std::function<void(std::optional<qelt::data::Document>)> judged = nullptr);
     // Judges the revisions stored since the one the user's text builds on (the current one
-    // among them) and moves that mark to the newest of them.
-    void judgeRevisions(const std::string& sent, std::vector<qelt::data::Document> since);
-    // Tells the user, once, of a revision that another session stored and this window did not
-    // show, and offers to open it beside his text.
+    // among them) and moves that mark to the newest of them. The newest revision of another
+    // session's that the user was not told of yet, if any.
+    std::optional<qelt::data::Document> judgeRevisions(
+        const std::string& sent, std::vector<qelt::data::Document> since);
+    // Tells the revision from the event loop, outside the read that learnt it.
+    void tellLater(const std::optional<qelt::data::Document>& revision);
+    // Tells the user of a revision that another session stored and this window did not show,
+    // and offers to open it beside his text. Told while the window closes once its save is
+    // answered, Open keeps the window.
     void tellOtherRevision(const qelt::data::Document& revision);
+    // The other session's revision the user was last told of, opened again from the View menu.
+    void openToldRevision();
+    // Whether the stored text was read too long ago for the window's activation to skip a read.
+    bool lastReadStale() const;
     // Shows the revision, read-only, in a window of its own beside the editor.
     void openRevisionBeside(const qelt::data::Document& revision);
     // Lists the document's revisions in the revision history.
@@ -206,12 +238,13 @@ private:
     bool m_fixedRevision = false;
     // The save's read-back and re-read, which the message editor shares.
     std::unique_ptr<SavedText<qelt::data::Document>> m_savedText;
-    // A save of this window is on its way.
-    bool m_saving = false;
-    // The text the save on its way carries, once it has left.
-    std::string m_savingBody;
+    // The save on its way, from its first read to the telling of what it learnt; null when none.
+    std::shared_ptr<Save> m_save;
     // The user answered the close question with Save: the window closes once the text is saved.
     bool m_closeWhenSaved = false;
+    // A close that waited for the save goes no further: the user opened the other revision the
+    // save told of, to compare.
+    bool m_stayForRevision = false;
     // The stored revision the user's text builds on (its start, its text): one stored after it
     // by another session is a save this window has not shown.
     std::string m_baseRevision;
@@ -221,6 +254,13 @@ private:
     std::string m_sentBody;
     // The start of the latest revision of another session the user was told of: it is told once.
     std::string m_toldRevision;
+    // That revision, which the View menu opens again after the user ignored it.
+    std::optional<qelt::data::Document> m_toldOther;
+    QAction* m_toldRevisionAction;
+    // Since the window last read what the store holds of the document; whether the activation
+    // under way read it already.
+    QElapsedTimer m_lastRead;
+    bool m_readOnActivation = false;
     // The latest listings asked for, of the revisions, of a revision's text and of the URLs: an
     // earlier one's answer is not shown.
     int m_revisionListing = 0;

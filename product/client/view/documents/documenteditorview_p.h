@@ -9,6 +9,7 @@
 #include "gui/replyreason.h"
 #include "gui/window/requestledger.h"
 
+#include "document3.pb.h"
 #include "opcode.h"
 #include "tag.h"
 
@@ -16,6 +17,7 @@
 #include <QString>
 #include <QStringDecoder>
 
+#include <optional>
 #include <string>
 
 namespace documenteditor {
@@ -37,3 +39,22 @@ inline QString decodeHtml(const std::string& body)
 }
 
 } // namespace documenteditor
+
+// One save of the document's text. The save is one action, whatever asked for it: the read-back of
+// a save whose outcome is unknown, the holder's read of what his save replaces, the write, the
+// read of what the store holds after it, and the telling of a revision of another session's that
+// the text was saved over. A close that waits for the save waits for all of it.
+struct DocumentEditorView::Save
+{
+    int tag = 0;
+    // The text the write carries, once it has left.
+    std::string body;
+    // The store took the text.
+    bool stored = false;
+    // A later Save asked while this one still learnt what it replaced: it goes once this one
+    // ended.
+    std::optional<int> again;
+    // The newest revision of another session's that the text was saved over, told at the end.
+    std::optional<qelt::data::Document> other;
+};
+

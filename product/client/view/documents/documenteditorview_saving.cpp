@@ -33,6 +33,7 @@
 #include "updatedocumentrequest3.pb.h"
 
 #include <QByteArray>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
@@ -52,6 +53,31 @@ namespace {
 // The largest document body a save sends, in bytes of UTF-8 HTML.
 constexpr qsizetype MaximumBodySize = 1048576;
 
+// Where the window of another session's revision goes: beside the editor where the screen has
+// room for it, covering none of the editor; else at the screen's edge on the side with more room,
+// below the editor's menus and tool bars, so that it covers as little of the user's text as it
+// can and none of his menus.
+QPoint revisionPlace(const QRect& area, const QRect& editor, const QSize& size, int textTop)
+{
+    QRect place(QPoint(editor.right() + 1, editor.top()), size);
+    const int roomRight = area.right() - editor.right();
+    const int roomLeft = editor.left() - area.left();
+    if (roomRight >= size.width()) {
+        place.moveLeft(editor.right() + 1);
+    } else if (roomLeft >= size.width()) {
+        place.moveRight(editor.left() - 1);
+    } else {
+        if (roomRight >= roomLeft)
+            place.moveRight(area.right());
+        else
+            place.moveLeft(area.left());
+        place.moveTop(textTop);
+    }
+    place.moveTop(qMax(area.top(), qMin(place.top(), area.bottom() - size.height() + 1)));
+    place.moveLeft(qMax(area.left(), qMin(place.left(), area.right() - size.width() + 1)));
+    return place.topLeft();
+}
+
 } // namespace
 
 void DocumentEditorView::receiveEvent(
@@ -63,6 +89,54 @@ void DocumentEditorView::receiveEvent(
     } else if (majorEvcode == bus::ClockTickEvent) {
         m_sessionDuration->timeoutEventHandler(minorEvcode, event);
     }
+}
+
+namespace {
+
+// What an activation waits for before it reads the stored text again.
+std::chrono::milliseconds recheckAfter = std::chrono::seconds(10);
+
+} // namespace
+
+void DocumentEditorView::setRecheckAfter(std::chrono::milliseconds span)
+{
+    recheckAfter = span;
+}
+
+bool DocumentEditorView::lastReadStale() const
+{
+    return !m_lastRead.isValid() || std::chrono::milliseconds(m_lastRead.elapsed()) >= recheckAfter;
+}
+
+void DocumentEditorView::changeEvent(QEvent* event)
+{
+    TextEditorView<DocumentEditor>::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    if (!isActiveWindow()) {
+        m_readOnActivation = false;
+        return;
+    }
+    // Back in the window after a while: whether the stored text moved on meanwhile (another user
+    // saved, through his key or as the owner) is read once, and told as after a save. Not while a
+    // save learns it anyway, nor when the last read is only seconds old.
+    if (m_readOnActivation || m_save || !lastReadStale() || isClosing() || recordDeleted() || sessionEnded()
+        || m_editor->isReadOnly())
+        return;
+    m_readOnActivation = true;
+    learnRevisions(m_sentBody);
+}
+
+void DocumentEditorView::takeTextLeft(const DocumentEditorView& left)
+{
+    m_textDocument->setHtml(left.m_textDocument->toHtml());
+    m_textDocument->setModified(true);
+    // The text builds on what the old window showed, not on what this one read: what was stored
+    // since is another's, and a save over it is told.
+    m_baseRevision = left.m_baseRevision;
+    m_baseBody = left.m_baseBody;
+    m_sentBody = left.m_sentBody;
+    m_toldRevision = left.m_toldRevision;
 }
 
 void DocumentEditorView::recordNews(const RecordNotice& notice)
@@ -85,10 +159,16 @@ void DocumentEditorView::recordNews(const RecordNotice& notice)
         learnRevisions(m_sentBody);
 }
 
-void DocumentEditorView::learnRevisions(const std::string& sent)
+void DocumentEditorView::learnRevisions(
+    const std::string& sent, std::function<void(std::optional<qelt::data::Document>)> judged)
 {
-    if (isClosing() || recordDeleted() || sessionEnded())
+    if (!judged)
+        judged = [this](const std::optional<qelt::data::Document>& other) { tellLater(other); };
+    if (isClosing() || recordDeleted() || sessionEnded()) {
+        judged(std::nullopt);
         return;
+    }
+    m_lastRead.start();
     // The current revision, and the owner's revisions since the base, are read together, after
     // what they follow was shown: nobody waits for them. The listing shows where the base ended
     // and who came after it; without it (not the owner, or the base is not known) only the
@@ -105,9 +185,14 @@ void DocumentEditorView::learnRevisions(const std::string& sent)
     const bool listing = isOwner() && DbTimestamp(base).isValid();
     if (listing)
         reads->waiting = 2;
-    const auto judge = [this, reads, sent, base] {
-        if (--reads->waiting > 0 || base != m_baseRevision)
+    const auto judge = [this, reads, sent, base, judged] {
+        if (--reads->waiting > 0)
             return;
+        // A later read moved the base on meanwhile: it judges what came since.
+        if (base != m_baseRevision) {
+            judged(std::nullopt);
+            return;
+        }
         std::vector<qelt::data::Document> since;
         const bool anchored = reads->listedRead
             && std::any_of(
@@ -118,7 +203,7 @@ void DocumentEditorView::learnRevisions(const std::string& sent)
             since = std::move(reads->listed);
         if (reads->current)
             since.push_back(*reads->current);
-        judgeRevisions(sent, std::move(since));
+        judged(judgeRevisions(sent, std::move(since)));
     };
     m_savedText->reread([reads, judge](const qelt::data::Document* stored) {
         if (stored)
@@ -143,7 +228,8 @@ void DocumentEditorView::learnRevisions(const std::string& sent)
         });
 }
 
-void DocumentEditorView::judgeRevisions(const std::string& sent, std::vector<qelt::data::Document> since)
+std::optional<qelt::data::Document> DocumentEditorView::judgeRevisions(
+    const std::string& sent, std::vector<qelt::data::Document> since)
 {
     const DbTimestamp base(m_baseRevision);
     const auto startOf
@@ -165,7 +251,7 @@ void DocumentEditorView::judgeRevisions(const std::string& sent, std::vector<qel
                     }),
         since.end());
     if (since.empty())
-        return;
+        return std::nullopt;
     // Walking from the base: the first revision with the text this window sent is its own save;
     // any other that changed the text (not a rename, which keeps it) is another session's.
     const qelt::data::Document* other = nullptr;
@@ -183,65 +269,102 @@ void DocumentEditorView::judgeRevisions(const std::string& sent, std::vector<qel
     m_baseRevision = since.back().sys_period().from();
     m_baseBody = since.back().document_body();
     if (!other)
-        return;
+        return std::nullopt;
     const DbTimestamp told(m_toldRevision);
     if (told.isValid() && startOf(*other) <= told)
-        return;
+        return std::nullopt;
     m_toldRevision = other->sys_period().from();
-    // Told from the event loop, outside the read that learnt it.
+    return *other;
+}
+
+void DocumentEditorView::tellLater(const std::optional<qelt::data::Document>& revision)
+{
+    if (!revision)
+        return;
     QMetaObject::invokeMethod(
-        this, [this, revision = *other] { tellOtherRevision(revision); }, Qt::QueuedConnection);
+        this, [this, revision = *revision] { tellOtherRevision(revision); }, Qt::QueuedConnection);
 }
 
 void DocumentEditorView::tellOtherRevision(const qelt::data::Document& revision)
 {
     if (isClosing())
         return;
+    // Kept, so that the user can open it again after he ignored it.
+    m_toldOther = revision;
+    m_toldRevisionAction->setEnabled(true);
+    // The time as the revision history and the revision's own window show it: to the second.
     const QString when
         = QString::fromStdString(DbTimestamp(revision.sys_period().from())
-                                     .toLocalStringOrEmpty(DbTimestamp::DbForm, DbTimestamp::TimeZonePtr()));
+                                     .toLocalStringOrEmpty(DbTimestamp::RfcForm, DbTimestamp::TimeZonePtr()));
+    const QString name = utils::ShownText(m_document.document_name());
+    // Saved on the way to the window's close: the text saved over the other revision is the
+    // current one now, and the user may still keep the window to compare the two.
+    const bool closing = m_closeWhenSaved || closeAsked();
     QMessageBox box(QMessageBox::Information, QGuiApplication::applicationDisplayName(),
-        tr("RevisionStoredElsewhere").arg(utils::ShownText(m_document.document_name()), when),
-        QMessageBox::Open | QMessageBox::Ignore, this);
+        closing ? tr("RevisionStoredElsewhereBeforeClose").arg(name, when)
+                : tr("RevisionStoredElsewhere").arg(name, when),
+        mayStayOpen() ? QMessageBox::Open | QMessageBox::Ignore : QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(QMessageBox::Open);
+    if (mayStayOpen()) {
+        box.setDefaultButton(QMessageBox::Open);
+        box.setEscapeButton(QMessageBox::Ignore);
+    }
     const QPointer<DocumentEditorView> self(this);
     const int answer = modal::exec(box);
     if (!self || modal::closing(this) || answer != QMessageBox::Open)
         return;
+    if (closing) {
+        // The close the save was to end in gives way: the user compares the texts first.
+        m_closeWhenSaved = false;
+        m_stayForRevision = closeAsked();
+    }
     openRevisionBeside(revision);
+}
+
+void DocumentEditorView::openToldRevision()
+{
+    if (m_toldOther)
+        openRevisionBeside(*m_toldOther);
 }
 
 void DocumentEditorView::openRevisionBeside(const qelt::data::Document& revision)
 {
+    // One window for the other revision: the one open shows what was asked for last.
+    if (auto* shown = findChild<DocumentRevisionDialog*>(QStringLiteral("OtherRevision"))) {
+        if (shown->property("revision").toString() == QString::fromStdString(revision.sys_period().from())) {
+            shown->raise();
+            shown->activateWindow();
+            return;
+        }
+        shown->close();
+    }
     auto* viewer = new DocumentRevisionDialog(utils::ShownText(m_document.document_name()),
         QString::fromStdString(revision.sys_period().from()), decodeHtml(revision.document_body()), this);
     viewer->setObjectName(QStringLiteral("OtherRevision"));
+    viewer->setProperty("revision", QString::fromStdString(revision.sys_period().from()));
     viewer->setAttribute(Qt::WA_DeleteOnClose);
     viewer->setModal(false);
     viewer->adjustSize();
-    // Beside the editor, so that both texts show: to its right, or else to its left, as high as
-    // the screen lets it stand; where neither side has room, cascaded from it.
     const QRect area = screen() ? screen()->availableGeometry() : QRect();
-    const QRect editor = frameGeometry();
-    QRect place(QPoint(editor.right() + 1, editor.top()), viewer->frameGeometry().size());
-    if (place.right() > area.right())
-        place.moveRight(editor.left() - 1);
-    place.moveTop(qMax(area.top(), qMin(place.top(), area.bottom() - place.height())));
-    if (area.isValid() && area.contains(place))
-        viewer->move(place.topLeft());
-    else
+    if (area.isValid()) {
+        viewer->move(revisionPlace(area, frameGeometry(), viewer->frameGeometry().size(),
+            m_editor->mapToGlobal(QPoint(0, 0)).y()));
+    } else {
         utils::CascadeWindow(viewer, pos());
+    }
     viewer->show();
 }
 
 bool DocumentEditorView::saveEnded(bool saved)
 {
-    m_saving = false;
-    m_savingBody.clear();
+    const std::shared_ptr<Save> ended = std::exchange(m_save, nullptr);
     writes().update();
-    if (!m_closeWhenSaved)
+    if (!m_closeWhenSaved) {
+        // Saved again, once this save had learnt what it replaced.
+        if (ended && ended->again && m_textDocument->isModified())
+            saveDocument(*ended->again);
         return false;
+    }
     if (saved && m_textDocument->isModified()) {
         // Typed on while the save was on its way: the close's Save saves what stands now.
         saveDocument(tag::CloseSave);
@@ -279,10 +402,14 @@ void DocumentEditorView::checkStillStored()
 
 void DocumentEditorView::saveDocument(int tag)
 {
-    // One save at a time: a second one would store the text twice. Save is off meanwhile, and a
-    // close's Save waits for the answer of the one on its way.
-    if (m_saving)
+    // One save at a time: a second one would store the text twice. Save is off while the write
+    // is on its way, and a close's Save waits for the answer of the one on its way; a Save asked
+    // while the stored one still learns what it replaced goes after it.
+    if (m_save) {
+        if (m_save->stored)
+            m_save->again = tag;
         return;
+    }
     if (!m_textDocument->isModified() || !mayUpdate()) {
         saveEnded(!m_textDocument->isModified());
         return;
@@ -292,59 +419,58 @@ void DocumentEditorView::saveDocument(int tag)
         saveEnded(false);
         return;
     }
-    m_saving = true;
+    const auto save = std::make_shared<Save>();
+    save->tag = tag;
+    m_save = save;
     writes().update();
-    // The save is one action: the read-back of a save whose outcome is unknown, the write, and
-    // its one verdict, told once.
-    const auto stored = std::make_shared<bool>(false);
     ActionJob::run(
         this,
-        [this, tag, stored](const std::shared_ptr<ActionJob>& job) {
+        [this, save](const std::shared_ptr<ActionJob>& job) {
             // A save whose outcome is unknown is learnt first: saving again would store a second
             // copy of what may be stored already.
-            readBackFirst(job->step<bool>([this, tag, stored, job](bool learnt) {
+            readBackFirst(job->step<bool>([this, save, job](bool learnt) {
                 if (!learnt)
                     job->refuse({QString(), QString(), replyreason::outcomeUnknown(),
                         RequestLedger::Verdict::Unknown});
                 else if (m_keyHolder != 0 && !m_fixedRevision)
-                    judgeBeforeSave(job, tag, stored);
+                    judgeBeforeSave(job, save);
                 else
-                    sendSave(job, tag, stored);
+                    sendSave(job, save);
             }));
         },
-        [this, stored](const ActionJob::Result&) {
-            // A window that closes once its save is answered reads nothing more.
-            if (!saveEnded(*stored) && *stored && !closeAsked())
-                learnRevisions(m_sentBody);
+        [this, save](const ActionJob::Result&) {
+            if (m_save == save)
+                saveEnded(save->stored);
         });
 }
 
-void DocumentEditorView::judgeBeforeSave(
-    const std::shared_ptr<ActionJob>& job, int tag, const std::shared_ptr<bool>& stored)
+void DocumentEditorView::judgeBeforeSave(const std::shared_ptr<ActionJob>& job, const std::shared_ptr<Save>& save)
 {
     // The owner learns after his save what came before it, from the revisions the store lists
     // him. A holder may not list them: the key shows him the current revision alone, which his
     // own save is about to replace, so it is read first. A read that fails stops nothing: the
     // save goes, with nothing to judge.
     const std::string sending = m_savedText->current();
+    m_lastRead.start();
     job->add<storedrecord::Stored<qelt::data::Document>>(readStored(),
-        [this, job, tag, stored, sending](const storedrecord::Stored<qelt::data::Document>& current) {
+        [this, job, save, sending](const storedrecord::Stored<qelt::data::Document>& current) {
             if (current.record && !recordDeleted()) {
                 // The current revision holds this window's own text when it is what is about to
                 // go, or what its last save stored; any other text since the base is another's.
                 const std::string& body = current.record->document_body();
-                judgeRevisions(body == sending ? sending : m_sentBody, {*current.record});
+                if (auto other = judgeRevisions(body == sending ? sending : m_sentBody, {*current.record}))
+                    save->other = std::move(other);
             }
-            sendSave(job, tag, stored);
+            sendSave(job, save);
         });
 }
 
-void DocumentEditorView::sendSave(
-    const std::shared_ptr<ActionJob>& job, int tag, const std::shared_ptr<bool>& stored)
+void DocumentEditorView::sendSave(const std::shared_ptr<ActionJob>& job, const std::shared_ptr<Save>& save)
 {
     // The read-back may have found the text stored, or the document gone.
     if (!m_textDocument->isModified() || recordDeleted() || !mayUpdate()) {
-        *stored = !m_textDocument->isModified();
+        save->stored = !m_textDocument->isModified();
+        tellAtEnd(job, save);
         return;
     }
     const QByteArray html = m_textDocument->toHtml().toUtf8();
@@ -352,6 +478,7 @@ void DocumentEditorView::sendSave(
         QMessageBox box(this);
         box.setText(tr("DocumentContainsExcessCharacters").arg(html.size() - MaximumBodySize));
         modal::exec(box);
+        tellAtEnd(job, save);
         return;
     }
     // The id and the text alone: the name, description, folder and descriptor the editor holds
@@ -361,12 +488,12 @@ void DocumentEditorView::sendSave(
     qelt::data::UpdateDocumentRequest request;
     request.mutable_document()->set_document_id(m_document.document_id());
     request.mutable_document()->set_document_body(body);
-    m_savingBody = body;
+    save->body = body;
     m_sentBody = body;
-    job->add<Answer>(requests().send(op::UpdateDocument, tag, request,
+    job->add<Answer>(requests().send(op::UpdateDocument, save->tag, request,
                          tr("DocumentNotSaved").arg(utils::ShownText(m_document.document_name())),
                          m_savedText->readBack(body)),
-        [this, job, body, stored](const Answer& answer) {
+        [this, job, body, save](const Answer& answer) {
             if (answer.judged.recordGone) {
                 // Another session deleted the document: the window treats it as deleted, as after
                 // a delete in this client, and the close question tells the user; no second box.
@@ -381,13 +508,42 @@ void DocumentEditorView::sendSave(
                 // A refusal that does not say why may be a document that is gone: the store tells.
                 if (answer.verdict() == RequestLedger::Verdict::Refused)
                     checkStillStored();
+                tellAtEnd(job, save);
                 return;
             }
             // Text typed while the save was on its way is not saved by it.
             m_savedText->markSaved(body);
             setCaption(m_textDocument->isModified());
-            *stored = true;
+            save->stored = true;
+            writes().update();
+            // What the save replaced is learnt before the save ends, whether or not it ends in a
+            // close: a revision of another session's that the user did not see is never replaced
+            // in silence.
+            learnRevisions(body,
+                job->step<std::optional<qelt::data::Document>>(
+                    [this, job, save](const std::optional<qelt::data::Document>& other) {
+                        if (other)
+                            save->other = other;
+                        tellAtEnd(job, save);
+                    }));
         });
+}
+
+void DocumentEditorView::tellAtEnd(const std::shared_ptr<ActionJob>& job, const std::shared_ptr<Save>& save)
+{
+    if (!save->other)
+        return;
+    // Told from the event loop, outside the read that learnt it, as a step of the save: a close
+    // that waits for the save waits for the user's answer.
+    const std::function<void()> told = job->step<>([] { });
+    QMetaObject::invokeMethod(
+        this,
+        [this, save, told] {
+            if (save->other)
+                tellOtherRevision(*std::exchange(save->other, std::nullopt));
+            told();
+        },
+        Qt::QueuedConnection);
 }
 
 void DocumentEditorView::modificationChanged(bool changed)
@@ -398,18 +554,22 @@ void DocumentEditorView::modificationChanged(bool changed)
 
 bool DocumentEditorView::queryClose(CloseReason)
 {
+    // The user opened the other revision his save told of: the close that waited for the save
+    // gives way.
+    if (std::exchange(m_stayForRevision, false) && mayStayOpen())
+        return false;
     if (!m_textDocument->isModified())
         return true;
     // A save is on its way (Save, or the Save the user chose here before): its answer closes the
     // window, or says why not and keeps the edits. A document that is gone meanwhile can take no
     // save: the question is asked.
-    if (m_saving && !recordDeleted() && mayStayOpen())
+    if (m_save && !recordDeleted() && mayStayOpen())
         m_closeWhenSaved = true;
     // A close that cannot wait (the session duration ran out) does not wait for the save: when
     // the save on its way carries the very text shown, the window goes without a question;
     // otherwise the question is asked.
-    if (m_saving && !recordDeleted() && !mayStayOpen() && !m_savingBody.empty()
-        && m_savingBody == m_textDocument->toHtml().toUtf8().toStdString())
+    if (m_save && !recordDeleted() && !mayStayOpen() && !m_save->body.empty()
+        && m_save->body == m_textDocument->toHtml().toUtf8().toStdString())
         return true;
     if (m_closeWhenSaved && !recordDeleted())
         return false;
@@ -442,7 +602,7 @@ bool DocumentEditorView::queryClose(CloseReason)
 
 bool DocumentEditorView::closesOnceAnswered() const
 {
-    return m_closeWhenSaved && m_saving;
+    return m_closeWhenSaved && m_save;
 }
 
 std::optional<GoneRecord> DocumentEditorView::shownRecord() const

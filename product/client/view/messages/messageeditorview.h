@@ -65,6 +65,9 @@ public:
     ~MessageEditorView() override;
 
     const qelt::data::Message& getMessage() const { return m_message; }
+    // Takes the unsaved text of an editor of the same message left open from a session that
+    // ended: the text is this window's to save.
+    void takeTextLeft(const MessageEditorView& left);
 
 
 signals:

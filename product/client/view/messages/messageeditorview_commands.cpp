@@ -166,6 +166,12 @@ void MessageEditorView::saveThenClose(CloseOnceSaved why)
     save();
 }
 
+void MessageEditorView::takeTextLeft(const MessageEditorView& left)
+{
+    m_editor->document()->setHtml(left.m_editor->document()->toHtml());
+    m_editor->document()->setModified(true);
+}
+
 void MessageEditorView::closeIfSaved(bool stored)
 {
     const CloseOnceSaved why = std::exchange(m_closeOnceSaved, CloseOnceSaved::No);

@@ -12,8 +12,12 @@
 #include "client/view/documents/documenteditorview.h"
 #include "database/lib/dbtimestamp.h"
 #include "gui/window/documentrevisiondialog.h"
+#include "network/messagedispatcher.h"
+
+#include "client/view/console/consoleview.h"
 
 #include "support/modaldriver.h"
+#include "support/server/clientsession.h"
 #include "support/requestonbus.h"
 #include "support/settle.h"
 #include "support/waituntil.h"
@@ -24,7 +28,11 @@
 #include "updatedocumentrequest3.pb.h"
 
 #include <QDialogButtonBox>
+#include <QAction>
+#include <QApplication>
+#include <QRegularExpression>
 #include <QPointer>
+#include <QTest>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -135,17 +143,19 @@ protected:
 
     // The question names the document and the time the other revision was stored, as the
     // revision history shows it, over the editor.
-    bool toldOfTheOtherRevision(const SeenDialog& seen)
+    bool toldOfTheOtherRevision(const SeenDialog& seen, const QWidget* window = nullptr)
     {
         std::string stored;
         for (const qelt::data::Document& revision : store().revisions(m_plan)) {
             if (revision.document_body() == OthersText)
                 stored = revision.sys_period().from();
         }
+        // To the second, as the revision history shows it, never with a fraction.
         const QString when = QString::fromStdString(
-            DbTimestamp(stored).toLocalStringOrEmpty(DbTimestamp::DbForm, DbTimestamp::TimeZonePtr()));
-        return seen.window == m_editor.data() && !when.isEmpty()
-            && seen.text.contains(QStringLiteral("'Plan'")) && seen.text.contains(when);
+            DbTimestamp(stored).toLocalStringOrEmpty(DbTimestamp::RfcForm, DbTimestamp::TimeZonePtr()));
+        return seen.window == (window ? window : m_editor.data()) && !when.isEmpty()
+            && seen.text.contains(QStringLiteral("'Plan'"))
+            && seen.text.contains(QStringLiteral(" %1 ").arg(when));
     }
 
     int m_plan = 0;
@@ -256,6 +266,175 @@ TEST_F(UnseenSaveNews, AnotherWindowsTextIsToldAsWell)
     EXPECT_EQ(beside->findChild<QTextEdit*>()->toPlainText(), QStringLiteral("Another plan"));
     EXPECT_EQ(m_editor->getEditor()->toPlainText(), QStringLiteral("Plan"));
 }
+
+// Every way the user can save the editor's text goes through the one save: Save by its key, the
+// close question's Save, the logoff's, and a text taken over from a window of an ended session.
+// Whichever way it went, a save over a revision another session stored that the editor did not
+// show is told in the editor that saved, before the window goes, and both texts are kept.
+enum class SavePath {
+    // Ctrl+S in the editor.
+    SaveKey,
+    // Close, then Save in the close question: the window goes once the save was told.
+    CloseQuestion,
+    // Log off, then Save in the editor's close question: the program ends once it was told.
+    LogOff,
+    // The session ends with the text unsaved; after the next logon the document opens again, the
+    // text left is taken, and Ctrl+S saves it.
+    TakenText,
+};
+
+struct PathCase
+{
+    const char* name;
+    SavePath path;
+    bool holder = false;
+    // The other user saves before the editor's save (for the text taken over: after the session
+    // it was typed in ended).
+    bool otherWrote = false;
+};
+
+void PrintTo(const PathCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class EverySavePath : public UnseenSaveFixture, public ::testing::WithParamInterface<PathCase>
+{
+protected:
+    void SetUp() override { open(GetParam().holder); }
+
+    void pressSaveKey(DocumentEditorView* editor)
+    {
+        activate(editor);
+        editor->getEditor()->setFocus();
+        QTest::keyClick(editor->getEditor(), Qt::Key_S, Qt::ControlModifier);
+    }
+
+    // Ends the session on the server behind the client's back; the Save of the editor meets the
+    // end, which the console tells before it logs on again. The editor of the ended session stays,
+    // with the text typed.
+    void endSessionAndLogOnAgain()
+    {
+        const int session = MessageDispatcher::getSessionId();
+        ASSERT_TRUE(exchange(4, 1, std::string()).replied);
+        ASSERT_EQ(m_server.sessionUser(session), 0);
+        ModalDriver driver;
+        driver.next().press(QDialogButtonBox::Ok);
+        driver.next()
+            .fill(QStringLiteral("userPasswordLineEdit"), QString::fromLatin1(Password))
+            .press(QStringLiteral("okPushButton"));
+        clickTool(m_editor, "Save");
+        waitUntil([&driver] { return driver.pendingAnswers() == 0; });
+        ASSERT_TRUE(driver.verify());
+        waitUntil([this] { return loggedOn(); });
+        ASSERT_TRUE(loggedOn());
+        ASSERT_TRUE(m_editor && m_editor->sessionEnded());
+    }
+};
+
+TEST_P(EverySavePath, OverAnUnseenRevisionIsToldInTheWindowThatSavedBeforeItGoes)
+{
+    const PathCase& c = GetParam();
+    if (c.otherWrote && c.path != SavePath::TakenText) {
+        ASSERT_TRUE(otherSaves());
+    }
+    typeInto(m_editor, m_editor->getEditor());
+    QPointer<DocumentEditorView> saving = m_editor;
+    // The text is left by a session that ended before the save is asked for.
+    if (c.path == SavePath::TakenText) {
+        ASSERT_NO_FATAL_FAILURE(endSessionAndLogOnAgain());
+        if (c.otherWrote) {
+            ASSERT_TRUE(otherSaves());
+        }
+    }
+    ModalDriver driver;
+    // The window the told box stood over, while it stood: a window that closes after it is gone
+    // when the test looks.
+    const QWidget* toldOver = nullptr;
+    const auto toldBox = [&driver, &c, &toldOver] {
+        if (!c.otherWrote)
+            return;
+        driver.next()
+            .run([&toldOver](QWidget* dialog) { toldOver = dialog->parentWidget()->window(); })
+            .press(QDialogButtonBox::Ignore);
+    };
+    const QWidget* saver = m_editor.data();
+
+    switch (c.path) {
+    case SavePath::SaveKey:
+        toldBox();
+        pressSaveKey(m_editor);
+        waitUntil([&] { return driver.pendingAnswers() == 0 && !m_editor->getEditor()->document()->isModified(); });
+        settle();
+        break;
+    case SavePath::CloseQuestion:
+        driver.next().press(QDialogButtonBox::Save);
+        toldBox();
+        action(m_editor, "Close")->trigger();
+        waitUntil([&] { return driver.pendingAnswers() == 0 && saving.isNull(); });
+        break;
+    case SavePath::LogOff: {
+        driver.next().press(QDialogButtonBox::Yes);
+        driver.next().press(QDialogButtonBox::Save);
+        toldBox();
+        auto* consoleView = qobject_cast<ConsoleView*>(console());
+        ASSERT_TRUE(consoleView);
+        EXPECT_EQ(runUntilExit([consoleView] { consoleView->logOff(); }), 0);
+        EXPECT_FALSE(loggedOn());
+        break;
+    }
+    case SavePath::TakenText: {
+        driver.next().press(QDialogButtonBox::Yes);
+        toldBox();
+        const QList<DocumentEditorView*> opened
+            = openedBy<DocumentEditorView>([this] { openDocumentEditor(m_plan); });
+        ASSERT_EQ(opened.size(), 1);
+        saving = opened.first();
+        saver = saving.data();
+        waitUntil([&] { return saving->getEditor()->document()->isModified(); });
+        pressSaveKey(saving);
+        waitUntil([&] { return driver.pendingAnswers() == 0 && !saving->getEditor()->document()->isModified(); });
+        settle();
+        break;
+    }
+    }
+
+    ASSERT_TRUE(driver.verify());
+    if (c.otherWrote) {
+        // The questions that led to the save (the close's, the logoff's, the offer of the text
+        // left), then the one box that tells.
+        ASSERT_EQ(driver.seen().size(), c.path == SavePath::LogOff ? 3u : c.path == SavePath::SaveKey ? 1u : 2u);
+        const SeenDialog& seen = driver.seen().back();
+        EXPECT_EQ(toldOver, saver);
+        EXPECT_TRUE(toldOfTheOtherRevision(seen, seen.window)) << seen.text.toStdString();
+        EXPECT_FALSE(seen.text.contains(QRegularExpression(QStringLiteral(":\\d\\d\\.\\d")))) << "a fraction of a second";
+    } else {
+        for (const SeenDialog& seen : driver.seen())
+            EXPECT_FALSE(seen.text.contains(QStringLiteral("Another session"))) << seen.text.toStdString();
+    }
+
+    // The user's text is the current revision; the other's is kept among the revisions.
+    const std::vector<qelt::data::Document> revisions = store().revisions(m_plan);
+    ASSERT_FALSE(revisions.empty());
+    EXPECT_NE(revisions.back().document_body().find("Risks"), std::string::npos);
+    EXPECT_EQ(std::any_of(revisions.begin(), revisions.end(),
+                  [](const qelt::data::Document& revision) { return revision.document_body() == OthersText; }),
+        c.otherWrote);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, EverySavePath,
+    ::testing::Values(PathCase {"SaveKeyOverAnother", SavePath::SaveKey, false, true},
+        PathCase {"SaveKeyAlone", SavePath::SaveKey},
+        PathCase {"HolderSaveKeyOverAnother", SavePath::SaveKey, true, true},
+        PathCase {"CloseQuestionOverAnother", SavePath::CloseQuestion, false, true},
+        PathCase {"CloseQuestionAlone", SavePath::CloseQuestion},
+        PathCase {"HolderCloseQuestionOverAnother", SavePath::CloseQuestion, true, true},
+        PathCase {"LogOffOverAnother", SavePath::LogOff, false, true},
+        PathCase {"LogOffAlone", SavePath::LogOff},
+        PathCase {"HolderLogOffOverAnother", SavePath::LogOff, true, true},
+        PathCase {"TakenTextOverLaterRevisions", SavePath::TakenText, false, true},
+        PathCase {"TakenTextAlone", SavePath::TakenText}),
+    [](const ::testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Orders, UnseenSave,
     ::testing::Values(SaveOrder {"HolderThenOwner", false, true, false},
