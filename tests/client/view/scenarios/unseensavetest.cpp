@@ -30,12 +30,14 @@
 #include <QDialogButtonBox>
 #include <QAction>
 #include <QApplication>
+#include <QScreen>
 #include <QRegularExpression>
 #include <QPointer>
 #include <QTest>
 #include <QTextEdit>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -420,6 +422,70 @@ TEST_P(EverySavePath, OverAnUnseenRevisionIsToldInTheWindowThatSavedBeforeItGoes
     EXPECT_EQ(std::any_of(revisions.begin(), revisions.end(),
                   [](const qelt::data::Document& revision) { return revision.document_body() == OthersText; }),
         c.otherWrote);
+}
+
+// A holder whose editor shows the text as his key lent it learns, when he comes back to the
+// editor, that the owner stored a newer text since: one read on the activation, told with the box
+// of a save. Escape ignores it; the View menu opens that revision again.
+class BackInTheEditor : public UnseenSaveFixture
+{
+protected:
+    void SetUp() override
+    {
+        // Every activation counts as one after a while, so that the test needs no wait.
+        DocumentEditorView::setRecheckAfter(std::chrono::milliseconds(0));
+        open(true);
+    }
+    void TearDown() override
+    {
+        DocumentEditorView::setRecheckAfter(std::chrono::seconds(10));
+        UnseenSaveFixture::TearDown();
+    }
+};
+
+TEST_F(BackInTheEditor, TheHolderLearnsOfTheOwnersNewerTextAndCanOpenItAfterIgnoringIt)
+{
+    QAction* again = action(m_editor, "OpenToldRevision");
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(again->isEnabled());
+    ASSERT_TRUE(otherSaves());
+    {
+        ModalDriver driver;
+        driver.next().run([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); }, QStringLiteral("Escape"));
+        m_server.clearRequests();
+        activate(console());
+        activate(m_editor);
+        waitUntil([&driver] { return driver.pendingAnswers() == 0; });
+        settle();
+        ASSERT_TRUE(driver.verify());
+        ASSERT_EQ(driver.seen().size(), 1u);
+        EXPECT_TRUE(toldOfTheOtherRevision(driver.seen()[0])) << driver.seen()[0].text.toStdString();
+        // One read, through the key.
+        EXPECT_EQ(receivedOpcodes(), std::vector<int> {common::opcode::SelectDocumentKey});
+    }
+    // Escape is Ignore: nothing opened, the user's text as it was.
+    EXPECT_FALSE(shownBeside());
+    EXPECT_EQ(m_editor->getEditor()->toPlainText(), QStringLiteral("Plan"));
+
+    // Told once: coming back again reads again but tells nothing new.
+    {
+        ModalDriver driver;
+        activate(console());
+        activate(m_editor);
+        settle();
+        EXPECT_TRUE(driver.verify());
+        EXPECT_TRUE(driver.seen().empty());
+    }
+
+    ASSERT_TRUE(again->isEnabled());
+    again->trigger();
+    DocumentRevisionDialog* beside = shownBeside();
+    ASSERT_TRUE(beside);
+    EXPECT_EQ(beside->findChild<QTextEdit*>()->toPlainText(), QStringLiteral("Another plan"));
+    // Beside the editor, over none of it, where the screen has room.
+    const QRect area = m_editor->screen()->availableGeometry();
+    if (area.width() >= m_editor->frameGeometry().width() + beside->frameGeometry().width())
+        EXPECT_FALSE(beside->frameGeometry().intersects(m_editor->frameGeometry()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, EverySavePath,
