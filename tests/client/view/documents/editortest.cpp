@@ -1335,7 +1335,8 @@ TEST_F(Editor, AReadBackListsTheSavedRevisionWhetherTheHistoryIsOpenOrNot)
     }
 }
 
-// The editor closed while its save is on its way closes once the text is saved, and asks nothing.
+// The editor closed while its save is on its way closes once the text is saved and what it replaced
+// was read, and asks nothing.
 TEST_F(Editor, ClosedWhileItsSaveWaitsItClosesOnceTheTextIsSavedAndSaysNoOtherwise)
 {
     using talvessa::test::ReplyFrame;
@@ -1411,11 +1412,11 @@ TEST_F(Editor, ClosedWhileItsSaveWaitsItClosesOnceTheTextIsSavedAndSaysNoOtherwi
         EXPECT_EQ(driver.texts(), round.asked);
         EXPECT_TRUE(guard.isNull() || !guard->isVisible());
         EXPECT_EQ(received(53).size(), round.saves);
-        // A window that closed during its save reads nothing after it: nobody would see it.
+        // A window closed during its save reads what the save replaced before it goes, however
+        // it was closed: the current revision and the owner's revisions since his text's base,
+        // together, with nothing to tell here, since nobody else wrote.
         talvessa::test::waitUntil([] { return ExchangeFlight::inFlight() == 0; });
-        if (round.close != Close::AfterTheSave) {
-            EXPECT_TRUE(received(37).empty());
-        }
+        EXPECT_EQ(received(37).size(), 2u);
         EXPECT_NE(m_store->document(soak).document_body().find(words.toStdString()), std::string::npos);
         delete guard.data();
     }
