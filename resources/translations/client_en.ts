@@ -3900,7 +3900,7 @@
     </message>
     <message>
         <source>FilterTableByContinent</source>
-        <translation>By &amp;continent</translation>
+        <translation>By c&amp;ontinent</translation>
     </message>
     <message>
         <source>FilterTableByTimezone</source>
