@@ -980,6 +980,10 @@
         <translation>Next month</translation>
     </message>
     <message>
+        <source>CalendarDays</source>
+        <translation>%1, days of the month</translation>
+    </message>
+    <message>
         <source>ToolBarExtension</source>
         <translation>More tools</translation>
     </message>
@@ -4016,6 +4020,10 @@
         <source>RevisionsNotRead</source>
         <translation>The earlier revisions of the document could not be read: %1 The key stays bound to the current revision.</translation>
     </message>
+    <message>
+        <source>RevisionHistoryName</source>
+        <translation>Earlier revisions</translation>
+    </message>
 </context>
 <context>
     <name>SelectKeyUserWizardPage</name>
@@ -5234,6 +5242,10 @@ Open that revision beside your text?</translation>
     <message>
         <source>RecipientNamesNotRead</source>
         <translation>(not read)</translation>
+    </message>
+    <message>
+        <source>NoRecipientsName</source>
+        <translation>No recipients</translation>
     </message>
     <message>
         <source>RecipientNamesNotReadToolTip</source>

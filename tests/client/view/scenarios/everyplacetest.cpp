@@ -271,18 +271,31 @@ void walkAccessible(QAccessibleInterface* node, QWidget* top, std::set<QObject*>
             continue;
         const QString name = child->text(QAccessible::Name);
         const QString description = child->text(QAccessible::Description);
-        if (interactive(child->role()) && !insideCompositeControl(widget, top)) {
+        // A screen reader names the titled group a control is in before the control: the same name
+        // in two groups is told apart.
+        const auto addName = [&] {
+            const QGroupBox* group = titledGroupOf(widget, top);
+            (*names)[group ? group->title() + QStringLiteral(" > ") + name.trimmed() : name.trimmed()]
+                << described(widget);
+        };
+        // What the user acts on, and whatever the keyboard's focus can land on: a screen reader
+        // names each as the focus comes to it.
+        const bool named = interactive(child->role()) || child->state().focusable;
+        if (named && !insideCompositeControl(widget, top)) {
             if (name.trimmed().isEmpty()) {
                 faults
                     << QStringLiteral("%1 (role %2) has no name").arg(described(widget)).arg(child->role());
             } else if (names) {
-                // A screen reader names the titled group a control is in before the control: the
-                // same name in two groups is told apart.
-                const QGroupBox* group = titledGroupOf(widget, top);
-                (*names)[group ? group->title() + QStringLiteral(" > ") + name.trimmed() : name.trimmed()]
-                    << described(widget);
+                addName();
             }
+        } else if (named && names && child->state().focusable && !name.trimmed().isEmpty()) {
+            // A part of a control that takes the focus with a name of its own (a calendar's table
+            // of days) is told apart from the control by it.
+            addName();
         }
+        // Blanks that line a text up are read out as pauses, or not at all: a name is plain.
+        if (named && name != name.simplified())
+            faults << QStringLiteral("%1 has a padded name: \"%2\"").arg(described(widget), name);
         if (markup(name))
             faults << QStringLiteral("%1 has markup in its name: %2").arg(described(widget), name);
         if (markup(description))
@@ -292,12 +305,36 @@ void walkAccessible(QAccessibleInterface* node, QWidget* top, std::set<QObject*>
     }
 }
 
+// The current row of a list, tree or table, where the focus lands in it, as a screen reader reads
+// it: the text its item gives for that, or else the one it shows.
+QStringList currentItemFaults(QWidget* shown)
+{
+    QStringList faults;
+    for (QAbstractItemView* view : shown->findChildren<QAbstractItemView*>()) {
+        if (!view->isVisibleTo(shown) || view->focusPolicy() == Qt::NoFocus
+            || insideCompositeControl(view, shown))
+            continue;
+        const QModelIndex current = view->currentIndex();
+        if (!current.isValid())
+            continue;
+        QString name = current.data(Qt::AccessibleTextRole).toString();
+        if (name.isEmpty())
+            name = current.data(Qt::DisplayRole).toString();
+        if (name.trimmed().isEmpty())
+            faults << QStringLiteral("the current item (row %1, column %2) of %3 is read as an empty name")
+                          .arg(current.row())
+                          .arg(current.column())
+                          .arg(described(view));
+    }
+    return faults;
+}
+
 QStringList accessibleFaults(QWidget* shown)
 {
     QStringList faults;
     std::set<QObject*> seen;
     walkAccessible(QAccessible::queryAccessibleInterface(shown), shown, seen, faults, 0);
-    return faults;
+    return faults + currentItemFaults(shown);
 }
 
 QStringList sharedNameFaults(QWidget* shown)
