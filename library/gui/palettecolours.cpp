@@ -72,6 +72,28 @@ double contrast(const QColor& first, const QColor& second)
     return a > b ? a / b : b / a;
 }
 
+bool highContrast(const QPalette& palette)
+{
+    // Black on a white window is 21:1, black on Fusion's light grey one 18:1.
+    constexpr double HighContrastWindow = 19.5;
+    return contrast(palette.color(QPalette::Active, QPalette::WindowText),
+               palette.color(QPalette::Active, QPalette::Window))
+        >= HighContrastWindow;
+}
+
+double iconContrast(const QPalette& palette)
+{
+    return highContrast(palette) ? TextContrast : IconContrast;
+}
+
+QColor pressedMark(const QPalette& palette)
+{
+    // A little above the ratio, so that the colour keeps it once it is rounded into a picture.
+    return readableOn(palette.color(QPalette::Active, QPalette::Highlight),
+        QList<QColor> {palette.color(QPalette::Active, QPalette::Window)} + buttonFaces(palette),
+        palette.color(QPalette::Active, QPalette::WindowText), IconContrast + 0.1);
+}
+
 QColor readableOn(const QColor& hue, const QList<QColor>& backgrounds, const QColor& toward, double ratio)
 {
     if (standsOut(hue, backgrounds, ratio))

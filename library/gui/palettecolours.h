@@ -20,6 +20,19 @@ constexpr double DisabledContrast = 2.0;
 // The contrast ratio of two opaque colours, from 1 (the same) to 21 (black on white).
 double contrast(const QColor& first, const QColor& second);
 
+// Whether the palette is a high-contrast scheme's: its window text stands from its window as far
+// as black from white, or nearly (an ordinary light scheme's grey window leaves less).
+bool highContrast(const QPalette& palette);
+
+// What an enabled icon keeps from what it is drawn on under the palette: IconContrast, and as much
+// as text (TextContrast) in a high-contrast scheme, whose user asked for icons as clear as its text.
+double iconContrast(const QPalette& palette);
+
+// The colour that marks a pressed (ticked) tool button, drawn around its face: the palette's
+// selection colour where it stands IconContrast from the window and a button's faces, and
+// otherwise drawn towards the window's text colour until it does.
+QColor pressedMark(const QPalette& palette);
+
 // The hue as it first stands at least `ratio` from every background when drawn towards `toward`
 // (the text colour of those backgrounds); when `toward` itself does not, towards black or white.
 QColor readableOn(const QColor& hue, const QList<QColor>& backgrounds, const QColor& toward, double ratio);

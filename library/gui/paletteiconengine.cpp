@@ -72,8 +72,9 @@ icondrawing::Colours PaletteIconEngine::colours(
             + palettecolours::buttonFaces(palette);
         toward = palette.color(QPalette::Active, QPalette::WindowText);
     }
-    // A little above the ratio, so that the colour keeps it once it is rounded into a picture.
-    const double ratio = palettecolours::IconContrast + 0.1;
+    // A little above the ratio, so that the colour keeps it once it is rounded into a picture; a
+    // high-contrast scheme's icons stand as its text does.
+    const double ratio = palettecolours::iconContrast(palette) + 0.1;
     // A recipe without a colour is drawn in the text colour.
     const QColor main = palettecolours::readableOn(
         recipe.colour.isValid() ? recipe.colour : toward, backgrounds, toward, ratio);

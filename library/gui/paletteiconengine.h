@@ -9,7 +9,8 @@
 // Draws one icon of the icon table from the set's vector drawings at the very size and device
 // pixel ratio asked for, so that it is sharp at any scale, in colours taken from the application's
 // palette: each colour of the table keeps its hue where it stands out from the window, the base,
-// the alternate base and a button's faces (3:1; palettecolours::buttonFaces) and is otherwise
+// the alternate base and a button's faces (3:1, 4.5:1 in a high-contrast scheme;
+// palettecolours::buttonFaces, palettecolours::iconContrast) and is otherwise
 // drawn towards the window's text colour; on a selection, towards the selection's text colour;
 // disabled, it is the palette's disabled text colour, drawn towards the text colour where it
 // would not stand 2:1 from the window, the base and a button's faces. The badge is set apart by a

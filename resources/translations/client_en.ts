@@ -980,6 +980,10 @@
         <translation>Next month</translation>
     </message>
     <message>
+        <source>CalendarDays</source>
+        <translation>%1, days of the month</translation>
+    </message>
+    <message>
         <source>ToolBarExtension</source>
         <translation>More tools</translation>
     </message>
@@ -3900,7 +3904,7 @@
     </message>
     <message>
         <source>FilterTableByContinent</source>
-        <translation>By &amp;continent</translation>
+        <translation>By c&amp;ontinent</translation>
     </message>
     <message>
         <source>FilterTableByTimezone</source>
@@ -4015,6 +4019,10 @@
     <message>
         <source>RevisionsNotRead</source>
         <translation>The earlier revisions of the document could not be read: %1 The key stays bound to the current revision.</translation>
+    </message>
+    <message>
+        <source>RevisionHistoryName</source>
+        <translation>Earlier revisions</translation>
     </message>
 </context>
 <context>
@@ -5248,6 +5256,10 @@ Open that revision beside your text and keep this window open?</translation>
     <message>
         <source>RecipientNamesNotRead</source>
         <translation>(not read)</translation>
+    </message>
+    <message>
+        <source>NoRecipientsName</source>
+        <translation>No recipients</translation>
     </message>
     <message>
         <source>RecipientNamesNotReadToolTip</source>

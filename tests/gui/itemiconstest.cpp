@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -41,6 +42,8 @@ struct Scheme
 {
     const char* name;
     QPalette palette;
+    // What an enabled icon keeps from its ground: a high-contrast scheme's as much as its text.
+    double enabledFloor = 3.0;
 };
 
 // What an icon is drawn on, and how: its mode there.
@@ -72,7 +75,7 @@ TEST(ItemIcons, EveryIconStandsOutFromWhatItIsDrawnOnInEveryScheme)
     const Scheme schemes[] = {
         {"light", QApplication::style()->standardPalette()},
         {"dark", talvessa::test::darkPalette()},
-        {"high-contrast", talvessa::test::highContrastPalette()},
+        {"high-contrast", talvessa::test::highContrastPalette(), 4.5},
     };
     for (const Scheme& scheme : schemes) {
         const PaletteScope scope(scheme.palette);
@@ -85,7 +88,9 @@ TEST(ItemIcons, EveryIconStandsOutFromWhatItIsDrawnOnInEveryScheme)
                                  .toStdString());
                 const QPixmap pixmap = itemicons::icon(path).pixmap(QSize(24, 24), 1.0, ground.mode);
                 ASSERT_FALSE(pixmap.isNull());
-                EXPECT_GE(iconContrast(pixmap.toImage(), background), ground.floor);
+                EXPECT_GE(iconContrast(pixmap.toImage(), background),
+                    ground.mode == QIcon::Disabled ? ground.floor
+                                                   : std::max(ground.floor, scheme.enabledFloor));
             }
         }
     }

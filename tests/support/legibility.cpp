@@ -28,6 +28,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace talvessa::test {
 
@@ -534,6 +536,30 @@ double iconContrast(const QImage& picture, const QColor& background)
         return lowest;
     }
     return 1;
+}
+
+double stateContrast(const QImage& before, const QImage& after)
+{
+    const QImage first = before.convertToFormat(QImage::Format_RGB32);
+    const QImage second = after.convertToFormat(QImage::Format_RGB32);
+    const int width = std::min(first.width(), second.width());
+    const int height = std::min(first.height(), second.height());
+    std::vector<double> differences;
+    for (int y = 0; y < height; ++y) {
+        const auto* a = reinterpret_cast<const QRgb*>(first.constScanLine(y));
+        const auto* b = reinterpret_cast<const QRgb*>(second.constScanLine(y));
+        for (int x = 0; x < width; ++x) {
+            if (a[x] != b[x])
+                differences.push_back(contrast(QColor(a[x]), QColor(b[x])));
+        }
+    }
+    // A line as long as the control is tall: a few stray pixels are not what tells the states.
+    const std::size_t line = std::size_t(std::max(1, height));
+    if (differences.size() < line)
+        return 1;
+    std::nth_element(
+        differences.begin(), differences.begin() + (line - 1), differences.end(), std::greater<>());
+    return differences[line - 1];
 }
 
 QStringList unfitTexts(const QWidget* window)

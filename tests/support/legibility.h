@@ -47,6 +47,11 @@ QStringList faintTexts(const QWidget* window);
 // nothing.
 double iconContrast(const QImage& picture, const QColor& background);
 
+// How far two pictures of one control in two states (a button unpressed and pressed) stand apart,
+// as the eye tells them: the contrast that their pixels reach, place by place, along at least a
+// line as long as the pictures are tall; 1 for pictures alike.
+double stateContrast(const QImage& before, const QImage& after);
+
 // The window when its smallest size, with a title bar above it, does not fit the area (a screen's
 // available area, less a panel): empty when it fits.
 QStringList unfitWindow(const QWidget* window, const QRect& area);

@@ -89,6 +89,8 @@ void PasscodeDialog::initializeLayout()
     auto* grid = new QGridLayout;
     for (const Key& key : keys) {
         key.button->setText(tr(key.label));
+        // The blanks line the labels up; a screen reader reads the digit and its letters alone.
+        key.button->setAccessibleName(key.button->text().simplified());
         key.button->setFont(font);
         connect(key.button, &QPushButton::clicked, this, key.slot);
         // A click on the keypad leaves the keyboard with the display, where typing goes on.

@@ -418,14 +418,16 @@ void AbstractTextEditor::contextMenuEvent(QContextMenuEvent* event)
 
 void AbstractTextEditor::mergeFormatOnWordOrSelection(const QTextCharFormat& format)
 {
-    // A collapsed cursor formats the word under it without moving the visible cursor. Between
-    // two blanks the toolkit would pick the word before them; there no word is under the cursor
-    // and only the text typed next takes the format.
+    // A collapsed cursor inside a word formats that word without moving the visible cursor. At
+    // either end of a word, or in white space, it formats nothing already typed: as in a word
+    // processor, the key sets the format of the text typed next, so that a key, a word and the
+    // key again leave what is typed after plain. The toolkit counts a cursor just after a word,
+    // or between two blanks after one, as under that word.
     QTextCursor cursor = textCursor();
     if (!cursor.hasSelection()) {
         const int position = cursor.position();
         cursor.select(QTextCursor::WordUnderCursor);
-        if (position < cursor.selectionStart() || position > cursor.selectionEnd())
+        if (position <= cursor.selectionStart() || position >= cursor.selectionEnd())
             cursor.clearSelection();
     }
     if (cursor.hasSelection())

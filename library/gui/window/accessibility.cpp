@@ -185,8 +185,9 @@ void nameIconButton(QAbstractButton* button, const QString& name)
 void nameCalendar(QCalendarWidget* calendar, const QString& name)
 {
     calendar->setAccessibleName(name);
+    // The table of days, where the keyboard's focus goes, is told apart from the calendar around it.
     if (auto* days = calendar->findChild<QWidget*>(QStringLiteral("qt_calendar_calendarview")))
-        days->setAccessibleName(name);
+        days->setAccessibleName(linguist("CalendarDays").arg(name));
     if (auto* previous = calendar->findChild<QAbstractButton*>(QStringLiteral("qt_calendar_prevmonth")))
         nameIconButton(previous, linguist("PreviousMonth"));
     if (auto* next = calendar->findChild<QAbstractButton*>(QStringLiteral("qt_calendar_nextmonth")))

@@ -54,7 +54,8 @@ void nameByRichToolTip(QAbstractButton* button);
 // reads are the same text.
 void nameIconButton(QAbstractButton* button, const QString& name);
 
-// A calendar, and the buttons that turn its months, which show only arrows.
+// A calendar, its table of days (named after it, told apart from it) and the buttons that turn
+// its months, which show only arrows.
 void nameCalendar(QCalendarWidget* calendar, const QString& name);
 
 // A read-only text that a page shows (a summary, an introduction) and that can be neither selected

@@ -58,6 +58,22 @@ void drawFieldEdge(const QStyleOption* option, QPainter* painter, QPalette::Colo
     painter->restore();
 }
 
+// Around the face of a pressed (ticked) tool button, inside its edge: Fusion tells it from a raised
+// one only by a shade of the face, which hardly shows (a pressed Bold beside an unpressed Italic),
+// and not at all in a black scheme.
+void drawPressedMark(const QStyleOption* option, QPainter* painter)
+{
+    constexpr int Width = 2;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setBrush(Qt::NoBrush);
+    QPen pen(palettecolours::pressedMark(option->palette), Width);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter->setPen(pen);
+    painter->drawRect(QRectF(option->rect).adjusted(Width / 2.0, Width / 2.0, -Width / 2.0, -Width / 2.0));
+    painter->restore();
+}
+
 void drawBoxEdge(QStyle::PrimitiveElement element, const QStyleOption* option, QPainter* painter)
 {
     // A box with the keyboard's focus keeps the edge that shows it.
@@ -139,6 +155,8 @@ void ClientStyle::drawPrimitive(
         drawFieldEdge(option, painter, QPalette::Base);
     else if (element == PE_IndicatorCheckBox || element == PE_IndicatorRadioButton)
         drawBoxEdge(element, option, painter);
+    else if (element == PE_PanelButtonTool && (option->state & State_On) && (option->state & State_Enabled))
+        drawPressedMark(option, painter);
 }
 
 void ClientStyle::drawComplexControl(

@@ -16,6 +16,9 @@
 // inside and from what is around them in any palette (2:1 disabled): Fusion draws it a shade off
 // the window's colour, which vanishes in a dark or a black scheme. A calendar's weekend days take the
 // palette's warning colour rather than Qt's pure red, which a dark base leaves hard to read.
+// A pressed (ticked) tool button (Bold, an alignment) shows a mark around its face that stands
+// 3:1 from the tool bar in any palette (palettecolours::pressedMark), where Fusion's darker face
+// hardly differs from a raised one.
 // A list, tree, table or text view that has the keyboard focus shows it by its frame, drawn in
 // the palette's highlight, even before it has a current item to mark.
 // The application's palette, whether a desktop's theme or the program sets it, keeps its disabled

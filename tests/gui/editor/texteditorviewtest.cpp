@@ -6,10 +6,14 @@
 #include "editorfixture.h"
 #include "gui/shippedtranslation.h"
 #include "gui/window/accessibility.h"
+#include "gui/window/clientstyle.h"
+#include "support/legibility.h"
+#include "support/lookscope.h"
 #include "support/modaldriver.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFontComboBox>
@@ -370,6 +374,55 @@ TEST(TextEditorViewTemplate, InsertActionsReachTheEditor)
     EXPECT_EQ(editor.currentCharFormat().fontWeight(), 700);
     view.m_increaseIndentAction->trigger();
     EXPECT_EQ(editor.textCursor().blockFormat().indent(), 1);
+}
+
+// A pressed Bold, Italic, Underline or alignment button is told from an unpressed one at a glance,
+// in a light, a dark and a black high-contrast scheme: the button's two pictures, as its tool bar
+// shows them, stand 3:1 apart (as a control's state must from what it is not).
+TEST(TextEditorViewLook, APressedFormatButtonStandsOutFromAnUnpressedOneInEveryScheme)
+{
+    const talvessa::test::ShippedTranslation translation;
+    QApplication::setStyle(new ClientStyle);
+    const std::pair<const char*, QPalette> schemes[] = {
+        {"light", QApplication::style()->standardPalette()},
+        {"dark", talvessa::test::darkPalette()},
+        {"high-contrast", talvessa::test::highContrastPalette()},
+    };
+    for (const auto& [scheme, palette] : schemes) {
+        const talvessa::test::PaletteScope scope(palette);
+        EditorView view;
+        view.resize(1600, 900);
+        view.show();
+        for (QAction* action :
+            {view.m_boldAction, view.m_italicAction, view.m_underlineAction, view.m_alignLeftAction,
+                view.m_alignCenterAction, view.m_alignRightAction, view.m_alignJustifyAction}) {
+            SCOPED_TRACE(accessibility::withoutMnemonic(action->text()).toStdString() + " in the " + scheme
+                + " scheme");
+            QToolButton* button = nullptr;
+            for (QToolButton* candidate : view.findChildren<QToolButton*>()) {
+                if (candidate->defaultAction() == action && candidate->isVisible())
+                    button = candidate;
+            }
+            ASSERT_TRUE(button) << "no button shows the action";
+            const QRect area(button->mapTo(&view, QPoint()), button->size());
+            // One of an exclusive group is unpressed by pressing another.
+            action->setChecked(false);
+            if (action->isChecked() && action->actionGroup()) {
+                for (QAction* other : action->actionGroup()->actions()) {
+                    if (other != action) {
+                        other->setChecked(true);
+                        break;
+                    }
+                }
+            }
+            ASSERT_FALSE(action->isChecked());
+            const QImage unpressed = view.grab(area).toImage();
+            action->setChecked(true);
+            const QImage pressed = view.grab(area).toImage();
+            EXPECT_GE(talvessa::test::stateContrast(unpressed, pressed), 3.0);
+        }
+    }
+    QApplication::setStyle(QStringLiteral("Fusion"));
 }
 
 } // namespace

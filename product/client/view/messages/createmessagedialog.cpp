@@ -33,6 +33,8 @@ CreateMessageDialog::CreateMessageDialog(qelt::data::Message* message, QWidget* 
     // Every tab label in full: the dialog widens to the tab bar instead of scrolling it.
     m_tabWidget->setUsesScrollButtons(false);
     m_tabWidget->setElideMode(Qt::ElideNone);
+    // The focus goes to the tab bar and the pages: the frame around them is no stop of its own.
+    m_tabWidget->setFocusPolicy(Qt::NoFocus);
 
     m_tabWidget->addTab(m_generalTab, Linguist::tr("GeneralTab"));
     m_tabWidget->addTab(m_contentPermissionsTab,

@@ -33,6 +33,8 @@ MessageBrowserOptionsDialog::MessageBrowserOptionsDialog(QWidget* parent)
     setWindowTitle(tr("MessageBrowserOptionsDialogWindowTitle"));
     setWindowIcon(itemicons::icon(QStringLiteral(":icons/32x32/window_gear.png")));
     m_tabWidget->addTab(m_generalTab, Linguist::tr("GeneralTab"));
+    // The focus goes to the tab bar and the page: the frame around them is no stop of its own.
+    m_tabWidget->setFocusPolicy(Qt::NoFocus);
     m_okButton->setObjectName(QStringLiteral("Ok"));
     m_cancelButton->setObjectName(QStringLiteral("Cancel"));
     m_buttonBox->addButton(m_okButton, QDialogButtonBox::AcceptRole);

@@ -266,6 +266,9 @@ void MessageListRecipientReader::name(int messageId, const QString& names)
         row->setData(Pane::ToColumn, Qt::AccessibleDescriptionRole, QVariant());
         setItalic(row, false);
     }
+    // A message sent to nobody yet (a draft) shows no names, and its row, where the focus lands in
+    // its first column, would be read as nothing: a screen reader says that it has no recipients.
+    const QVariant spoken = names.isEmpty() ? QVariant(Pane::tr("NoRecipientsName")) : QVariant();
     // A row out of view is named without a word to the list's model: telling it has the model
     // look for the row among all the rows and the view look for its place to repaint it, a step
     // for every row of a long list, for a row nothing shows. The view paints the name once the
@@ -277,10 +280,12 @@ void MessageListRecipientReader::name(int messageId, const QString& names)
         const std::vector<QTreeWidgetItem*>& inView = rowsInView();
         if (std::find(inView.begin(), inView.end(), row) == inView.end()) {
             const QSignalBlocker unheard(m_list.model());
+            row->setData(Pane::ToColumn, Qt::AccessibleTextRole, spoken);
             row->setText(Pane::ToColumn, names);
             return;
         }
     }
+    row->setData(Pane::ToColumn, Qt::AccessibleTextRole, spoken);
     row->setText(Pane::ToColumn, names);
 }
 

@@ -153,6 +153,19 @@ QWidget* documentKeyring(PlaceFixture& f)
     return f.openKeyring(true, false);
 }
 
+// The keyring of a document with an earlier revision stored: the revision page lists it once
+// Previous Revision is chosen.
+QWidget* documentKeyringWithRevision(PlaceFixture& f)
+{
+    int documentId = 0;
+    QWidget* keyring = f.openKeyring(true, false, &documentId);
+    qelt::data::Document revision = f.store().document(documentId);
+    revision.mutable_sys_period()->set_from("2025-01-01 10:00:00");
+    revision.mutable_sys_period()->set_to("2025-02-01 10:00:00");
+    f.store().addRevision(revision);
+    return keyring;
+}
+
 QWidget* folderKeyring(PlaceFixture& f)
 {
     return f.openKeyring(false, false);
@@ -185,6 +198,22 @@ QWidget* heldFolderKeys(PlaceFixture& f)
 OpenWindow messageBrowser(bool trips)
 {
     return [trips](PlaceFixture& f) -> QWidget* { return f.openPlansAndTrips(trips); };
+}
+
+// The message browser with the root listed and the user's draft "Notes", sent to nobody yet,
+// selected.
+QWidget* messageBrowserOnDraft(PlaceFixture& f)
+{
+    f.store().addMessage(messageOf(f.m_user, "Notes"));
+    AbstractMainWindow* browser = f.openPlansAndTrips(false);
+    QTreeWidgetItem* notes = browser ? PlaceFixture::messageRow(browser, QStringLiteral("Notes")) : nullptr;
+    EXPECT_TRUE(notes) << "the draft is not listed";
+    if (!notes)
+        return browser;
+    PlaceFixture::click(notes->treeWidget(), notes);
+    // The rows' recipients are read after the listing.
+    settle();
+    return browser;
 }
 
 // The editor of the user's message "Plans" to the other user, with a document attached.
@@ -420,6 +449,8 @@ void lookAtEveryChoice(QWizard* wizard, const Look& look)
         }
         if (choice.isEmpty())
             break;
+        // A choice may ask the server first (Previous Revision lists the stored revisions).
+        settle();
         waitForPostedEvents();
         look(wizard, afterChoice(pageName(wizard), choice));
     }
@@ -529,6 +560,8 @@ std::vector<Place> everyPlace()
         place("DocumentKeyring", loggedOn(documentKeyring)),
         place("NewDocumentKeyWizard", loggedOn(documentKeyring), trigger("New"), fillNewKey),
         place("SetRevisionWizard", loggedOn(documentKeyring), trigger("SetRevision")),
+        place(
+            "SetRevisionWizardWithARevision", loggedOn(documentKeyringWithRevision), trigger("SetRevision")),
         place("SetActiveHoursWizard", loggedOn(documentKeyring), trigger("SetActiveHours")),
         place("SetSessionDurationWizard", loggedOn(documentKeyring), trigger("SetSessionDuration")),
         place("SetExpirationDateWizard", loggedOn(documentKeyring), trigger("SetExpirationDate")),
@@ -542,6 +575,7 @@ std::vector<Place> everyPlace()
         // The messages.
         place("MessageBrowser", messages),
         place("MessageBrowserFolderSelected", loggedOn(messageBrowser(true))),
+        place("MessageBrowserDraftSelected", loggedOn(messageBrowserOnDraft)),
         place("NewMessageFolderDialog", messages, trigger("NewMessageFolder")),
         place("NewMessageDialog", messages, trigger("NewMessage")),
         place("MessageSearchDialog", messages, trigger("SearchMessages")),

@@ -30,6 +30,8 @@ class PlaceFixture : public WindowCloseFixture
 {
 public:
     using ConsoleFixture::logOn;
+    using ScenarioFixture::click;
+    using ScenarioFixture::messageRow;
 
     // Holds the server's first reply of the opcode until the user gave up waiting for it: the
     // waiting dialog shows meanwhile. The reply goes once the gate is let go.

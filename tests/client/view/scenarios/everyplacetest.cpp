@@ -94,13 +94,19 @@ public:
         : m_where(std::move(where))
     { }
 
-    void add(const QString& what, const QString& text)
+    // A control that must have a mnemonic says so; one that the arrow keys or Tab reach inside its
+    // titled group may go without, but the one it has must be its own. A disabled control's
+    // mnemonic does nothing until it is enabled: it takes no letter meanwhile.
+    void add(const QString& what, const QString& text, bool required = true, bool enabled = true)
     {
         const QChar letter = mnemonicOf(text);
         if (letter.isNull()) {
-            m_faults << QStringLiteral("%1: %2 has no mnemonic").arg(m_where, what);
+            if (required)
+                m_faults << QStringLiteral("%1: %2 has no mnemonic").arg(m_where, what);
             return;
         }
+        if (!enabled)
+            return;
         if (m_taken.contains(letter))
             m_faults << QStringLiteral("%1: %2 takes '%3', as %4 does")
                             .arg(m_where, what, QString(letter), m_taken.value(letter));
@@ -131,15 +137,24 @@ void addMenu(QMenu* menu, const QString& path, QStringList& faults)
 }
 
 // The controls the user reaches with Alt and a letter: buttons, check and radio boxes, the titles
-// of group boxes and the labels of fields, as shown. A titled group box is reached by its title's
-// mnemonic, and the arrow keys and Tab move among the controls inside it, which may repeat those of
-// a group beside it (a dialog of five alike groups of six controls has more controls than letters).
+// of group boxes, the labels of fields and the tabs, as shown and enabled. Each mnemonic is the
+// window's: Alt and a letter that two controls of the page share (one of them in a group box, or
+// a wizard's own button) only moves the focus between them and chooses neither. The controls
+// inside a titled group box, which the arrow keys and Tab reach from its title, may go without.
 void addControls(QWidget* top, MnemonicSet& set, QStringList& faults)
 {
     for (QWidget* widget : top->findChildren<QWidget*>()) {
-        if (!widget->isVisibleTo(top) || insideCompositeControl(widget, top) || titledGroupOf(widget, top))
+        if (!widget->isVisibleTo(top) || insideCompositeControl(widget, top))
             continue;
-        if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        const bool required = !titledGroupOf(widget, top);
+        const bool enabled = widget->isEnabled();
+        if (auto* tabs = qobject_cast<QTabBar*>(widget)) {
+            for (int tab = 0; tab < tabs->count(); ++tab) {
+                if (tabs->isTabVisible(tab))
+                    set.add(QStringLiteral("tab \"%1\"").arg(tabs->tabText(tab)), tabs->tabText(tab), false,
+                        enabled && tabs->isTabEnabled(tab));
+            }
+        } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
             // Buttons that take no focus are reached otherwise: a tool bar's from its action's
             // menu, a keypad's by typing its keys.
             if (actionButtonOfToolBar(button) || button->focusPolicy() == Qt::NoFocus)
@@ -149,17 +164,17 @@ void addControls(QWidget* top, MnemonicSet& set, QStringList& faults)
                 continue;
             if (button->text().isEmpty())
                 continue;
-            set.add(
-                QStringLiteral("button %1 \"%2\"").arg(described(button), button->text()), button->text());
+            set.add(QStringLiteral("button %1 \"%2\"").arg(described(button), button->text()), button->text(),
+                required, enabled);
         } else if (auto* box = qobject_cast<QGroupBox*>(widget); box && !box->title().isEmpty()) {
-            set.add(QStringLiteral("group box \"%1\"").arg(box->title()), box->title());
+            set.add(QStringLiteral("group box \"%1\"").arg(box->title()), box->title(), required, enabled);
         } else if (auto* label = qobject_cast<QLabel*>(widget)) {
             const QString text = label->textFormat() == Qt::RichText || Qt::mightBeRichText(label->text())
                 ? QTextDocumentFragment::fromHtml(label->text()).toPlainText()
                 : label->text();
             if (label->buddy()) {
-                set.add(QStringLiteral("label \"%1\"").arg(label->text()), label->text());
-            } else if (text.trimmed().endsWith(QLatin1Char(':'))) {
+                set.add(QStringLiteral("label \"%1\"").arg(label->text()), label->text(), required, enabled);
+            } else if (required && text.trimmed().endsWith(QLatin1Char(':'))) {
                 faults << QStringLiteral("label \"%1\" names a field but has no buddy").arg(label->text());
             }
         }
@@ -256,18 +271,31 @@ void walkAccessible(QAccessibleInterface* node, QWidget* top, std::set<QObject*>
             continue;
         const QString name = child->text(QAccessible::Name);
         const QString description = child->text(QAccessible::Description);
-        if (interactive(child->role()) && !insideCompositeControl(widget, top)) {
+        // A screen reader names the titled group a control is in before the control: the same name
+        // in two groups is told apart.
+        const auto addName = [&] {
+            const QGroupBox* group = titledGroupOf(widget, top);
+            (*names)[group ? group->title() + QStringLiteral(" > ") + name.trimmed() : name.trimmed()]
+                << described(widget);
+        };
+        // What the user acts on, and whatever the keyboard's focus can land on: a screen reader
+        // names each as the focus comes to it.
+        const bool named = interactive(child->role()) || child->state().focusable;
+        if (named && !insideCompositeControl(widget, top)) {
             if (name.trimmed().isEmpty()) {
                 faults
                     << QStringLiteral("%1 (role %2) has no name").arg(described(widget)).arg(child->role());
             } else if (names) {
-                // A screen reader names the titled group a control is in before the control: the
-                // same name in two groups is told apart.
-                const QGroupBox* group = titledGroupOf(widget, top);
-                (*names)[group ? group->title() + QStringLiteral(" > ") + name.trimmed() : name.trimmed()]
-                    << described(widget);
+                addName();
             }
+        } else if (named && names && child->state().focusable && !name.trimmed().isEmpty()) {
+            // A part of a control that takes the focus with a name of its own (a calendar's table
+            // of days) is told apart from the control by it.
+            addName();
         }
+        // Blanks that line a text up are read out as pauses, or not at all: a name is plain.
+        if (named && name != name.simplified())
+            faults << QStringLiteral("%1 has a padded name: \"%2\"").arg(described(widget), name);
         if (markup(name))
             faults << QStringLiteral("%1 has markup in its name: %2").arg(described(widget), name);
         if (markup(description))
@@ -277,12 +305,36 @@ void walkAccessible(QAccessibleInterface* node, QWidget* top, std::set<QObject*>
     }
 }
 
+// The current row of a list, tree or table, where the focus lands in it, as a screen reader reads
+// it: the text its item gives for that, or else the one it shows.
+QStringList currentItemFaults(QWidget* shown)
+{
+    QStringList faults;
+    for (QAbstractItemView* view : shown->findChildren<QAbstractItemView*>()) {
+        if (!view->isVisibleTo(shown) || view->focusPolicy() == Qt::NoFocus
+            || insideCompositeControl(view, shown))
+            continue;
+        const QModelIndex current = view->currentIndex();
+        if (!current.isValid())
+            continue;
+        QString name = current.data(Qt::AccessibleTextRole).toString();
+        if (name.isEmpty())
+            name = current.data(Qt::DisplayRole).toString();
+        if (name.trimmed().isEmpty())
+            faults << QStringLiteral("the current item (row %1, column %2) of %3 is read as an empty name")
+                          .arg(current.row())
+                          .arg(current.column())
+                          .arg(described(view));
+    }
+    return faults;
+}
+
 QStringList accessibleFaults(QWidget* shown)
 {
     QStringList faults;
     std::set<QObject*> seen;
     walkAccessible(QAccessible::queryAccessibleInterface(shown), shown, seen, faults, 0);
-    return faults;
+    return faults + currentItemFaults(shown);
 }
 
 QStringList sharedNameFaults(QWidget* shown)

@@ -237,35 +237,54 @@ TEST_P(StandardKeys, TheKeyTriggersTheWindowsOwnActionOnlyWhileItIsEnabled)
 INSTANTIATE_TEST_SUITE_P(EveryWindow, StandardKeys, ::testing::ValuesIn(rows()),
     [](const ::testing::TestParamInfo<KeyRow>& info) { return info.param.name; });
 
+// The two editors, and the keys that format their text.
+const struct
+{
+    const char* name;
+    OpenWindow open;
+} FormatEditors[] = {{"document editor", documentEditor}, {"message editor", messageEditor}};
+
+const struct
+{
+    const char* action;
+    QKeySequence::StandardKey key;
+    // The letter the key is pressed with, beside Ctrl.
+    Qt::Key letter;
+    std::function<bool(const QTextCharFormat&)> formatted;
+} FormatKeys[] = {
+    {"Bold", QKeySequence::Bold, Qt::Key_B,
+        [](const QTextCharFormat& f) { return f.fontWeight() >= QFont::Bold; }},
+    {"Italic", QKeySequence::Italic, Qt::Key_I, [](const QTextCharFormat& f) { return f.fontItalic(); }},
+    {"Underline", QKeySequence::Underline, Qt::Key_U,
+        [](const QTextCharFormat& f) { return f.fontUnderline(); }},
+};
+
+// The editor opened, shown and active, and its text with the keyboard's focus; none when it did
+// not open.
+AbstractTextEditor* focusedEditor(WindowCloseFixture& f, const OpenWindow& open)
+{
+    AbstractMainWindow* window = open(f);
+    if (!window)
+        return nullptr;
+    window->show();
+    f.activate(window);
+    if (!QTest::qWaitForWindowActive(window, 5000))
+        return nullptr;
+    AbstractTextEditor* text = window->findChild<AbstractTextEditor*>();
+    if (text)
+        text->setFocus();
+    return text;
+}
+
 // Ctrl+B, Ctrl+I and Ctrl+U in both editors format the words selected as the Format menu does,
 // and the menu shows each key beside its item.
 TEST_F(WindowCloseFixture, FormatKeysFormatTheSelectionInBothEditorsAndTheirMenuShowsThem)
 {
-    const struct
-    {
-        const char* editor;
-        OpenWindow open;
-    } editors[] = {{"document editor", documentEditor}, {"message editor", messageEditor}};
-    const struct
-    {
-        const char* action;
-        QKeySequence::StandardKey key;
-        std::function<bool(const QTextCharFormat&)> formatted;
-    } formats[] = {
-        {"Bold", QKeySequence::Bold, [](const QTextCharFormat& f) { return f.fontWeight() >= QFont::Bold; }},
-        {"Italic", QKeySequence::Italic, [](const QTextCharFormat& f) { return f.fontItalic(); }},
-        {"Underline", QKeySequence::Underline, [](const QTextCharFormat& f) { return f.fontUnderline(); }},
-    };
-    for (const auto& e : editors) {
-        SCOPED_TRACE(e.editor);
-        const QPointer<AbstractMainWindow> window = e.open(*this);
-        ASSERT_TRUE(window);
-        window->show();
-        activate(window);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window, 5000));
-        AbstractTextEditor* text = window->findChild<AbstractTextEditor*>();
+    for (const auto& e : FormatEditors) {
+        SCOPED_TRACE(e.name);
+        AbstractTextEditor* text = focusedEditor(*this, e.open);
         ASSERT_TRUE(text);
-        text->setFocus();
+        QWidget* window = text->window();
         QTest::keyClicks(text, QStringLiteral("Risks"));
         QTest::keySequence(text, QKeySequence(QKeySequence::SelectAll));
         auto* format = window->findChild<QMenu*>();
@@ -273,7 +292,7 @@ TEST_F(WindowCloseFixture, FormatKeysFormatTheSelectionInBothEditorsAndTheirMenu
             if (menu->menuAction()->text().remove(QLatin1Char('&')) == QLatin1String("Format"))
                 format = menu;
         }
-        for (const auto& f : formats) {
+        for (const auto& f : FormatKeys) {
             SCOPED_TRACE(f.action);
             QAction* action = findAction(window, f.action);
             ASSERT_TRUE(action);
@@ -285,6 +304,70 @@ TEST_F(WindowCloseFixture, FormatKeysFormatTheSelectionInBothEditorsAndTheirMenu
             EXPECT_TRUE(action->isChecked());
             // The key keeps the selection it formatted.
             EXPECT_TRUE(text->textCursor().selectedText().contains(QStringLiteral("Risks")));
+        }
+        text->document()->setModified(false);
+        deleteOpenedWindows();
+    }
+}
+
+// Ctrl+B, Ctrl+I and Ctrl+U with nothing selected act as in a word processor: at the end of a word
+// or in white space the key sets the format of what is typed next, so that the key, a word, the
+// key again and more words leave the more words plain and the word before the first key as it
+// was; inside a word the key formats that word. Real key events, in both editors.
+TEST_F(WindowCloseFixture, FormatKeysWithoutSelectionFormatWhatIsTypedNextInBothEditors)
+{
+    // What is typed before the first key; how far the cursor then goes back into it; and which of
+    // its letters the key formats.
+    const struct
+    {
+        const char* where;
+        const char* before;
+        int back;
+        bool formatsTheWord;
+    } places[] = {
+        {"on an empty line", "", 0, false},
+        {"at the end of a word", "Risks", 0, false},
+        {"in white space after a word", "Risks ", 0, false},
+        {"inside a word", "Risks", 2, true},
+    };
+    for (const auto& e : FormatEditors) {
+        SCOPED_TRACE(e.name);
+        AbstractTextEditor* text = focusedEditor(*this, e.open);
+        ASSERT_TRUE(text);
+        for (const auto& f : FormatKeys) {
+            for (const auto& p : places) {
+                SCOPED_TRACE(std::string(f.action) + " " + p.where);
+                text->clear();
+                const QString before = QString::fromLatin1(p.before);
+                QTest::keyClicks(text, before);
+                for (int step = 0; step < p.back; ++step)
+                    QTest::keyClick(text, Qt::Key_Left);
+                QTest::keyClick(text, f.letter, Qt::ControlModifier);
+                // The letter at the position, as the document holds it.
+                const auto formattedAt = [&](int position) {
+                    QTextCursor cursor(text->document());
+                    cursor.setPosition(position + 1);
+                    return f.formatted(cursor.charFormat());
+                };
+                for (int at = 0; at < before.size(); ++at)
+                    EXPECT_EQ(formattedAt(at), p.formatsTheWord)
+                        << "letter " << at << " of \"" << p.before << "\"";
+                if (p.back > 0)
+                    continue;
+                const QString word = QStringLiteral("word");
+                const QString more = QStringLiteral(" more");
+                QTest::keyClicks(text, word);
+                QTest::keyClick(text, f.letter, Qt::ControlModifier);
+                QTest::keyClicks(text, more);
+                ASSERT_EQ(text->toPlainText(), before + word + more);
+                for (int at = 0; at < before.size(); ++at)
+                    EXPECT_FALSE(formattedAt(at)) << "letter " << at << " of \"" << p.before << "\"";
+                for (int at = before.size(); at < before.size() + word.size(); ++at)
+                    EXPECT_TRUE(formattedAt(at)) << "letter " << at - before.size() << " of the word";
+                for (int at = before.size() + word.size(); at < text->toPlainText().size(); ++at)
+                    EXPECT_FALSE(formattedAt(at))
+                        << "letter " << at - before.size() - word.size() << " typed after the second key";
+            }
         }
         text->document()->setModified(false);
         deleteOpenedWindows();

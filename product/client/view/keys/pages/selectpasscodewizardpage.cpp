@@ -146,6 +146,8 @@ void SelectPasscodeWizardPage::initializeLayout()
     for (int i = 0; i < 12; ++i) {
         auto* key = new QPushButton(Linguist::tr(keys[i].text), this);
         key->setObjectName(QStringLiteral("passcode%1Button").arg(i + 1));
+        // The blanks line the labels up; a screen reader reads the digit and its letters alone.
+        key->setAccessibleName(key->text().simplified());
         key->setFont(font);
         key->setFocusPolicy(Qt::NoFocus);
         if (keys[i].icon)

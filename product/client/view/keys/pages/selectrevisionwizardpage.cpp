@@ -55,6 +55,8 @@ void SelectRevisionWizardPage::initializeWidgets()
     m_currentRevisionRadioButton->setObjectName(QStringLiteral("currentRevisionRadioButton"));
     m_previousRevisionRadioButton->setObjectName(QStringLiteral("previousRevisionRadioButton"));
     m_revisionHistoryListWidget->setObjectName(QStringLiteral("revisionHistoryListWidget"));
+    // The list shows below the choice it belongs to, without a label of its own.
+    m_revisionHistoryListWidget->setAccessibleName(tr("RevisionHistoryName"));
     m_currentRevisionRadioButton->setChecked(true);
     m_line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
     m_revisionHistoryListWidget->setSelectionMode(QAbstractItemView::SingleSelection);
