@@ -804,7 +804,10 @@ struct TestServer::Impl
             } else {
                 reply = request.decrypted ? answer(request) : ServerReply::error(DecryptionError, 0);
             }
-            if (sessionKnown && request.majorOpcode != AuthenticateUser && !reply.sessionId)
+            // A request the session's key did not open may not be of that session at all: its id
+            // stays as it was.
+            if (sessionKnown && request.decrypted && request.majorOpcode != AuthenticateUser
+                && !reply.sessionId)
                 reply.sessionId = renewSession(request);
         }
         ReplyFrame out = seal(request, reply, key);
