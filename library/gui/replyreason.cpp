@@ -1,5 +1,7 @@
 #include "replyreason.h"
 
+#include "network/servererror.h"
+
 #include "sqldiagrec3.pb.h"
 #include "sqlstate.h"
 
@@ -89,8 +91,12 @@ QString reason(common::Ercode majorErcode, common::Ercode minorErcode,
         return noReply();
     if (majorErcode == BadSessionErcode)
         return shared(QT_TRANSLATE_NOOP("Linguist", "SessionEndedReason"));
+    // In the error's own words, the pair beside them for whoever the user asks for help.
     if (majorErcode != 0 || minorErcode != 0)
-        return shared(QT_TRANSLATE_NOOP("Linguist", "ServerErrorReason")).arg(majorErcode).arg(minorErcode);
+        return shared(QT_TRANSLATE_NOOP("Linguist", "ServerErrorReason"))
+            .arg(QCoreApplication::translate(servererror::TextContext, servererror::textKey(majorErcode)))
+            .arg(majorErcode)
+            .arg(minorErcode);
     if (!diagnostic)
         return unreadableReply();
     const std::int32_t state = diagnostic->sqlc();

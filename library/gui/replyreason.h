@@ -25,7 +25,8 @@ enum class Action { Write, Delete, Read };
 // The reason of a failed exchange or refused reply. The error pair comes first: the client's
 // pairs of common::noreply and (1, 1) mean that no usable reply came back (to a write that left,
 // (-1, 2) says that it may or may not have been carried out; (-1, 3) that the reply was too
-// large), any other pair but (0, 0) that the server refused the request. With the pair (0, 0),
+// large), any other pair but (0, 0) that the server refused the request, in the text of its error
+// code (servererror), never by the bare pair. With the pair (0, 0),
 // no diagnostic means a reply that could not be read; then the SQLSTATE of the diagnostic names
 // the refusal; a diagnostic without one, a write the server did not carry out (a return code of
 // 0). A session the server no longer knows is named as such, never by its error pair.

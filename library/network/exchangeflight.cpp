@@ -401,8 +401,7 @@ void ExchangeFlight::ended()
     }
     // A refusal of the session held may be its end: nothing more leaves until that is known,
     // unless an earlier exchange of its action must still leave before it can land.
-    if (m_outcome.replied && m_outcome.majorErcode == MessageDispatcher::m_BadSessionErcode
-        && m_sentSessionId == MessageDispatcher::getSessionId()
+    if (refusesSession() && m_sentSessionId == MessageDispatcher::getSessionId()
         && m_session == MessageDispatcher::sessionsEnded() && !waitsForAnEarlierOne()) {
         m_holdsLine = true;
         ExchangeLine::here().hold();
@@ -416,8 +415,7 @@ void ExchangeFlight::ended()
 
 bool ExchangeFlight::waitsForAReplacement() const
 {
-    if (!m_outcome.replied || m_outcome.majorErcode != MessageDispatcher::m_BadSessionErcode
-        || m_sentSessionId != MessageDispatcher::getSessionId()
+    if (!refusesSession() || m_sentSessionId != MessageDispatcher::getSessionId()
         || m_session != MessageDispatcher::sessionsEnded())
         return false;
     return std::any_of(
@@ -432,18 +430,32 @@ void ExchangeFlight::landThoseNoLongerWaiting()
     // A copy: landing changes the list.
     const std::vector<std::shared_ptr<ExchangeFlight>> started = t_started;
     for (const std::shared_ptr<ExchangeFlight>& flight : started) {
-        if (flight->m_ended && !flight->m_landed && flight->m_outcome.replied
-            && flight->m_outcome.majorErcode == MessageDispatcher::m_BadSessionErcode
+        if (flight->m_ended && !flight->m_landed && flight->refusesSession()
             && !flight->waitsForAnEarlierOne() && !flight->waitsForAReplacement())
             flight->landNow();
     }
 }
 
-bool ExchangeFlight::refusedForAReplacedId() const
+bool ExchangeFlight::refusesSession() const
 {
-    return m_outcome.replied && m_outcome.majorErcode == MessageDispatcher::m_BadSessionErcode
-        && m_majorOpcode != common::opcode::AuthenticateUser && !m_sentAgain
-        && m_session == MessageDispatcher::sessionsEnded() && !Cryptographer::instance()->isClear()
+    if (!m_outcome.replied)
+        return false;
+    if (m_outcome.majorErcode == MessageDispatcher::m_BadSessionErcode)
+        return true;
+    return m_outcome.majorErcode == MessageDispatcher::m_DecryptionErcode && m_sentAgain
+        && m_majorOpcode != common::opcode::AuthenticateUser;
+}
+
+bool ExchangeFlight::goesAgain() const
+{
+    if (!m_outcome.replied || m_sentAgain || m_majorOpcode == common::opcode::AuthenticateUser
+        || m_session != MessageDispatcher::sessionsEnded() || Cryptographer::instance()->isClear())
+        return false;
+    // A key that did not open the request says nothing yet of the session held: the id it was
+    // sent with may name another session now, or the request was damaged on its way.
+    if (m_outcome.majorErcode == MessageDispatcher::m_DecryptionErcode)
+        return true;
+    return m_outcome.majorErcode == MessageDispatcher::m_BadSessionErcode
         && m_sentSessionId != MessageDispatcher::getSessionId();
 }
 
@@ -489,8 +501,9 @@ void ExchangeFlight::landNow()
         return;
     // Judged as it lands, once the replies of the exchanges before it were taken: one of them may
     // have replaced the session id this one named. The server did not carry out a request it
-    // refused for an id it had replaced: it goes again, once, under the id held now.
-    if (refusedForAReplacedId()) {
+    // refused for an id it had replaced, nor one it could not open: it goes again, once, under the
+    // id held now.
+    if (goesAgain()) {
         releaseLine();
         sendAgain();
         return;
@@ -504,10 +517,8 @@ void ExchangeFlight::landNow()
     const bool sameSession = m_session == MessageDispatcher::sessionsEnded();
     m_outcome.ofHeldSession = sameSession && m_sentSessionId == MessageDispatcher::getSessionId();
     // Only a refusal of the id the client holds ends the session, and only while it lasts.
-    m_outcome.endsSession = m_outcome.replied
-        && m_outcome.majorErcode == MessageDispatcher::m_BadSessionErcode
-        && m_majorOpcode != common::opcode::AuthenticateUser && m_outcome.ofHeldSession
-        && !Cryptographer::instance()->isClear();
+    m_outcome.endsSession = refusesSession() && m_majorOpcode != common::opcode::AuthenticateUser
+        && m_outcome.ofHeldSession && !Cryptographer::instance()->isClear();
     m_outcome.afterSessionEnd = m_withoutSession || !sameSession || m_outcome.endsSession;
     if (m_outcome.endsSession && !m_sessionRefusalHandledByCaller)
         MessageDispatcher::tellSessionRefused();

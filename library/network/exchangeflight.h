@@ -27,8 +27,10 @@ class Message;
 // request was sealed with: a refusal of the id the client holds ends it (Outcome::endsSession);
 // a refusal of an id that a reply of the same session replaced after the request left was not
 // carried out, and the request goes once more under the id held now, in its place among its
-// action's exchanges. Once the session ended (endSession()) nothing of it is sent any more, and
-// what was in flight lands to nobody (Outcome::afterSessionEnd).
+// action's exchanges. A request the key of the session its id names did not open goes once more
+// the same way; refused so again under the id held, it ends the session as a refusal of the id
+// does: the id names a session that is not the client's. Once the session ended (endSession())
+// nothing of it is sent any more, and what was in flight lands to nobody (Outcome::afterSessionEnd).
 //
 // Exchanges go together, each on a connection of its own, in the order they were started, as
 // ExchangeLine lets them: up to six at once while the server keeps the session id, one at a time
@@ -276,9 +278,13 @@ private:
     // Whether its reply refuses the session id the client holds while another exchange sealed
     // with that id is still on the wire: that one's reply may name the id that replaced it.
     bool waitsForAReplacement() const;
-    // Whether it was refused for a session id that a reply of the same session replaced after it
-    // left: the server did not carry it out, and it goes once more under the id held now.
-    bool refusedForAReplacedId() const;
+    // Whether its reply refuses the session its request named: the bad-session error, or a key
+    // that did not open the request once more after it went again under the id held.
+    bool refusesSession() const;
+    // Whether the server did not carry it out and it goes once more under the id held now: it was
+    // refused for a session id that a reply of the same session replaced after it left, or the
+    // key of the session its id names did not open it.
+    bool goesAgain() const;
     void sendAgain();
     void releaseLine();
     void landNow();
@@ -292,7 +298,8 @@ private:
     const int m_action;
     std::string m_serverName;
     std::unique_ptr<Key> m_key;
-    // The request until it lands: one refused for a replaced session id goes once more.
+    // The request until it lands: one refused for a replaced session id, or not opened, goes once
+    // more.
     std::string m_request;
     // How many sessions had ended when it was started (MessageDispatcher::sessionsEnded()), and
     // whether a session was held then.

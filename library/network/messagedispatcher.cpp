@@ -80,9 +80,10 @@ bool MessageDispatcher::openReply(Message& message, int majorOpcode, int minorOp
 
 void MessageDispatcher::tookReply(int majorOpcode, int sealedSessionId, int replySessionId, int majorErcode)
 {
-    // Only while the session the request was sent in lasts; and a refusal of the session names
-    // no id worth taking.
-    if (m_sessionId != sealedSessionId || majorErcode == m_BadSessionErcode)
+    // Only while the session the request was sent in lasts; and a refusal of the session, or of a
+    // request the session's key did not open, names no id worth taking.
+    if (m_sessionId != sealedSessionId || majorErcode == m_BadSessionErcode
+        || majorErcode == m_DecryptionErcode)
         return;
     // A logon's reply names the session it opens, whose id the logon could not name.
     if (majorOpcode == common::opcode::AuthenticateUser)

@@ -64,12 +64,18 @@ public:
     // The error a server refuses a request with when it no longer knows the session the request
     // names: it was restarted, or it ended the session.
     static constexpr int m_BadSessionErcode = 66;
-    // Has observer called on the thread the exchange was started on as soon as a reply refuses a
-    // request with m_BadSessionErcode, when the request named the session id the client holds
-    // (not one a later reply replaced), so that the session ends in the client whichever window
-    // asked; returns the observer it replaces (empty: none). An exchange whose starter turns such
-    // a refusal into the end of the session itself (ExchangeFlight::
-    // setSessionRefusalHandledByCaller()) does not call it.
+    // The error a server refuses a request with when the key of the session its id names does not
+    // open it: a damaged request, or an id that names another session than the client's (a
+    // server that gave it again after a restart). Neither names a session id worth taking; the
+    // request goes once more under the id held (ExchangeFlight), and refused so again it refuses
+    // the session as m_BadSessionErcode does.
+    static constexpr int m_DecryptionErcode = 80;
+    // Has observer called on the thread the exchange was started on as soon as a reply refuses
+    // the session of a request (ExchangeFlight::Outcome::endsSession), when the request named the
+    // session id the client holds (not one a later reply replaced), so that the session ends in
+    // the client whichever window asked; returns the observer it replaces (empty: none). An
+    // exchange whose starter turns such a refusal into the end of the session itself
+    // (ExchangeFlight::setSessionRefusalHandledByCaller()) does not call it.
     static std::function<void()> setSessionRefusedObserver(std::function<void()> observer);
 
 private:
@@ -91,7 +97,8 @@ private:
         int& majorErcode, int& minorErcode, int& replySessionId, std::string& reply);
     // What a reply opened for a request sealed with sealedSessionId tells the process: the
     // session id it names is taken while the session the request was sent in lasts (and whether
-    // it kept the id, unless it answers a logon); a refusal of the session names none.
+    // it kept the id, unless it answers a logon); a refusal of the session names none, nor one of
+    // a request the session's key did not open.
     static void tookReply(int majorOpcode, int sealedSessionId, int replySessionId, int majorErcode);
     // Calls the session-refused observer: the server refused the session the client holds.
     static void tellSessionRefused();

@@ -881,7 +881,7 @@
     </message>
     <message>
         <source>ServerErrorReason</source>
-        <translation>The server refused the request (error %1, %2).</translation>
+        <translation>The server refused the request: %1 (error %2, %3).</translation>
     </message>
     <message>
         <source>SessionEndedReason</source>

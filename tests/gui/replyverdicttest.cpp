@@ -80,7 +80,7 @@ TEST(ReplyVerdict, JudgesEveryReplyByItsPairItsParseAndItsDiagnostic)
         {"delete of a record that is gone", op::DeleteDocument, 0, 0, deleted(0, "02000"), Verdict::Refused,
             "It no longer exists.", true, "02000"},
         {"server's error pair", op::UpdateDocument, 9, 2, std::string(), Verdict::Refused,
-            "The server refused the request (error 9, 2).", false},
+            "The server refused the request: proto parse from string error (error 9, 2).", false},
         {"write that left without a reply", op::UpdateDocument, -1, 2, std::string(), Verdict::Unknown,
             unknownWrite, false, "00000", replyverdict::Received::None},
         {"write whose reply was too large", op::UpdateDocument, -1, 3, std::string(), Verdict::Unknown,
@@ -113,7 +113,7 @@ TEST(ReplyVerdict, JudgesEveryReplyByItsPairItsParseAndItsDiagnostic)
         {"delete without a reply message", op::DeleteFolderKey, 0, 0, std::string(), Verdict::Done, QString(),
             false},
         {"delete without a reply message refused", op::DeleteFolderKey, 9, 2, std::string(), Verdict::Refused,
-            "The server refused the request (error 9, 2).", false},
+            "The server refused the request: proto parse from string error (error 9, 2).", false},
     };
     // Parsed by the judge, or where it was received (parse(), off the GUI thread): one verdict.
     const struct

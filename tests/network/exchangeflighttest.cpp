@@ -2,7 +2,8 @@
 // there is logged where it lands; a Cancel ends it at once, as not sent only while no byte of its
 // request has left; the exchanges of a new session go one at a time; a reply that comes in pieces
 // is read whole; a reply is opened and read on the transport thread; one given up while the
-// starting thread still makes it frees its place on the wire.
+// starting thread still makes it frees its place on the wire; a request the session's key did not
+// open goes once more, and refused so again ends the session.
 
 #include "network/exchangeflight.h"
 #include "network/exchangeline.h"
@@ -313,6 +314,61 @@ TEST_F(Flight, ACancelAfterTheLandingKeepsTheReply)
     EXPECT_TRUE(outcome.replied);
     EXPECT_EQ(outcome.reply, "echo request");
     EXPECT_EQ(MessageDispatcher::getSessionId(), 77);
+}
+
+// A request the key of the session its id names did not open (80) was not carried out: it goes
+// once more under the id held. Opened then, it is done and the session goes on. Refused so again,
+// the id names a session that is not the client's (another user's, on a server that gave the id
+// again after a restart): that refusal ends the session, told once, and the session the id names
+// is left as it was.
+TEST_F(Flight, ARequestTheKeyDidNotOpenGoesOnceMoreThenEndsTheSession)
+{
+    const struct
+    {
+        const char* name;
+        bool idOfAnother; // else the request was damaged on its way once
+        int majorErcode;
+        bool endsSession;
+    } cases[] = {
+        {"damaged once", false, 0, false},
+        {"the id names another user's session", true, 80, true},
+    };
+    server.setHandler(
+        37, [](const ServerRequest& request) { return ServerReply::ok("echo " + request.payload); });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int refusals = 0;
+        const auto previous = MessageDispatcher::setSessionRefusedObserver([&refusals] { ++refusals; });
+        int other = 0;
+        if (c.idOfAnother) {
+            other = server.openSession(2);
+            MessageDispatcher::setSessionId(other);
+        } else {
+            server.scriptNext(37, ServerReply::error(80, 0));
+        }
+        const int held = MessageDispatcher::getSessionId();
+        server.clearRequests();
+
+        StartedExchange started(37, 1, "request");
+        const ExchangeFlight::Outcome& outcome = started.land();
+
+        EXPECT_TRUE(outcome.replied);
+        EXPECT_EQ(outcome.majorErcode, c.majorErcode);
+        EXPECT_EQ(outcome.endsSession, c.endsSession);
+        EXPECT_EQ(refusals, c.endsSession ? 1 : 0);
+        if (!c.endsSession) {
+            EXPECT_EQ(outcome.reply, "echo request");
+        }
+        const std::vector<ServerRequest> requests = server.requests();
+        ASSERT_EQ(requests.size(), 2u);
+        for (const ServerRequest& request : requests)
+            EXPECT_EQ(request.sessionId, held);
+        EXPECT_EQ(MessageDispatcher::getSessionId(), held);
+        if (other != 0) {
+            EXPECT_EQ(server.sessionUser(other), 2);
+        }
+        MessageDispatcher::setSessionRefusedObserver(previous);
+    }
 }
 
 // Until a reply of a new session has kept its id, its exchanges go one at a time: the next is

@@ -22,9 +22,12 @@
 #include "updatefolderreply3.pb.h"
 #include "updatefolderrequest3.pb.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -179,6 +182,60 @@ TEST_F(StoreTest, ARequestUnderASessionNotIssuedOrEndedIsRefused)
         EXPECT_TRUE(refused.reply.empty());
         EXPECT_EQ(m_server.store().folderNamed("Late"), 0);
     }
+}
+
+// A server restarted on the same port gives no session id that its earlier run gave: from its data
+// file, or at random without one. A client still holding a session of the earlier run is refused as
+// holding a session the server does not know (66), and the request is never judged under the session
+// of the user who logged on since, whose key would not open it (80).
+TEST(TestServerRestart, GivesNoSessionIdOfAnEarlierRun)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    constexpr int Sessions = 3;
+    for (const bool withFile : {true, false}) {
+        SCOPED_TRACE(withFile ? "with a data file" : "in memory");
+        talvessa::test::resetClientSession();
+        TestServer::Options options;
+        if (withFile)
+            options.dataFile = dir.filePath(QStringLiteral("records.db")).toStdString();
+        std::set<int> earlier;
+        std::string heldKey;
+        {
+            TestServer first(options);
+            options.port = first.port();
+            first.addUser("jdoe", "Secret#1");
+            for (int i = 0; i < Sessions; ++i) {
+                ASSERT_TRUE(talvessa::test::logOn(first, "jdoe", "Secret#1").installed);
+                earlier.insert(MessageDispatcher::getSessionId());
+            }
+            heldKey.assign(reinterpret_cast<const char*>(Cryptographer::instance()->getEkey()),
+                Cryptographer::KeyLength);
+        }
+        const int held = MessageDispatcher::getSessionId();
+
+        TestServer again(options);
+        ASSERT_EQ(again.port(), options.port);
+        const qelt::data::User other = again.addUser("rsmith", "Secret#2");
+        std::vector<int> later;
+        for (int i = 0; i < Sessions; ++i) {
+            ASSERT_TRUE(talvessa::test::logOn(again, "rsmith", "Secret#2").installed);
+            later.push_back(MessageDispatcher::getSessionId());
+        }
+        for (const int id : later) {
+            EXPECT_GT(id, 0);
+            EXPECT_EQ(earlier.count(id), 0u) << id;
+        }
+
+        // The client of the earlier run comes back with the session it held.
+        std::memcpy(Cryptographer::instance()->getEkey(), heldKey.data(), Cryptographer::KeyLength);
+        MessageDispatcher::setSessionId(held);
+        const Exchange refused = sendRequest(40, qelt::data::SelectFolderRequest().SerializeAsString());
+        EXPECT_TRUE(refused.done);
+        EXPECT_EQ(refused.majorErcode, 66);
+        EXPECT_EQ(again.sessionUser(later.back()), other.user_id());
+    }
+    talvessa::test::resetClientSession();
 }
 
 TEST_F(StoreTest, SearchesKeepToTheirFolderAndJoinTheirCriteria)

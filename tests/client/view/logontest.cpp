@@ -114,8 +114,9 @@ TEST_F(Logon, WordsThatCannotBeReadAreToldInTheStatusBar)
         ServerReply reply;
         const char* why;
     } cases[] = {
-        {"refused", ServerReply::error(5, 2), "The server refused the request (error 5, 2)."},
-        {"unreadable", ServerReply::ok(std::string("\xff\xff\xff", 3)), "The server's reply could not be read."},
+        {"refused", ServerReply::error(5, 2), "The server refused the request: unknown error (error 5, 2)."},
+        {"unreadable", ServerReply::ok(std::string("\xff\xff\xff", 3)),
+            "The server's reply could not be read."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -317,7 +317,7 @@ TEST_F(FolderDocumentSearchDialogTest, AFailedExchangeOrAnUnparsableReplyLeavesN
                 m_server.setHandler(common::opcode::SelectDocument,
                     [](const ServerRequest&) { return ServerReply::error(5, 2); });
             },
-            "The server refused the request (error 5, 2)."},
+            "The server refused the request: unknown error (error 5, 2)."},
         {"server gone", [] { MessageDispatcher::setServerPort(TestServer::unusedPort()); },
             "No reply was received from the server."},
     };

@@ -6,9 +6,12 @@
 
 #include <sys/time.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 #include <map>
+#include <random>
 
 namespace talvessa::test {
 
@@ -69,7 +72,25 @@ CREATE TABLE IF NOT EXISTS user_group_users(
     description TEXT NOT NULL DEFAULT '', creation_date TEXT NOT NULL DEFAULT '',
     PRIMARY KEY(group_id, user_id));
 CREATE TABLE IF NOT EXISTS dictionary(user_id INTEGER NOT NULL, word TEXT NOT NULL, record BLOB NOT NULL);
+CREATE TABLE IF NOT EXISTS session_ids(id INTEGER PRIMARY KEY CHECK(id = 1), next INTEGER NOT NULL);
 )sql";
+
+// Session ids are taken from the store a block at a time, the block's end kept before its first id
+// is given: a server stopped or killed anywhere starts its next run past every id it gave.
+constexpr long long SessionIdBlock = 1000;
+// Where a store that never gave a session id starts: at random, far from where another run of a
+// store without a file (or with a new one) starts, and so far below the largest id the header's
+// 32-bit field carries that no run reaches it.
+constexpr long long FirstRandomSessionId = 1000000;
+constexpr long long LastRandomSessionId = 1000000000;
+constexpr long long LastSessionId = std::numeric_limits<std::int32_t>::max();
+
+long long randomSessionIdStart()
+{
+    std::random_device device;
+    std::uniform_int_distribution<long long> draw(FirstRandomSessionId, LastRandomSessionId);
+    return draw(device);
+}
 
 } // namespace
 
@@ -162,6 +183,24 @@ int Store::Impl::nextId(const char* table)
     return std::max(select.integer(0), 1001);
 }
 
+int Store::Impl::takeSessionId()
+{
+    if (nextSessionId == 0 || nextSessionId >= sessionIdBlockEnd) {
+        Statement select(db, "SELECT next FROM session_ids WHERE id = 1");
+        long long from = select.next() ? select.integer(0) : 0;
+        if (from <= 0 || from > LastSessionId - SessionIdBlock)
+            from = randomSessionIdStart();
+        Statement keep(db, "INSERT OR REPLACE INTO session_ids(id, next) VALUES(1, ?)");
+        keep.bind(from + SessionIdBlock);
+        if (keep.run() != SQLITE_DONE)
+            throw std::runtime_error(
+                std::string("store: the session ids were not kept: ") + sqlite3_errmsg(db));
+        nextSessionId = from;
+        sessionIdBlockEnd = from + SessionIdBlock;
+    }
+    return static_cast<int>(nextSessionId++);
+}
+
 std::optional<ServerReply> Store::Impl::answer(int me, const ServerRequest& request)
 {
     static const std::map<int, Handler Impl::*> handlers = {
@@ -237,6 +276,12 @@ std::string Store::now()
 {
     std::lock_guard<std::recursive_mutex> lock(d->mutex);
     return d->now();
+}
+
+int Store::takeSessionId()
+{
+    std::lock_guard<std::recursive_mutex> lock(d->mutex);
+    return d->takeSessionId();
 }
 
 } // namespace talvessa::test

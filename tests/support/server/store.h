@@ -82,6 +82,10 @@ public:
     // The current time as the store writes it into periods: microseconds, never the same twice.
     std::string now();
 
+    // A session id that neither this run nor an earlier one of a server on this store gave: the
+    // ids go on across runs in the store's file; a store without a file starts at random.
+    int takeSessionId();
+
     // ---- Users and groups.
     // Adds or replaces a user. An unset user_id gets a fresh one; a home folder and a root
     // message folder named by the record but missing are created for him, and unnamed ones

@@ -256,6 +256,7 @@ struct Store::Impl
     Outcome run(Statement& statement) { return Outcome::fromSqlite(statement.run(), db); }
     std::string now();
     int nextId(const char* table);
+    int takeSessionId();
     // The record that the query, bound to the ids, finds first.
     template <typename Record, typename... Ids> std::optional<Record> recordOf(const char* sql, Ids... ids)
     {
@@ -385,6 +386,9 @@ struct Store::Impl
     sqlite3* db = nullptr;
     mutable std::recursive_mutex mutex;
     long long lastMicros = 0;
+    // The session ids of the block taken from the store that are left to give.
+    long long nextSessionId = 0;
+    long long sessionIdBlockEnd = 0;
 };
 
 } // namespace talvessa::test

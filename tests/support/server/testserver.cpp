@@ -677,7 +677,7 @@ struct TestServer::Impl
         const bool replaced = fires(replaceSessionIdAt, request);
         if (!replaced && !changeSessionIds)
             return std::nullopt;
-        const int fresh = nextSessionId++;
+        const int fresh = store.takeSessionId();
         sessions[fresh] = open->second;
         sessions.erase(open);
         if (replaced && then == AfterTheReplacement::EndsAtTheOldIdsRefusal)
@@ -804,7 +804,10 @@ struct TestServer::Impl
             } else {
                 reply = request.decrypted ? answer(request) : ServerReply::error(DecryptionError, 0);
             }
-            if (sessionKnown && request.majorOpcode != AuthenticateUser && !reply.sessionId)
+            // A request the session's key did not open may not be of that session at all: its id
+            // stays as it was.
+            if (sessionKnown && request.decrypted && request.majorOpcode != AuthenticateUser
+                && !reply.sessionId)
                 reply.sessionId = renewSession(request);
         }
         ReplyFrame out = seal(request, reply, key);
@@ -922,7 +925,7 @@ struct TestServer::Impl
             int sessionId = 0;
             {
                 std::lock_guard<std::mutex> lock(mutex);
-                sessionId = nextSessionId++;
+                sessionId = store.takeSessionId();
                 sessions[sessionId] = session;
             }
             logonReply.set_user_session_inserted(true);
@@ -1148,7 +1151,6 @@ struct TestServer::Impl
     std::size_t underZeroKey = 0;
     std::map<int, std::vector<ServerReply>> scriptedReplies;
     std::map<int, Session> sessions;
-    int nextSessionId = 5001;
     Store store;
 };
 
@@ -1372,7 +1374,7 @@ std::size_t TestServer::requestsUnderTheZeroKey() const
 int TestServer::openSession(int userId)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
-    const int sessionId = d->nextSessionId++;
+    const int sessionId = d->store.takeSessionId();
     d->sessions[sessionId] = Impl::Session {randomBytes(16), userId};
     return sessionId;
 }

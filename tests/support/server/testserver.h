@@ -177,7 +177,10 @@ enum class Fault {
 // session) or the key of the session named in the header, records it, answers through the
 // handler scripted for its opcode (and tag), and seals the reply the same way. A request other
 // than the logon under a session id that the server did not issue, or whose session has ended,
-// is refused with the bad-session error pair (66, 0) unless a test scripted its answer.
+// is refused with the bad-session error pair (66, 0) unless a test scripted its answer; one under
+// a session it issued whose key does not open the request, with (80, 0). No session id is one that
+// an earlier run gave (Store::takeSessionId()), so a client left holding one after a restart is
+// refused as a session the server does not know, never taken for another user's session.
 //
 // Built in: the logon (3) checks the user-name hash and password against the users of the store,
 // really RSA-decrypting and -encrypting with the server keys, and opens a session with a fresh

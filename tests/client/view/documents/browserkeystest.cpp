@@ -143,9 +143,9 @@ TEST_F(BrowserFixture, RefusedKeyUpdateLeavesTheKeyNewAndIsToldByTheAsker)
         for (DocumentBrowserView* shownIn : {browser, other})
             EXPECT_TRUE(mainItem(shownIn, "Memo")->font().bold());
         EXPECT_EQ(browser->statusBar()->currentMessage().toStdString(),
-            byErrorPair
-                ? "The key of 'Memo' is still marked new. The server refused the request (error 5, 2)."
-                : "The key of 'Memo' is still marked new. The server did not carry it out.");
+            byErrorPair ? "The key of 'Memo' is still marked new. The server refused the request: unknown "
+                          "error (error 5, 2)."
+                        : "The key of 'Memo' is still marked new. The server did not carry it out.");
         EXPECT_TRUE(other->statusBar()->currentMessage().isEmpty());
         browser->statusBar()->clearMessage();
     }
@@ -185,8 +185,8 @@ TEST_F(BrowserFixture, FailedListingsAndOpeningsAreToldOnceByTheAsker)
         {"home folder refused", [&] { m_server.refuseNext(40, *common::sqlstate::pack("42501")); }, none,
             [browser] { clickHomeFolder(browser); }, listing, "You are not allowed to do this.", false},
         {"home groups refused", [&] { m_server.scriptNext(41, ServerReply::error(5, 2)); }, none,
-            [browser] { clickSide(browser, 1); }, listing, "The server refused the request (error 5, 2).",
-            false},
+            [browser] { clickSide(browser, 1); }, listing,
+            "The server refused the request: unknown error (error 5, 2).", false},
         {"keyring without reply", [&] { m_server.setFault(Fault::Silence); }, none,
             trigger("Plan", "OpenItemKeyring"), "The keyring of 'Plan' could not be opened.", noReply, true},
         {"keyring refused", [&] { m_server.refuseNext(36, *common::sqlstate::pack("42501")); }, none,

@@ -613,7 +613,7 @@ TEST_F(BrowserFixture, RefusedChangesLeaveEveryWindowAsItWasAndAreToldOnceByTheA
             trigger("Plan", "DeleteItem"), "The document 'Plan' was not deleted.", notAllowed},
         {"document delete failed", [&] { m_server.scriptNext(7, ServerReply::error(2, 1)); }, confirm,
             trigger("Plan", "DeleteItem"), "The document 'Plan' was not deleted.",
-            "The server refused the request (error 2, 0)."},
+            "The server refused the request: unknown error (error 2, 0)."},
         // A return code that says done beside an SQLSTATE that says refused: the browser and the
         // editor's manager judge it by one rule, so the document stays listed and its editor open.
         {"document delete done with an SQLSTATE",

@@ -95,5 +95,5 @@ TEST_F(RefusalBox, TheEditorShowsTheReasonBesideTheRefusal)
     settle();
     EXPECT_TRUE(driver.verify());
     expectRefusal(refusal, QStringLiteral("The document 'Plan' was not saved."),
-        QStringLiteral("The server refused the request (error 15, 0)."));
+        QStringLiteral("The server refused the request: service bad document id error (error 15, 0)."));
 }

@@ -358,7 +358,8 @@ TEST_F(RestoreWizard, ARestoreTheServerDidNotDoIsTold)
             "The document 'Memo' was not restored.", "The server did not carry it out."},
         {"refused by its error pair",
             [](talvessa::test::TestServer& server) { server.scriptNext(22, ServerReply::error(5, 2)); },
-            "The document 'Memo' was not restored.", "The server refused the request (error 5, 2)."},
+            "The document 'Memo' was not restored.",
+            "The server refused the request: unknown error (error 5, 2)."},
         {"no reply",
             [](talvessa::test::TestServer& server) {
                 server.setFrameHook([](talvessa::test::ReplyFrame& frame) {
@@ -803,7 +804,8 @@ TEST_F(RestoreWizard, ReadsThatFailAreToldAndNeverTakenForEmptyOrFree)
             EXPECT_TRUE(told.startsWith(notRead)) << told.toStdString();
             EXPECT_GT(told.size(), notRead.size());
             if (!lost) {
-                EXPECT_TRUE(told.endsWith(QStringLiteral("The server refused the request (error 5, 2).")))
+                EXPECT_TRUE(told.endsWith(
+                    QStringLiteral("The server refused the request: unknown error (error 5, 2).")))
                     << told.toStdString();
             }
             if (read.told == Where::DocumentPageWarning) {

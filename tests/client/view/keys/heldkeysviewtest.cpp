@@ -465,7 +465,8 @@ struct OpenCase
 const OpenCase openCases[] = {
     {"Opens", ServerAnswer::Opens, nullptr},
     {"KeyRefused", ServerAnswer::KeyRefused, "You are not allowed to do this."},
-    {"DocumentRefused", ServerAnswer::DocumentRefused, "The server refused the request (error 9, 2)."},
+    {"DocumentRefused", ServerAnswer::DocumentRefused,
+        "The server refused the request: proto parse from string error (error 9, 2)."},
     {"DocumentGone", ServerAnswer::DocumentGone, "It no longer exists."},
 };
 

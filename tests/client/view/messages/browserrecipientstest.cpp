@@ -526,7 +526,7 @@ TEST_F(BrowserRecipientsTest, SortingByToWaitsForEveryName)
 // and every row still waiting is marked. A new listing reads them all again and the marks go.
 TEST_F(BrowserRecipientsTest, ARowWhoseNamesCannotBeReadIsMarkedOnItsOwn)
 {
-    const QString refused = QStringLiteral("The server refused the request (error 5, 2).");
+    const QString refused = QStringLiteral("The server refused the request: unknown error (error 5, 2).");
     const QString unreadable = QStringLiteral("The server's reply could not be read.");
     const struct
     {

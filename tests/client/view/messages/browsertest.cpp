@@ -755,7 +755,7 @@ TEST_F(BrowserTest, AMarkReadTheServerDidNotDoLeavesTheMessageUnread)
             [](talvessa::test::TestServer& server) {
                 server.scriptNext(common::opcode::UpdateMessageUser, ServerReply::error(5, 2));
             },
-            "The server refused the request (error 5, 2)."},
+            "The server refused the request: unknown error (error 5, 2)."},
         {"diagnostic",
             [](talvessa::test::TestServer& server) {
                 server.refuseNext(common::opcode::UpdateMessageUser, common::sqlstate::ForeignKeyViolation);
@@ -868,7 +868,7 @@ TEST_F(BrowserTest, ListsThatCannotBeReadAreToldInTheStatusBar)
             const ServerReply failure
                 = byErrorPair ? ServerReply::error(5, 2) : ServerReply::ok(std::string("\xff\xff\xff", 3));
             const QString reason = byErrorPair
-                ? QStringLiteral("The server refused the request (error 5, 2).")
+                ? QStringLiteral("The server refused the request: unknown error (error 5, 2).")
                 : QStringLiteral("The server's reply could not be read.");
             // The listing fails, not the reads of the rows' names that come after it.
             for (const int opcode : c.failing)

@@ -1147,7 +1147,8 @@ TEST_F(EditorTest, AFailedKeyReadOffersNoKeysAndSaysSo)
         QString why;
     };
     const Case cases[] = {
-        {"error pair", ServerReply::error(2, 1), "The server refused the request (error 2, 0)."},
+        {"error pair", ServerReply::error(2, 1),
+            "The server refused the request: unknown error (error 2, 0)."},
         {"reply that does not parse", ServerReply::ok("\xff\xff\xff"),
             "The server's reply could not be read."},
         {"refused", ServerReply::ok(refused.SerializeAsString()), "You are not allowed to do this."},

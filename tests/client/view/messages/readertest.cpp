@@ -400,7 +400,8 @@ TEST_F(ReaderTest, AFailedKeyReadIsToldAsSuch)
         QString why;
     };
     const Case cases[] = {
-        {"error pair", ServerReply::error(2, 1), "The server refused the request (error 2, 0)."},
+        {"error pair", ServerReply::error(2, 1),
+            "The server refused the request: unknown error (error 2, 0)."},
         {"refused", ServerReply::ok(refused.SerializeAsString()), "You are not allowed to do this."},
     };
     for (const Case& testCase : cases) {

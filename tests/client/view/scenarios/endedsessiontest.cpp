@@ -1,7 +1,9 @@
 // A session the server no longer knows (it was restarted, or the session ended) while the client
 // still holds it: the server refuses the next request with the bad-session error pair. The client
 // installs nothing of what it asked for, records the refusal with its reason, and ends the session
-// itself: one box says so, the windows close as at logoff and the logon dialog opens.
+// itself: one box says so, the windows close as at logoff and the logon dialog opens. So too when
+// the id the client holds names another user's session (a server that gave it again after a
+// restart), whose key does not open the client's request, again when it goes once more.
 
 #include "scenariofixture.h"
 
@@ -42,9 +44,11 @@
 #include <QToolBar>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace talvessa::test {
@@ -58,6 +62,26 @@ void endSessionOnTheServer(TestServer& server)
     ASSERT_NE(server.sessionUser(session), 0);
     ASSERT_TRUE(exchange(4, 1, std::string()).replied);
     ASSERT_EQ(server.sessionUser(session), 0);
+}
+
+// How the session the client holds is lost to it.
+enum class Loss {
+    // The server ended it: a request under its id is refused as naming no session (66).
+    Ended,
+    // Its id names another user's session, as after a restart of a server that gives ids again:
+    // that session's key does not open the client's request (80), nor the request sent once more.
+    IdOfAnother,
+};
+
+// Loses the session the client holds as how says; the id of the other user's session, if any.
+int loseSession(TestServer& server, Loss how, int otherUserId)
+{
+    endSessionOnTheServer(server);
+    if (how == Loss::Ended)
+        return 0;
+    const int other = server.openSession(otherUserId);
+    MessageDispatcher::setSessionId(other);
+    return other;
 }
 
 // Runs the event loop until the driver has given every answer, and deletes what was closed.
@@ -170,7 +194,8 @@ struct EndedSessionPath
     QString kept;
 };
 
-class EndedSessionTest : public ScenarioFixture, public ::testing::WithParamInterface<EndedSessionPath>
+class EndedSessionTest : public ScenarioFixture,
+                         public ::testing::WithParamInterface<std::tuple<EndedSessionPath, Loss>>
 {
 public:
     using ScenarioFixture::action;
@@ -264,14 +289,20 @@ public:
     }
 };
 
-std::string pathName(const ::testing::TestParamInfo<EndedSessionPath>& info)
+std::string pathName(const ::testing::TestParamInfo<std::tuple<EndedSessionPath, Loss>>& info)
 {
-    return info.param.name;
+    return std::string(std::get<0>(info.param).name)
+        + (std::get<1>(info.param) == Loss::Ended ? "_Ended" : "_IdOfAnother");
 }
 
 void PrintTo(const EndedSessionPath& path, std::ostream* os)
 {
     *os << path.name;
+}
+
+void PrintTo(Loss loss, std::ostream* os)
+{
+    *os << (loss == Loss::Ended ? "ended" : "id of another");
 }
 
 AbstractMainWindow* noWindow(EndedSessionTest&)
@@ -395,10 +426,11 @@ QStringList shownTexts()
 // server is stored in the settings.
 TEST_P(EndedSessionTest, IsToldFirstAndOnceAndCostsNothingTyped)
 {
-    const EndedSessionPath& path = GetParam();
+    const EndedSessionPath& path = std::get<0>(GetParam());
     store().addUserGroup(m_user.user_id(), "Friends");
     const QPointer<AbstractMainWindow> window = path.prepare(*this);
-    endSessionOnTheServer(m_server);
+    const int other = loseSession(m_server, std::get<1>(GetParam()), m_other.user_id());
+    const std::map<int, qelt::data::Document> documents = store().documents();
 
     ModalDriver driver;
     if (path.answerFirst)
@@ -431,8 +463,17 @@ TEST_P(EndedSessionTest, IsToldFirstAndOnceAndCostsNothingTyped)
     EXPECT_EQ(port, QString::number(m_server.port()));
     EXPECT_EQ(user, QString::fromLatin1(UserName));
     EXPECT_FALSE(loggedOn());
-    for (const QString& text : shownTexts())
+    for (const QString& text : shownTexts()) {
         EXPECT_FALSE(text.contains(QStringLiteral("66"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("80"))) << text.toStdString();
+    }
+    // Nothing was written, and the session the id named is still the other user's.
+    EXPECT_EQ(store().documents().size(), documents.size());
+    for (const auto& [id, document] : documents)
+        EXPECT_EQ(store().document(id).document_body(), document.document_body()) << id;
+    if (other != 0) {
+        EXPECT_EQ(m_server.sessionUser(other), m_other.user_id());
+    }
 
     // Only a window with unsaved changes is left, with them, and nothing of it can be saved.
     QList<AbstractMainWindow*> open;
@@ -464,7 +505,10 @@ TEST_P(EndedSessionTest, IsToldFirstAndOnceAndCostsNothingTyped)
         << state->text().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, EndedSessionTest, ::testing::ValuesIn(endedSessionPaths), pathName);
+INSTANTIATE_TEST_SUITE_P(Paths, EndedSessionTest,
+    ::testing::Combine(
+        ::testing::ValuesIn(endedSessionPaths), ::testing::Values(Loss::Ended, Loss::IdOfAnother)),
+    pathName);
 
 // A window cut off from its session (told that the session ended, and not closed yet, or kept
 // open with unsaved text) takes no reply, whichever receiveReply it has: what the store answers

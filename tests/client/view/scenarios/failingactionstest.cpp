@@ -851,7 +851,8 @@ TEST_P(FailingActionTest, IsToldOnceInTheWindowThatAskedWithTheReason)
         reason = QStringLiteral("You are not allowed to do this.");
     } else if (refused) {
         m_server.scriptNext(a.opcode, ServerReply::error(9, 2));
-        reason = QStringLiteral("The server refused the request (error 9, 2).");
+        reason
+            = QStringLiteral("The server refused the request: proto parse from string error (error 9, 2).");
     } else if (notSent) {
         // Nothing listens on the port any more: the connection is refused before anything leaves.
         closedPort = TestServer::unusedPort();

@@ -283,7 +283,7 @@ TEST_P(ListPanes, AListingNotReadSaysSoInItsPane)
         });
     }
     const QString told = QStringLiteral("This could not be read from the server: ")
-        + (refused ? QStringLiteral("The server refused the request (error 5, 2).")
+        + (refused ? QStringLiteral("The server refused the request: unknown error (error 5, 2).")
                    : QStringLiteral("Cancelled before the server answered."));
 
     QString shown;

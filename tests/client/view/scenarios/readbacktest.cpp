@@ -347,7 +347,7 @@ TEST_F(StoredRecordTest, TellsARecordTheServerNoLongerHoldsFromARead)
             false, false, QStringLiteral("You are not allowed to do this.")},
         {"refused by its error pair", kept,
             [](TestServer& server) { server.scriptNext(op::SelectDocument, ServerReply::error(5, 2)); },
-            false, false, QStringLiteral("The server refused the request (error 5, 2).")},
+            false, false, QStringLiteral("The server refused the request: unknown error (error 5, 2).")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -185,7 +185,7 @@ TEST_F(UserGroupsFixture, WithoutGroupsOnlyNewGroupIsOffered)
     } cases[] = {
         {"NoGroups", [](const ServerRequest&) { return ServerReply::ok(); }, QString()},
         {"RefusedExchange", [](const ServerRequest&) { return ServerReply::error(7, 3); },
-            QStringLiteral("The server refused the request (error 7, 3).")},
+            QStringLiteral("The server refused the request: database prepare statement error (error 7, 3).")},
         {"UnparsableReply",
             [](const ServerRequest&) { return ServerReply::ok(std::string("\xff\xff\xff", 3)); },
             QStringLiteral("The server's reply could not be read.")},
@@ -272,8 +272,8 @@ TEST_F(UserGroupsFixture, SelectingAGroupListsItsMembersAgain)
     ASSERT_EQ(driver.seen().size(), 1u);
     EXPECT_EQ(driver.seen()[0].text,
         QStringLiteral("The members of the group 'Team' could not be read from the server."));
-    EXPECT_EQ(
-        driver.seen()[0].informativeText, QStringLiteral("The server refused the request (error 5, 2)."));
+    EXPECT_EQ(driver.seen()[0].informativeText,
+        QStringLiteral("The server refused the request: unknown error (error 5, 2)."));
     EXPECT_EQ(driver.seen()[0].window, window);
     EXPECT_TRUE(memberTexts(window).isEmpty());
     EXPECT_EQ(modeName(window), "modeUserGroupSelected");
@@ -298,11 +298,11 @@ TEST_F(UserGroupsFixture, AFailedReadIsAPlainWarningWithOneButton)
     EXPECT_TRUE(driver.verify());
     ASSERT_EQ(driver.seen().size(), 1u);
     talvessa::test::expectPlainWarning(box);
-    EXPECT_EQ(
-        driver.seen()[0].informativeText, QStringLiteral("The server refused the request (error 5, 2)."));
+    EXPECT_EQ(driver.seen()[0].informativeText,
+        QStringLiteral("The server refused the request: unknown error (error 5, 2)."));
     EXPECT_EQ(panenotice::text(mainPane(window)),
-        QStringLiteral("This could not be read from the server: The server refused the request (error 5, "
-                       "2)."));
+        QStringLiteral("This could not be read from the server: "
+                       "The server refused the request: unknown error (error 5, 2)."));
     // Another group read, its members are listed and the notice goes.
     m_server.clearHandlers();
     selectGroup(window, 0);

@@ -307,7 +307,7 @@ TEST_F(UserGroupsFixture, RefusedRequestsLeaveEveryWindowAsItWas)
             [](talvessa::test::TestServer& server, int opcode) {
                 server.setHandler(opcode, [](const ServerRequest&) { return ServerReply::error(5, 2); });
             },
-            "The server refused the request (error 5, 2)."},
+            "The server refused the request: unknown error (error 5, 2)."},
     };
     const std::vector<int> groupIds = storeGroupIds();
     for (const auto& refusal : refusals) {
