@@ -1829,6 +1829,10 @@
         <source>SessionEndedChangesKept</source>
         <translation>These windows stay open with the changes you had not saved. They can no longer be saved, but you can still copy, export or print them before you close the windows:</translation>
     </message>
+    <message>
+        <source>LogOnClosesChangesOfEndedSession</source>
+        <translation>Windows left open from the session that ended hold changes that were not saved, made by another user or on another server. They close before this logon goes on, and their changes are lost. Close them and log on? Cancel keeps them open and does not log on.</translation>
+    </message>
 </context>
 <context>
     <name>NetworkDialog</name>

@@ -253,6 +253,19 @@ std::optional<GoneRecord> AbstractMainWindow::shownRecord() const
     return std::nullopt;
 }
 
+const SessionOwner& AbstractMainWindow::sessionOwner() const
+{
+    return m_owner;
+}
+
+void AbstractMainWindow::closeDiscardingEndedSession()
+{
+    if (!sessionEnded())
+        return;
+    m_discardEndedSession = true;
+    closeFor(CloseReason::SessionEnded);
+}
+
 void AbstractMainWindow::recordNews(const RecordNotice& notice)
 {
     if (notice.change == RecordNotice::Change::Gone && shownRecord() == notice.ids)
@@ -326,7 +339,7 @@ bool AbstractMainWindow::askAsClose(const std::function<bool()>& question)
 bool AbstractMainWindow::askEndedSessionClose()
 {
     const QString unsaved = unsavedChanges();
-    if (unsaved.isEmpty())
+    if (unsaved.isEmpty() || m_discardEndedSession)
         return true;
     // Nothing can be saved any more: the question is whether the changes go.
     QMessageBox box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(),

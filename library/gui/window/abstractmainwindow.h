@@ -5,6 +5,7 @@
 #include "recordgone.h"
 #include "recordnotice.h"
 #include "recordwatch.h"
+#include "sessionowner.h"
 #include "writegate.h"
 
 #include "component/icomponent.h"
@@ -132,6 +133,12 @@ public:
     bool leaveEndedSession();
     // True once leaveEndedSession() was called.
     bool sessionEnded() const;
+    // The user and server of the session the window was opened in, kept after it ended.
+    const SessionOwner& sessionOwner() const;
+    // Closes a window whose session ended without its question: what it kept unsaved is dropped.
+    // For a logon of another user, or to another server, whom the window must show nothing.
+    // Nothing while the window's session goes on.
+    void closeDiscardingEndedSession();
 
     // Held by the window for as long as one of its own actions runs (a save, from the reads it
     // makes before it writes to the telling of its outcome; an ActionJob holds one). A close the
@@ -251,6 +258,9 @@ private:
     bool askEndedSessionClose();
 
     bool m_keptWithoutSession = false;
+    // The close of the ended session drops its unsaved changes without asking.
+    bool m_discardEndedSession = false;
+    const SessionOwner m_owner = SessionOwner::current();
     // The window's actions of several requests (ActionJob) that may still run: once its session
     // ended, none of them ends or tells anything.
     std::vector<std::weak_ptr<ActionJob>> m_jobs;

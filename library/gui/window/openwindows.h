@@ -1,6 +1,7 @@
 #pragma once
 
 #include "abstractmainwindow.h"
+#include "sessionowner.h"
 
 #include <QApplication>
 #include <QList>
@@ -11,7 +12,8 @@
 // windows by their class and what they show. A window that is closing or has closed is left
 // out: it waits only to be deleted, once the calls on the stack have returned. So is a window
 // left open from a session that ended: it can reach the server no more, and a record opened in
-// the new session gets a window of its own.
+// the new session gets a window of its own; and a window of another user's session, or of a
+// session with another server, is never found for this one.
 namespace openwindows {
 
 // The open windows of the class for which matches(window) holds, guarded: acting on one may
@@ -19,9 +21,11 @@ namespace openwindows {
 template <typename Window, typename Matches> QList<QPointer<Window>> find(Matches matches)
 {
     QList<QPointer<Window>> found;
+    const SessionOwner owner = SessionOwner::current();
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         auto* window = qobject_cast<Window*>(widget);
-        if (window && !window->isClosing() && !window->sessionEnded() && matches(*window))
+        if (window && !window->isClosing() && !window->sessionEnded() && window->sessionOwner() == owner
+            && matches(*window))
             found << window;
     }
     return found;

@@ -20,8 +20,10 @@ namespace textleft {
 
 // Offers window, from the event loop, the unsaved text of an editor of its class on the same
 // record (sameRecord) left open from a session that ended. Taken, the text is the new window's to
-// save, with what it was based on, and the old window goes; declined, the old window stays for the user to copy from. Asked
-// only of a window that may edit and holds no change of its own yet.
+// save, with the revision it was based on, and the old window goes; declined, the old window
+// stays for the user to copy from. Asked only of a window that may edit and holds no change of its
+// own yet, and only of one opened by the same user on the same server: a draft is never shown to
+// anybody but its author.
 template <typename Window, typename SameRecord> void offer(Window* window, SameRecord sameRecord)
 {
     QMetaObject::invokeMethod(
@@ -34,7 +36,8 @@ template <typename Window, typename SameRecord> void offer(Window* window, SameR
             for (QWidget* widget : QApplication::topLevelWidgets()) {
                 const QPointer<Window> left = qobject_cast<Window*>(widget);
                 if (!left || left == window || left->isClosing() || !left->sessionEnded()
-                    || !sameRecord(*left) || left->unsavedChanges().isEmpty())
+                    || left->sessionOwner() != window->sessionOwner() || !sameRecord(*left)
+                    || left->unsavedChanges().isEmpty())
                     continue;
                 QMessageBox box(QMessageBox::Question, QGuiApplication::applicationDisplayName(),
                     QCoreApplication::translate("Linguist", "TakeTextLeftBySessionEnd")

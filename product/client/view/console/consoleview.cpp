@@ -426,6 +426,9 @@ bool ConsoleView::askForLogon()
 bool ConsoleView::logOnWithNamePassword(const QString& userName, const QString& userPassword,
     const QString& serverName, int serverPort, const QString& defaultTimeZone)
 {
+    // What another user left unsaved is never shown to this one.
+    if (!leaveWindowsOfAnotherOwner(userName, serverName, serverPort))
+        return false;
     Registry::instance()->clear();
     Cryptographer::instance()->clear();
     m_logonUserName = userName;

@@ -40,7 +40,8 @@ public:
     ~ConsoleView() override;
 
     // Prepares the process for a new session and sends the logon request (3, 1); true when it
-    // was sent. Its answer comes later, from the event loop.
+    // was sent. Its answer comes later, from the event loop. A logon of another user than the
+    // one whose windows an ended session left open asks first (leaveWindowsOfAnotherOwner).
     bool logOnWithNamePassword(const QString& userName, const QString& userPassword,
         const QString& serverName, int serverPort, const QString& defaultTimeZone);
 
@@ -104,6 +105,10 @@ private:
     void logOnOnceWindowsClosed();
     // The one box that says the session ended, naming what the windows kept open hold unsaved.
     void tellSessionEnded(const QStringList& keptChanges);
+    // Before a logon of another user, or to another server, than the one a window left open from
+    // an ended session belonged to: such windows close, discarding their changes, once the user
+    // agreed when one holds any. False when he kept them: the logon does not go on.
+    bool leaveWindowsOfAnotherOwner(const QString& userName, const QString& serverName, int serverPort);
     // What became of the other windows when the logoff closed them: all closed, one kept open
     // (its user cancelled), or some close only once the dialogs they had open have returned.
     enum class WindowsClosed {
