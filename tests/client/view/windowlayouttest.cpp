@@ -726,6 +726,54 @@ TEST_F(WindowPlacementTwoScreens, AStoredPlaceOnAScreenThatIsThereIsKept)
     }
 }
 
+// A stored place written by hand as a point of no numbers ("@Point(abc def)", read by the store as
+// 0, 0) is not used: every kind of window opens where it would without one, and says which.
+TEST_F(WindowPlacement, AStoredPlaceThatIsNoPointIsToldAndNotUsed)
+{
+    const QString garbage = QStringLiteral("@Point(abc def)");
+    const auto browser = [this](int opcode) {
+        return [this, opcode](const std::function<void()>& store) -> QWidget* {
+            store();
+            activate(console());
+            return opcode == -26 ? static_cast<QWidget*>(openPlaced<DocumentBrowserView>(opcode))
+                                 : openPlaced<MessageBrowserView>(opcode);
+        };
+    };
+    const struct
+    {
+        const char* className;
+        std::function<QWidget*(const std::function<void()>&)> open;
+    } windows[] = {
+        {"ConsoleView", [this](const std::function<void()>& store) { return restartConsole(store); }},
+        {"DocumentBrowserView", browser(-26)},
+        {"MessageBrowserView", browser(-29)},
+    };
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.className);
+        const QString group = QString::fromLatin1(w.className);
+        QWidget* plain = w.open([&] { Settings().remove(group); });
+        ASSERT_NE(plain, nullptr);
+        const QPoint defaultPlace = plain->pos();
+        if (!qobject_cast<ConsoleView*>(plain))
+            delete plain;
+
+        QWidget* window = w.open([&] {
+            ASSERT_TRUE(writeSettingByHand(geometryGroup(w.className) + QStringLiteral("pos"), garbage));
+        });
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->pos(), defaultPlace);
+        expectInside(window);
+        const auto* note = window->findChild<QLabel*>(QStringLiteral("storedSettingsNotUsedLabel"));
+        ASSERT_NE(note, nullptr) << "the window says nothing of the stored place";
+        EXPECT_TRUE(note->isVisibleTo(window));
+        EXPECT_TRUE(note->text().contains(QStringLiteral("position of this window \u201c") + garbage))
+            << note->text().toStdString();
+        EXPECT_EQ(note->toolTip(), note->text());
+        if (!qobject_cast<ConsoleView*>(window))
+            delete window;
+    }
+}
+
 TEST_F(WindowPlacement, AStoredPlaceWinsUnlessAnotherWindowStandsThere)
 {
     const QSize area = availableArea().size();
