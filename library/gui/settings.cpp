@@ -90,13 +90,15 @@ void tellNotUsed(QWidget* widget, const QList<storedsetting::Refusal>& refusals)
     auto* window = qobject_cast<QMainWindow*>(widget);
     if (!window || refusals.isEmpty())
         return;
-    // A permanent widget, which no status tip covers; the stored values are shown as text.
+    // A permanent widget, which no status tip covers; the stored values are shown as text. The
+    // note is read once and must be read whole: in a window narrower than its line it takes as
+    // many lines as it needs (the status bar grows for them) rather than being cut at the bar's
+    // edge, and leaves the bar's messages their room. Its tool tip and a screen reader have it too.
     auto* label = new QLabel(window->statusBar());
     label->setObjectName(QStringLiteral("storedSettingsNotUsedLabel"));
     label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
     label->setText(storedsetting::tell(refusals).replace(QLatin1Char('\n'), QLatin1Char(' ')));
-    // A window narrower than the note cuts it at the status bar's edge: the whole of it is kept at
-    // hand, in its tool tip and for a screen reader.
     label->setToolTip(label->text());
     label->setAccessibleDescription(label->text());
     window->statusBar()->addPermanentWidget(label);

@@ -16,6 +16,8 @@
 
 #include "support/requestonbus.h"
 #include "support/childprocess.h"
+#include "support/legibility.h"
+#include "support/lookscope.h"
 #include "support/modaldriver.h"
 #include "support/records/messages.h"
 #include "support/server/replygate.h"
@@ -56,6 +58,7 @@
 #include <csignal>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace talvessa::test {
 
@@ -727,38 +730,33 @@ TEST_F(WindowPlacementTwoScreens, AStoredPlaceOnAScreenThatIsThereIsKept)
 }
 
 // A stored place written by hand as a point of no numbers ("@Point(abc def)", read by the store as
-// 0, 0) is not used: every kind of window opens where it would without one, and says which.
+// 0, 0) is not used: every kind of window opens where it would without one, and says which, whole.
 TEST_F(WindowPlacement, AStoredPlaceThatIsNoPointIsToldAndNotUsed)
 {
+    QFont large = QApplication::font();
+    large.setPointSizeF(15);
+    const FontScope scope(large);
     const QString garbage = QStringLiteral("@Point(abc def)");
-    const auto browser = [this](int opcode) {
-        return [this, opcode](const std::function<void()>& store) -> QWidget* {
-            store();
-            activate(console());
-            return opcode == -26 ? static_cast<QWidget*>(openPlaced<DocumentBrowserView>(opcode))
-                                 : openPlaced<MessageBrowserView>(opcode);
-        };
+    // The console (0) starts anew as with the program; a browser opens from the console.
+    const auto open = [this](int opcode, const std::function<void()>& store) -> QWidget* {
+        if (opcode == 0)
+            return restartConsole(store);
+        store();
+        activate(console());
+        return opcode == -26 ? static_cast<QWidget*>(openPlaced<DocumentBrowserView>(opcode))
+                             : openPlaced<MessageBrowserView>(opcode);
     };
-    const struct
-    {
-        const char* className;
-        std::function<QWidget*(const std::function<void()>&)> open;
-    } windows[] = {
-        {"ConsoleView", [this](const std::function<void()>& store) { return restartConsole(store); }},
-        {"DocumentBrowserView", browser(-26)},
-        {"MessageBrowserView", browser(-29)},
-    };
-    for (const auto& w : windows) {
-        SCOPED_TRACE(w.className);
-        const QString group = QString::fromLatin1(w.className);
-        QWidget* plain = w.open([&] { Settings().remove(group); });
+    const std::pair<const char*, int> windows[]
+        = {{"ConsoleView", 0}, {"DocumentBrowserView", -26}, {"MessageBrowserView", -29}};
+    for (const auto& kind : windows) {
+        SCOPED_TRACE(kind.first);
+        QWidget* plain = open(kind.second, [&] { Settings().remove(QString::fromLatin1(kind.first)); });
         ASSERT_NE(plain, nullptr);
         const QPoint defaultPlace = plain->pos();
         if (!qobject_cast<ConsoleView*>(plain))
             delete plain;
-
-        QWidget* window = w.open([&] {
-            ASSERT_TRUE(writeSettingByHand(geometryGroup(w.className) + QStringLiteral("pos"), garbage));
+        QWidget* window = open(kind.second, [&] {
+            ASSERT_TRUE(writeSettingByHand(geometryGroup(kind.first) + QStringLiteral("pos"), garbage));
         });
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->pos(), defaultPlace);
@@ -769,6 +767,8 @@ TEST_F(WindowPlacement, AStoredPlaceThatIsNoPointIsToldAndNotUsed)
         EXPECT_TRUE(note->text().contains(QStringLiteral("position of this window \u201c") + garbage))
             << note->text().toStdString();
         EXPECT_EQ(note->toolTip(), note->text());
+        // Whole, at a large font in a window of the least width.
+        EXPECT_EQ(unfitTexts(note->parentWidget()), QStringList());
         if (!qobject_cast<ConsoleView*>(window))
             delete window;
     }
