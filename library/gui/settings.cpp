@@ -4,12 +4,15 @@
 #include "windowlayout.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMainWindow>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTextStream>
 #include <QWidget>
 
 #include <ace/Null_Mutex.h>
@@ -33,6 +36,53 @@ QString groupNameOf(const QWidget* widget, Settings::GroupName groupName)
     return QString();
 }
 
+// The text the settings file holds for the key (a path of groups and a name), as it was written;
+// empty when the file holds none (a value set in this process and not yet written keeps its type).
+// The store makes a point or size of any text in their form, "@Point(abc def)" the point 0, 0.
+QString writtenText(const QSettings& settings, const QString& key)
+{
+    if (settings.format() != QSettings::NativeFormat && settings.format() != QSettings::IniFormat)
+        return QString();
+    QFile file(settings.fileName());
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    const int slash = key.indexOf(QLatin1Char('/'));
+    const QString section = slash < 0 ? QStringLiteral("General") : key.left(slash);
+    const QString name = slash < 0 ? key : key.mid(slash + 1).replace(QLatin1Char('/'), QLatin1Char('\\'));
+    QString current;
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            current = line.mid(1, line.size() - 2);
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (current == section && equals > 0 && line.left(equals).trimmed() == name)
+            return line.mid(equals + 1).trimmed();
+    }
+    return QString();
+}
+
+// Reads a stored point or size by its rule, and refuses it also when the file holds it in a form
+// of which the store made up a value ("@Point(abc def)"), naming the text as written.
+template <typename T>
+storedsetting::Reading<T> readWritten(const QSettings& settings, const storedsetting::Setting& setting,
+    const T& fallback, const storedsetting::Rule<T>& rule, const QString& form)
+{
+    storedsetting::Reading<T> reading = storedsetting::read<T>(settings, setting, fallback, rule);
+    const QString written = writtenText(settings, settings.group() + QLatin1Char('/') + setting.key);
+    if (written.isEmpty())
+        return reading;
+    const QRegularExpression pattern(QStringLiteral("^@%1\\(\\s*-?\\d+\\s+-?\\d+\\s*\\)$").arg(form));
+    if (!reading.refused && pattern.match(written).hasMatch())
+        return reading;
+    if (!reading.refused)
+        reading = {fallback, storedsetting::Refusal {setting.key, setting.name, QString(), setting.why}};
+    reading.refused->stored = storedsetting::shown(written);
+    return reading;
+}
+
 // Says in the window's status bar, for as long as it is open, which of its stored size and place
 // it did not use: the place and size it has when it closes are stored over them.
 void tellNotUsed(QWidget* widget, const QList<storedsetting::Refusal>& refusals)
@@ -40,11 +90,17 @@ void tellNotUsed(QWidget* widget, const QList<storedsetting::Refusal>& refusals)
     auto* window = qobject_cast<QMainWindow*>(widget);
     if (!window || refusals.isEmpty())
         return;
-    // A permanent widget, which no status tip covers; the stored values are shown as text.
+    // A permanent widget, which no status tip covers; the stored values are shown as text. The
+    // note is read once and must be read whole: in a window narrower than its line it takes as
+    // many lines as it needs (the status bar grows for them) rather than being cut at the bar's
+    // edge, and leaves the bar's messages their room. Its tool tip and a screen reader have it too.
     auto* label = new QLabel(window->statusBar());
     label->setObjectName(QStringLiteral("storedSettingsNotUsedLabel"));
     label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
     label->setText(storedsetting::tell(refusals).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    label->setToolTip(label->text());
+    label->setAccessibleDescription(label->text());
     window->statusBar()->addPermanentWidget(label);
 }
 
@@ -179,18 +235,20 @@ void Settings::saveWidgetGeometrySettings(QWidget* widget, GroupName groupName)
 void Settings::restoreWidgetGeometrySettings(
     QWidget* widget, GroupName groupName, const QSize& defaultSize, const QPoint& defaultPos)
 {
+    // The file is read as written below: what this process stored goes into it first.
+    sync();
     if (!beginGeometryGroup(widget, groupName))
         return;
     // A size or place that is no size or point (written by hand, or by another program) is not
     // used: the window opens as it would without one, and says which value it did not use.
-    const storedsetting::Reading<QSize> size = storedsetting::read<QSize>(*this,
+    const storedsetting::Reading<QSize> size = readWritten<QSize>(*this,
         {QStringLiteral("size"), Linguist::tr("StoredWindowSize"), Linguist::tr("StoredWindowSizeReason")},
-        defaultSize, storedsetting::size());
+        defaultSize, storedsetting::size(), QStringLiteral("Size"));
     const bool placed = contains(QStringLiteral("pos"));
-    const storedsetting::Reading<QPoint> pos = storedsetting::read<QPoint>(*this,
+    const storedsetting::Reading<QPoint> pos = readWritten<QPoint>(*this,
         {QStringLiteral("pos"), Linguist::tr("StoredWindowPosition"),
             Linguist::tr("StoredWindowPositionReason")},
-        defaultPos, storedsetting::point());
+        defaultPos, storedsetting::point(), QStringLiteral("Point"));
     endGeometryGroup();
     QList<storedsetting::Refusal> notUsed;
     for (const std::optional<storedsetting::Refusal>& refusal : {size.refused, pos.refused}) {

@@ -1,8 +1,6 @@
 #include "windowlayout.h"
 
-#include "settings.h"
-
-#include "network/storedsetting.h"
+#include "sessionplaces_p.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -20,25 +18,20 @@
 #include <QMessageBox>
 #include <QPoint>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QRect>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QScreen>
 #include <QStyle>
 #include <QTableView>
-#include <QTimer>
 #include <QTreeView>
-#include <QVariant>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QWizard>
 #include <QWizardPage>
 
-#include <signal.h>
-#include <sys/types.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <optional>
 #include <utility>
 
@@ -52,6 +45,8 @@ const char* const TitleStrutName = "titleWidthStrut";
 const char* const FittedOnEveryPage = "fittedOnEveryPage";
 const char* const PageScrollName = "pageScrollArea";
 const char* const DialogScrollName = "dialogScrollArea";
+// Set on a dialog once it has placed itself as it was shown.
+const char* const PlacedOnScreen = "placedOnScreen";
 // What a desktop's panel takes of the screen, which windows should leave free (a 40-pixel panel
 // over the available area a window system reports without it).
 constexpr int PanelHeight = 40;
@@ -84,145 +79,6 @@ bool isOtherOpenWindow(const QWidget* widget, const QWidget* window)
 {
     const Qt::WindowType type = widget->windowType();
     return widget != window && widget->isVisible() && (type == Qt::Window || type == Qt::Dialog);
-}
-
-// The places of the windows of the client's other sessions on this machine, and this session's
-// for them. Each process of the program keeps the frame positions of the windows it placed at
-// their stored geometry and still has open in the settings store they share, under
-// "OpenWindows/<process id>", and withdraws them when it quits. An entry of a process that ended
-// without withdrawing it (a kill) is passed over and taken away.
-class SessionPlaces : public QObject
-{
-public:
-    static SessionPlaces& instance()
-    {
-        static QPointer<SessionPlaces> places;
-        if (!places) {
-            places = new SessionPlaces(qApp);
-            connect(qApp, &QCoreApplication::aboutToQuit, places, &SessionPlaces::withdraw);
-        }
-        return *places;
-    }
-
-    void track(QWidget* window)
-    {
-        for (const QPointer<QWidget>& tracked : std::as_const(m_windows)) {
-            if (tracked == window)
-                return;
-        }
-        m_windows.append(window);
-        window->installEventFilter(this);
-        // A window goes without a Hide when it is deleted while shown.
-        connect(window, &QObject::destroyed, this, &SessionPlaces::publish);
-        publish();
-    }
-
-    // The frame positions of the other sessions' open windows.
-    QList<QPoint> othersPlaces() const
-    {
-        QList<QPoint> places;
-        Settings settings;
-        settings.beginGroup(QLatin1String(Group));
-        const QStringList processes = settings.childKeys();
-        for (const QString& process : processes) {
-            bool number = false;
-            const qint64 pid = process.toLongLong(&number);
-            if (!number || pid == QCoreApplication::applicationPid())
-                continue;
-            if (!runs(pid)) {
-                settings.remove(process);
-                continue;
-            }
-            const QVariantList stored = settings.value(process).toList();
-            for (const QVariant& place : stored) {
-                if (const std::optional<QPoint> point = storedsetting::point()(place))
-                    places << *point;
-            }
-        }
-        settings.endGroup();
-        return places;
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        switch (event->type()) {
-        case QEvent::Move:
-            // A window dragged moves many times: its place is written once it rests.
-            m_publishSoon.start();
-            break;
-        case QEvent::Show:
-        case QEvent::Hide:
-            publish();
-            break;
-        default:
-            break;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    static constexpr const char* Group = "OpenWindows";
-    static constexpr int PublishDelayMs = 250;
-
-    explicit SessionPlaces(QObject* parent)
-        : QObject(parent)
-    {
-        m_publishSoon.setSingleShot(true);
-        m_publishSoon.setInterval(PublishDelayMs);
-        connect(&m_publishSoon, &QTimer::timeout, this, &SessionPlaces::publish);
-    }
-
-    static bool runs(qint64 pid)
-    {
-        return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
-    }
-
-    static QString key()
-    {
-        return QLatin1String(Group) + QLatin1Char('/') + QString::number(QCoreApplication::applicationPid());
-    }
-
-    void publish()
-    {
-        if (QCoreApplication::closingDown())
-            return;
-        QVariantList places;
-        for (auto it = m_windows.begin(); it != m_windows.end();) {
-            if (!*it) {
-                it = m_windows.erase(it);
-                continue;
-            }
-            if ((*it)->isVisible())
-                places << (*it)->pos();
-            ++it;
-        }
-        if (places == m_published)
-            return;
-        m_published = places;
-        Settings settings;
-        if (places.isEmpty())
-            settings.remove(key());
-        else
-            settings.setValue(key(), places);
-    }
-
-    void withdraw()
-    {
-        m_publishSoon.stop();
-        m_windows.clear();
-        m_published.clear();
-        Settings().remove(key());
-    }
-
-    QList<QPointer<QWidget>> m_windows;
-    QVariantList m_published;
-    QTimer m_publishSoon;
-};
-
-QList<QPoint> otherSessionsPlaces()
-{
-    return qApp ? SessionPlaces::instance().othersPlaces() : QList<QPoint>();
 }
 
 bool anotherWindowAt(const QWidget* window, const QPoint& position, const QList<QPoint>& otherSessions)
@@ -263,7 +119,7 @@ bool framed(const QWidget* window)
 // The frame the window system puts around the window: its own once it has one; before it is
 // shown, that of the window that opened it or of another open window of the client (one window
 // manager frames them alike); a title bar and thin borders when no window has a frame yet.
-QMargins frameMargins(const QWidget* window, const QWidget* opener)
+QMargins frameMarginsTold(const QWidget* window, const QWidget* opener)
 {
     if (framed(window))
         return marginsOf(window);
@@ -275,6 +131,16 @@ QMargins frameMargins(const QWidget* window, const QWidget* opener)
     }
     const int border = TitleBarPadding / 2;
     return QMargins(border, titleBarHeight(window), border, border);
+}
+
+// The frame with at least a title bar's room above the window: a window system may tell a frame
+// without one (one whose title bar lies inside the window, a screen without a window manager),
+// and the title bar must stay on the screen all the same.
+QMargins frameMargins(const QWidget* window, const QWidget* opener)
+{
+    QMargins margins = frameMarginsTold(window, opener);
+    margins.setTop(qMax(margins.top(), titleBarHeight(window)));
+    return margins;
 }
 
 void fitMessageBoxToTitle(QMessageBox* box)
@@ -435,10 +301,14 @@ void scrollDialog(QDialog* dialog, const QSize& room)
         area->show();
     }
     QLayout* outer = dialog->layout();
-    // What the dialog needs besides the area: its margins, the spacing and the buttons.
+    // What the dialog needs besides the area: its margins beside it; its margins, the spacing and
+    // the buttons below it (a row of buttons wider than the area at its least is not beside it).
     area->setMinimumSize(QSize(0, 0));
     outer->invalidate();
-    const QSize fitted = fitScrollArea(area, room - (outer->totalMinimumSize() - area->minimumSizeHint()));
+    const QMargins margins = outer->contentsMargins();
+    const QSize besides(margins.left() + margins.right(),
+        outer->totalMinimumSize().height() - area->minimumSizeHint().height());
+    const QSize fitted = fitScrollArea(area, room - besides);
     // The layout may count more around the area than it told with the area at its least (a style's
     // spacing): what is over the room comes off the area.
     outer->invalidate();
@@ -463,7 +333,7 @@ void placeClear(QWidget* window, const QPoint& start, const QWidget* opener)
         if (fitted != window->size())
             window->resize(fitted);
     }
-    const QList<QPoint> otherSessions = otherSessionsPlaces();
+    const QList<QPoint> otherSessions = sessionplaces::othersPlaces();
     const QSize outer = window->size() + margins;
     // Each coordinate starts again at the screen's edge once the window would leave it there.
     const auto wrap = [&](QPoint position) {
@@ -497,8 +367,37 @@ void focusFirstField(QWizardPage* page)
     }
 }
 
+// A window the user sees at a size of its own choosing, the screen's or the window manager's:
+// not one to bring back inside the screen.
+bool keepsItsOwnPlace(const QWidget* window)
+{
+    return window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized);
+}
+
+// A dialog or wizard that the user sees and that has just been shown, or has just grown (a page,
+// a choice that shows more, a larger font) since it was placed. A dialog places itself as it is
+// shown, and is placed by hand only when moved before: it grows as it is fitted to its contents
+// on the way, and is not to be moved then.
+QDialog* grownDialog(QObject* watched, QEvent* event)
+{
+    auto* dialog = qobject_cast<QDialog*>(watched);
+    if (!dialog || !dialog->isWindow() || !dialog->isVisible() || keepsItsOwnPlace(dialog))
+        return nullptr;
+    if (event->type() == QEvent::Show)
+        return dialog;
+    if (!dialog->property(PlacedOnScreen).toBool())
+        return nullptr;
+    const auto* resize = static_cast<QResizeEvent*>(event);
+    const QSize before = resize->oldSize();
+    const bool grew = before.isValid()
+        && (resize->size().width() > before.width() || resize->size().height() > before.height());
+    return grew ? dialog : nullptr;
+}
+
 // Fits every dialog to its contents and title as it is shown or retitled, and focuses the first
-// field of every wizard page shown.
+// field of every wizard page shown. A dialog as it is shown, and each time it grows, is brought
+// back inside its screen (utils::FitIntoScreen): a dialog grows where it stands, down and to the
+// right, and would take its buttons past the screen's edge.
 class DialogFitter : public QObject
 {
 public:
@@ -509,8 +408,13 @@ protected:
     {
         // Every event of the application passes here: the type is the cheap test.
         const QEvent::Type type = event->type();
-        if (type != QEvent::Show && type != QEvent::WindowTitleChange && type != QEvent::LayoutRequest)
+        if (type != QEvent::Show && type != QEvent::WindowTitleChange && type != QEvent::LayoutRequest
+            && type != QEvent::Resize)
             return QObject::eventFilter(watched, event);
+        if (type == QEvent::Resize) {
+            keepOnScreen(grownDialog(watched, event));
+            return QObject::eventFilter(watched, event);
+        }
         if (type == QEvent::LayoutRequest || type == QEvent::Show) {
             auto* window = qobject_cast<QMainWindow*>(watched);
             if (window && window->isWindow())
@@ -532,8 +436,34 @@ protected:
         auto* dialog = qobject_cast<QDialog*>(watched);
         if (dialog && dialog->isWindow() && (type == QEvent::Show || dialog->isVisible()))
             utils::FitDialog(dialog);
+        // Shown at the size its contents had before they went into a scroll area, or larger than
+        // its screen's room by itself: fitted once the dialog has placed itself over its parent,
+        // which it does as it handles this event.
+        if (QDialog* shown = type == QEvent::Show ? grownDialog(watched, event) : nullptr) {
+            shown->setProperty(PlacedOnScreen, false);
+            QMetaObject::invokeMethod(
+                shown,
+                [this, shown] {
+                    shown->setProperty(PlacedOnScreen, true);
+                    keepOnScreen(shown);
+                },
+                Qt::QueuedConnection);
+        }
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    // Fitting resizes and moves the window, which sends it events of its own.
+    void keepOnScreen(QWidget* window)
+    {
+        if (!window || m_fitting || !window->isVisible())
+            return;
+        m_fitting = true;
+        utils::FitIntoScreen(window);
+        m_fitting = false;
+    }
+
+    bool m_fitting = false;
 };
 
 // The dynamic property that keeps the rows a view shows at least (utils::ShowRows).
@@ -659,8 +589,13 @@ void FitWindow(QWidget* window)
         return;
     const QSize minimum
         = window->minimumSize().expandedTo(window->minimumSizeHint()).boundedTo(window->maximumSize());
-    if (minimum != window->minimumSize())
-        window->setMinimumSize(minimum);
+    if (minimum == window->minimumSize())
+        return;
+    const QSize before = window->size();
+    window->setMinimumSize(minimum);
+    // Grown where it stands to its new minimum: brought back inside its screen.
+    if (window->isVisible() && !keepsItsOwnPlace(window) && window->size() != before)
+        FitIntoScreen(window);
 }
 
 void FitDialogsWhenShown()
@@ -686,7 +621,12 @@ void FitIntoScreen(QWidget* window)
         return;
     const QWidget* opener = openerOf(window);
     const QMargins frame = frameMargins(window, opener);
-    const QRect outer(window->pos(), window->size().grownBy(frame));
+    // A shown window's position is its frame's corner, below the title bar counted above a frame
+    // told without one.
+    const QPoint shift = framed(window)
+        ? QPoint(marginsOf(window).left() - frame.left(), marginsOf(window).top() - frame.top())
+        : QPoint();
+    const QRect outer(window->pos() + shift, window->size().grownBy(frame));
     // The screen that holds most of the window; a window on none of them (its screen is gone)
     // comes to its opener's screen.
     QScreen* best = nullptr;
@@ -711,16 +651,17 @@ void FitIntoScreen(QWidget* window)
         window->resize(fitted);
     const QSize outerSize = fitted.grownBy(frame);
     // A window larger than the area even at its minimum size keeps its title bar in sight.
-    const QPoint position(
-        qBound(area.left(), window->pos().x(), qMax(area.left(), area.right() + 1 - outerSize.width())),
-        qBound(area.top(), window->pos().y(), qMax(area.top(), area.bottom() + 1 - outerSize.height())));
+    const QPoint position = QPoint(
+        qBound(area.left(), outer.left(), qMax(area.left(), area.right() + 1 - outerSize.width())),
+        qBound(area.top(), outer.top(), qMax(area.top(), area.bottom() + 1 - outerSize.height())))
+        - shift;
     if (position != window->pos())
         window->move(position);
 }
 
 void KeepClearOfOtherWindows(QWidget* window)
 {
-    if (!window || !anotherWindowAt(window, window->pos(), otherSessionsPlaces()))
+    if (!window || !anotherWindowAt(window, window->pos(), sessionplaces::othersPlaces()))
         return;
     const int step = titleBarHeight(window);
     placeClear(window, window->pos() + QPoint(step, step), nullptr);
@@ -728,8 +669,7 @@ void KeepClearOfOtherWindows(QWidget* window)
 
 void ShowPlaceToOtherSessions(QWidget* window)
 {
-    if (window && qApp)
-        SessionPlaces::instance().track(window);
+    sessionplaces::track(window);
 }
 
 } // namespace utils

@@ -28,14 +28,18 @@ QSize RoomOnScreen(const QWidget* window);
 
 // Raises the minimum size of a main window to what its contents need: a minimum set by hand (the
 // windows' 800 by 600) would otherwise let its layout squeeze the contents below theirs, cutting
-// their texts when the user's font is large. Never lowers it.
+// their texts when the user's font is large. Never lowers it. A shown window that grows by it is
+// brought back inside its screen (FitIntoScreen).
 void FitWindow(QWidget* window);
 
 // From the first call on, every dialog of the application is fitted (FitDialog) when it is
 // shown and when its title changes, so no dialog of the client or of Qt (input dialogs,
 // wizards) opens narrower than its contents or its title; every main window is fitted
 // (FitWindow) when it is shown and whenever its layout changes; and every wizard page opens with
-// its first field focused. Later calls change nothing.
+// its first field focused. A dialog, as it is shown and whenever it grows (a wizard's page, a
+// choice that shows more, a larger font), is brought inside its screen (FitIntoScreen), so that
+// its title bar and buttons stay in sight; a maximized or full-screen one is left as it is. Later
+// calls change nothing.
 void FitDialogsWhenShown();
 
 // The least number of rows a list, tree or table of a dialog or window shows: a list in which
@@ -55,11 +59,12 @@ void ShowRows(QAbstractItemView* view, int rows = LeastListRows);
 // screen's edge when a step would leave it).
 void CascadeWindow(QWidget* window, const QPoint& fallback);
 
-// Fits a window that is about to open at a stored size and position into the available area of
-// a screen that is there now: the screen that holds most of it, or the screen of the window that
-// opened it (the primary one when none did) when none holds any of it (a screen unplugged since).
-// A window larger than that area is shrunk to it (never below its minimum size), and the window
-// is moved on until all of it, its frame included, lies inside the area.
+// Fits a window that is about to open at a stored size and position, or a shown one that grew,
+// into the available area of a screen that is there now: the screen that holds most of it, or the
+// screen of the window that opened it (the primary one when none did) when none holds any of it (a
+// screen unplugged since). A window larger than that area is shrunk to it (never below its minimum
+// size), and the window is moved on until all of it, its frame and a title bar's room above it
+// included, lies inside the area.
 void FitIntoScreen(QWidget* window);
 
 // Leaves a window where it is unless another open window, of this session or another, stands

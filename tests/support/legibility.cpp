@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHash>
@@ -673,6 +674,38 @@ QStringList unfitWindow(const QWidget* window, const QRect& area)
         return {};
     return {QStringLiteral("%1: needs at least %2 with its title bar, the screen leaves %3")
                 .arg(describe(window, window), sizeText(need), sizeText(room))};
+}
+
+QStringList frameOffScreen(const QWidget* window, const QRect& area)
+{
+    // A dialog is kept inside the screen with a title bar above it, also where the window system
+    // tells a frame without one (offscreen); a main window is placed before it is shown, at a
+    // frame it cannot know, and is taken as the window system frames it.
+    QRect frame = window->frameGeometry();
+    if (qobject_cast<const QDialog*>(window)) {
+        QFont bold = window->font();
+        bold.setBold(true);
+        frame.setTop(qMin(frame.top(), window->geometry().top() - (QFontMetrics(bold).height() + 12)));
+    }
+    if (area.contains(frame))
+        return {};
+    QStringList edges;
+    if (frame.left() < area.left())
+        edges << QStringLiteral("%1 past the left edge").arg(area.left() - frame.left());
+    if (frame.top() < area.top())
+        edges << QStringLiteral("%1 above the top").arg(area.top() - frame.top());
+    if (frame.right() > area.right())
+        edges << QStringLiteral("%1 past the right edge").arg(frame.right() - area.right());
+    if (frame.bottom() > area.bottom())
+        edges << QStringLiteral("%1 below the bottom").arg(frame.bottom() - area.bottom());
+    return {QStringLiteral("%1: its frame and title bar, %2 at %3,%4, leave the screen's %5 at %6,%7: %8")
+                .arg(describe(window, window), sizeText(frame.size()))
+                .arg(frame.left())
+                .arg(frame.top())
+                .arg(sizeText(area.size()))
+                .arg(area.left())
+                .arg(area.top())
+                .arg(edges.join(QStringLiteral(", ")))};
 }
 
 } // namespace talvessa::test

@@ -56,6 +56,12 @@ double stateContrast(const QImage& before, const QImage& after);
 // available area, less a panel): empty when it fits.
 QStringList unfitWindow(const QWidget* window, const QRect& area);
 
+// The window when its frame, title bar included, is not wholly inside the area (a screen's
+// available area) where it stands now, with the pixels it is over each edge: empty when it is. A
+// dialog whose frame is told without a title bar (the offscreen platform's) gets one above it, as
+// a window manager puts it.
+QStringList frameOffScreen(const QWidget* window, const QRect& area);
+
 // The height a desktop's panel takes from a screen, which a window must leave free.
 constexpr int PanelHeight = 40;
 

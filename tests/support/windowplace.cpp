@@ -7,7 +7,9 @@
 #include <QGuiApplication>
 #include <QRect>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTest>
 #include <QString>
 #include <QWidget>
@@ -68,6 +70,26 @@ bool activateWindow(QWidget* window, std::chrono::milliseconds limit)
             return true;
     } while (asking.elapsed() < until);
     return false;
+}
+
+bool writeSettingByHand(const QString& key, const QString& text)
+{
+    // The store writes a placeholder where the key belongs, which then makes way for the text.
+    const QString placeholder = QStringLiteral("placeholderOfAValueWrittenByHand");
+    QSettings settings;
+    settings.setValue(key, placeholder);
+    settings.sync();
+    QFile file(settings.fileName());
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QString contents = QString::fromUtf8(file.readAll());
+    file.close();
+    if (!contents.contains(placeholder) || !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    file.write(contents.replace(placeholder, text).toUtf8());
+    file.close();
+    settings.sync();
+    return true;
 }
 
 } // namespace talvessa::test

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+class QString;
 class QWidget;
 
 namespace talvessa::test {
@@ -18,5 +19,10 @@ bool waitUntilPlaced(const QWidget* window, std::chrono::milliseconds limit = st
 // A window manager busy mapping windows may pass over one request, and under load it can be busy
 // for a while.
 bool activateWindow(QWidget* window, std::chrono::milliseconds limit = std::chrono::seconds(20));
+
+// Writes the text into the settings file as the value of the key, as a user who edits the file by
+// hand writes it: "@Point(abc def)", which the store itself would never write for a text. False
+// when the file could not be written.
+bool writeSettingByHand(const QString& key, const QString& text);
 
 } // namespace talvessa::test

@@ -157,8 +157,14 @@ void PictureBook::wizardPages(
         const int id = wizard->currentId();
         if (wizard->nextId() < 0)
             break;
-        if (prepare)
+        if (prepare) {
+            const QSize before = wizard->size();
             prepare(wizard, page);
+            // What was filled in showed more (a found document's revisions): the page as it is now.
+            settle();
+            if (wizard->size() != before)
+                save(QStringLiteral("%1-page%2-filled").arg(name).arg(page), wizard);
+        }
         wizard->next();
         settle();
         if (wizard->currentId() == id) {
@@ -194,8 +200,10 @@ void PictureBook::check(const QString& file, const QWidget* window)
     QStringList findings = talvessa::test::unfitTexts(window);
     findings << talvessa::test::faintTexts(window);
     findings << talvessa::test::faintIcons(window);
-    if (const QScreen* screen = window->screen())
+    if (const QScreen* screen = window->screen()) {
         findings << talvessa::test::unfitWindow(window, screen->availableGeometry());
+        findings << talvessa::test::frameOffScreen(window, screen->availableGeometry());
+    }
     for (const QString& finding : std::as_const(findings))
         problem(QStringLiteral("%1: %2").arg(file, finding));
 }

@@ -21,8 +21,8 @@ namespace talvessa::pictures {
 // what the window paints itself, so a dialog too narrow for its title shows it cut; at the
 // screen's scale, in its device pixels. Each window pictured is checked under the set-up of the
 // run: a text that does not fit its label, button or field, a text under 4.5:1 or an icon under
-// 3:1 against what it is drawn on in the picture (a disabled one under 2:1), or a window larger
-// than the screen is a problem.
+// 3:1 against what it is drawn on in the picture (a disabled one under 2:1), a window larger
+// than the screen, or one whose frame stands partly off the screen is a problem.
 class PictureBook
 {
 public:
@@ -34,7 +34,8 @@ public:
     void show(const QString& name, QWidget* window);
     // Saves every page of a wizard that is shown, as "<name>-page<n>": the start page and each
     // one that Next reaches once prepare (called with the wizard and n, after the picture) has
-    // filled it in. Stops at the last page or where Next does not move on.
+    // filled it in; a page that grew by what prepare filled in again as "<name>-page<n>-filled".
+    // Stops at the last page or where Next does not move on.
     void wizardPages(const QString& name, QWizard* wizard,
         const std::function<void(QWizard*, int)>& prepare = std::function<void(QWizard*, int)>());
     // Of a page that offers two choices (unrestricted or restricted hours, no passcode or one):

@@ -511,6 +511,12 @@ void Tour::keys()
         m_book.wizardPages(
             QStringLiteral("create-document-key-wizard"), &wizard, [this, bob](QWizard* w, int page) {
                 m_book.secondChoice(QStringLiteral("create-document-key-wizard"), w, page);
+                // The pages after the hours are taken with restricted hours, which make the
+                // wizard larger.
+                if (auto* restricted = qobject_cast<SelectActiveHoursWizardPage*>(w->currentPage())
+                        ? w->currentPage()->findChild<QRadioButton*>(QStringLiteral("restrictedHoursRadioButton"))
+                        : nullptr)
+                    restricted->click();
                 auto* keyWizard = static_cast<CreateDocumentKeyWizard*>(w);
                 if (w->currentPage() == keyWizard->getSelectDocumentKeyUserWizardPage()) {
                     keyWizard->getSelectDocumentKeyUserWizardPage()->getSelectUsersWidget()->addUser(bob);

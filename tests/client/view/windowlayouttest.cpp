@@ -16,6 +16,8 @@
 
 #include "support/requestonbus.h"
 #include "support/childprocess.h"
+#include "support/legibility.h"
+#include "support/lookscope.h"
 #include "support/modaldriver.h"
 #include "support/records/messages.h"
 #include "support/server/replygate.h"
@@ -56,6 +58,7 @@
 #include <csignal>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace talvessa::test {
 
@@ -723,6 +726,51 @@ TEST_F(WindowPlacementTwoScreens, AStoredPlaceOnAScreenThatIsThereIsKept)
         for (const QScreen* screen : screens)
             onAScreen = onAScreen || screen->availableGeometry().contains(restarted->frameGeometry());
         EXPECT_TRUE(onAScreen) << restarted->frameGeometry().x() << ',' << restarted->frameGeometry().y();
+    }
+}
+
+// A stored place written by hand as a point of no numbers ("@Point(abc def)", read by the store as
+// 0, 0) is not used: every kind of window opens where it would without one, and says which, whole.
+TEST_F(WindowPlacement, AStoredPlaceThatIsNoPointIsToldAndNotUsed)
+{
+    QFont large = QApplication::font();
+    large.setPointSizeF(15);
+    const FontScope scope(large);
+    const QString garbage = QStringLiteral("@Point(abc def)");
+    // The console (0) starts anew as with the program; a browser opens from the console.
+    const auto open = [this](int opcode, const std::function<void()>& store) -> QWidget* {
+        if (opcode == 0)
+            return restartConsole(store);
+        store();
+        activate(console());
+        return opcode == -26 ? static_cast<QWidget*>(openPlaced<DocumentBrowserView>(opcode))
+                             : openPlaced<MessageBrowserView>(opcode);
+    };
+    const std::pair<const char*, int> windows[]
+        = {{"ConsoleView", 0}, {"DocumentBrowserView", -26}, {"MessageBrowserView", -29}};
+    for (const auto& kind : windows) {
+        SCOPED_TRACE(kind.first);
+        QWidget* plain = open(kind.second, [&] { Settings().remove(QString::fromLatin1(kind.first)); });
+        ASSERT_NE(plain, nullptr);
+        const QPoint defaultPlace = plain->pos();
+        if (!qobject_cast<ConsoleView*>(plain))
+            delete plain;
+        QWidget* window = open(kind.second, [&] {
+            ASSERT_TRUE(writeSettingByHand(geometryGroup(kind.first) + QStringLiteral("pos"), garbage));
+        });
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->pos(), defaultPlace);
+        expectInside(window);
+        const auto* note = window->findChild<QLabel*>(QStringLiteral("storedSettingsNotUsedLabel"));
+        ASSERT_NE(note, nullptr) << "the window says nothing of the stored place";
+        EXPECT_TRUE(note->isVisibleTo(window));
+        EXPECT_TRUE(note->text().contains(QStringLiteral("position of this window \u201c") + garbage))
+            << note->text().toStdString();
+        EXPECT_EQ(note->toolTip(), note->text());
+        // Whole, at a large font in a window of the least width.
+        EXPECT_EQ(unfitTexts(note->parentWidget()), QStringList());
+        if (!qobject_cast<ConsoleView*>(window))
+            delete window;
     }
 }
 

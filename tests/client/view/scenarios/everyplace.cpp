@@ -473,8 +473,17 @@ void lookAtDialog(PlaceFixture& fixture, QWidget* dialog, const Place& place, co
             waitForPostedEvents();
             look(wizard, pageName(wizard));
             lookAtEveryChoice(wizard, look);
-            if (place.fill)
+            if (place.fill) {
+                // What the user fills in may show more (a found document's revisions): the page is
+                // looked at again when it grew.
+                const QSize before = wizard->size();
+                QWidget* page = wizard->currentPage();
+                const QSize pageBefore = page ? page->minimumSizeHint() : QSize();
                 place.fill(fixture, wizard);
+                waitForPostedEvents();
+                if (wizard->size() != before || (page && page->minimumSizeHint() != pageBefore))
+                    look(wizard, afterChoice(pageName(wizard), QStringLiteral("what Next needs")));
+            }
             const int before = wizard->currentId();
             QAbstractButton* next = wizard->button(QWizard::NextButton);
             QAbstractButton* commit = wizard->button(QWizard::CommitButton);

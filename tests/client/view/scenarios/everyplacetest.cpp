@@ -631,13 +631,15 @@ QStringList closeFaults(QWidget* shown)
 }
 
 // The window fits the screen it is on, title bar and all, with a panel taking 40 pixels off its
-// height. The entries that run this check put the client on a small screen (1024 x 768) and on a
-// laptop's (1366 x 768).
+// height, and stands on it: its frame, buttons and title bar inside the screen, also after a page
+// or a choice made it grow. The entries that run this check put the client on a small screen
+// (1024 x 768) and on a laptop's (1366 x 768).
 QStringList sizeFaults(QWidget* shown)
 {
     const QScreen* screen = shown->screen();
-    return screen ? unfitWindow(shown, screen->availableGeometry())
-                  : QStringList {QStringLiteral("no screen")};
+    if (!screen)
+        return {QStringLiteral("no screen")};
+    return unfitWindow(shown, screen->availableGeometry()) + frameOffScreen(shown, screen->availableGeometry());
 }
 
 class EveryPlace : public PlaceFixture, public ::testing::WithParamInterface<Place>

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QList>
+#include <QPoint>
+
+class QWidget;
+
+// The places of the windows of the client's other sessions on this machine, for windows to open
+// clear of them; see utils::ShowPlaceToOtherSessions.
+namespace sessionplaces {
+
+// The frame positions of the other sessions' open windows; none without an application object.
+QList<QPoint> othersPlaces();
+
+// Publishes the window's place to the other sessions for as long as it is open.
+void track(QWidget* window);
+
+} // namespace sessionplaces
