@@ -17,6 +17,7 @@
 #include "support/modaldriver.h"
 #include "support/records/messages.h"
 #include "support/records/securitydescriptors.h"
+#include "support/screenreader.h"
 #include "support/settle.h"
 #include "support/waituntil.h"
 
@@ -33,6 +34,8 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <functional>
@@ -342,6 +345,48 @@ TEST_F(FocusedRows, TheKeysThatMoveFarBringTheRowTheyReachIntoView)
             << " is out of a page of " << list->viewport()->height();
     }
     EXPECT_EQ(list->currentItem(), list->topLevelItem(119));
+}
+
+// A selection moved in the message browser changes what its tool bar's buttons may do, not their
+// names: a screen reader hears no name then. A name that does change is heard once.
+TEST_F(FocusedRows, AMovedSelectionAnnouncesNoButtonWhoseNameStays)
+{
+    storeTwoMessages();
+    QWidget* browser = messagesListedByEnter();
+    ASSERT_TRUE(browser);
+    MessageList* list = messageListIn(browser);
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    QStringList buttons;
+    for (const QToolButton* button : browser->findChild<QToolBar*>()->findChildren<QToolButton*>()) {
+        if (button->defaultAction())
+            buttons << button->accessibleName();
+    }
+    ASSERT_GE(buttons.size(), 5);
+    const auto buttonsHeard = [&buttons](const ScreenReaderScope& reader) {
+        QStringList heard;
+        for (const QString& name : reader.heard()) {
+            if (buttons.contains(name))
+                heard << name;
+        }
+        return heard;
+    };
+
+    {
+        const ScreenReaderScope reader;
+        list->setFocus(Qt::TabFocusReason);
+        keyAtFocus(Qt::Key_End);
+        keyAtFocus(Qt::Key_Home);
+        click(list, list->topLevelItem(1));
+        settle();
+        EXPECT_EQ(buttonsHeard(reader), QStringList())
+            << "heard: " << reader.heard().join(u'|').toStdString();
+    }
+
+    const ScreenReaderScope reader;
+    action(browser, "EditMessage")->setToolTip(QStringLiteral("Change the message"));
+    waitForPostedEvents();
+    EXPECT_EQ(reader.heard().count(QStringLiteral("Change the message")), 1)
+        << "heard: " << reader.heard().join(u'|').toStdString();
 }
 
 } // namespace
