@@ -55,8 +55,9 @@ private:
     {
         if (auto* tool = qobject_cast<QAbstractButton*>(button); tool && !tool->toolTip().isEmpty())
             nameByRichToolTip(tool);
-        else
-            button->setAccessibleDescription(plainText(button->toolTip()));
+        else if (const QString description = plainText(button->toolTip());
+                 button->accessibleDescription() != description)
+            button->setAccessibleDescription(description);
     }
 };
 
@@ -172,8 +173,14 @@ void nameByRichToolTip(QAbstractButton* button)
 {
     const QString toolTip = button->toolTip();
     const int paragraph = toolTip.indexOf(QStringLiteral("<p>"));
-    button->setAccessibleName(plainText(paragraph < 0 ? toolTip : toolTip.left(paragraph)).trimmed());
-    button->setAccessibleDescription(plainText(toolTip));
+    // A button's action sets its tool tip again whenever it changes at all (enabled, checked):
+    // a screen reader hears of a name or a description only when it is a new one.
+    const QString name = plainText(paragraph < 0 ? toolTip : toolTip.left(paragraph)).trimmed();
+    if (button->accessibleName() != name)
+        button->setAccessibleName(name);
+    const QString description = plainText(toolTip);
+    if (button->accessibleDescription() != description)
+        button->setAccessibleDescription(description);
 }
 
 void nameIconButton(QAbstractButton* button, const QString& name)

@@ -26,12 +26,15 @@ inline bool movesCurrent(const QKeyEvent* event)
 }
 
 // After such a key: the row the keys stand on is the row chosen, as a click on it chooses it,
-// where the view's keys choose (command, the view's selection command for the key). The view
-// chooses only the rows a key moves to: one that stays where it was (Home on the first row, the
-// first row the focus came to) would keep the focus mark without being chosen.
+// where the view's keys choose (command, the view's selection command for the key), and it is in
+// view. The view chooses and scrolls to only the rows a key moves to: one that stays where it was
+// (Home on the first row, the first row the focus came to, End on a last row scrolled away) would
+// keep the focus mark without being chosen or seen.
 inline void chooseReachedRow(QAbstractItemView* view, QItemSelectionModel::SelectionFlags command)
 {
     const QModelIndex current = view->currentIndex();
+    if (current.isValid())
+        view->scrollTo(current);
     QItemSelectionModel* selection = view->selectionModel();
     if (!current.isValid() || !selection || selection->isSelected(current)
         || !(command & (QItemSelectionModel::Select | QItemSelectionModel::ClearAndSelect))

@@ -10,6 +10,7 @@
 // it. Private to the keyring trees and the held-key lists, each of which owns one.
 
 #include "gui/linguist.h"
+#include "gui/window/focusedrow.h"
 #include "gui/window/listingslices.h"
 
 #include <QAbstractItemModel>
@@ -128,7 +129,8 @@ private:
 
 // Sets up a key tree of the keyrings or the held-key lists: its column titles, keys of the shared
 // context, rows in alternating colours, and the columns fitted once after groups opened or closed
-// (a View action opens or closes a group in every key).
+// (a View action opens or closes a group in every key), and its row with the focus mark its chosen
+// row (FocusedRow), which the window's actions act on.
 inline void setUpKeyTree(QTreeWidget* tree, KeyTreeFit& fit, std::initializer_list<const char*> headers)
 {
     QStringList labels;
@@ -138,4 +140,5 @@ inline void setUpKeyTree(QTreeWidget* tree, KeyTreeFit& fit, std::initializer_li
     tree->setAlternatingRowColors(true);
     QObject::connect(tree, &QTreeWidget::itemExpanded, tree, [&fit] { fit.request(); });
     QObject::connect(tree, &QTreeWidget::itemCollapsed, tree, [&fit] { fit.request(); });
+    new FocusedRow(tree, tree);
 }

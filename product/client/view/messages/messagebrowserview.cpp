@@ -18,6 +18,7 @@
 #include "gui/editor/textdocument.h"
 #include "gui/editor/textreader.h"
 #include "gui/window/accessibility.h"
+#include "gui/window/focusedrow.h"
 #include "gui/window/modalrun.h"
 #include "gui/window/panenotice.h"
 #include "gui/window/requestledger.h"
@@ -221,6 +222,9 @@ void MessageBrowserView::connectSignals()
     });
     connect(m_mainPane, &MessageBrowserMainPaneTreeWidget::rowReachedByKeys, this,
         &MessageBrowserView::messageRowReachedByKeys);
+    // The row the focus comes to, chosen for it, is shown as a row the keys moved to.
+    connect(
+        m_mainPane->focusedRow(), &FocusedRow::rowChosen, this, &MessageBrowserView::messageRowReachedByKeys);
     connect(m_mainPane, &QTreeWidget::itemChanged, this, &MessageBrowserView::messageItemChanged);
     connect(m_mainPane, &MessageBrowserMainPaneTreeWidget::resetMessageViewerPane, this,
         &MessageBrowserView::resetMessageViewerPane);

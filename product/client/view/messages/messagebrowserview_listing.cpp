@@ -13,6 +13,7 @@
 #include "gui/linguist.h"
 #include "gui/waitcursor.h"
 #include "gui/window/directexchange.h"
+#include "gui/window/focusedrow.h"
 #include "gui/window/modalrun.h"
 #include "gui/window/panenotice.h"
 #include "gui/window/requestledger.h"
@@ -27,6 +28,7 @@
 #include "tag.h"
 
 #include <QAction>
+#include <QItemSelectionModel>
 #include <QStatusBar>
 #include <QStringList>
 #include <QTreeWidgetItem>
@@ -104,6 +106,11 @@ void MessageBrowserView::applyListings(const std::shared_ptr<Listing>& listing)
     finishListLoad();
     m_mainPane->releaseRecipients();
     setMode(listing->mode);
+    // The keyboard comes to the rows in the listing's mode: the row it comes to is chosen in it.
+    if (m_mainPane->topLevelItemCount() > 0) {
+        m_mainPane->setFocus();
+        m_mainPane->focusedRow()->choose();
+    }
 }
 
 void MessageBrowserView::applyListing(Listing& listing, const Answer& answer)
@@ -190,12 +197,12 @@ void MessageBrowserView::finishListLoad()
     if (m_mainPane->topLevelItemCount() == 0)
         return;
     m_mainPane->scrollToTop();
-    // With updates off the view repaints the page instead of finding where the deselected row
-    // lies, which would size every row above it.
+    // The keyboard comes to the top row, in view. With updates off the view repaints the page
+    // instead of finding where the row current before lies, which would size every row above it.
     m_mainPane->setUpdatesEnabled(false);
     m_mainPane->clearSelection();
+    m_mainPane->setCurrentItem(m_mainPane->topLevelItem(0), 0, QItemSelectionModel::NoUpdate);
     m_mainPane->setUpdatesEnabled(true);
-    m_mainPane->setFocus();
 }
 
 void MessageBrowserView::messagesSelected()

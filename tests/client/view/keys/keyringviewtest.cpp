@@ -477,7 +477,7 @@ TEST_F(KeyringFixture, AListedOrAddedKeyIsShownWithTheColumnsFitted)
 }
 
 // A keyring shows its last key; once its window takes the focus, the first key is current,
-// as a tree makes it then, nothing is selected and the last key is still in view.
+// as a tree makes it then, and chosen with it, and the last key is still in view.
 TEST_F(KeyringFixture, AKeyringTakingTheFocusMakesItsFirstKeyCurrentAndKeepsTheLastInView)
 {
     std::vector<qelt::data::DocumentKey> keys;
@@ -495,7 +495,7 @@ TEST_F(KeyringFixture, AKeyringTakingTheFocusMakesItsFirstKeyCurrentAndKeepsTheL
     QCoreApplication::processEvents();
     ASSERT_TRUE(list->hasFocus());
     EXPECT_EQ(list->currentItem(), list->topLevelItem(0));
-    EXPECT_TRUE(list->selectedItems().isEmpty());
+    EXPECT_EQ(list->selectedItems(), QList<QTreeWidgetItem*> {list->topLevelItem(0)});
     keystest::expectFittedAndShown(list, list->topLevelItem(79));
 }
 

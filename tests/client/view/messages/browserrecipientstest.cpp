@@ -212,16 +212,33 @@ protected:
         talvessa::test::waitUntil([pane] { return unnamed(pane) == 0; }, 10s);
     }
 
+    // The row chosen after a listing shows its message in the viewer, whose page reads the
+    // recipients of the message and of those it replies to for itself, besides the list's reads
+    // of their names.
     void expectEveryRowNamedOnce(const QTreeWidget* pane)
     {
         std::map<int, int> reads;
         for (const int id : toReads())
             ++reads[id];
+        std::set<int> paged;
+        if (pane->selectedItems().size() == 1) {
+            for (auto message = pane->selectedItems()
+                                    .first()
+                                    ->data(0, Pane::StoredMessageRole)
+                                    .value<qelt::data::Message>();
+                 message.message_id() > 0 && paged.insert(message.message_id()).second;) {
+                const auto parent = m_store->message(message.message_parent_id());
+                message = parent.value_or(qelt::data::Message());
+            }
+        }
         for (int index = 0; index < pane->topLevelItemCount(); ++index) {
             const QTreeWidgetItem* row = pane->topLevelItem(index);
             SCOPED_TRACE(row->text(Pane::SubjectColumn).toStdString());
             EXPECT_EQ(row->text(Pane::ToColumn), m_names[idOf(row)]);
-            EXPECT_EQ(reads[idOf(row)], 1);
+            if (paged.count(idOf(row)) > 0)
+                EXPECT_GE(reads[idOf(row)], 1);
+            else
+                EXPECT_EQ(reads[idOf(row)], 1);
         }
         // No read names a message without a row.
         std::vector<int> rowless;
@@ -298,8 +315,8 @@ TEST_F(BrowserRecipientsTest, TheRowsInViewAreNamedFirstAndTheOthersAfterwards)
 }
 
 // After a listing the current row, when it is in view, is the first whose names are asked for,
-// then the other rows in view top to bottom: wherever the list's order puts the current row, its
-// names come with the first reads.
+// then the other rows in view top to bottom. Whatever the list's order, a listing leaves the
+// keyboard on its top row.
 TEST_F(BrowserRecipientsTest, TheCurrentRowInViewIsNamedFirst)
 {
     const struct
@@ -356,9 +373,8 @@ TEST_F(BrowserRecipientsTest, TheCurrentRowInViewIsNamedFirst)
         expectEveryRowNamedOnce(pane);
         settle();
     }
-    // The table holds a list whose current row is in view below its top row.
-    EXPECT_TRUE(std::any_of(currentAt.begin(), currentAt.end(), [](int at) { return at > 0; }))
-        << ::testing::PrintToString(currentAt);
+    // Whatever the order, the listing leaves the keyboard on the top row, in view.
+    EXPECT_EQ(currentAt, std::vector<int>(std::size(cases), 0)) << ::testing::PrintToString(currentAt);
 }
 
 // Rows scrolled into view are named before the rows still out of view.

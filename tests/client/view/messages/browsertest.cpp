@@ -159,9 +159,15 @@ TEST_F(BrowserTest, LoadingTheRootListsTheFoldersUnderItAndTheMessagesTheOptionA
         ASSERT_NE(browser, nullptr);
         EXPECT_EQ(folderNames(browser), QStringList({"Work", "Private"}));
         EXPECT_EQ(subjects(browser), testCase.subjects);
-        EXPECT_EQ(modeName(browser), "modeMessagesSelected");
+        // The keyboard came to the list, to its top row, which is chosen: what acts on a message
+        // acts on it.
+        ASSERT_EQ(QApplication::focusWidget(), mainPane(browser));
+        EXPECT_EQ(
+            mainPane(browser)->selectedItems(), QList<QTreeWidgetItem*> {mainPane(browser)->topLevelItem(0)});
+        EXPECT_EQ(modeName(browser), "modeMessagesSaved");
         EXPECT_EQ(enabledActions(browser),
-            QStringList({"NewMessageFolder", "NewMessage", "SearchMessages", "Refresh", "ViewPermissions"}));
+            QStringList({"NewMessageFolder", "NewMessage", "EditMessage", "DeleteMessage", "SearchMessages",
+                "Refresh", "ViewPermissions"}));
 
         const auto own = received<qelt::data::SelectMessageRequest>(common::opcode::SelectMessage);
         // The other selects of recipients fill the rows' To column.
