@@ -4335,6 +4335,10 @@
         <source>PreviousRevision</source>
         <translation>You have selected a previous (%1) revision of the document.</translation>
     </message>
+    <message>
+        <source>PreviousRevisionNoUpdate</source>
+        <translation>A key bound to a previous revision cannot update the document: its permission to update the contents of the document will be turned off.</translation>
+    </message>
 </context>
 <context>
     <name>SetSessionDurationWizard</name>
