@@ -4392,6 +4392,10 @@
 <context>
     <name>DocumentEditorView</name>
     <message>
+        <source>FixedRevisionReadOnlyStatus</source>
+        <translation>Your key lends a previous revision of this document, not its current text: you can read it, but not change it.</translation>
+    </message>
+    <message>
         <source>DocumentDeletedChangesNotSaved</source>
         <translation>The document '%1' has been deleted: the changes you made to it cannot be saved. Cancel keeps the window open with your text, to copy, export or print it; Discard closes it and your changes are lost.</translation>
     </message>
