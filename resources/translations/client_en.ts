@@ -4347,6 +4347,10 @@
         <source>PreviousRevision</source>
         <translation>You have selected a previous (%1) revision of the document.</translation>
     </message>
+    <message>
+        <source>PreviousRevisionNoUpdate</source>
+        <translation>A key bound to a previous revision cannot update the document: its permission to update the contents of the document will be turned off.</translation>
+    </message>
 </context>
 <context>
     <name>SetSessionDurationWizard</name>
@@ -4399,6 +4403,10 @@
 </context>
 <context>
     <name>DocumentEditorView</name>
+    <message>
+        <source>FixedRevisionReadOnlyStatus</source>
+        <translation>Your key lends a previous revision of this document, not its current text: you can read it, but not change it.</translation>
+    </message>
     <message>
         <source>DocumentDeletedChangesNotSaved</source>
         <translation>The document '%1' has been deleted: the changes you made to it cannot be saved. Cancel keeps the window open with your text, to copy, export or print it; Discard closes it and your changes are lost.</translation>

@@ -233,6 +233,9 @@ protected:
     // and widget that would reach the server or change what cannot be saved, and keeps those
     // that read. The base says so in the status bar, for as long as the window is open.
     virtual void keepWithoutSession();
+    // Puts the label that says why the window does not write on its status bar, for as long as
+    // the window is open.
+    void showState(QLabel* state);
 
 private:
     friend class ActionJob;
@@ -251,9 +254,6 @@ private:
     // A reason to close holds for the first time: one that stops writes turns the gate's
     // controls off, and a record's end is said on the status bar of a window that stays open.
     void reasonAdded(CloseReason reason);
-    // Puts the label that says why the window no longer writes on its status bar, for as long
-    // as the window is open.
-    void showState(QLabel* state);
     // The one question of a close after the session ended.
     bool askEndedSessionClose();
 

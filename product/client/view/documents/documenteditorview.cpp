@@ -36,6 +36,7 @@
 #include <QAction>
 #include <QDockWidget>
 #include <QIcon>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
@@ -58,6 +59,21 @@ bool isArea(int area)
     return area == 1 || area == 2 || area == 4 || area == 8;
 }
 
+// The descriptor a window opened through the key enforces. A key fixed to a previous revision
+// lends a text that is no longer the document's: a save of it would replace the current text, so
+// such a key reads only, whatever its word says (a key an older client or another program made
+// may have Update too). What else it allows (copy, export, print) stays.
+qelt::data::SecurityDescriptor lentDescriptor(const qelt::data::DocumentKey& key)
+{
+    if (!DocumentKeyReader(key).documentRevisionValid())
+        return key.document_key_security_descriptor();
+    qelt::data::DocumentKey scratch;
+    *scratch.mutable_document_key_security_descriptor() = key.document_key_security_descriptor();
+    DocumentKeyWriter(scratch, DocumentKeyProxy::InitializeNone)
+        .setPermission(DocumentKeyProxy::PermissionUpdate, false);
+    return scratch.document_key_security_descriptor();
+}
+
 } // namespace
 
 DocumentEditorView::DocumentEditorView(const qelt::data::Document& document, QWidget* parent)
@@ -65,10 +81,19 @@ DocumentEditorView::DocumentEditorView(const qelt::data::Document& document, QWi
 { }
 
 DocumentEditorView::DocumentEditorView(const qelt::data::DocumentKey& key, QWidget* parent)
-    : DocumentEditorView(key.document_key_document(), key.document_key_security_descriptor(), parent)
+    : DocumentEditorView(key.document_key_document(), lentDescriptor(key), parent)
 {
+    const DocumentKeyReader reader(key);
     m_keyHolder = key.document_key_user().user_id();
-    m_fixedRevision = DocumentKeyReader(key).documentRevisionValid();
+    m_fixedRevision = reader.documentRevisionValid();
+    // The holder whose key says he may update learns why the text does not take his typing.
+    if (m_fixedRevision && reader.permission(DocumentKeyProxy::PermissionView)
+        && reader.permission(DocumentKeyProxy::PermissionUpdate)) {
+        auto* state = new QLabel(tr("FixedRevisionReadOnlyStatus"), this);
+        state->setObjectName(QStringLiteral("fixedRevisionState"));
+        state->setWordWrap(true);
+        showState(state);
+    }
 }
 
 DocumentEditorView::DocumentEditorView(

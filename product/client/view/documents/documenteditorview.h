@@ -230,7 +230,8 @@ private:
     bool m_standardToolBarPlaced = false;
     bool m_formattingToolBarPlaced = false;
     bool m_iconToolBarPlaced = false;
-    // The descriptor the window enforces (the document's own, or the key's it was opened with).
+    // The descriptor the window enforces (the document's own, or the key's it was opened with;
+    // without Update when that key is fixed to a previous revision).
     qelt::data::SecurityDescriptor m_descriptor;
     // The holder of the key the document was opened through (0 when it was not), and whether
     // that key lends a fixed revision rather than the current one.

@@ -23,6 +23,9 @@
 
 #include "opcode.h"
 
+#include <memory>
+#include <string>
+
 // What the shared keyring code needs of a document key.
 template <> struct KeyringViewTraits<qelt::data::DocumentKey>
 {
@@ -162,19 +165,41 @@ void DocumentKeyringView::newKey()
 
 void DocumentKeyringView::setRevision()
 {
+    // A key fixed to a previous revision lends a text that is no longer the document's: with
+    // Update it would write that text over the current one. Update goes off with the revision, in
+    // the same write, as a new key's permission page turns it off; the confirmation page says so.
+    // A key set to follow the current revision keeps Update as it is.
+    const auto previous = std::make_shared<bool>(false);
     editCurrentKey(
         [this](const qelt::data::DocumentKey& key) {
             const DocumentKeyReader reader(key);
             return SetRevisionWizard(utils::ShownText(reader.documentName()),
                 utils::ShownText(reader.userDisplayName()), this, reader.documentId());
         },
-        [](const SetRevisionWizard& wizard, DocumentKeyWriter& writer) {
+        [previous](const SetRevisionWizard& wizard, DocumentKeyWriter& writer) {
             const std::string revision = wizard.currentRevision() ? std::string(DbTimestamp::m_MaxTimestamp)
                                                                   : wizard.revisionSysStart();
             // A previous revision without a selected one would store no revision at all.
             if (revision.empty())
                 return false;
             writer.setDocumentRevision(revision);
+            *previous = !wizard.currentRevision();
+            if (*previous)
+                writer.setPermission(DocumentKeyProxy::PermissionUpdate, false);
             return true;
+        },
+        KeepDefaults(),
+        [previous](const qelt::data::DocumentKey&, const qelt::data::DocumentKey& current,
+            qelt::data::DocumentKey& changes) {
+            // The save sends the permission word only where the owner's listing changed it: Update
+            // that another session granted since the listing is cleared here, in the server's
+            // current word, whose other bits stay as they are.
+            if (!*previous || !DocumentKeyReader(current).permission(DocumentKeyProxy::PermissionUpdate))
+                return;
+            qelt::data::SecurityDescriptor* descriptor = changes.mutable_document_key_security_descriptor();
+            if (!descriptor->has_permissions())
+                descriptor->set_permissions(current.document_key_security_descriptor().permissions());
+            DocumentKeyWriter(changes, DocumentKeyProxy::InitializeNone)
+                .setPermission(DocumentKeyProxy::PermissionUpdate, false);
         });
 }

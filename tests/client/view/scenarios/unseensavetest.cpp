@@ -60,9 +60,6 @@ struct SaveOrder
     bool otherFirst = false;
     // The other user saves after the editor's first save, before its second.
     bool otherBetween = false;
-    // The holder's key lends the revision current when it was made, not whichever is current:
-    // the editor shows that revision, and there is nothing to judge.
-    bool fixedRevision = false;
 };
 
 void PrintTo(const SaveOrder& order, std::ostream* os)
@@ -76,19 +73,18 @@ protected:
     // Plan, open in the editor of the console's user, and the other user's session; the console's
     // user owns Plan and lends it to the other user, or holds the key the other user lends him to
     // his own Plan.
-    void open(bool holder, bool fixedRevision = false)
+    void open(bool holder)
     {
         ScenarioFixture::SetUp();
         if (HasFatalFailure())
             return;
         m_holder = holder;
-        m_fixedRevision = fixedRevision;
         if (!holder) {
             m_editor = openDocument("Plan", "<p>Plan</p>", false, &m_plan);
             ASSERT_TRUE(m_editor);
             store().addDocumentKey(updateKey(m_plan, "Plan", m_other.user_id()));
         } else {
-            m_editor = openLentDocument("Plan", "<p>Plan</p>", false, &m_plan, fixedRevision);
+            m_editor = openLentDocument("Plan", "<p>Plan</p>", false, &m_plan);
             ASSERT_TRUE(m_editor);
             ASSERT_FALSE(m_editor->getEditor()->isReadOnly());
         }
@@ -114,8 +110,7 @@ protected:
     }
 
     // The requests a save sent: the owner's update goes first and alone, the re-read of what
-    // it stored after it; the holder's key is read first, once, and again after the update,
-    // unless it lends a fixed revision: then the update goes first, as the owner's.
+    // it stored after it; the holder's key is read first, once, and again after the update.
     void expectSaveRequests() const
     {
         const std::vector<int> opcodes = receivedOpcodes();
@@ -123,12 +118,6 @@ protected:
         EXPECT_EQ(std::count(opcodes.begin(), opcodes.end(), int(common::opcode::UpdateDocument)), 1);
         if (!m_holder) {
             EXPECT_EQ(opcodes.front(), common::opcode::UpdateDocument);
-            return;
-        }
-        if (m_fixedRevision) {
-            const std::vector<int> updateReread {
-                common::opcode::UpdateDocument, common::opcode::SelectDocumentKey};
-            EXPECT_EQ(opcodes, updateReread);
             return;
         }
         const std::vector<int> keyReadUpdateReread {common::opcode::SelectDocumentKey,
@@ -162,7 +151,6 @@ protected:
 
     int m_plan = 0;
     bool m_holder = false;
-    bool m_fixedRevision = false;
     QPointer<DocumentEditorView> m_editor;
     std::unique_ptr<OtherSession> m_otherSession;
 };
@@ -170,7 +158,7 @@ protected:
 class UnseenSave : public UnseenSaveFixture, public ::testing::WithParamInterface<SaveOrder>
 {
 protected:
-    void SetUp() override { open(GetParam().holder, GetParam().fixedRevision); }
+    void SetUp() override { open(GetParam().holder); }
 };
 
 class UnseenSaveNews : public UnseenSaveFixture
@@ -506,8 +494,7 @@ INSTANTIATE_TEST_SUITE_P(Orders, UnseenSave,
     ::testing::Values(SaveOrder {"HolderThenOwner", false, true, false},
         SaveOrder {"OwnerThenHolderThenOwner", false, false, true}, SaveOrder {"NobodyElseThanOwner"},
         SaveOrder {"OwnerThenHolder", true, true, false},
-        SaveOrder {"HolderThenOwnerThenHolder", true, false, true}, SaveOrder {"NobodyElseThanHolder", true},
-        SaveOrder {"NobodyElseThanHolderOfARevision", true, false, false, true}),
+        SaveOrder {"HolderThenOwnerThenHolder", true, false, true}, SaveOrder {"NobodyElseThanHolder", true}),
     [](const ::testing::TestParamInfo<SaveOrder>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -20,7 +20,9 @@ void SetRevisionConfirmationWizardPage::initializePage()
     }
     const QDateTime dateTime = QDateTime::fromString(
         field(QStringLiteral("revisionDateTime")).toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    textEdit()->setHtml(tr("PreviousRevision").arg(dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+    // The keyring turns Update off with a previous revision: the owner learns it before Finish.
+    textEdit()->setHtml(tr("PreviousRevision").arg(dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+        + QStringLiteral("<br /><br />") + tr("PreviousRevisionNoUpdate"));
 }
 
 bool SetRevisionConfirmationWizardPage::isComplete() const
