@@ -22,6 +22,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -131,6 +132,10 @@ TEST_F(Run, StartsTheLocalServerBesideTheClientAndEndsIt)
         ASSERT_NE(earlier.port(), 0) << earlier.banner();
         ASSERT_TRUE(earlier.terminate());
     }
+    // The store holds the users' password verifiers: the server made it readable by its owner alone.
+    struct stat made = {};
+    ASSERT_EQ(::stat(QFile::encodeName(store()).constData(), &made), 0);
+    EXPECT_EQ(made.st_mode & 0777, 0600u);
     {
         talvessa::test::TestServer::Options options;
         options.dataFile = store().toStdString();
