@@ -1870,6 +1870,14 @@
         <source>NetworkSettingsDialogWindowTitle</source>
         <translation>Network Settings</translation>
     </message>
+    <message>
+        <source>ServerSetForThisRun</source>
+        <translation>The server name and port shown are this run&apos;s: ./setup.sh run set them for the local test server it started, and they are not in your settings. OK stores them there only if you change them.</translation>
+    </message>
+    <message>
+        <source>ServerSetForEveryUser</source>
+        <translation>The server name and port shown are set for every user of this computer, in %1. OK stores them in your own settings only if you change them.</translation>
+    </message>
 </context>
 <context>
     <name>PictureDirectoriesDialog</name>
