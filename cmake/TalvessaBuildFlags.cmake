@@ -45,6 +45,8 @@ add_link_options(LINKER:-z,relro LINKER:-z,now)
 # side of a mapping, so the mappings cost no cache hits at another path.
 set(talvessa_path_maps "./=")
 file(RELATIVE_PATH tree_from_build ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR})
+# CMake may end the path with a slash ("../"), which the mapping must not double.
+string(REGEX REPLACE "/+$" "" tree_from_build "${tree_from_build}")
 if(tree_from_build)
     list(APPEND talvessa_path_maps "${tree_from_build}/=")
 endif()

@@ -16,9 +16,9 @@
 #
 #   tools/reproducible.sh [WORK-FOLDER]   (default: a new folder under $TMPDIR or /tmp)
 #
-# Only committed work is built: the clones take the commit checked out here (HEAD). Both builds
-# run at the parallelism CMAKE_BUILD_PARALLEL_LEVEL gives (ninja's default otherwise), one after
-# the other.
+# Only committed work is built: the clones take the commit checked out here (HEAD). The two builds
+# run at the same time (neither reads the other's objects: the second has no cache), each at the
+# parallelism CMAKE_BUILD_PARALLEL_LEVEL gives (ninja's default otherwise).
 #
 # Exit status 0 when both pairs are identical.
 set -euo pipefail
@@ -61,8 +61,14 @@ clone "$one"
 clone "$two"
 builds=("$one/build-package" "$work/two/build-package")
 rm -rf "${builds[1]}"
-build 1 "$one" "${builds[0]}"
-build 2 "$two" "${builds[1]}" CCACHE_DISABLE=1
+build 1 "$one" "${builds[0]}" &
+first_build=$!
+build 2 "$two" "${builds[1]}" CCACHE_DISABLE=1 &
+second_build=$!
+failed=0
+wait "$first_build" || failed=1
+wait "$second_build" || failed=1
+((failed == 0)) || exit 1
 
 unpacked=$(mktemp -d "${TMPDIR:-/tmp}/talvessa-reproducible-unpacked.XXXXXX")
 trap 'rm -rf "$unpacked"' EXIT
