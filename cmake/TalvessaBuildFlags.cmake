@@ -41,8 +41,13 @@ add_link_options(LINKER:-z,relro LINKER:-z,now)
 # The compiler takes the last mapping that matches, so the build folder's come after the tree's,
 # which hold them when the build folder lies inside the tree. gdb finds the tree's sources when
 # started at the root of the tree and the generated ones when started in the build folder, or
-# with `directory <tree>` and `directory <build folder>`. The compiler cache hashes only the new
-# side of a mapping, so the mappings cost no cache hits at another path.
+# with `directory <tree>` and `directory <build folder>`.
+#
+# The compiler cache hashes only the option and the new side of a mapping, so the mappings cost no
+# cache hits at another path; but an object compiled under mappings that missed a form is then
+# found again under mappings with the same new sides. These are given as -fdebug-prefix-map and
+# -fmacro-prefix-map (together what -ffile-prefix-map sets), never found under the names of the
+# mappings of earlier builds, whose objects kept "../library/…" from the cache.
 set(talvessa_path_maps "./=")
 file(RELATIVE_PATH tree_from_build ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR})
 # CMake may end the path with a slash ("../"), which the mapping must not double.
@@ -51,8 +56,9 @@ if(tree_from_build)
     list(APPEND talvessa_path_maps "${tree_from_build}/=")
 endif()
 list(APPEND talvessa_path_maps "${PROJECT_SOURCE_DIR}/=" "${PROJECT_BINARY_DIR}=." "${PROJECT_BINARY_DIR}/=")
-list(TRANSFORM talvessa_path_maps PREPEND "-ffile-prefix-map=")
-add_compile_options(${talvessa_path_maps})
+foreach(map IN LISTS talvessa_path_maps)
+    add_compile_options(-fdebug-prefix-map=${map} -fmacro-prefix-map=${map})
+endforeach()
 
 # --- The linker: mold, else lld, else the compiler's default (TALVESSA_LINKER=default keeps the
 # default). The test programs link the whole client with its debug information, some forty
