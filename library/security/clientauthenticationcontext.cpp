@@ -18,11 +18,14 @@
 #include <ace/Singleton.h>
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <openssl/crypto.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <functional>
@@ -31,9 +34,6 @@
 #include <system_error>
 #include <thread>
 #include <vector>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -161,23 +161,28 @@ std::string settingsFileHolding(const QSettings& store, const char* key)
 }
 
 // Why a key file could not be read, looked at again once the reading failed: the file, or its
-// text. An encrypted private key says so in its PEM header.
+// text read once more with a passphrase callback that only notes it was asked (an encrypted
+// private key asks; the program names no PEM label of its own, so it holds none).
 ClientAuthenticationContext::KeyProblem keyFileProblem(
     const std::string& name, bool privateKey, bool passphraseGiven)
 {
     using Problem = ClientAuthenticationContext::KeyProblem;
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(name.c_str(), "re"), &std::fclose);
+    if (!file)
         return errno == ENOENT || errno == ENOTDIR ? Problem::Missing : Problem::NotReadable;
-    std::string text(64 * 1024, '\0');
-    const ssize_t length = ::read(fd, text.data(), text.size());
-    ::close(fd);
-    text.resize(length > 0 ? static_cast<size_t>(length) : 0);
-    const bool encrypted = privateKey
-        && (text.find("-----BEGIN ENCRYPTED PRIVATE KEY-----") != std::string::npos
-            || text.find("Proc-Type: 4,ENCRYPTED") != std::string::npos);
-    OPENSSL_cleanse(text.data(), text.size());
-    if (!encrypted)
+    if (!privateKey)
+        return Problem::NotAKey;
+    bool asked = false;
+    EVP_PKEY* key = PEM_read_PrivateKey(
+        file.get(), nullptr,
+        [](char*, int, int, void* asked) {
+            *static_cast<bool*>(asked) = true;
+            return 0;
+        },
+        &asked);
+    EVP_PKEY_free(key);
+    ERR_clear_error();
+    if (!asked)
         return Problem::NotAKey;
     return passphraseGiven ? Problem::WrongPassphrase : Problem::NoPassphrase;
 }

@@ -88,6 +88,11 @@ TEST_F(LogonKeysMessage, NamesTheFileWhereItWasNamedAndTheOneCause)
                                  .fileName();
 
     enum class Where { Environment, Own, Everyone };
+    const QString privateInSettings = QStringLiteral(
+        "The client's private key %1, named by the setting LogonKeys/ClientPrivateKeyFile in %2");
+    const QString privateInEnvironment
+        = QStringLiteral("The client's private key %1, named by TALVESSA_CLIENT_PRIVATE_KEY_FILE")
+              .arg(encrypted);
     const struct
     {
         const char* what;
@@ -95,43 +100,29 @@ TEST_F(LogonKeysMessage, NamesTheFileWhereItWasNamedAndTheOneCause)
         QString privateFile;
         QString publicFile;
         std::optional<const char*> passphrase;
-        QString expected;
+        // The key, where it was named, and the cause found.
+        QString named;
+        const char* cause;
     } cases[] = {
         {"a missing private key in the user's own settings", Where::Own, missing, localPublic, std::nullopt,
-            QStringLiteral(
-                "The client's private key %1, named by the setting LogonKeys/ClientPrivateKeyFile in "
-                "%2, cannot be read: there is no such file.")
-                .arg(missing, own)},
+            privateInSettings.arg(missing, own), "there is no such file."},
         {"a private key this user may not read, for every user", Where::Everyone, unreadable, localPublic,
-            std::nullopt,
-            QStringLiteral(
-                "The client's private key %1, named by the setting LogonKeys/ClientPrivateKeyFile in "
-                "%2, cannot be read: this user may not read the file.")
-                .arg(unreadable, everyone)},
+            std::nullopt, privateInSettings.arg(unreadable, everyone), "this user may not read the file."},
         {"a private key file that holds no key", Where::Own, text, localPublic, std::nullopt,
-            QStringLiteral(
-                "The client's private key %1, named by the setting LogonKeys/ClientPrivateKeyFile in "
-                "%2, cannot be read: the file holds no private key in PEM form.")
-                .arg(text, own)},
+            privateInSettings.arg(text, own), "the file holds no private key in PEM form."},
         {"an encrypted key without its passphrase", Where::Environment, encrypted, encryptedsPublic,
-            std::nullopt,
-            QStringLiteral(
-                "The client's private key %1, named by TALVESSA_CLIENT_PRIVATE_KEY_FILE, cannot be "
-                "read: the key is encrypted, and TALVESSA_CLIENT_PRIVATE_KEY_PASSPHRASE gives no "
-                "passphrase.")
-                .arg(encrypted)},
+            std::nullopt, privateInEnvironment,
+            "the key is encrypted, and TALVESSA_CLIENT_PRIVATE_KEY_PASSPHRASE gives no passphrase."},
         {"an encrypted key with another passphrase", Where::Environment, encrypted, encryptedsPublic,
-            "not the passphrase",
-            QStringLiteral(
-                "The client's private key %1, named by TALVESSA_CLIENT_PRIVATE_KEY_FILE, cannot be "
-                "read: the key is encrypted, and the passphrase TALVESSA_CLIENT_PRIVATE_KEY_PASSPHRASE "
-                "gives is not its passphrase.")
-                .arg(encrypted)},
+            "not the passphrase", privateInEnvironment,
+            "the key is encrypted, and the passphrase TALVESSA_CLIENT_PRIVATE_KEY_PASSPHRASE gives is not "
+            "its "
+            "passphrase."},
         {"a public key file that holds no key", Where::Everyone, localPrivate, text, std::nullopt,
             QStringLiteral(
-                "The server's public key %1, named by the setting LogonKeys/ServerPublicKeyFile in %2, "
-                "cannot be read: the file holds no public key in PEM form.")
-                .arg(text, everyone)},
+                "The server's public key %1, named by the setting LogonKeys/ServerPublicKeyFile in %2")
+                .arg(text, everyone),
+            "the file holds no public key in PEM form."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -165,7 +156,8 @@ TEST_F(LogonKeysMessage, NamesTheFileWhereItWasNamedAndTheOneCause)
         const ClientAuthenticationContext context;
         EXPECT_EQ(capture.qtTexts(QtWarningMsg).size(), 1) << capture.qtTexts().join('\n').toStdString();
         const QString message = logonkeys::message(context);
-        EXPECT_TRUE(message.startsWith(QStringLiteral("<p>") + c.expected + QStringLiteral("</p>")))
+        EXPECT_TRUE(message.startsWith(
+            QStringLiteral("<p>%1, cannot be read: %2</p>").arg(c.named, QString::fromUtf8(c.cause))))
             << message.toStdString();
         // And what to set where.
         EXPECT_TRUE(message.contains(QStringLiteral("Your administrator gives you two files")))
