@@ -24,15 +24,41 @@ if(NOT TALVESSA_SANITIZERS)
 endif()
 add_link_options(LINKER:-z,relro LINKER:-z,now)
 
-# --- No folder's path in an object: two builds of one tree, in whatever folders, make the same
-# objects (the package's build is reproducible), and the compiler cache serves a checkout of the
-# tree at another path from the objects of the first. The build folder is named last: the compiler
-# takes the last mapping that matches, and the default build folders lie inside the tree. Debug
-# information names the sources relative to the build folder: gdb finds them when started there,
-# or with `directory <build folder>`. The compiler cache makes the paths of the tree relative on
-# the command line too (its base_dir is the tree; see CMakeLists.txt), and hashes the mapped
-# folder in place of the real one.
-add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
+# --- No folder's path in an object: two builds of one tree, in whatever folders and with or
+# without the compiler cache, make the same objects (the package's build is reproducible), and the
+# cache serves a checkout of the tree at another path from the objects of the first. A path reaches
+# an object through __FILE__ and the debug information in whatever form the compile was given it,
+# so every form is mapped to the path from the root of the tree or of the build folder
+# ("library/network/networksettings.cpp", "library/schema/user3.pb.h"), and the compile's own
+# folder to ".":
+#   - the absolute paths CMake gives (the tree's sources and -iquote/-I folders, the build
+#     folder's generated sources and folders);
+#   - the relative ones the compiler cache writes in their place (its base_dir is the tree; see
+#     CMakeLists.txt): the tree's paths relative to the build folder ("../library/…", or
+#     "../../a/tree/library/…" for a build folder outside the tree), the build folder's own
+#     sources without a folder ("library/schema/user3.pb.cc", already as wanted) and the build
+#     folder itself as "." (a header found through -iquote. reads "./library/…").
+# The compiler takes the last mapping that matches, so the build folder's come after the tree's,
+# which hold them when the build folder lies inside the tree. gdb finds the tree's sources when
+# started at the root of the tree and the generated ones when started in the build folder, or
+# with `directory <tree>` and `directory <build folder>`.
+#
+# The compiler cache hashes only the option and the new side of a mapping, so the mappings cost no
+# cache hits at another path; but an object compiled under mappings that missed a form is then
+# found again under mappings with the same new sides. These are given as -fdebug-prefix-map and
+# -fmacro-prefix-map (together what -ffile-prefix-map sets), never found under the names of the
+# mappings of earlier builds, whose objects kept "../library/…" from the cache.
+set(talvessa_path_maps "./=")
+file(RELATIVE_PATH tree_from_build ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR})
+# CMake may end the path with a slash ("../"), which the mapping must not double.
+string(REGEX REPLACE "/+$" "" tree_from_build "${tree_from_build}")
+if(tree_from_build)
+    list(APPEND talvessa_path_maps "${tree_from_build}/=")
+endif()
+list(APPEND talvessa_path_maps "${PROJECT_SOURCE_DIR}/=" "${PROJECT_BINARY_DIR}=." "${PROJECT_BINARY_DIR}/=")
+foreach(map IN LISTS talvessa_path_maps)
+    add_compile_options(-fdebug-prefix-map=${map} -fmacro-prefix-map=${map})
+endforeach()
 
 # --- The linker: mold, else lld, else the compiler's default (TALVESSA_LINKER=default keeps the
 # default). The test programs link the whole client with its debug information, some forty

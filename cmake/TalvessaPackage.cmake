@@ -41,6 +41,16 @@ file(READ ${word_list_notice} word_list_text)
 talvessa_copyright_body("${word_list_text}" word_list_text)
 # The client's copyright runs to the year of its release.
 string(SUBSTRING ${TALVESSA_RELEASE_DATE} 0 4 release_year)
+# The zone data's runs from 2011, when the IANA took the time-zone database over, to the year of
+# the tzdata release the build converts ("# version 2025b" heads tzdata.zi); the release year of
+# the client where that file is missing.
+set(zone_data_year ${release_year})
+if(EXISTS ${TALVESSA_ZONEINFO_DIR}/tzdata.zi)
+    file(STRINGS ${TALVESSA_ZONEINFO_DIR}/tzdata.zi zone_data_version LIMIT_COUNT 1 REGEX "^# version [0-9]{4}")
+    if(zone_data_version MATCHES "^# version ([0-9][0-9][0-9][0-9])")
+        set(zone_data_year ${CMAKE_MATCH_1})
+    endif()
+endif()
 # The icon set's version, as its npm package names it.
 file(READ ${TALVESSA_ICON_SET_DIR}/package.json icon_set_package)
 string(JSON icon_set_version GET "${icon_set_package}" version)

@@ -30,32 +30,54 @@ if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} ]]; then
     exec xvfb-run -a "$0" "$build_dir"
 fi
 
-# The server name the settings store holds, as Qt reads it: the user's own files first, then those
-# for every user (the first folder of XDG_CONFIG_DIRS), each the application's file before the
-# organisation's.
-stored_server_name() {
-    local user=${XDG_CONFIG_HOME:-$HOME/.config}
+# The server the settings store names, as the client reads it: the user's own files first, then
+# those for every user (the first folder of XDG_CONFIG_DIRS), each the application's file before
+# the organisation's; the first file whose server name is not empty or blank names it, with its
+# name and port (a file with an empty name names none, whatever port it holds). Sets
+# configured_name, configured_port and configured_file; all empty when no file names a server.
+user_config=${XDG_CONFIG_HOME:-$HOME/.config}
+configured_name=
+configured_port=
+configured_file=
+find_stored_server() {
+    local user=$user_config
     local system=${XDG_CONFIG_DIRS:-/etc/xdg}
     system=${system%%:*}
     local file name
     for file in "$user/Talvessa/TalvessaClient.conf" "$user/Talvessa.conf" \
         "$system/Talvessa/TalvessaClient.conf" "$system/Talvessa.conf"; do
         [[ -r $file ]] || continue
-        name=$(awk '
-            /^[ \t]*\[/ { section = $0; gsub(/[ \t]/, "", section); next }
-            section == "[NetworkSettings]" && $0 ~ /^[ \t]*ServerName[ \t]*=/ {
-                sub(/^[^=]*=[ \t]*/, ""); gsub(/^"|"?[ \t]*$/, ""); print; exit
-            }' "$file")
+        name=$(stored_value "$file" ServerName)
         if [[ -n $name ]]; then
-            printf '%s\n' "$name"
+            configured_name=$name
+            configured_port=$(stored_value "$file" ServerPort)
+            configured_file=$file
             return
         fi
     done
 }
+# stored_value FILE KEY: the key's value in the [NetworkSettings] section, without quotes and the
+# blanks around it.
+stored_value() {
+    awk -v key="$2" '
+        /^[ \t]*\[/ { section = $0; gsub(/[ \t]/, "", section); next }
+        section == "[NetworkSettings]" && $0 ~ "^[ \t]*" key "[ \t]*=" {
+            sub(/^[^=]*=[ \t]*/, ""); gsub(/^"|"?[ \t]*$/, ""); print; exit
+        }' "$1"
+}
 
-configured=$(stored_server_name)
-if [[ -n $configured ]]; then
-    echo "runclient: your settings name the server $configured; starting the client alone."
+find_stored_server
+if [[ -n $configured_name ]]; then
+    echo "runclient: your settings name the server $configured_name; starting the client alone."
+    # A server a run stored in the user's own settings (Edit > Network settings used to write the
+    # run's server there) is gone with that run: said, with the way back.
+    if [[ $configured_name == 127.0.0.1 && $configured_file == "$user_config"/* ]] &&
+        ! { [[ $configured_port =~ ^[0-9]+$ ]] && (exec 3<>"/dev/tcp/127.0.0.1/$configured_port") 2>/dev/null; }; then
+        echo "runclient: nothing listens on 127.0.0.1 port ${configured_port:-(none)}: the server of an earlier run," \
+            "stored in $configured_file."
+        echo "runclient: to start the local test server again, take it out of your settings and run again:" \
+            "sed -i '/^\[NetworkSettings\]/,/^\[/{/^Server\(Name\|Port\)=/d}' $(printf '%q' "$configured_file")"
+    fi
     exec "$client"
 fi
 if [[ ! -x $server || ! -r $keys/client_private.pem ]]; then
@@ -107,10 +129,14 @@ echo "runclient:   $store (kept from run to run; delete it to start afresh)."
 echo "runclient: log on as alice (password alice), bob (bob) or carol (carol)."
 
 # The run's server and port, as settings for every user in a folder of the run's own: the user's
-# own settings come first, and name no server (else the client would have started alone).
+# own settings come first, and name no server (else the client would have started alone); the
+# client takes the name and port together from the first file that names a server.
+# The client's network settings dialog names this file as the run's, and never copies its values
+# into the user's own settings.
 mkdir -p "$run/config/Talvessa"
 printf '[NetworkSettings]\nServerName=127.0.0.1\nServerPort=%s\n' "$port" >"$run/config/Talvessa/TalvessaClient.conf"
 export XDG_CONFIG_DIRS=$run/config:${XDG_CONFIG_DIRS:-/etc/xdg}
+export TALVESSA_RUN_SETTINGS_FILE=$run/config/Talvessa/TalvessaClient.conf
 # The client's halves of the key pair whose server halves the local server holds.
 export TALVESSA_CLIENT_PRIVATE_KEY_FILE=$keys/client_private.pem
 export TALVESSA_SERVER_PUBLIC_KEY_FILE=$keys/server_public.pem

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,27 @@ bool knownZone(const QString& zone)
     return std::find(regions.begin(), regions.end(), zone.toStdString()) != regions.end();
 }
 
+// The first of the store's files, in the order the store reads them (the user's own, the
+// application's before the organisation's, then those for every user), that names a server; null
+// when none does.
+std::unique_ptr<QSettings> serverFile(const QSettings& store)
+{
+    for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope}) {
+        for (const QString& application : {store.applicationName(), QString()}) {
+            auto file
+                = std::make_unique<QSettings>(store.format(), scope, store.organizationName(), application);
+            file->setFallbacksEnabled(false);
+            // An empty or blank text names none; any other value is read, and refused with a
+            // word when it is no name.
+            const QVariant name = file->value(ServerNameKey);
+            if (name.isValid()
+                && !(name.typeId() == QMetaType::QString && name.toString().trimmed().isEmpty()))
+                return file;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 NetworkSettings::NetworkSettings() = default;
@@ -42,7 +64,10 @@ NetworkSettings::~NetworkSettings() = default;
 
 storedsetting::Reading<QString> NetworkSettings::readServerName() const
 {
-    return storedsetting::read<QString>(*this,
+    const std::unique_ptr<QSettings> file = serverFile(*this);
+    if (!file)
+        return {QString(), std::nullopt};
+    return storedsetting::read<QString>(*file,
         {ServerNameKey, linguist("StoredServerName"),
             QCoreApplication::translate("NetworkDialog", "InvalidServerNameWarning")},
         QString(), storedsetting::text([](const QString& name) {
@@ -53,7 +78,9 @@ storedsetting::Reading<QString> NetworkSettings::readServerName() const
 
 storedsetting::Reading<int> NetworkSettings::readServerPort() const
 {
-    return storedsetting::read<int>(*this,
+    // Without a named server the port is read as the store gives it.
+    const std::unique_ptr<QSettings> file = serverFile(*this);
+    return storedsetting::read<int>(file ? *file : static_cast<const QSettings&>(*this),
         {ServerPortKey, linguist("StoredServerPort"),
             QCoreApplication::translate("NetworkDialog", "InvalidServerPortWarning")},
         0, storedsetting::integer(1024, 65535));
@@ -72,6 +99,12 @@ storedsetting::Reading<QString> NetworkSettings::readDefaultTimeZone() const
 QString NetworkSettings::getServerName() const
 {
     return readServerName().value;
+}
+
+QString NetworkSettings::serverFileName() const
+{
+    const std::unique_ptr<QSettings> file = serverFile(*this);
+    return file ? file->fileName() : QString();
 }
 
 void NetworkSettings::setServerName(const QString& serverName)

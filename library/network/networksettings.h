@@ -10,6 +10,12 @@
 // settings store. Nothing is cached: each getter reads its key, each setter writes it. Each value
 // is read through its rule (storedsetting): a stored value that breaks it is not used, the
 // getter gives the default, and notUsed() says which and why.
+//
+// The server name and port are one value: both are read from the first of the store's files, in
+// the order the store reads them (the user's own, then those set for every user), that names a
+// server. A file whose server name is empty or blank names none, whatever port it holds, so that
+// the port of one file never goes with the name of another. The setters write the user's own
+// file.
 class NetworkSettings : public QSettings
 {
     Q_OBJECT
@@ -20,6 +26,9 @@ public:
 
     // "" when unset or not a host name or address.
     QString getServerName() const;
+    // The settings file the server name and port are read from; empty when no file names a
+    // server.
+    QString serverFileName() const;
     void setServerName(const QString& serverName);
     // 0 when unset or not a port from 1024 to 65535.
     unsigned int getServerPort() const;

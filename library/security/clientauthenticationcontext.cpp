@@ -18,11 +18,14 @@
 #include <ace/Singleton.h>
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <openssl/crypto.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <functional>
@@ -142,6 +145,48 @@ const std::vector<UserValue>& userValues()
 
 constexpr size_t UserNameIndex = 2;
 
+// The file of the store that holds the key, in the order the store reads its files (the user's
+// own, the application's before the organisation's, then those for every user).
+std::string settingsFileHolding(const QSettings& store, const char* key)
+{
+    for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope}) {
+        for (const QString& application : {store.applicationName(), QString()}) {
+            QSettings file(store.format(), scope, store.organizationName(), application);
+            file.setFallbacksEnabled(false);
+            if (file.contains(QString::fromLatin1(key)))
+                return QFile::encodeName(file.fileName()).toStdString();
+        }
+    }
+    return std::string();
+}
+
+// Why a key file could not be read, looked at again once the reading failed: the file, or its
+// text read once more with a passphrase callback that only notes it was asked (an encrypted
+// private key asks; the program names no PEM label of its own, so it holds none).
+ClientAuthenticationContext::KeyProblem keyFileProblem(
+    const std::string& name, bool privateKey, bool passphraseGiven)
+{
+    using Problem = ClientAuthenticationContext::KeyProblem;
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(name.c_str(), "re"), &std::fclose);
+    if (!file)
+        return errno == ENOENT || errno == ENOTDIR ? Problem::Missing : Problem::NotReadable;
+    if (!privateKey)
+        return Problem::NotAKey;
+    bool asked = false;
+    EVP_PKEY* key = PEM_read_PrivateKey(
+        file.get(), nullptr,
+        [](char*, int, int, void* asked) {
+            *static_cast<bool*>(asked) = true;
+            return 0;
+        },
+        &asked);
+    EVP_PKEY_free(key);
+    ERR_clear_error();
+    if (!asked)
+        return Problem::NotAKey;
+    return passphraseGiven ? Problem::WrongPassphrase : Problem::NoPassphrase;
+}
+
 // The preparation that prepare() starts. Whoever asks for the instance waits for it first, and
 // the process waits for it at exit.
 class Preparation
@@ -233,11 +278,13 @@ ClientAuthenticationContext::ClientAuthenticationContext()
         // The user's own settings, and where they name nothing, those an administrator set for
         // every user (QSettings falls back to the system-wide file).
         const QSettings settings;
-        const auto fileName = [&settings](const char* key) {
-            return QFile::encodeName(settings.value(QString::fromLatin1(key)).toString()).toStdString();
+        const auto fileName = [&settings](const char* key, std::string& namedIn) {
+            const QString name = settings.value(QString::fromLatin1(key)).toString();
+            namedIn = name.isEmpty() ? std::string() : settingsFileHolding(settings, key);
+            return QFile::encodeName(name).toStdString();
         };
-        m_privateKeyFileName = fileName(PrivateKeyFileSetting);
-        m_publicKeyFileName = fileName(PublicKeyFileSetting);
+        m_privateKeyFileName = fileName(PrivateKeyFileSetting, m_privateKeySettingsFile);
+        m_publicKeyFileName = fileName(PublicKeyFileSetting, m_publicKeySettingsFile);
         m_keyFileMode = !m_privateKeyFileName.empty();
         if (m_keyFileMode)
             m_keySource = KeySource::Settings;
@@ -245,6 +292,7 @@ ClientAuthenticationContext::ClientAuthenticationContext()
     if (!m_keyFileMode) {
         // A public key named without a private one names no pair.
         m_publicKeyFileName.clear();
+        m_publicKeySettingsFile.clear();
         qWarning("ClientAuthenticationContext: no logon keys; set TALVESSA_CLIENT_PRIVATE_KEY_FILE and "
                  "TALVESSA_SERVER_PUBLIC_KEY_FILE, or the settings %s and %s.",
             PrivateKeyFileSetting, PublicKeyFileSetting);
@@ -577,6 +625,11 @@ AuthCode ClientAuthenticationContext::perpetualKeysMode()
     m_keyState = !m_publicKey ? KeyState::PublicKeyUnreadable
         : !m_privateKey       ? KeyState::PrivateKeyUnreadable
                               : KeyState::Loaded;
+    m_keyProblem = KeyProblem::None;
+    if (m_keyState == KeyState::PublicKeyUnreadable)
+        m_keyProblem = keyFileProblem(m_publicKeyFileName, false, passphrase != nullptr);
+    else if (m_keyState == KeyState::PrivateKeyUnreadable)
+        m_keyProblem = keyFileProblem(m_privateKeyFileName, true, passphrase != nullptr);
     return code;
 }
 
@@ -588,6 +641,21 @@ ClientAuthenticationContext::KeySource ClientAuthenticationContext::keySource() 
 ClientAuthenticationContext::KeyState ClientAuthenticationContext::keyState() const
 {
     return m_keyState;
+}
+
+ClientAuthenticationContext::KeyProblem ClientAuthenticationContext::keyProblem() const
+{
+    return m_keyProblem;
+}
+
+const std::string& ClientAuthenticationContext::privateKeySettingsFile() const
+{
+    return m_privateKeySettingsFile;
+}
+
+const std::string& ClientAuthenticationContext::publicKeySettingsFile() const
+{
+    return m_publicKeySettingsFile;
 }
 
 const std::string& ClientAuthenticationContext::privateKeyFileName() const

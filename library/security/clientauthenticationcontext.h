@@ -42,6 +42,10 @@ public:
     enum class KeySource { None, Environment, Settings };
     // Whether the keys loaded, or which of them stands in the way of a logon.
     enum class KeyState { Loaded, NotNamed, PublicKeyUnreadable, PrivateKeyUnreadable };
+    // Why the key that stands in the way could not be read: no such file, a file this user may
+    // not read, one that holds no key of its kind, or an encrypted private key without its
+    // passphrase or with another one.
+    enum class KeyProblem { None, Missing, NotReadable, NotAKey, NoPassphrase, WrongPassphrase };
 
     ClientAuthenticationContext();
     ~ClientAuthenticationContext() override;
@@ -60,9 +64,16 @@ public:
 
     KeySource keySource() const;
     KeyState keyState() const;
+    // The one cause found for the key keyState() names; None while the keys are loaded or none is
+    // named.
+    KeyProblem keyProblem() const;
     // The files the keys were read from, as named (empty when not named).
     const std::string& privateKeyFileName() const;
     const std::string& publicKeyFileName() const;
+    // The settings files that named them (the user's own, or the one an administrator set for
+    // every user); empty when the environment named them, or nothing did.
+    const std::string& privateKeySettingsFile() const;
+    const std::string& publicKeySettingsFile() const;
 
     void setUserNameHash(const std::string& hash);
     void setUserPasswordHash(const std::string& hash);
@@ -128,6 +139,9 @@ private:
 
     KeySource m_keySource = KeySource::None;
     KeyState m_keyState = KeyState::NotNamed;
+    KeyProblem m_keyProblem = KeyProblem::None;
+    std::string m_privateKeySettingsFile;
+    std::string m_publicKeySettingsFile;
     std::string m_userNameHash;
     std::string m_userPasswordHash;
     Buffer m_encryptedPassword;

@@ -1679,15 +1679,39 @@
     </message>
     <message>
         <source>LogonKeyPublicUnreadable</source>
-        <translation>&lt;p&gt;The server&apos;s public key %1, named by %2, cannot be read: the file is missing or not readable, or holds no public key.&lt;/p&gt;</translation>
+        <translation>&lt;p&gt;The server&apos;s public key %1, named by %2, cannot be read: %3&lt;/p&gt;</translation>
     </message>
     <message>
         <source>LogonKeyPrivateUnreadable</source>
-        <translation>&lt;p&gt;The client&apos;s private key %1, named by %2, cannot be read: the file is missing or not readable, or holds no private key, or the key is encrypted and TALVESSA_CLIENT_PRIVATE_KEY_PASSPHRASE does not give its passphrase.&lt;/p&gt;</translation>
+        <translation>&lt;p&gt;The client&apos;s private key %1, named by %2, cannot be read: %3&lt;/p&gt;</translation>
     </message>
     <message>
         <source>LogonKeySetting</source>
-        <translation>the setting %1</translation>
+        <translation>the setting %1 in %2</translation>
+    </message>
+    <message>
+        <source>LogonKeyFileMissing</source>
+        <translation>there is no such file.</translation>
+    </message>
+    <message>
+        <source>LogonKeyFileNotReadable</source>
+        <translation>this user may not read the file.</translation>
+    </message>
+    <message>
+        <source>LogonKeyFileNoPrivateKey</source>
+        <translation>the file holds no private key in PEM form.</translation>
+    </message>
+    <message>
+        <source>LogonKeyFileNoPublicKey</source>
+        <translation>the file holds no public key in PEM form.</translation>
+    </message>
+    <message>
+        <source>LogonKeyNoPassphrase</source>
+        <translation>the key is encrypted, and TALVESSA_CLIENT_PRIVATE_KEY_PASSPHRASE gives no passphrase.</translation>
+    </message>
+    <message>
+        <source>LogonKeyWrongPassphrase</source>
+        <translation>the key is encrypted, and the passphrase TALVESSA_CLIENT_PRIVATE_KEY_PASSPHRASE gives is not its passphrase.</translation>
     </message>
     <message>
         <source>LogonKeysWhatToSet</source>
@@ -1877,6 +1901,14 @@
     <message>
         <source>NetworkSettingsDialogWindowTitle</source>
         <translation>Network Settings</translation>
+    </message>
+    <message>
+        <source>ServerSetForThisRun</source>
+        <translation>The server name and port shown are this run&apos;s: ./setup.sh run set them for the local test server it started, and they are not in your settings. OK stores them there only if you change them.</translation>
+    </message>
+    <message>
+        <source>ServerSetForEveryUser</source>
+        <translation>The server name and port shown are set for every user of this computer, in %1. OK stores them in your own settings only if you change them.</translation>
     </message>
 </context>
 <context>

@@ -383,13 +383,28 @@ TEST_F(Package, CopyrightNamesEveryEmbeddedPartAndItsLicence)
     QMap<QString, QString> licenceOfFiles;
     QMap<QString, QString> copyrightOfFiles;
     QMap<QString, int> licenceTextLines;
+    // Every holder of a Copyright field, on its first line and its continuation lines, with the
+    // holder's years.
+    QStringList holdersWithoutYears;
+    const QRegularExpression years(QStringLiteral("^[0-9]{4}(-[0-9]{4})? \\S"));
     for (const QString& paragraph : paragraphs.mid(1)) {
         const QString files = field(paragraph, QStringLiteral("Files"));
         if (!files.isEmpty()) {
             licenceOfFiles.insert(files, field(paragraph, QStringLiteral("License")));
             copyrightOfFiles.insert(files, field(paragraph, QStringLiteral("Copyright")));
+            bool inCopyright = false;
+            for (const QString& line : paragraph.split(QLatin1Char('\n'))) {
+                if (line.startsWith(QLatin1String("Copyright: ")))
+                    inCopyright = true;
+                else if (!line.startsWith(QLatin1Char(' ')))
+                    inCopyright = false;
+                const QString holder = line.mid(line.indexOf(QLatin1Char(' ')) + 1).trimmed();
+                if (inCopyright && !holder.contains(years))
+                    holdersWithoutYears << files + QLatin1String(": ") + holder;
+            }
         } else if (!field(paragraph, QStringLiteral("License")).isEmpty()) {
-            licenceTextLines.insert(field(paragraph, QStringLiteral("License")), paragraph.count(QLatin1Char('\n')));
+            licenceTextLines.insert(
+                field(paragraph, QStringLiteral("License")), paragraph.count(QLatin1Char('\n')));
         }
     }
     const struct
@@ -421,6 +436,7 @@ TEST_F(Package, CopyrightNamesEveryEmbeddedPartAndItsLicence)
         EXPECT_TRUE(copyrightOfFiles.value(files).contains(
             QRegularExpression(QStringLiteral("^[0-9]{4}(-[0-9]{4})? the Talvessa Project$"))))
             << text(files) << ": " << text(copyrightOfFiles.value(files));
+    EXPECT_TRUE(holdersWithoutYears.isEmpty()) << text(holdersWithoutYears.join('\n'));
 }
 
 // Lintian judges the package and its debug package as Debian's archive would (the debug package's

@@ -514,19 +514,13 @@ protected:
             const char* value = std::getenv(name);
             m_environment.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
         }
-        // QSettings keeps the system-wide folder it was given; it is taken back from the file
-        // name it makes there (<folder>/<organisation>/<application>.conf).
-        const QString systemFile = QSettings(
-            QSettings::SystemScope, QCoreApplication::organizationName(), QCoreApplication::applicationName())
-                                       .fileName();
-        m_systemFolder = QFileInfo(QFileInfo(systemFile).dir().absolutePath()).dir().absolutePath();
-        ASSERT_TRUE(m_administrator.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, m_administrator.path());
+        m_administrator = std::make_unique<talvessa::test::SystemSettingsScope>();
+        ASSERT_FALSE(m_administrator->path().isEmpty());
     }
 
     void TearDown() override
     {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, m_systemFolder);
+        m_administrator.reset();
         for (const auto& [name, value] : m_environment) {
             if (value)
                 ::setenv(name, value->c_str(), 1);
@@ -546,8 +540,8 @@ protected:
 
     talvessa::test::ProgramIdentity m_identity;
     talvessa::test::SettingsScope m_settings;
-    QTemporaryDir m_administrator;
-    QString m_systemFolder;
+    // The settings an administrator sets for every user.
+    std::unique_ptr<talvessa::test::SystemSettingsScope> m_administrator;
     std::vector<std::pair<const char*, std::optional<std::string>>> m_environment;
 };
 

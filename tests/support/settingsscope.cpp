@@ -1,6 +1,8 @@
 #include "support/settingsscope.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QSettings>
 
@@ -25,6 +27,27 @@ SettingsScope::SettingsScope()
 SettingsScope::~SettingsScope()
 {
     clearStore();
+}
+
+SystemSettingsScope::SystemSettingsScope()
+{
+    // QSettings keeps the system-wide folder it was given; it is taken back from the file name it
+    // makes there (<folder>/<organisation>/<application>.conf).
+    const QString systemFile = QSettings(
+        QSettings::SystemScope, QCoreApplication::organizationName(), QCoreApplication::applicationName())
+                                   .fileName();
+    m_previous = QFileInfo(QFileInfo(systemFile).dir().absolutePath()).dir().absolutePath();
+    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, m_folder.path());
+}
+
+SystemSettingsScope::~SystemSettingsScope()
+{
+    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, m_previous);
+}
+
+QString SystemSettingsScope::path() const
+{
+    return m_folder.path();
 }
 
 ProgramIdentity::ProgramIdentity()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QTemporaryDir>
 
 namespace talvessa::test {
 
@@ -14,6 +15,25 @@ public:
     ~SettingsScope();
     SettingsScope(const SettingsScope&) = delete;
     SettingsScope& operator=(const SettingsScope&) = delete;
+};
+
+// Points the settings for every user of the computer (QSettings' system scope, /etc/xdg or the
+// first folder of XDG_CONFIG_DIRS in the program) at an empty folder of its own for its lifetime,
+// and back where they were afterwards.
+class SystemSettingsScope
+{
+public:
+    SystemSettingsScope();
+    ~SystemSettingsScope();
+    SystemSettingsScope(const SystemSettingsScope&) = delete;
+    SystemSettingsScope& operator=(const SystemSettingsScope&) = delete;
+
+    // The folder that stands in for them.
+    QString path() const;
+
+private:
+    QTemporaryDir m_folder;
+    QString m_previous;
 };
 
 // Gives the application the program's names for its lifetime, as the program does at start-up;

@@ -1,19 +1,31 @@
 // The logon and network-settings dialogs: what they show from the stored network settings and
-// what they give back.
+// what they give back; and what the console's Network settings action stores of it.
 
+#include "viewtestsupport.h"
+
+#include "client/view/console/consoleview.h"
 #include "client/view/console/logondialog.h"
 #include "client/view/console/networksettingsdialog.h"
 
 #include "network/networksettings.h"
 
+#include "support/modaldriver.h"
 #include "support/settingsscope.h"
+#include "support/settle.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSettings>
+#include <QStringList>
+#include <QtGlobal>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 
@@ -189,4 +201,118 @@ TEST_F(NetworkDialogs, ShowPasswordSwitchesTheEcho)
     EXPECT_EQ(password->echoMode(), QLineEdit::Normal);
     show->setChecked(false);
     EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+}
+
+namespace {
+
+// The console's Edit > Network settings while a run of the local test server (tools/runclient.sh)
+// names its server in a settings file for every user, as the run does, and the user's own file
+// holds a zone of his.
+class NetworkSettingsAction : public talvessa::test::ConsoleFixture
+{
+protected:
+    NetworkSettingsAction()
+    {
+        QSettings run(QSettings::SystemScope, QCoreApplication::organizationName(),
+            QCoreApplication::applicationName());
+        run.setValue(QStringLiteral("NetworkSettings/ServerName"), QStringLiteral("127.0.0.1"));
+        run.setValue(QStringLiteral("NetworkSettings/ServerPort"), 35235);
+        run.sync();
+        qputenv("TALVESSA_RUN_SETTINGS_FILE", QFile::encodeName(run.fileName()));
+        QSettings own;
+        own.setValue(QStringLiteral("NetworkSettings/DefaultTimeZone"), QStringLiteral("Asia/Tokyo"));
+        own.sync();
+    }
+    ~NetworkSettingsAction() override { qunsetenv("TALVESSA_RUN_SETTINGS_FILE"); }
+
+    // The user's own settings file as it stands.
+    static QByteArray ownFile()
+    {
+        QFile file(QSettings().fileName());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // The network settings the user's own file holds, by key.
+    static std::map<QString, QString> ownNetworkSettings()
+    {
+        QSettings own;
+        own.setFallbacksEnabled(false);
+        own.beginGroup(QStringLiteral("NetworkSettings"));
+        std::map<QString, QString> values;
+        for (const QString& key : own.childKeys())
+            values[key] = own.value(key).toString();
+        return values;
+    }
+
+    talvessa::test::SystemSettingsScope m_system;
+};
+
+} // namespace
+
+// The dialog shows the run's server and says it is the run's; OK writes into the user's own file
+// only what the user changed there: nothing when he changed nothing, the zone alone when he
+// changed the zone, the server's name and port together when he changed either.
+TEST_F(NetworkSettingsAction, OkStoresOnlyWhatTheUserChanged)
+{
+    using Values = std::map<QString, QString>;
+    const struct
+    {
+        const char* what;
+        const char* field;
+        QString value;
+        Values stored;
+    } cases[] = {
+        {"nothing", nullptr, QString(), {{"DefaultTimeZone", "Asia/Tokyo"}}},
+        {"the zone", "defaultTimeZoneComboBox", QStringLiteral("Europe/Berlin"),
+            {{"DefaultTimeZone", "Europe/Berlin"}}},
+        {"the port", "serverPortLineEdit", QStringLiteral("50505"),
+            {{"DefaultTimeZone", "Asia/Tokyo"}, {"ServerName", "127.0.0.1"}, {"ServerPort", "50505"}}},
+    };
+    const QString runLine = QStringLiteral(
+        "The server name and port shown are this run's: ./setup.sh run set them for the local test server it "
+        "started, and they are not in your settings. OK stores them there only if you change them.");
+    const QByteArray before = ownFile();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString server;
+        QString port;
+        QString source;
+        talvessa::test::ModalDriver driver;
+        talvessa::test::ModalAnswer& answer = driver.next().run([&](QWidget* dialog) {
+            server = dialog->findChild<QLineEdit*>(QStringLiteral("serverNameLineEdit"))->text();
+            port = dialog->findChild<QLineEdit*>(QStringLiteral("serverPortLineEdit"))->text();
+            const auto* label = dialog->findChild<QLabel*>(QStringLiteral("serverSourceLabel"));
+            source = label && label->isVisible() ? label->text() : QString();
+        });
+        if (c.field)
+            answer.fill(QLatin1String(c.field), c.value);
+        answer.press(QStringLiteral("OK"));
+        console()->networkSettings();
+        talvessa::test::settle();
+        ASSERT_TRUE(driver.verify());
+        EXPECT_EQ(driver.titles(), QStringList {QStringLiteral("Network Settings")});
+        EXPECT_EQ(server, QStringLiteral("127.0.0.1"));
+        EXPECT_EQ(port, QStringLiteral("35235"));
+        EXPECT_EQ(source, runLine);
+        EXPECT_EQ(ownNetworkSettings(), c.stored);
+        if (!c.field) {
+            EXPECT_EQ(ownFile(), before) << "the user's own settings file was written";
+        }
+
+        // Back to the user's own zone alone, for the next case.
+        QSettings own;
+        own.remove(QStringLiteral("NetworkSettings"));
+        own.setValue(QStringLiteral("NetworkSettings/DefaultTimeZone"), QStringLiteral("Asia/Tokyo"));
+        own.sync();
+    }
+}
+
+// A server of the user's own is his: the dialog says nothing of where it comes from.
+TEST_F(NetworkSettingsAction, TheUsersOwnServerIsNotTheRuns)
+{
+    NetworkSettings().setServerName(QStringLiteral("talvessa.example"));
+    NetworkSettingsDialog dialog(console());
+    const auto* label = child<QLabel>(&dialog, "serverSourceLabel");
+    ASSERT_NE(label, nullptr);
+    EXPECT_FALSE(label->isVisibleTo(&dialog)) << label->text().toStdString();
+    EXPECT_EQ(dialog.getServerName(), QStringLiteral("talvessa.example"));
 }

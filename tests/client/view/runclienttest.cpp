@@ -22,6 +22,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -95,6 +96,37 @@ protected:
         return m_home.filePath(QStringLiteral("config/Talvessa/TalvessaClient.conf"));
     }
 
+    // An earlier run: the server made its store and its users, and alice left a folder, which the
+    // "logon" walk finds in her home folder.
+    void seedAnEarlierRun() const
+    {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(store()).path()));
+        {
+            talvessa::test::TestServerProgram earlier(
+                fromEnvironment("TALVESSA_BUILD_DIR") + "/tests/support/server/talvessa_test_server_app",
+                {"--data", store().toStdString(), "0"});
+            ASSERT_NE(earlier.port(), 0) << earlier.banner();
+            ASSERT_TRUE(earlier.terminate());
+        }
+        // The store holds the users' password verifiers: the server made it readable by its owner alone.
+        struct stat made = {};
+        ASSERT_EQ(::stat(QFile::encodeName(store()).constData(), &made), 0);
+        EXPECT_EQ(made.st_mode & 0777, 0600u);
+        {
+            talvessa::test::TestServer::Options options;
+            options.dataFile = store().toStdString();
+            talvessa::test::TestServer server(options);
+            bool found = false;
+            for (const qelt::data::User& user : server.store().users()) {
+                if (user.user_first_name() == "Alice") {
+                    server.store().addFolder(user.user_folder_id(), "Kept from the last run");
+                    found = true;
+                }
+            }
+            ASSERT_TRUE(found);
+        }
+    }
+
     // The script as `./setup.sh run` ends in it, its client walked as `walk` says.
     std::unique_ptr<ChildProcess> run(const char* walk)
     {
@@ -111,6 +143,45 @@ protected:
         return script;
     }
 
+    // The port the script's local server listened on, from what it said; 0 when it started none.
+    static int runsPort(const std::string& output)
+    {
+        const std::string said = "listens on 127.0.0.1:";
+        const std::string::size_type at = output.find(said);
+        return at == std::string::npos ? 0 : std::atoi(output.c_str() + at + said.size());
+    }
+
+    // What a "logon" walk saw, by key; "(not said)" for a key it did not report.
+    static std::string seen(const std::map<std::string, std::string>& walk, const char* key)
+    {
+        const auto it = walk.find(key);
+        return it == walk.end() ? std::string("(not said)") : it->second;
+    }
+
+    // Writes the user's own settings file.
+    void writeUserSettings(const char* text) const
+    {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(userSettings()).path()));
+        QFile settings(userSettings());
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write(text);
+    }
+
+    // A run whose local server started and whose client, walked with "logon", logged alice on to
+    // it: the logon dialog offered the run's server and port.
+    void expectLoggedOnAtTheRunsServer(const ChildProcess& script) const
+    {
+        const std::string output = script.output();
+        EXPECT_EQ(script.exitCode(), 0) << output << script.errorOutput();
+        const int port = runsPort(output);
+        ASSERT_GT(port, 0) << output;
+        const std::map<std::string, std::string> walk = walkLines(output);
+        EXPECT_EQ(seen(walk, "server"), "127.0.0.1") << output;
+        EXPECT_EQ(seen(walk, "port"), std::to_string(port)) << output;
+        EXPECT_EQ(seen(walk, "caption"), "Console [Alice Archer @ 127.0.0.1]") << output;
+        EXPECT_EQ(seen(walk, "stuck"), "(not said)") << output;
+    }
+
     QTemporaryDir m_home;
 };
 
@@ -122,29 +193,7 @@ protected:
 // settings name no server.
 TEST_F(Run, StartsTheLocalServerBesideTheClientAndEndsIt)
 {
-    // An earlier run: the server made its store and its users, and alice left a folder.
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(store()).path()));
-    {
-        talvessa::test::TestServerProgram earlier(
-            fromEnvironment("TALVESSA_BUILD_DIR") + "/tests/support/server/talvessa_test_server_app",
-            {"--data", store().toStdString(), "0"});
-        ASSERT_NE(earlier.port(), 0) << earlier.banner();
-        ASSERT_TRUE(earlier.terminate());
-    }
-    {
-        talvessa::test::TestServer::Options options;
-        options.dataFile = store().toStdString();
-        talvessa::test::TestServer server(options);
-        bool found = false;
-        for (const qelt::data::User& user : server.store().users()) {
-            if (user.user_first_name() == "Alice") {
-                server.store().addFolder(user.user_folder_id(), "Kept from the last run");
-                found = true;
-            }
-        }
-        ASSERT_TRUE(found);
-    }
-
+    seedAnEarlierRun();
     const std::unique_ptr<ChildProcess> script = run("logon");
     const std::string output = script->output();
     EXPECT_EQ(script->exitCode(), 0) << output << script->errorOutput();
@@ -173,6 +222,94 @@ TEST_F(Run, StartsTheLocalServerBesideTheClientAndEndsIt)
     if (settings.open(QIODevice::ReadOnly)) {
         EXPECT_FALSE(settings.readAll().contains("ServerName")) << userSettings().toStdString();
     }
+}
+
+// As a new user tries it: a first run, Edit > Network settings, only the zone changed, OK; the
+// dialog said the server was the run's, and the user's settings hold the zone alone, so the next
+// run starts the local server again and alice logs on.
+TEST_F(Run, ChangingOnlyTheZoneLeavesTheNextRunItsServer)
+{
+    seedAnEarlierRun();
+    const std::unique_ptr<ChildProcess> first = run("zone");
+    const std::string output = first->output();
+    EXPECT_EQ(first->exitCode(), 0) << output << first->errorOutput();
+    const std::map<std::string, std::string> walk = walkLines(output);
+    EXPECT_EQ(seen(walk, "server"), "127.0.0.1") << output;
+    EXPECT_EQ(seen(walk, "port"), std::to_string(runsPort(output))) << output;
+    EXPECT_EQ(seen(walk, "source"),
+        "The server name and port shown are this run's: ./setup.sh run set them for the local test server it "
+        "started, and they are not in your settings. OK stores them there only if you change them.")
+        << output;
+    EXPECT_EQ(seen(walk, "stuck"), "(not said)") << output;
+    QFile settings(userSettings());
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly)) << output;
+    const QByteArray stored = settings.readAll();
+    EXPECT_TRUE(stored.contains("DefaultTimeZone=Europe/Berlin")) << stored.toStdString();
+    EXPECT_FALSE(stored.contains("Server")) << stored.toStdString();
+
+    const std::unique_ptr<ChildProcess> second = run("logon");
+    expectLoggedOnAtTheRunsServer(*second);
+}
+
+// A settings file whose server name is empty names no server, whatever port it holds: the local
+// server starts, and the client takes the run's server and port together, not the file's port with
+// the run's name.
+TEST_F(Run, AnEmptyServerNameInTheSettingsNamesNone)
+{
+    seedAnEarlierRun();
+    writeUserSettings("[NetworkSettings]\nServerName=\nServerPort=24555\nDefaultTimeZone=Europe/Berlin\n");
+    const std::unique_ptr<ChildProcess> script = run("logon");
+    expectLoggedOnAtTheRunsServer(*script);
+    EXPECT_EQ(script->output().find("your settings name the server"), std::string::npos) << script->output();
+}
+
+// Settings that still name the server of an earlier run (127.0.0.1, where nothing listens now): the
+// run says so and gives the one command that takes it out; after it, the next run starts the local
+// server again and alice logs on, and the user's zone stays.
+TEST_F(Run, SaysWhenTheSettingsNameAnEarlierRunsServerAndHowBack)
+{
+    // A port where nothing listens: one the system handed out and that is free again.
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    ::close(fd);
+    const int gone = ntohs(address.sin_port);
+    writeUserSettings(("[NetworkSettings]\nDefaultTimeZone=Europe/Berlin\nServerName=127.0.0.1\nServerPort="
+        + std::to_string(gone) + "\n")
+                          .c_str());
+
+    const std::unique_ptr<ChildProcess> first = run("look");
+    const std::string output = first->output();
+    EXPECT_EQ(first->exitCode(), 0) << output << first->errorOutput();
+    EXPECT_NE(output.find("runclient: nothing listens on 127.0.0.1 port " + std::to_string(gone)
+                  + ": the server of an earlier run, stored in " + userSettings().toStdString() + "."),
+        std::string::npos)
+        << output;
+    EXPECT_EQ(runsPort(output), 0) << output;
+    const std::string lead
+        = "runclient: to start the local test server again, take it out of your settings and "
+          "run again: ";
+    const std::string::size_type at = output.find(lead);
+    ASSERT_NE(at, std::string::npos) << output;
+    const std::string command = output.substr(at + lead.size(), output.find('\n', at) - at - lead.size());
+
+    ChildProcess back("bash", {"-c", command});
+    ASSERT_TRUE(back.started()) << back.startError();
+    ASSERT_TRUE(back.waitForFinished(talvessa::test::scaled(std::chrono::seconds(30))));
+    EXPECT_EQ(back.exitCode(), 0) << command << "\n" << back.errorOutput();
+
+    seedAnEarlierRun();
+    const std::unique_ptr<ChildProcess> second = run("logon");
+    expectLoggedOnAtTheRunsServer(*second);
+    QFile settings(userSettings());
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    const QByteArray left = settings.readAll();
+    EXPECT_FALSE(left.contains("ServerName")) << left.toStdString();
+    EXPECT_TRUE(left.contains("DefaultTimeZone=Europe/Berlin")) << left.toStdString();
 }
 
 // A user whose settings name a server gets the client alone: no server starts and no store is

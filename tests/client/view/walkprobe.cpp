@@ -9,13 +9,18 @@
 //          closes the console and answers Yes to the logoff question.
 //   look   File > Log on..., reads the server and port the dialog offers, cancels, and closes the
 //          console.
+//   zone   Edit > Network settings..., reads the server and port the dialog shows and the line that
+//          says where they come from, changes only the zone (to Europe/Berlin), presses OK, and
+//          closes the console.
 // A step that does not come within its time ends the program with status 3 and the line
 // "walk: stuck=<step>".
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -75,7 +80,8 @@ class Walk : public QObject
 public:
     explicit Walk(QObject* parent)
         : QObject(parent)
-        , m_logon(qgetenv("TALVESSA_RUN_WALK") == "logon")
+        , m_walk(qgetenv("TALVESSA_RUN_WALK"))
+        , m_logon(m_walk == "logon")
         , m_limitMs(60000 * qMax(1, qEnvironmentVariableIntValue("TALVESSA_TEST_TIMEOUT_FACTOR")))
     {
         m_timer.setInterval(50);
@@ -85,7 +91,16 @@ public:
     }
 
 private:
-    enum class Step { Console, LogonDialog, LoggedOn, Browser, Listing, Closing };
+    enum class Step {
+        Console,
+        LogonDialog,
+        LoggedOn,
+        Browser,
+        Listing,
+        Closing,
+        SettingsDialog,
+        SettingsStored
+    };
 
     void next(Step step)
     {
@@ -96,14 +111,23 @@ private:
     void step()
     {
         if (m_sinceStep.elapsed() > m_limitMs) {
-            static const char* const names[]
-                = {"console", "logon dialog", "logged on", "browser", "listing", "closing"};
+            static const char* const names[] = {"console", "logon dialog", "logged on", "browser", "listing",
+                "closing", "settings dialog", "settings stored"};
             report("stuck", QString::fromLatin1(names[static_cast<int>(m_step)]));
             std::_Exit(3);
         }
         QWidget* console = topLevel("ConsoleView");
         switch (m_step) {
         case Step::Console:
+            if (auto* settings
+                = console ? console->findChild<QAction*>(QStringLiteral("NetworkSettings")) : nullptr;
+                m_walk == "zone" && settings && settings->isEnabled()) {
+                next(Step::SettingsDialog);
+                later([settings] { settings->trigger(); });
+                break;
+            }
+            if (m_walk == "zone")
+                break;
             if (auto* logOn = console ? console->findChild<QAction*>(QStringLiteral("LogOn")) : nullptr;
                 logOn && logOn->isEnabled()) {
                 next(Step::LogonDialog);
@@ -180,6 +204,36 @@ private:
                 }
             }
             break;
+        case Step::SettingsDialog:
+            if (QWidget* dialog = QApplication::activeModalWidget();
+                dialog && qstrcmp(dialog->metaObject()->className(), "NetworkSettingsDialog") == 0) {
+                const auto field = [dialog](const char* name) {
+                    auto* edit = dialog->findChild<QLineEdit*>(QString::fromLatin1(name));
+                    return edit ? edit->text() : QStringLiteral("(none)");
+                };
+                report("server", field("serverNameLineEdit"));
+                report("port", field("serverPortLineEdit"));
+                const auto* source = dialog->findChild<QLabel*>(QStringLiteral("serverSourceLabel"));
+                report("source", source && source->isVisible() ? source->text() : QString());
+                if (auto* zones = dialog->findChild<QComboBox*>(QStringLiteral("defaultTimeZoneComboBox")))
+                    zones->setCurrentText(QStringLiteral("Europe/Berlin"));
+                if (QAbstractButton* ok = buttonNamed(dialog, QStringLiteral("OK"))) {
+                    next(Step::SettingsStored);
+                    later([ok] { ok->click(); });
+                }
+            }
+            break;
+        case Step::SettingsStored:
+            // The console closes once the dialog is gone and its values stored; closed while the
+            // dialog runs, the console would take it down unanswered.
+            if (console && !QApplication::activeModalWidget()) {
+                next(Step::Closing);
+                later([] {
+                    if (QWidget* window = topLevel("ConsoleView"))
+                        window->close();
+                });
+            }
+            break;
         case Step::Closing:
             // The logoff question of a logged-on console; a logged-off one closes without one.
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -195,6 +249,7 @@ private:
         }
     }
 
+    const QByteArray m_walk;
     const bool m_logon;
     const qint64 m_limitMs;
     Step m_step = Step::Console;

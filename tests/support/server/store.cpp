@@ -4,7 +4,9 @@
 
 #include "opcode.h"
 
+#include <fcntl.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -115,6 +117,13 @@ std::string fullName(const qelt::data::User& user)
 Store::Impl::Impl(const std::string& file)
 {
     const std::string path = file.empty() ? std::string(":memory:") : file;
+    // The store holds every user's records and password verifiers: a new one is readable by its
+    // owner alone (SQLite makes an empty file a database, and gives its journal the same mode).
+    if (!file.empty()) {
+        const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            ::close(fd);
+    }
     if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
         const std::string error = sqlite3_errmsg(db);
         sqlite3_close(db);

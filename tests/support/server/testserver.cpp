@@ -40,7 +40,7 @@
 #include <thread>
 
 #ifndef TALVESSA_TEST_KEY_DIR
-#error "TALVESSA_TEST_KEY_DIR must name the folder of the compiled-in pair's other halves"
+#error "TALVESSA_TEST_KEY_DIR must name the folder of the build's local key pair"
 #endif
 #ifndef TALVESSA_TEST_KEYFILE_DIR
 #error "TALVESSA_TEST_KEYFILE_DIR must name the folder of the key-file pair"

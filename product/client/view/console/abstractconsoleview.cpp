@@ -147,10 +147,16 @@ void AbstractConsoleView::networkSettings()
     NetworkSettingsDialog dialog(this);
     if (modal::exec(dialog) != QDialog::Accepted)
         return;
+    // Only what the user changed is written: values the dialog showed as it found them (the
+    // server of a run of the local test server, or one set for every user) stay where they are
+    // set, out of the user's own settings. The server's name and port are one value.
     NetworkSettings settings;
-    settings.setServerPort(static_cast<unsigned int>(dialog.getServerPort()));
-    settings.setServerName(dialog.getServerName());
-    settings.setDefaultTimeZone(dialog.getDefaultTimeZone());
+    if (dialog.serverChanged()) {
+        settings.setServerPort(static_cast<unsigned int>(dialog.getServerPort()));
+        settings.setServerName(dialog.getServerName());
+    }
+    if (dialog.defaultTimeZoneChanged())
+        settings.setDefaultTimeZone(dialog.getDefaultTimeZone());
 }
 
 void AbstractConsoleView::toggleViewLog(bool on)

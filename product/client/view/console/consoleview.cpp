@@ -1,6 +1,7 @@
 #include "consoleview.h"
 
 #include "logondialog.h"
+#include "logonkeysmessage.h"
 #include "resetpasswordwizard.h"
 #include "secrettext_p.h"
 #include "client/view/documents/restoredocumentwizard.h"
@@ -48,12 +49,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
-#include <QFile>
 #include <QIcon>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
-#include <QSettings>
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QTimer>
@@ -466,44 +465,9 @@ bool ConsoleView::logOnWithNamePassword(const QString& userName, const QString& 
 
 void ConsoleView::tellLogonKeysMissing()
 {
-    using Context = ClientAuthenticationContext;
-    const Context& context = *Context::instance();
-    const bool fromEnvironment = context.keySource() == Context::KeySource::Environment;
-    const auto namedBy = [fromEnvironment](const char* variable, const char* setting) {
-        return fromEnvironment ? QString::fromLatin1(variable)
-                               : tr("LogonKeySetting").arg(QString::fromLatin1(setting));
-    };
-    const auto file = [](const std::string& name) {
-        return QFile::decodeName(QByteArray::fromStdString(name)).toHtmlEscaped();
-    };
-    QString problem;
-    switch (context.keyState()) {
-    case Context::KeyState::Loaded:
-        return;
-    case Context::KeyState::NotNamed:
-        problem = tr("LogonKeysNotNamed");
-        break;
-    case Context::KeyState::PublicKeyUnreadable: {
-        const QString named = namedBy("TALVESSA_SERVER_PUBLIC_KEY_FILE", Context::PublicKeyFileSetting);
-        problem = context.publicKeyFileName().empty()
-            ? tr("LogonKeyPublicNotNamed").arg(named)
-            : tr("LogonKeyPublicUnreadable").arg(file(context.publicKeyFileName()), named);
-        break;
-    }
-    case Context::KeyState::PrivateKeyUnreadable:
-        problem = tr("LogonKeyPrivateUnreadable")
-                      .arg(file(context.privateKeyFileName()),
-                          namedBy("TALVESSA_CLIENT_PRIVATE_KEY_FILE", Context::PrivateKeyFileSetting));
-        break;
-    }
-    // The user's own settings file, and the one an administrator writes for every user.
-    const QString own = QSettings().fileName();
-    const QString everyone = QSettings(
-        QSettings::SystemScope, QCoreApplication::organizationName(), QCoreApplication::applicationName())
-                                 .fileName();
-    modal::critical(this, AbstractConsoleView::tr("AuthenticateUser"),
-        problem + tr("LogonKeysWhatToSet").arg(own.toHtmlEscaped(), everyone.toHtmlEscaped()),
-        QMessageBox::Ok);
+    const QString text = logonkeys::message(*ClientAuthenticationContext::instance());
+    if (!text.isEmpty())
+        modal::critical(this, AbstractConsoleView::tr("AuthenticateUser"), text, QMessageBox::Ok);
 }
 
 void ConsoleView::logonAnswered(const Answer& answer)

@@ -71,6 +71,10 @@ NetworkDialog::NetworkDialog(QWidget* parent)
         settings.getDefaultTimeZone(), Qt::MatchExactly | Qt::MatchCaseSensitive);
     m_defaultTimeZoneComboBox->setCurrentIndex(current >= 0 ? current : 0);
 
+    m_shownServerName = getServerName();
+    m_shownServerPort = getServerPort();
+    m_shownDefaultTimeZone = getDefaultTimeZone();
+
     // Return anywhere in the dialog presses OK.
     m_okPushButton->setDefault(true);
     connect(m_okPushButton, &QPushButton::clicked, this, &QDialog::accept);
@@ -94,6 +98,16 @@ int NetworkDialog::getServerPort() const
 QString NetworkDialog::getDefaultTimeZone() const
 {
     return m_defaultTimeZoneComboBox->currentText();
+}
+
+bool NetworkDialog::serverChanged() const
+{
+    return getServerName() != m_shownServerName || getServerPort() != m_shownServerPort;
+}
+
+bool NetworkDialog::defaultTimeZoneChanged() const
+{
+    return getDefaultTimeZone() != m_shownDefaultTimeZone;
 }
 
 void NetworkDialog::accept()

@@ -34,6 +34,10 @@ public:
     int getServerPort() const;
     // The chosen region name, such as "America/New_York".
     QString getDefaultTimeZone() const;
+    // Whether the server (its name or port) or the zone differs from what the dialog showed when
+    // it opened, so that a caller that stores the values stores only what the user changed.
+    bool serverChanged() const;
+    bool defaultTimeZoneChanged() const;
 
 public slots:
     // Closes the dialog only when the server name and port are valid; otherwise warns.
@@ -57,4 +61,10 @@ protected:
     QLabel* m_notUsedLabel;
     QPushButton* m_okPushButton;
     QPushButton* m_cancelPushButton;
+
+private:
+    // What the fields showed when the dialog opened.
+    QString m_shownServerName;
+    int m_shownServerPort = 0;
+    QString m_shownDefaultTimeZone;
 };

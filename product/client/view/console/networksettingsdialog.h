@@ -3,9 +3,12 @@
 #include "networkdialog.h"
 
 class QFrame;
+class QLabel;
 
 // Edits the server name, port and default time zone alone. The console's Network settings
-// action stores what an accepted dialog gives.
+// action stores what the user changed in an accepted dialog. When the server shown is not the
+// user's own (a run of the local test server set it for that run, or an administrator for every
+// user) a line below the fields says where it comes from.
 class NetworkSettingsDialog : public NetworkDialog
 {
     Q_OBJECT
@@ -21,5 +24,6 @@ protected:
     virtual void initializeLayout();
 
 private:
+    QLabel* m_serverSourceLabel;
     QFrame* m_line;
 };
