@@ -124,6 +124,22 @@ void AbstractMainWindow::closeDeleted()
         closeFor(CloseReason::RecordDeleted);
 }
 
+bool AbstractMainWindow::closesOnceAnswered() const
+{
+    // A session that ended answers nothing more.
+    return m_closeOnceSaved != CloseOnceSaved::No && !sessionEnded() && saveOnItsWay();
+}
+
+void AbstractMainWindow::closeOnceSaved(CloseOnceSaved why)
+{
+    m_closeOnceSaved = why;
+}
+
+AbstractMainWindow::CloseOnceSaved AbstractMainWindow::takeCloseOnceSaved()
+{
+    return std::exchange(m_closeOnceSaved, CloseOnceSaved::No);
+}
+
 bool AbstractMainWindow::recordDeleted() const
 {
     return m_close.holds(CloseReason::RecordDeleted);

@@ -78,9 +78,13 @@ public:
     // document read), unless this window was asked to close meanwhile: the close waited for the
     // request only to tell its answer, and a closing window opens nothing more.
     void openAsked(const std::function<void()>& open) const;
+    // Why a window goes once its own save is answered: a close came while its changes were in a
+    // save on its way, the user chose Save in its close question, or he sent what it holds.
+    enum class CloseOnceSaved { No, Saving, Asked, Sent };
     // True while the window was asked to close and goes once a write of its own on its way is
-    // answered (an editor's save): a logoff waits for it. The base never does.
-    virtual bool closesOnceAnswered() const { return false; }
+    // answered (an editor's save, a keyring's saves): a logoff waits for it. Held in one place
+    // for every window that saves (closeOnceSaved), until its session ends.
+    virtual bool closesOnceAnswered() const;
 
     // Closes the window because the record it shows was deleted (closeFor(RecordDeleted)), once:
     // a window with unsaved changes asks whether to discard them or to stay open with them.
@@ -229,6 +233,17 @@ protected:
     // sent with, when it is one the user is told of.
     void tellIfNotDone(const Answer& answer);
 
+    // The window goes once its save on its way is answered, for that reason; No drops it.
+    void closeOnceSaved(CloseOnceSaved why);
+    // Why the window goes once its save is answered; No when it does not.
+    CloseOnceSaved closingOnceSaved() const { return m_closeOnceSaved; }
+    // The reason the window was to go once its save was answered, which holds no more: the save
+    // was answered.
+    CloseOnceSaved takeCloseOnceSaved();
+    // Whether a save of the window's own is on its way, which a close held by closeOnceSaved
+    // waits for. By default the hold alone tells.
+    virtual bool saveOnItsWay() const { return true; }
+
     // Called once by leaveEndedSession() on a window that stays open: it turns off every action
     // and widget that would reach the server or change what cannot be saved, and keeps those
     // that read. The base says so in the status bar, for as long as the window is open.
@@ -258,6 +273,7 @@ private:
     bool askEndedSessionClose();
 
     bool m_keptWithoutSession = false;
+    CloseOnceSaved m_closeOnceSaved = CloseOnceSaved::No;
     // The close of the ended session drops its unsaved changes without asking.
     bool m_discardEndedSession = false;
     const SessionOwner m_owner = SessionOwner::current();

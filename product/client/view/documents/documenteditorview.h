@@ -134,11 +134,11 @@ public slots:
     virtual void setDockWidgetsEnabled(bool enabled);
 
     QString unsavedChanges() const override;
-    // A close waits for the save on its way: saved, the window goes.
-    bool closesOnceAnswered() const override;
 
 protected:
     bool queryClose(CloseReason reason) override;
+    // A close waits for the save on its way: saved, the window goes.
+    bool saveOnItsWay() const override;
     void changeEvent(QEvent* event) override;
     void keepWithoutSession() override;
     std::optional<GoneRecord> shownRecord() const override;
@@ -241,8 +241,6 @@ private:
     std::unique_ptr<SavedText<qelt::data::Document>> m_savedText;
     // The save on its way, from its first read to the telling of what it learnt; null when none.
     std::shared_ptr<Save> m_save;
-    // The user answered the close question with Save: the window closes once the text is saved.
-    bool m_closeWhenSaved = false;
     // A close that waited for the save goes no further: the user opened the other revision the
     // save told of, to compare.
     bool m_stayForRevision = false;

@@ -299,7 +299,7 @@ void DocumentEditorView::tellOtherRevision(const qelt::data::Document& revision)
     const QString name = utils::ShownText(m_document.document_name());
     // Saved on the way to the window's close: the text saved over the other revision is the
     // current one now, and the user may still keep the window to compare the two.
-    const bool closing = m_closeWhenSaved || closeAsked();
+    const bool closing = closingOnceSaved() != CloseOnceSaved::No || closeAsked();
     QMessageBox box(QMessageBox::Information, QGuiApplication::applicationDisplayName(),
         closing ? tr("RevisionStoredElsewhereBeforeClose").arg(name, when)
                 : tr("RevisionStoredElsewhere").arg(name, when),
@@ -315,7 +315,7 @@ void DocumentEditorView::tellOtherRevision(const qelt::data::Document& revision)
         return;
     if (closing) {
         // The close the save was to end in gives way: the user compares the texts first.
-        m_closeWhenSaved = false;
+        closeOnceSaved(CloseOnceSaved::No);
         m_stayForRevision = closeAsked();
     }
     openRevisionBeside(revision);
@@ -359,7 +359,7 @@ bool DocumentEditorView::saveEnded(bool saved)
 {
     const std::shared_ptr<Save> ended = std::exchange(m_save, nullptr);
     writes().update();
-    if (!m_closeWhenSaved) {
+    if (closingOnceSaved() == CloseOnceSaved::No) {
         // Saved again, once this save had learnt what it replaced.
         if (ended && ended->again && m_textDocument->isModified())
             saveDocument(*ended->again);
@@ -370,7 +370,7 @@ bool DocumentEditorView::saveEnded(bool saved)
         saveDocument(tag::CloseSave);
         return true;
     }
-    m_closeWhenSaved = false;
+    takeCloseOnceSaved();
     if (saved) {
         close();
         return true;
@@ -564,16 +564,16 @@ bool DocumentEditorView::queryClose(CloseReason)
     // window, or says why not and keeps the edits. A document that is gone meanwhile can take no
     // save: the question is asked.
     if (m_save && !recordDeleted() && mayStayOpen())
-        m_closeWhenSaved = true;
+        closeOnceSaved(CloseOnceSaved::Saving);
     // A close that cannot wait (the session duration ran out) does not wait for the save: when
     // the save on its way carries the very text shown, the window goes without a question;
     // otherwise the question is asked.
     if (m_save && !recordDeleted() && !mayStayOpen() && !m_save->body.empty()
         && m_save->body == m_textDocument->toHtml().toUtf8().toStdString())
         return true;
-    if (m_closeWhenSaved && !recordDeleted())
+    if (closingOnceSaved() != CloseOnceSaved::No && !recordDeleted())
         return false;
-    m_closeWhenSaved = false;
+    closeOnceSaved(CloseOnceSaved::No);
     // When the session duration has run out the window closes whatever the answer: there is no
     // Cancel. A deleted document takes no save; Cancel keeps the window with the text typed in
     // it, to copy, export or print it.
@@ -595,14 +595,14 @@ bool DocumentEditorView::queryClose(CloseReason)
         return closes;
     // The window stays until the save's answer: saved, it closes; not saved, the user is told,
     // and the edits stay unless the close cannot be refused.
-    m_closeWhenSaved = true;
+    closeOnceSaved(CloseOnceSaved::Asked);
     saveDocument(tag::CloseSave);
     return false;
 }
 
-bool DocumentEditorView::closesOnceAnswered() const
+bool DocumentEditorView::saveOnItsWay() const
 {
-    return m_closeWhenSaved && m_save;
+    return m_save != nullptr;
 }
 
 std::optional<GoneRecord> DocumentEditorView::shownRecord() const

@@ -157,12 +157,6 @@ void KeyringView::initializeStandardToolBar()
     m_standardToolBar->addAction(m_viewPermissionsAction);
 }
 
-bool KeyringView::closesOnceAnswered() const
-{
-    // A session that ended answers nothing more.
-    return m_closeOnceSaved && !sessionEnded();
-}
-
 bool KeyringView::queryClose(CloseReason)
 {
     if (!isModified())
@@ -172,7 +166,7 @@ bool KeyringView::queryClose(CloseReason)
     // take no save, a session that ended answers no more, and a close that cannot be refused does
     // not wait: the question is asked.
     if (changesBeingSaved() && !recordDeleted() && !sessionEnded() && mayStayOpen()) {
-        m_closeOnceSaved = true;
+        closeOnceSaved(CloseOnceSaved::Saving);
         return false;
     }
     QMessageBox box(this);
@@ -186,7 +180,7 @@ bool KeyringView::queryClose(CloseReason)
     return modal::askToSaveBeforeClosing(box, !recordDeleted(), mayStayOpen(), [this] {
         // The saves go and the window stays until their answers came: it closes then, unless a
         // key the server did not take is still modified.
-        m_closeOnceSaved = true;
+        closeOnceSaved(CloseOnceSaved::Asked);
         saveAllKeys();
         return false;
     });

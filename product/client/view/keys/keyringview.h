@@ -22,8 +22,6 @@ public:
     virtual bool isModified() const = 0;
     // True when every key with changes not yet saved is in a save on its way.
     virtual bool changesBeingSaved() const = 0;
-    // True while its close waits for the saves on their way: a logoff waits for them.
-    bool closesOnceAnswered() const override;
 
 public slots:
     virtual void revertKey() = 0;
@@ -46,12 +44,6 @@ protected:
     void initializeViewMenu();
     void initializeToolsMenu();
     void initializeStandardToolBar();
-
-    // The window closes once its saves are answered (Save was chosen as it closed, or a close came
-    // while every change was in a save on its way): once every save has its answer the close goes
-    // on, asking about what is left unsaved; a save that was not done keeps it open with the
-    // changes.
-    bool m_closeOnceSaved = false;
 
     QAction* m_revertAction;
     QAction* m_revertAllAction;

@@ -222,7 +222,7 @@ void KeyringViewTemplate<Key, Tree>::actionEnded(const ActionJob::Result& result
     }
     // Without a refusal a close that waited for the action goes on: it asks about a change made
     // while the saves were on their way.
-    if (std::exchange(m_closeOnceSaved, false) && result.done() && !isClosing())
+    if (takeCloseOnceSaved() != CloseOnceSaved::No && result.done() && !isClosing())
         close();
 }
 

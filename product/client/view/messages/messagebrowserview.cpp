@@ -699,18 +699,20 @@ bool MessageBrowserView::queryClose(CloseReason)
         && std::all_of(modified.begin(), modified.end(),
             [this](const auto& row) { return m_savingMessages.count(row.first.message_id()) > 0; });
     if (allSaving && mayStayOpen()) {
-        m_closeWhenSaved = true;
+        closeOnceSaved(CloseOnceSaved::Saving);
         return false;
     }
-    m_closeWhenSaved = false;
+    if (closingOnceSaved() == CloseOnceSaved::Saving)
+        closeOnceSaved(CloseOnceSaved::No);
     QMessageBox box(this);
     askToSavePermissions(box, subjects);
     // Save closes the window once the server stored every permission; one it did not store stays
     // changed in its row, and the window open with it.
     return modal::askToSaveBeforeClosing(box, true, mayStayOpen(), [this] {
-        m_closeOnceSaved = true;
+        closeOnceSaved(CloseOnceSaved::Asked);
         saveModifiedMessages([this](bool saved) {
-            m_closeOnceSaved = false;
+            if (closingOnceSaved() == CloseOnceSaved::Asked)
+                closeOnceSaved(CloseOnceSaved::No);
             if (saved && !m_mainPane->isMessageModified())
                 close();
         });

@@ -109,8 +109,8 @@ protected:
     // With permission changes not saved, asks whether to save them: Save keeps the window open
     // when the server did not store them all.
     bool queryClose(CloseReason reason) override;
-    // True while its close waits for the permission saves on their way: a logoff waits for them.
-    bool closesOnceAnswered() const override;
+    // Whether permission saves are on their way, which a close may wait for.
+    bool saveOnItsWay() const override;
     // The rows stay as the user left them, to read; nothing reaches the server any more.
     void keepWithoutSession() override;
     // A folder or message created, changed or moved, by this window or another: the panes show
@@ -262,8 +262,6 @@ private:
     // answered), or the Save the user chose in the close question (the window goes once they
     // were all done, and stays otherwise).
     std::multiset<int> m_savingMessages;
-    bool m_closeWhenSaved = false;
-    bool m_closeOnceSaved = false;
 
     int modeMessageDeleted;
     int modeMessageFolderDeleted;

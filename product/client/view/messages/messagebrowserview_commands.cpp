@@ -366,18 +366,18 @@ void MessageBrowserView::savePermissions(
         });
 }
 
-bool MessageBrowserView::closesOnceAnswered() const
+bool MessageBrowserView::saveOnItsWay() const
 {
-    return (m_closeWhenSaved || m_closeOnceSaved) && !m_savingMessages.empty();
+    return !m_savingMessages.empty();
 }
 
 void MessageBrowserView::permissionsSaveEnded(int messageId)
 {
     if (const auto found = m_savingMessages.find(messageId); found != m_savingMessages.end())
         m_savingMessages.erase(found);
-    if (!m_closeWhenSaved || !m_savingMessages.empty())
+    if (closingOnceSaved() != CloseOnceSaved::Saving || !m_savingMessages.empty())
         return;
-    m_closeWhenSaved = false;
+    closeOnceSaved(CloseOnceSaved::No);
     // The close the saves held goes on: with every change stored the window closes; a save not
     // done was told, and the close asks about the change it left.
     close();

@@ -188,9 +188,6 @@ private:
     std::unique_ptr<SavedText<qelt::data::Message>> savedText();
     // What the user's Discard reads back when its reply did not come.
     RequestLedger::ReadBack discardReadBack();
-    // Why the window closes once its save is answered: the user sent the message, or chose Save
-    // as the window closed (or closed it while a Send was on its way).
-    enum class CloseOnceSaved { No, Sent, Asked };
     // Saves, and closes the window once the server stored the text.
     void saveThenClose(CloseOnceSaved why);
     // The save a close waited for was answered: the window goes when it was stored.
@@ -226,7 +223,6 @@ private:
     std::array<std::optional<qelt::data::Users>, 3> m_recipients;
     // A save of this window is on its way: Save and Send wait for it.
     bool m_saving = false;
-    CloseOnceSaved m_closeOnceSaved = CloseOnceSaved::No;
     // The key check of a close runs, or was made and the close goes on: it is not made twice.
     bool m_checkingKeys = false;
     bool m_keysCheckedForClose = false;

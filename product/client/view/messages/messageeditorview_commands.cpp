@@ -90,7 +90,7 @@ void MessageEditorView::save(std::function<void(bool stored)> saved)
         return;
     // Nothing goes: a close that waited for this save is the user's to ask again.
     const auto notSaved = [this, saved] {
-        m_closeOnceSaved = CloseOnceSaved::No;
+        closeOnceSaved(CloseOnceSaved::No);
         if (saved)
             saved(false);
     };
@@ -162,7 +162,7 @@ void MessageEditorView::storeMessage(const std::shared_ptr<ActionJob>& job,
 
 void MessageEditorView::saveThenClose(CloseOnceSaved why)
 {
-    m_closeOnceSaved = why;
+    closeOnceSaved(why);
     save();
 }
 
@@ -174,7 +174,7 @@ void MessageEditorView::takeTextLeft(const MessageEditorView& left)
 
 void MessageEditorView::closeIfSaved(bool stored)
 {
-    const CloseOnceSaved why = std::exchange(m_closeOnceSaved, CloseOnceSaved::No);
+    const CloseOnceSaved why = takeCloseOnceSaved();
     if (why == CloseOnceSaved::No)
         return;
     // A save not done was told, and keeps the window open with the text; the next close checks
@@ -194,7 +194,8 @@ void MessageEditorView::closeIfSaved(bool stored)
 bool MessageEditorView::closesOnceAnswered() const
 {
     // A session that ended answers nothing more.
-    return !sessionEnded() && (m_checkingKeys || m_closeOnceSaved != CloseOnceSaved::No);
+    // The key check a close makes before it asks is waited for as a save is.
+    return AbstractMainWindow::closesOnceAnswered() || (!sessionEnded() && m_checkingKeys);
 }
 
 void MessageEditorView::stored(ActionJob& job, const Answer& answer,
@@ -310,8 +311,8 @@ bool MessageEditorView::queryClose(CloseReason)
     // A Send, or the Save chosen here before, is on its way: its answer closes the window, or
     // says why not and keeps the text. A message that is gone takes no save, and a close that
     // cannot be refused does not wait.
-    if (m_closeOnceSaved != CloseOnceSaved::No && !deleted && mayStayOpen()) {
-        m_closeOnceSaved = CloseOnceSaved::Asked;
+    if (closingOnceSaved() != CloseOnceSaved::No && !deleted && mayStayOpen()) {
+        closeOnceSaved(CloseOnceSaved::Asked);
         return false;
     }
     // The key check reads before it asks: the close waits for it, and is asked again once it
