@@ -271,22 +271,6 @@ public:
 
     void trigger(const char* name) { action(console(), name)->trigger(); }
 
-    // The server ends the session; the Save of the window, which holds unsaved changes, meets the
-    // end: the session's end is told, then the logon dialog, in which the password is all there
-    // is to type, logs on again.
-    void endSessionAndLogOnAgain(AbstractMainWindow* window)
-    {
-        endSessionOnTheServer(m_server);
-        ModalDriver driver;
-        driver.next().press(QDialogButtonBox::Ok);
-        driver.next()
-            .fill(QStringLiteral("userPasswordLineEdit"), QString::fromLatin1(Password))
-            .press(QStringLiteral("okPushButton"));
-        clickTool(window, "Save");
-        answerAll(driver);
-        ASSERT_TRUE(driver.verify());
-        ASSERT_TRUE(loggedOn());
-    }
 };
 
 std::string pathName(const ::testing::TestParamInfo<std::tuple<EndedSessionPath, Loss>>& info)

@@ -11,9 +11,13 @@
 #include "client/view/messages/messagereaderview.h"
 #include "gui/window/abstractmainwindow.h"
 
+#include "network/messagedispatcher.h"
+
+#include "support/modaldriver.h"
 #include "support/records/messages.h"
 #include "support/records/securitydescriptors.h"
 #include "support/records/users.h"
+#include "support/server/clientsession.h"
 #include "support/waituntil.h"
 
 #include "documentkey3.pb.h"
@@ -25,6 +29,8 @@
 #include "selectfolderkeyrequest3.pb.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QListWidget>
 #include <QTest>
 #include <QTextEdit>
@@ -53,6 +59,25 @@ ScenarioFixture::ScenarioFixture()
 void ScenarioFixture::SetUp()
 {
     ASSERT_TRUE(logOn());
+}
+
+void ScenarioFixture::endSessionAndLogOnAgain(AbstractMainWindow* window)
+{
+    const int session = MessageDispatcher::getSessionId();
+    ASSERT_NE(m_server.sessionUser(session), 0);
+    ASSERT_TRUE(exchange(4, 1, std::string()).replied);
+    ASSERT_EQ(m_server.sessionUser(session), 0);
+    ModalDriver driver;
+    driver.next().press(QDialogButtonBox::Ok);
+    driver.next()
+        .fill(QStringLiteral("userPasswordLineEdit"), QString::fromLatin1(Password))
+        .press(QStringLiteral("okPushButton"));
+    clickTool(window, "Save");
+    waitUntil([&driver] { return driver.pendingAnswers() == 0; });
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(driver.verify());
+    waitUntil([this] { return loggedOn(); });
+    ASSERT_TRUE(loggedOn());
 }
 
 bool ScenarioFixture::switchTo(const char* name, const char* password)

@@ -47,6 +47,10 @@ protected:
     Store& store() { return m_server.store(); }
     // Closes every window opened since the start (answering no questions) and logs on again.
     bool switchTo(const char* name, const char* password);
+    // The server ends the session behind the client's back, as a restart does; the Save of the
+    // window, which holds unsaved changes, meets the end: the session's end is told, then the
+    // logon dialog, in which the password is all there is to type, logs on again.
+    void endSessionAndLogOnAgain(AbstractMainWindow* window);
 
     // Sends a local request into the bus as the console does and returns the windows of the
     // class that it opened.

@@ -300,26 +300,6 @@ protected:
         QTest::keyClick(editor->getEditor(), Qt::Key_S, Qt::ControlModifier);
     }
 
-    // Ends the session on the server behind the client's back; the Save of the editor meets the
-    // end, which the console tells before it logs on again. The editor of the ended session stays,
-    // with the text typed.
-    void endSessionAndLogOnAgain()
-    {
-        const int session = MessageDispatcher::getSessionId();
-        ASSERT_TRUE(exchange(4, 1, std::string()).replied);
-        ASSERT_EQ(m_server.sessionUser(session), 0);
-        ModalDriver driver;
-        driver.next().press(QDialogButtonBox::Ok);
-        driver.next()
-            .fill(QStringLiteral("userPasswordLineEdit"), QString::fromLatin1(Password))
-            .press(QStringLiteral("okPushButton"));
-        clickTool(m_editor, "Save");
-        waitUntil([&driver] { return driver.pendingAnswers() == 0; });
-        ASSERT_TRUE(driver.verify());
-        waitUntil([this] { return loggedOn(); });
-        ASSERT_TRUE(loggedOn());
-        ASSERT_TRUE(m_editor && m_editor->sessionEnded());
-    }
 };
 
 TEST_P(EverySavePath, OverAnUnseenRevisionIsToldInTheWindowThatSavedBeforeItGoes)
@@ -332,7 +312,8 @@ TEST_P(EverySavePath, OverAnUnseenRevisionIsToldInTheWindowThatSavedBeforeItGoes
     QPointer<DocumentEditorView> saving = m_editor;
     // The text is left by a session that ended before the save is asked for.
     if (c.path == SavePath::TakenText) {
-        ASSERT_NO_FATAL_FAILURE(endSessionAndLogOnAgain());
+        ASSERT_NO_FATAL_FAILURE(endSessionAndLogOnAgain(m_editor));
+        ASSERT_TRUE(m_editor && m_editor->sessionEnded());
         if (c.otherWrote) {
             ASSERT_TRUE(otherSaves());
         }
