@@ -4924,6 +4924,10 @@ Open that revision beside your text and keep this window open?</translation>
         <translation>The permissions of the message were not saved.</translation>
     </message>
     <message>
+        <source>MessagePermissionsNotSavedOfWarning</source>
+        <translation>The permissions were not saved for: %1.</translation>
+    </message>
+    <message>
         <source>MessageNotDeletedWarning</source>
         <translation>The message was not deleted.</translation>
     </message>

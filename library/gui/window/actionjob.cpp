@@ -4,6 +4,41 @@
 
 #include <algorithm>
 
+namespace {
+
+// The subjects of refusals of one text, each once, in the order refused.
+QString subjectsOf(const std::vector<const ActionJob::Refusal*>& group)
+{
+    QStringList subjects;
+    for (const ActionJob::Refusal* refusal : group) {
+        if (!refusal->subject.isEmpty() && !subjects.contains(refusal->subject))
+            subjects << refusal->subject;
+    }
+    return subjects.join(QStringLiteral("; "));
+}
+
+// Why refusals of one text were refused: the one reason when they share it; otherwise each
+// subject with its own reason, a line each, so that the box says why for every one.
+QString whyOf(const std::vector<const ActionJob::Refusal*>& group)
+{
+    const QString& first = group.front()->why;
+    const bool shared = std::all_of(group.begin(), group.end(),
+        [&first](const ActionJob::Refusal* refusal) { return refusal->why == first; });
+    if (shared)
+        return first;
+    QStringList lines;
+    for (const ActionJob::Refusal* refusal : group) {
+        const QString line = refusal->subject.isEmpty()
+            ? refusal->why
+            : QStringLiteral("%1: %2").arg(refusal->subject, refusal->why);
+        if (!lines.contains(line))
+            lines << line;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
 ActionJob::ActionJob(AbstractMainWindow* window, Finished finished)
     : m_window(window)
     , m_finished(std::move(finished))
@@ -73,19 +108,19 @@ void ActionJob::end()
             if (told[first])
                 continue;
             const Refusal& refusal = m_result.refusals[first];
-            QStringList subjects;
+            // One box for each text and outcome (refused, or not known): a refusal whose outcome
+            // nobody knows is never told as a refusal.
+            std::vector<const Refusal*> group;
             for (std::size_t same = first; same < m_result.refusals.size(); ++same) {
-                if (m_result.refusals[same].text != refusal.text)
+                const Refusal& other = m_result.refusals[same];
+                if (told[same] || other.text != refusal.text || other.verdict != refusal.verdict)
                     continue;
                 told[same] = true;
-                if (!m_result.refusals[same].subject.isEmpty()
-                    && !subjects.contains(m_result.refusals[same].subject))
-                    subjects << m_result.refusals[same].subject;
+                group.push_back(&other);
             }
-            // A text told of subjects names them all in place of its %1.
-            const QString text
-                = subjects.isEmpty() ? refusal.text : refusal.text.arg(subjects.join(QStringLiteral("; ")));
-            m_window->tellNotDone(text, refusal.why, refusal.verdict);
+            const QString subjects = subjectsOf(group);
+            m_window->tellNotDone(
+                subjects.isEmpty() ? refusal.text : refusal.text.arg(subjects), whyOf(group), refusal.verdict);
         }
     }
     // A close that came meanwhile is decided once the outcome was told.

@@ -21,7 +21,7 @@
 // what a step was refused is gathered by the job (refuse), not told where it came. Once the last
 // step has ended, the job ends, once: it tells what it gathered over the window, as the window
 // tells what was not done (AbstractMainWindow::tellNotDone), once for each kind of refusal naming
-// every subject it concerned, and hands its result to the function the action gave.
+// every subject it concerned and why, and hands its result to the function the action gave.
 //
 // While the job runs, a close the window system asks waits for it (AbstractMainWindow::
 // ActionScope): the action goes out, is heard and told, and the close is decided after it. Once
@@ -42,8 +42,9 @@ class ActionJob : public std::enable_shared_from_this<ActionJob>
 
 public:
     // What a step of the action was refused: text says what; a refusal that names a subject (a
-    // key's holder) has %1 in its text for the subjects of every refusal of the same text ("The
-    // key of %1 was not saved."). Why and the verdict told are those of the first.
+    // key's holder) has %1 in its text for the subjects of every refusal of the same text and
+    // outcome ("The key of %1 was not saved."), told in one box. The box says why: the one
+    // reason when all share it, else each subject with its own.
     struct Refusal
     {
         QString text;

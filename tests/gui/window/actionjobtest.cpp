@@ -65,8 +65,9 @@ void gather(const std::shared_ptr<ActionJob>& job, const std::shared_ptr<Step>& 
 
 } // namespace
 
-// The refusals of the steps are told once the last step ended, one for each text, naming every
-// subject it concerned with the first reason; the result comes after the telling, once.
+// The refusals of the steps are told once the last step ended, one for each text and outcome,
+// naming every subject it concerned and why: the one reason all share, or each subject with its
+// own; the result comes after the telling, once.
 TEST(ActionJob, RefusalsAreGatheredAndToldOnceWhenTheLastStepEnded)
 {
     const struct
@@ -78,17 +79,29 @@ TEST(ActionJob, RefusalsAreGatheredAndToldOnceWhenTheLastStepEnded)
         {"none", {}, {}},
         {"one", {{QStringLiteral("Key of %1 not saved"), QStringLiteral("Ann"), QStringLiteral("refused")}},
             {QStringLiteral("Key of Ann not saved: refused")}},
+        {"two of one text and reason",
+            {{QStringLiteral("Key of %1 not saved"), QStringLiteral("Ann"), QStringLiteral("refused")},
+                {QStringLiteral("Key of %1 not saved"), QStringLiteral("Cy"), QStringLiteral("refused")}},
+            {QStringLiteral("Key of Ann; Cy not saved: refused")}},
         {"two of one text, one of another",
             {{QStringLiteral("Key of %1 not saved"), QStringLiteral("Ann"), QStringLiteral("first")},
                 {QStringLiteral("Key of %1 gone"), QStringLiteral("Bob"), QStringLiteral("gone")},
                 {QStringLiteral("Key of %1 not saved"), QStringLiteral("Cy"), QStringLiteral("second")}},
-            {QStringLiteral("Key of Ann; Cy not saved: first"), QStringLiteral("Key of Bob gone: gone")}},
-        // A text without subjects is told as it stands, once however often it was gathered, and a
-        // name that holds %1 stays as it is.
+            {QStringLiteral("Key of Ann; Cy not saved: Ann: first\nCy: second"),
+                QStringLiteral("Key of Bob gone: gone")}},
+        // An outcome nobody knows is never told as a refusal: a box of its own.
+        {"one refused, one not known",
+            {{QStringLiteral("Key of %1 not saved"), QStringLiteral("Ann"), QStringLiteral("refused")},
+                {QStringLiteral("Key of %1 not saved"), QStringLiteral("Cy"), QStringLiteral("no reply"),
+                    Verdict::Unknown}},
+            {QStringLiteral("Key of Ann not saved: refused"), QStringLiteral("Key of Cy not saved: no reply")}},
+        // A text without subjects is told as it stands, once however often it was gathered, with
+        // each reason once, and a name that holds %1 stays as it is.
         {"no subject",
             {{QStringLiteral("Group 50%1 not changed"), QString(), QStringLiteral("why")},
-                {QStringLiteral("Group 50%1 not changed"), QString(), QStringLiteral("again")}},
-            {QStringLiteral("Group 50%1 not changed: why")}},
+                {QStringLiteral("Group 50%1 not changed"), QString(), QStringLiteral("again")},
+                {QStringLiteral("Group 50%1 not changed"), QString(), QStringLiteral("why")}},
+            {QStringLiteral("Group 50%1 not changed: why\nagain")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+class ActionJob;
 class QAction;
 class QMenu;
 class QTreeWidgetItem;
@@ -123,11 +124,15 @@ private:
     // One load of the lists, whose listings are applied in the order they were asked.
     struct Listing;
 
-    // Saves the permissions the user toggled in the edited message since the stored one was
-    // listed: the word is read as the server holds it now, and written with only his bits
-    // changed. `saved` learns whether the server stored them.
-    void savePermissions(const qelt::data::Message& edited, const qelt::data::Message& stored,
-        std::function<void(bool saved)> saved);
+    // Saves the permissions the user toggled in each edited message since the stored one was
+    // listed, as one action: each word is read as the server holds it now, and written with only
+    // his bits changed; what was not saved is told once, naming every message. `saved` learns,
+    // once the last has landed, whether all were stored.
+    void saveMessages(const std::vector<std::pair<qelt::data::Message, qelt::data::Message>>& messages,
+        std::function<void(bool saved)> saved = {});
+    // One message's save, a part of the job's action.
+    void savePermissions(
+        const std::shared_ptr<ActionJob>& job, const qelt::data::Message& edited, const qelt::data::Message& stored);
     // Saves the permissions of every row of the user's own messages that he changed, the saves
     // sent together; `saved` learns, once the last has landed, whether all were stored.
     void saveModifiedMessages(std::function<void(bool saved)> saved = {});

@@ -23,6 +23,7 @@
 #include "gui/recordids.h"
 #include "gui/replyreason.h"
 #include "gui/utils.h"
+#include "gui/window/actionjob.h"
 #include "gui/window/modalrun.h"
 #include "gui/window/requestledger.h"
 
@@ -316,11 +317,33 @@ void MessageBrowserView::saveMessage()
     qelt::data::Message stored;
     if (!m_mainPane->isMessageModified(item, edited, stored) || messageflags::Received(edited))
         return;
-    savePermissions(edited, stored, {});
+    saveMessages({{edited, stored}});
+}
+
+void MessageBrowserView::saveMessages(
+    const std::vector<std::pair<qelt::data::Message, qelt::data::Message>>& messages, std::function<void(bool)> saved)
+{
+    if (messages.empty()) {
+        if (saved)
+            QMetaObject::invokeMethod(this, [saved] { saved(true); }, Qt::QueuedConnection);
+        return;
+    }
+    // The saves are one action: they go together, and what the server did not save is told once,
+    // when the last has its answer, in one box naming every message it concerns.
+    ActionJob::run(
+        this,
+        [this, messages](const std::shared_ptr<ActionJob>& job) {
+            for (const auto& [edited, stored] : messages)
+                savePermissions(job, edited, stored);
+        },
+        [saved](const ActionJob::Result& result) {
+            if (saved)
+                saved(result.done());
+        });
 }
 
 void MessageBrowserView::savePermissions(
-    const qelt::data::Message& edited, const qelt::data::Message& stored, std::function<void(bool)> saved)
+    const std::shared_ptr<ActionJob>& job, const qelt::data::Message& edited, const qelt::data::Message& stored)
 {
     // The message's id and its permission word alone: the subject, body and recipients of the
     // row are the listing's, and a save made since in an editor must stay. The word is read as the
@@ -330,16 +353,15 @@ void MessageBrowserView::savePermissions(
     const int messageId = edited.message_id();
     const int listed = stored.message_security_descriptor().permissions();
     const int toggled = edited.message_security_descriptor().permissions();
+    const QString subject = utils::ShownText(stored.message_subject());
     m_savingMessages.insert(messageId);
-    storedrecord::message(messageId).then(
-        this, [this, messageId, listed, toggled, saved](const storedrecord::Stored<qelt::data::Message>& current) {
+    job->add<storedrecord::Stored<qelt::data::Message>>(storedrecord::message(messageId),
+        [this, job, messageId, listed, toggled, subject](const storedrecord::Stored<qelt::data::Message>& current) {
             if (!current.record) {
-                serverreply::ShowRefusal(this, tr("MessagePermissionsNotSavedWarning"), current.missing.why);
+                job->refuse({tr("MessagePermissionsNotSavedOfWarning"), subject, current.missing.why});
                 // A message gone from the store leaves every window of the client, this row too.
                 if (current.missing.gone)
                     announceGone(GoneRecord::message(messageId));
-                if (saved)
-                    saved(false);
                 permissionsSaveEnded(messageId);
                 return;
             }
@@ -348,19 +370,21 @@ void MessageBrowserView::savePermissions(
             change->set_message_id(messageId);
             change->mutable_message_security_descriptor()->set_permissions(recordchanges::overWord(
                 current.record->message_security_descriptor().permissions(), listed, toggled));
-            requests()
-                .send(common::opcode::UpdateMessage, common::tag::Plain, request,
-                    tr("MessagePermissionsNotSavedWarning"), permissionsReadBack(*change))
-                .then(this, [this, messageId, saved, sent = *change](const Answer& answer) {
-                    notDone(answer, GoneRecord::message(messageId));
+            job->add<Answer>(requests().send(common::opcode::UpdateMessage, common::tag::Plain, request,
+                                 tr("MessagePermissionsNotSavedWarning"), permissionsReadBack(*change)),
+                [this, job, messageId, subject, sent = *change](const Answer& answer) {
+                    if (const QString why = answer.whyNotDone(); !why.isEmpty())
+                        job->refuse({tr("MessagePermissionsNotSavedOfWarning"), subject, why, answer.verdict()});
+                    // A write refused because its record is gone: another session deleted it,
+                    // and the whole client learns it as after a delete here (its row goes).
+                    if (answer.judged.recordGone)
+                        announceGone(GoneRecord::message(messageId));
                     // The row shows what the save stored before the other windows hear of it;
                     // what another session changed in the message is read after.
                     if (answer.done()) {
                         showChangedMessage(sent);
                         showStored(messageId, false);
                     }
-                    if (saved)
-                        saved(answer.done());
                     permissionsSaveEnded(messageId);
                 });
         });
@@ -414,24 +438,7 @@ void MessageBrowserView::saveAllMessages()
 
 void MessageBrowserView::saveModifiedMessages(std::function<void(bool)> saved)
 {
-    const std::vector<std::pair<qelt::data::Message, qelt::data::Message>> modified = modifiedMessages();
-    // The saves go together; `saved` learns once the last has landed.
-    struct Saving
-    {
-        std::size_t waiting = 0;
-        bool all = true;
-    };
-    const auto saving = std::make_shared<Saving>();
-    saving->waiting = modified.size();
-    if (modified.empty() && saved)
-        QMetaObject::invokeMethod(this, [saved] { saved(true); }, Qt::QueuedConnection);
-    for (const auto& [edited, stored] : modified) {
-        savePermissions(edited, stored, [saving, saved](bool done) {
-            saving->all = saving->all && done;
-            if (--saving->waiting == 0 && saved)
-                saved(saving->all);
-        });
-    }
+    saveMessages(modifiedMessages(), std::move(saved));
 }
 
 void MessageBrowserView::searchMessages()

@@ -226,7 +226,7 @@ TEST_F(BrowserCommandsTest, ARefusedWriteLeavesEveryBrowserAsItWasAndWarnsTheOne
                 action(browser, "Save")->trigger();
                 settle();
             },
-            "The permissions of the message were not saved."},
+            "The permissions were not saved for: Plans."},
         {"delete refused", common::opcode::DeleteMessage, std::nullopt,
             [](ModalDriver& driver) { driver.next().press(QDialogButtonBox::Ok); },
             [](MessageBrowserView* browser) {

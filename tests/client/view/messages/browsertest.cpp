@@ -1089,6 +1089,63 @@ TEST_F(BrowserTest, AnsweringNoToSaveAllKeepsTheEditsAndSaveEnabled)
     EXPECT_EQ(updates[0].message().message_security_descriptor().permissions(), 0x381 | (1 << 3));
 }
 
+// Save All is one action: the saves go together, and what the server did not save is told once,
+// in one box over the browser naming every message it concerns and why, each with its own reason
+// where they differ; a message saved beside a refused one is stored and its row unmarked.
+TEST_F(BrowserTest, SaveAllTellsWhatItDidNotSaveInOneBoxNamingEveryMessage)
+{
+    const std::int32_t notOwner = *common::sqlstate::pack("42501");
+    struct Case
+    {
+        const char* name;
+        std::vector<std::int32_t> refusals; // the refused updates, in the order the saves go
+        QStringList named;
+        bool reasonEach;
+    };
+    const Case cases[] = {
+        {"both refused alike", {notOwner, notOwner}, {"Budget", "Plans"}, false},
+        {"both refused, each for its own reason", {notOwner, common::sqlstate::ForeignKeyViolation},
+            {"Budget", "Plans"}, true},
+        {"one refused, one saved", {notOwner}, {"Budget"}, false},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        MessageBrowserView* browser = openBrowserOnRoot();
+        action(browser, "ViewPermissions")->trigger();
+        settle();
+        for (const char* subject : {"Budget", "Plans"}) {
+            QTreeWidgetItem* entry = permissionEntry(row(browser, QString::fromLatin1(subject)), 1);
+            entry->setCheckState(0, entry->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+            settle();
+        }
+        for (const std::int32_t sqlc : testCase.refusals)
+            m_server.refuseNext(common::opcode::UpdateMessage, sqlc);
+        ModalDriver driver;
+        driver.next().press(QDialogButtonBox::Yes);
+        driver.next().press(QDialogButtonBox::Ok);
+        action(browser, "SaveAll")->trigger();
+        settle();
+
+        ASSERT_TRUE(driver.verify());
+        ASSERT_EQ(driver.seen().size(), 2u) << "the question, then one box for every refusal";
+        const talvessa::test::SeenDialog& told = driver.seen()[1];
+        EXPECT_EQ(told.window, browser);
+        for (const QString& subject : {QStringLiteral("Budget"), QStringLiteral("Plans")})
+            EXPECT_EQ(told.text.contains(subject), testCase.named.contains(subject)) << told.text.toStdString();
+        EXPECT_FALSE(told.informativeText.isEmpty());
+        for (const QString& subject : testCase.named) {
+            EXPECT_EQ(told.informativeText.contains(subject + QStringLiteral(": ")), testCase.reasonEach)
+                << told.informativeText.toStdString();
+        }
+        EXPECT_EQ(receivedCount(common::opcode::UpdateMessage), 2);
+        EXPECT_EQ(mainPane(browser)->isMessageModified(row(browser, QStringLiteral("Plans"))),
+            testCase.named.contains(QStringLiteral("Plans")));
+        EXPECT_TRUE(mainPane(browser)->isMessageModified(row(browser, QStringLiteral("Budget"))));
+        delete browser;
+        m_server.clearRequests();
+    }
+}
+
 // The browser takes a reply only for a request it sent, by opcode, tag and payload. Its
 // permission save whose reply broke off after the header is told at once and waits no longer; the
 // message editor's save refused later, under the same opcode and tag, is the editor's alone to
