@@ -93,9 +93,9 @@ void DocumentBrowser(benchmark::State& state)
 }
 BENCHMARK(DocumentBrowser)->Apply(browserRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// 10,000 and 100,000 documents listed in turn in one browser, five times, each run timed apart:
-// how the cost grows with the rows, run by run, where the sizes of DocumentBrowser/<n> give only
-// each size's median. RatioMax and RatioMin are the highest and lowest of the runs' ratios of
+// 10,000 and 100,000 documents listed in turn in one browser, five times, each timed listing
+// after an untimed one of its size: how the cost grows with the rows, run by run, where the sizes
+// of DocumentBrowser/<n> give only each size's median. RatioMax and RatioMin are the highest and lowest of the runs' ratios of
 // 100,000's time to 10,000's, Ratio1 to Ratio5 each run's; LongestTurnMs and LargeListingTurnMs
 // the longest turn of the event loop over all the listings and over those of 100,000.
 void DocumentBrowserScale(benchmark::State& state)
@@ -142,7 +142,11 @@ void DocumentBrowserScale(benchmark::State& state)
     listed(large);
     std::vector<double> ratios;
     for (auto _ : state) {
+        // Each timed listing replaces one of its own size, as in DocumentBrowser/<n>: the rows it
+        // lets go of, freed over its turns, are as many as it lists.
+        listed(small);
         const double smallMs = listed(small);
+        listed(large);
         const double largeMs = listed(large);
         if (smallMs <= 0 || largeMs < 0) {
             state.SkipWithError("the folder was not listed");
