@@ -43,9 +43,6 @@
 #include <string>
 #include <vector>
 
-using talvessa::test::ServerReply;
-using talvessa::test::ServerRequest;
-
 namespace op = common::opcode;
 
 namespace {
@@ -65,23 +62,41 @@ void nameMegabytes(benchrun::Family* family)
     benchrun::sizes(family, {0, 10});
 }
 
+// A document browser opened on the bus, with its panes; none when the bus is not logged on.
+struct HomeBrowser
+{
+    explicit HomeBrowser(LoggedOnBus& bus)
+        : view(bus.loggedOn ? bus.open<DocumentBrowserView>(-26) : nullptr)
+        , side(view ? view->sidePane() : nullptr)
+        , home(side ? side->item(0) : nullptr)
+        , main(view ? view->mainPane() : nullptr)
+    { }
+
+    // Home Folder clicked, as the user clicks it.
+    void listHome() const
+    {
+        side->setCurrentItem(home);
+        emit side->itemClicked(home);
+    }
+
+    DocumentBrowserView* view;
+    QListWidget* side;
+    QListWidgetItem* home;
+    QListWidget* main;
+};
+
 void DocumentBrowser(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
     LoggedOnBus bus;
     const benchrecords::ServedFolder served(bus.server, documentsReply(count));
-    auto* browser = bus.loggedOn ? bus.open<DocumentBrowserView>(-26) : nullptr;
-    if (!browser) {
+    const HomeBrowser browser(bus);
+    if (!browser.view) {
         state.SkipWithError("no browser");
         return;
     }
-    QListWidget* side = browser->sidePane();
-    QListWidgetItem* home = side->item(0);
-    const auto list = [&] {
-        side->setCurrentItem(home);
-        emit side->itemClicked(home);
-    };
-    const auto listed = [&] { return browser->mainPane()->count(); };
+    const auto list = [&browser] { browser.listHome(); };
+    const auto listed = [&browser] { return browser.main->count(); };
     QElapsedTimer first;
     first.start();
     list();
@@ -108,18 +123,16 @@ void DocumentBrowserScale(benchmark::State& state)
         std::array<std::string, 2> {serialized(documentsReply(small)), serialized(documentsReply(large))});
     const auto servesLarge = std::make_shared<std::atomic<bool>>(false);
     const std::string folders = serialized(qelt::data::SelectFolderReply());
-    bus.server.setHandler(op::SelectDocument, [replies, servesLarge](const ServerRequest&) {
-        return ServerReply::ok((*replies)[servesLarge->load() ? 1 : 0]);
+    bus.server.setHandler(op::SelectDocument, [replies, servesLarge](const talvessa::test::ServerRequest&) {
+        return talvessa::test::ServerReply::ok((*replies)[servesLarge->load() ? 1 : 0]);
     });
-    bus.server.setHandler(op::SelectFolder, [folders](const ServerRequest&) { return ServerReply::ok(folders); });
-    auto* browser = bus.loggedOn ? bus.open<DocumentBrowserView>(-26) : nullptr;
-    if (!browser) {
+    bus.server.setHandler(op::SelectFolder, [folders](const talvessa::test::ServerRequest&) { return talvessa::test::ServerReply::ok(folders); });
+    const HomeBrowser browser(bus);
+    if (!browser.view) {
         state.SkipWithError("no browser");
         return;
     }
-    QListWidget* side = browser->sidePane();
-    QListWidgetItem* home = side->item(0);
-    QListWidget* main = browser->mainPane();
+    QListWidget* main = browser.main;
     benchturns::TurnWatch turns;
     benchturns::TurnWatch largeTurns;
     // Milliseconds until the home folder lists `count` rows; below 0 past half a minute.
@@ -129,8 +142,7 @@ void DocumentBrowserScale(benchmark::State& state)
         QElapsedTimer clock;
         clock.start();
         watch.start();
-        side->setCurrentItem(home);
-        emit side->itemClicked(home);
+        browser.listHome();
         const QDeadlineTimer deadline(30000);
         while ((main->count() != count || ListingSlices::listsBusy() > 0) && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
@@ -199,14 +211,12 @@ void DocumentBrowserLongName(benchmark::State& state)
     if (length > 0)
         reply.mutable_document(0)->set_document_name(std::string(length, 'n'));
     const benchrecords::ServedFolder served(bus.server, reply);
-    auto* browser = bus.loggedOn ? bus.open<DocumentBrowserView>(-26) : nullptr;
-    if (!browser) {
+    const HomeBrowser browser(bus);
+    if (!browser.view) {
         state.SkipWithError("no browser");
         return;
     }
-    QListWidget* side = browser->sidePane();
-    QListWidgetItem* home = side->item(0);
-    QListWidget* main = browser->mainPane();
+    QListWidget* main = browser.main;
     resetPeak();
     const long before = statusKb("VmRSS");
     bool painted = false;
@@ -215,8 +225,7 @@ void DocumentBrowserLongName(benchmark::State& state)
         [&] {
             main->clear();
             painted = false;
-            side->setCurrentItem(home);
-            emit side->itemClicked(home);
+            browser.listHome();
         },
         [&] {
             // The first paint of the listed name, as the user sees it, once it is listed.

@@ -24,11 +24,7 @@
 
 #include <optional>
 
-using messagelist::holdsMessage;
-using messagelist::kindOf;
-using messagelist::messageOf;
-using messagelist::permissionsOf;
-using messagelist::setWeight;
+using namespace messagelist;
 
 namespace {
 

@@ -25,11 +25,7 @@
 #include <optional>
 #include <string>
 
-using messagelist::holdsMessage;
-using messagelist::kindOf;
-using messagelist::messageOf;
-using messagelist::permissionsOf;
-using messagelist::setWeight;
+using namespace messagelist;
 
 namespace {
 
