@@ -110,9 +110,10 @@ BENCHMARK(DocumentBrowser)->Apply(browserRows)->Unit(benchmark::kMillisecond)->U
 
 // 10,000 and 100,000 documents listed in turn in one browser, five times, each timed listing
 // after an untimed one of its size: how the cost grows with the rows, run by run, where the sizes
-// of DocumentBrowser/<n> give only each size's median. RatioMax and RatioMin are the highest and lowest of the runs' ratios of
-// 100,000's time to 10,000's, Ratio1 to Ratio5 each run's; LongestTurnMs and LargeListingTurnMs
-// the longest turn of the event loop over all the listings and over those of 100,000.
+// of DocumentBrowser/<n> give only each size's median. RatioMax and RatioMin are the highest and
+// lowest of the runs' ratios of 100,000's time to 10,000's, Ratio1 to Ratio5 each run's;
+// LongestTurnMs and LargeListingTurnMs the longest turn of the event loop over all the listings
+// and over those of 100,000.
 void DocumentBrowserScale(benchmark::State& state)
 {
     const int small = static_cast<int>(state.range(0));
@@ -126,7 +127,8 @@ void DocumentBrowserScale(benchmark::State& state)
     bus.server.setHandler(op::SelectDocument, [replies, servesLarge](const talvessa::test::ServerRequest&) {
         return talvessa::test::ServerReply::ok((*replies)[servesLarge->load() ? 1 : 0]);
     });
-    bus.server.setHandler(op::SelectFolder, [folders](const talvessa::test::ServerRequest&) { return talvessa::test::ServerReply::ok(folders); });
+    bus.server.setHandler(op::SelectFolder,
+        [folders](const talvessa::test::ServerRequest&) { return talvessa::test::ServerReply::ok(folders); });
     const HomeBrowser browser(bus);
     if (!browser.view) {
         state.SkipWithError("no browser");
@@ -176,7 +178,8 @@ void DocumentBrowserScale(benchmark::State& state)
     state.counters["LargeListingTurnMs"] = largeTurns.longestMs();
 }
 BENCHMARK(DocumentBrowserScale)
-    ->Args(benchrun::once() ? std::vector<std::int64_t> {100, 1000} : std::vector<std::int64_t> {10000, 100000})
+    ->Args(benchrun::once() ? std::vector<std::int64_t> {100, 1000}
+                            : std::vector<std::int64_t> {10000, 100000})
     ->Apply([](benchrun::Family* family) { benchrun::iterations(family, 5); })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

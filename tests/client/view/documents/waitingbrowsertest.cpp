@@ -461,7 +461,8 @@ TEST_P(WaitingListing, TheDialogGoesWithTheLastSlice)
 {
     // Longer than any run: a dialog kept for its least time would still show at the end.
     const std::chrono::milliseconds minimum = ActionProgress::minimumShown();
-    const std::shared_ptr<void> restore(nullptr, [minimum](void*) { ActionProgress::setMinimumShown(minimum); });
+    const std::shared_ptr<void> restore(
+        nullptr, [minimum](void*) { ActionProgress::setMinimumShown(minimum); });
     ActionProgress::setMinimumShown(std::chrono::hours(1));
     const int count = GetParam();
     for (int index = 0; index < count; ++index)
