@@ -6,13 +6,18 @@
 //   DocumentBrowserLongName/<m> the same with one document whose name is <m> MB long (0: a
 //                           short one), until it is painted; PeakGrowthKB is the growth of the
 //                           peak resident set over the runs
+//   DocumentBrowserScale/<n>/<m> <n> and <m> documents listed in turn in one document browser,
+//                           five runs: RatioMax, RatioMin and Ratio1 to Ratio5 the ratio of <m>'s
+//                           time to <n>'s, run by run; LargeListingTurnMs the longest turn while
+//                           <m> went in
 //   BareListWidget/<n>      a shown QListWidget given the same <n> rows (icon, name, tool tip)
 //   MessageBrowser/<n>      "Messages" clicked in a message browser; the server lists <n> own
 //                           messages and answers the To recipients of each row; ends when the
 //                           rows in view show their To names. ListedMs: until the rows are
 //                           listed; AllNamedMs: until every row is named; LongestTurnMs: the
 //                           longest the event loop was busy meanwhile; ListingTurnMs: the
-//                           longest while the rows were listed
+//                           longest while the rows were listed; NamingTurnMs: the longest from
+//                           the rows listed to every row named
 //   MessageBrowserAgain/<n> the same, five times in one window: LaterListingTurnMs is the longest
 //                           turn of the four listings after the first
 //   BareTreeWidget/<n>      a shown, sorted QTreeWidget with columns sized to their contents,
@@ -38,10 +43,12 @@
 // Each pair is held to the targets in the README; 10000 against 1000 shows whether the cost
 // grows in proportion to the rows. The lists but the message list's report LongestTurnMs, the
 // longest the event loop went without taking an event while they were listed: how long the
-// window stayed unpainted and the user's input waited.
+// window stayed unpainted and the user's input waited. The browsers' benchmarks are in
+// listsbench_browsers.cpp.
 
 #include "benchrecords.h"
 #include "guibenchmain.h"
+#include "listsbench.h"
 #include "loggedonbus.h"
 #include "turnwatch.h"
 
@@ -121,9 +128,8 @@ namespace op = common::opcode;
 namespace {
 
 using benchrecords::documentsReply;
-using benchrecords::firstUnnamedRow;
-using benchrecords::messagesReply;
-using benchrecords::namedInView;
+using listsbench::rows;
+using listsbench::timeListing;
 using benchrecords::numbered;
 using benchrecords::serialized;
 using benchsession::benchUser;
@@ -133,293 +139,6 @@ using benchsession::Password;
 using benchsession::quietServer;
 using benchsession::RootMessageFolderId;
 using benchsession::UserName;
-
-// The row counts of every list; the two browsers also list 100,000: the document browser to show
-// that it stays in proportion, the message browser that its turns stay short.
-void rows(benchrun::Family* family)
-{
-    benchrun::sizes(family, {1000, 10000});
-}
-
-void browserRows(benchrun::Family* family)
-{
-    benchrun::sizes(family, {1000, 10000, 100000});
-}
-
-void nameMegabytes(benchrun::Family* family)
-{
-    benchrun::sizes(family, {0, 10});
-}
-
-// The page faults the process has taken so far that needed no reading from disk: each a page of
-// memory touched for the first time since the process took it from the system.
-long pageFaults()
-{
-    rusage usage {};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_minflt;
-}
-
-// Times `list`, a listing with the events it posts and the answers it waits for, each run until
-// `listed()` counts every row; a run that lists fewer within half a minute stops the benchmark
-// with `failure`. PageFaults counts those of a listing, the test server's included: memory given
-// back and taken anew between listings shows there.
-void timeListing(benchmark::State& state, int count, const std::function<void()>& list,
-    const std::function<int()>& listed, const char* failure)
-{
-    benchturns::TurnWatch turns;
-    const long faultsBefore = pageFaults();
-    turns.start();
-    for (auto _ : state) {
-        list();
-        const QDeadlineTimer deadline(30000);
-        while (listed() != count && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-        if (listed() != count) {
-            state.SkipWithError(failure);
-            break;
-        }
-    }
-    turns.stop();
-    state.counters["LongestTurnMs"] = turns.longestMs();
-    state.counters["PageFaults"] = benchmark::Counter(
-        static_cast<double>(pageFaults() - faultsBefore), benchmark::Counter::kAvgIterations);
-    state.SetItemsProcessed(state.iterations() * count);
-}
-
-void DocumentBrowser(benchmark::State& state)
-{
-    const int count = static_cast<int>(state.range(0));
-    LoggedOnBus bus;
-    const benchrecords::ServedFolder served(bus.server, documentsReply(count));
-    auto* browser = bus.loggedOn ? bus.open<DocumentBrowserView>(-26) : nullptr;
-    if (!browser) {
-        state.SkipWithError("no browser");
-        return;
-    }
-    QListWidget* side = browser->sidePane();
-    QListWidgetItem* home = side->item(0);
-    const auto list = [&] {
-        side->setCurrentItem(home);
-        emit side->itemClicked(home);
-    };
-    const auto listed = [&] { return browser->mainPane()->count(); };
-    QElapsedTimer first;
-    first.start();
-    list();
-    const QDeadlineTimer deadline(30000);
-    while (listed() != count && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-    state.counters["FirstListingMs"] = static_cast<double>(first.nsecsElapsed()) / 1e6;
-    timeListing(state, count, list, listed, "the folder was not listed");
-}
-BENCHMARK(DocumentBrowser)->Apply(browserRows)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// A field of /proc/self/status in kB ("VmRSS", "VmHWM"); 0 when it cannot be read.
-long statusKb(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray prefix = QByteArray(field) + ':';
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
-    }
-    return 0;
-}
-
-// Starts the peak resident set over from the current one.
-void resetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
-
-void DocumentBrowserLongName(benchmark::State& state)
-{
-    const std::size_t length = static_cast<std::size_t>(state.range(0)) * 1024 * 1024;
-    LoggedOnBus bus;
-    qelt::data::SelectDocumentReply reply = documentsReply(1);
-    if (length > 0)
-        reply.mutable_document(0)->set_document_name(std::string(length, 'n'));
-    const benchrecords::ServedFolder served(bus.server, reply);
-    auto* browser = bus.loggedOn ? bus.open<DocumentBrowserView>(-26) : nullptr;
-    if (!browser) {
-        state.SkipWithError("no browser");
-        return;
-    }
-    QListWidget* side = browser->sidePane();
-    QListWidgetItem* home = side->item(0);
-    QListWidget* main = browser->mainPane();
-    resetPeak();
-    const long before = statusKb("VmRSS");
-    bool painted = false;
-    timeListing(
-        state, 1,
-        [&] {
-            main->clear();
-            painted = false;
-            side->setCurrentItem(home);
-            emit side->itemClicked(home);
-        },
-        [&] {
-            // The first paint of the listed name, as the user sees it, once it is listed.
-            if (main->count() == 1 && !painted) {
-                main->viewport()->grab();
-                painted = true;
-            }
-            return main->count();
-        },
-        "the folder was not listed");
-    state.counters["PeakGrowthKB"] = static_cast<double>(statusKb("VmHWM") - before);
-}
-// A listed document whose name is 0 (a short one) or 10 MB long: listed, laid out and painted.
-BENCHMARK(DocumentBrowserLongName)->Apply(nameMegabytes)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BareListWidget(benchmark::State& state)
-{
-    const int count = static_cast<int>(state.range(0));
-    const qelt::data::SelectDocumentReply reply = documentsReply(count);
-    QListWidget list;
-    list.resize(600, 400);
-    list.show();
-    QCoreApplication::processEvents();
-    const QIcon icon(QStringLiteral(":icons/32x32/document_empty.png"));
-    for (auto _ : state) {
-        list.clear();
-        for (const qelt::data::Document& document : reply.document()) {
-            auto* item = new QListWidgetItem(icon, QString::fromStdString(document.document_name()));
-            item->setToolTip(QString::fromStdString(document.document_description()));
-            list.addItem(item);
-        }
-        QCoreApplication::processEvents();
-    }
-    state.SetItemsProcessed(state.iterations() * count);
-}
-BENCHMARK(BareListWidget)->Apply(rows)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The message browser's exchanges land in the event loop, with the waiting dialog that
-// ApplicationComponent installs, as in the client.
-void MessageBrowser(benchmark::State& state)
-{
-    const int count = static_cast<int>(state.range(0));
-    LoggedOnBus bus;
-    const benchrecords::ServedMessages served(bus.server, bus.user.user_id(), count);
-    auto* browser = bus.loggedOn ? bus.open<MessageBrowserView>(-29) : nullptr;
-    auto* side = browser ? browser->findChild<MessageBrowserSidePaneTreeWidget*>() : nullptr;
-    auto* main = browser ? browser->findChild<MessageBrowserMainPaneTreeWidget*>() : nullptr;
-    if (!side || !main) {
-        state.SkipWithError("no browser");
-        return;
-    }
-    // The time reported is until the rows are listed and those in view show their To names; the
-    // counters tell the listing alone, the time until every row is named, and the longest turn of
-    // the event loop meanwhile (the longest the user's input waits).
-    double listedNs = 0;
-    double allNamedNs = 0;
-    double longestTurnNs = 0;
-    // The window's first listing, and those that list the folder again in it.
-    benchturns::TurnWatch firstListingTurns;
-    benchturns::TurnWatch laterListingTurns;
-    bool first = true;
-    QElapsedTimer clock;
-    for (auto _ : state) {
-        benchturns::TurnWatch& listingTurns = first ? firstListingTurns : laterListingTurns;
-        first = false;
-        clock.start();
-        listingTurns.start();
-        emit static_cast<QTreeWidget*>(side)->itemClicked(side->getRootItem(), 0);
-        // The listings land from the event loop.
-        QDeadlineTimer listing(std::chrono::minutes(1));
-        while (main->topLevelItemCount() != count && !listing.hasExpired())
-            QCoreApplication::processEvents();
-        listingTurns.stop();
-        listedNs += static_cast<double>(clock.nsecsElapsed());
-        if (main->topLevelItemCount() != count) {
-            state.SkipWithError("the messages were not listed");
-            break;
-        }
-        QCoreApplication::processEvents();
-        // The names come within a bound too: past it the benchmark fails rather than waits.
-        const QDeadlineTimer naming(std::chrono::minutes(2));
-        while (!namedInView(*main) && !naming.hasExpired())
-            QCoreApplication::processEvents();
-        state.PauseTiming();
-        int unnamed = 0;
-        for (QElapsedTimer turn; (unnamed = firstUnnamedRow(*main, unnamed)) < count && !naming.hasExpired();) {
-            turn.start();
-            QCoreApplication::processEvents();
-            longestTurnNs = std::max(longestTurnNs, static_cast<double>(turn.nsecsElapsed()));
-        }
-        allNamedNs += static_cast<double>(clock.nsecsElapsed());
-        state.ResumeTiming();
-        if (naming.hasExpired()) {
-            state.SkipWithError("the messages were not named");
-            break;
-        }
-    }
-    const double runs = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    state.counters["ListedMs"] = listedNs / runs / 1e6;
-    state.counters["AllNamedMs"] = allNamedNs / runs / 1e6;
-    state.counters["LongestTurnMs"] = longestTurnNs / 1e6;
-    state.counters["ListingTurnMs"] = std::max(firstListingTurns.longestMs(), laterListingTurns.longestMs());
-    if (state.iterations() > 1)
-        state.counters["LaterListingTurnMs"] = laterListingTurns.longestMs();
-    state.SetItemsProcessed(state.iterations() * count);
-}
-BENCHMARK(MessageBrowser)->Apply(browserRows)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The same folder listed five times in one window, each once its rows are named: the rows freed
-// and made anew leave the heap scattered, and the later listings lay out slower.
-void MessageBrowserAgain(benchmark::State& state)
-{
-    MessageBrowser(state);
-}
-BENCHMARK(MessageBrowserAgain)
-    ->Apply(browserRows)
-    ->Apply([](benchrun::Family* family) { benchrun::iterations(family, 5); })
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-
-void BareTreeWidget(benchmark::State& state)
-{
-    const int count = static_cast<int>(state.range(0));
-    const qelt::data::SelectMessageReply reply = messagesReply(1, count);
-    QTreeWidget tree;
-    // Presented as the message list is: columns as wide as their contents, sorted by date.
-    tree.header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    tree.setHeaderLabels({"To", "From", "Subject", "Created", "Modified"});
-    tree.setSortingEnabled(true);
-    tree.sortByColumn(4, Qt::DescendingOrder);
-    tree.resize(800, 400);
-    tree.show();
-    QCoreApplication::processEvents();
-    const QIcon icon(QStringLiteral(":icons/32x32/mail_out.png"));
-    for (auto _ : state) {
-        tree.clear();
-        for (const qelt::data::Message& message : reply.message()) {
-            auto* row = new QTreeWidgetItem(tree.invisibleRootItem());
-            row->setText(0, QStringLiteral("Archer, Ann"));
-            row->setText(1, QStringLiteral("Last, First"));
-            row->setText(2, QString::fromStdString(message.message_subject()));
-            row->setText(3, QString::fromStdString(message.message_creation_date()));
-            row->setText(4, QString::fromStdString(message.message_modification_date()));
-            row->setIcon(0, icon);
-            auto* node = new QTreeWidgetItem(row);
-            node->setText(0, QStringLiteral("Permissions"));
-            for (int entry = 0; entry < 9; ++entry) {
-                auto* item = new QTreeWidgetItem(node);
-                item->setText(0, QStringLiteral("Permission"));
-                item->setCheckState(0, Qt::Checked);
-            }
-        }
-        QCoreApplication::processEvents();
-    }
-    state.SetItemsProcessed(state.iterations() * count);
-}
-BENCHMARK(BareTreeWidget)->Apply(rows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A session logged on without the bus, for the pickers' and dialogs' own exchanges, which wait
 // through the event loop with the waiting dialog the client installs, as in the client.

@@ -108,6 +108,8 @@ thread_local std::vector<FollowUps> t_followUps;
 // The actions the user's Cancel gave up, while an exchange of this thread is still to land: what
 // their landings start meanwhile never leaves.
 thread_local std::vector<int> t_cancelled;
+// The actions a landing holds (ActionHold), once for each hold.
+thread_local std::vector<int> t_held;
 
 int followUpActionOf(int action)
 {
@@ -700,6 +702,34 @@ bool ExchangeFlight::isFollowUp(int action)
 {
     return std::any_of(t_followUps.begin(), t_followUps.end(),
         [action](const FollowUps& one) { return one.action == action; });
+}
+
+bool ExchangeFlight::held(int action)
+{
+    return action != 0 && std::find(t_held.begin(), t_held.end(), action) != t_held.end();
+}
+
+int ExchangeFlight::landingAction()
+{
+    return t_scopedAction;
+}
+
+void ExchangeFlight::hold(int action)
+{
+    const bool first = !held(action);
+    t_held.push_back(action);
+    if (first && t_observer)
+        t_observer->actionHeld(action);
+}
+
+void ExchangeFlight::release(int action)
+{
+    const auto found = std::find(t_held.begin(), t_held.end(), action);
+    if (found == t_held.end())
+        return;
+    t_held.erase(found);
+    if (!held(action) && t_observer)
+        t_observer->actionReleased(action);
 }
 
 int ExchangeFlight::currentAction()

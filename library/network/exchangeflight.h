@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+class ActionHold;
 class Message;
 class TransportJob;
 
@@ -201,6 +202,9 @@ public:
     };
     // Whether the action is one of follow-ups.
     static bool isFollowUp(int action);
+    // Whether what a landing of the action started still goes on (ActionHold): the action has
+    // not ended, though none of its exchanges is in flight.
+    static bool held(int action);
 
     // While it lives, a dialog of the user's runs its own event loop (a question, a picker, a
     // wizard), possibly from the continuation of an action: what is started on this thread meanwhile
@@ -248,6 +252,10 @@ public:
         // (ModalLoopScope); action is 0 for a dialog that no action opened.
         virtual void modalLoopStarted(int action) { (void)action; }
         virtual void modalLoopEnded(int action) { (void)action; }
+        // Called as a landing of the action takes the first hold on it (ActionHold), and as the
+        // last hold on it goes.
+        virtual void actionHeld(int action) { (void)action; }
+        virtual void actionReleased(int action) { (void)action; }
 
     protected:
         ~Observer() = default;
@@ -256,8 +264,14 @@ public:
     static Observer* setObserver(Observer* observer);
 
 private:
+    friend class ActionHold;
     struct Key;
     struct Opening;
+
+    // The action whose landing runs now (the innermost ActionScope's), 0 outside every landing.
+    static int landingAction();
+    static void hold(int action);
+    static void release(int action);
 
     ExchangeFlight(int majorOpcode, int minorOpcode, Landed landed);
     void launch(const std::string& request);

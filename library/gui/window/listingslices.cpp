@@ -1,5 +1,7 @@
 #include "listingslices.h"
 
+#include "network/actionhold.h"
+
 #include <QAbstractItemModel>
 #include <QElapsedTimer>
 
@@ -53,9 +55,21 @@ int ListingSlices::listsBusy()
     return g_listsBusy;
 }
 
+void ListingSlices::holdLandingAction()
+{
+    auto hold = std::make_unique<ActionHold>();
+    if (hold->action() == 0)
+        return;
+    const bool heldAlready = std::any_of(m_holds.begin(), m_holds.end(),
+        [&hold](const std::unique_ptr<ActionHold>& one) { return one->action() == hold->action(); });
+    if (!heldAlready)
+        m_holds.push_back(std::move(hold));
+}
+
 void ListingSlices::queue(std::size_t count, std::function<void(std::size_t)> step, bool follows)
 {
     m_work.push_back({count, 0, std::move(step), follows});
+    holdLandingAction();
     setBusy(true);
     // Behind a slice already due the rows wait their turn; otherwise their first slice runs now.
     if (!m_nextSlice.isActive())
@@ -84,6 +98,7 @@ void ListingSlices::thenEach(std::vector<std::function<void()>> steps)
         return;
     for (std::function<void()>& step : steps)
         m_work.push_back({1, 0, [step = std::move(step)](std::size_t) { step(); }, true});
+    holdLandingAction();
     setBusy(true);
     if (!m_nextSlice.isActive())
         run(true);
@@ -177,8 +192,13 @@ void ListingSlices::run(bool bounded)
 
 void ListingSlices::setBusy(bool busy)
 {
-    if (busy == m_countedBusy)
-        return;
-    m_countedBusy = busy;
-    g_listsBusy += busy ? 1 : -1;
+    if (busy != m_countedBusy) {
+        m_countedBusy = busy;
+        g_listsBusy += busy ? 1 : -1;
+    }
+    // The actions whose rows these were end with their last slice, the list idle by then.
+    if (!busy && !m_holds.empty()) {
+        const std::vector<std::unique_ptr<ActionHold>> holds = std::move(m_holds);
+        m_holds.clear();
+    }
 }

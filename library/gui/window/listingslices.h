@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+class ActionHold;
 class QAbstractItemModel;
 
 // Applies a listing to a list a slice at a time, so that a large listing never holds the window:
@@ -31,6 +32,9 @@ class QAbstractItemModel;
 // anew, Refresh) stops what remains of the one before it, and nothing more runs once the owner
 // is gone. A change that the window learns while rows remain (a record renamed, moved or gone) is
 // applied to the rows already in and once more behind the rows still to come (afterRows).
+//
+// What is queued from a landing is part of that landing's action until it has run (ActionHold):
+// the action's waiting dialog goes with the last slice, once the rows it waited for are all in.
 class ListingSlices
 {
 public:
@@ -180,6 +184,8 @@ private:
     };
 
     void queue(std::size_t count, std::function<void(std::size_t)> step, bool follows = false);
+    // Holds the action whose landing queues work now, until everything queued has run.
+    void holdLandingAction();
     // Runs slices for up to the budget (or everything, unbounded), and arranges the next turn.
     void run(bool bounded);
     void setBusy(bool busy);
@@ -188,6 +194,8 @@ private:
     QTimer m_nextSlice;
     QElapsedTimer m_sliceEnded; // since the last slice that left work for the next ended
     std::deque<Work> m_work;
+    // The actions whose landings queued what remains; let go of once nothing does.
+    std::vector<std::unique_ptr<ActionHold>> m_holds;
     // What a step stopped while it ran, kept until it has returned.
     std::vector<std::deque<Work>> m_dropped;
     // Counts stops, so that a slice learns that its step stopped the listing.

@@ -99,6 +99,10 @@ struct ActionProgress::Action
     QPointer<ExchangeProgressDialog> dialog;
     // Since when the dialog shows.
     QElapsedTimer shown;
+    // Whether one of its exchanges is landing: its end is judged once the landing has returned.
+    bool landing = false;
+    // Whether a landing of it left rows to go in: they take the dialog's place as it goes.
+    bool listed = false;
 };
 
 ActionProgress::ActionProgress()
@@ -205,7 +209,11 @@ void ActionProgress::dialogsDue()
 void ActionProgress::flightLanding(const ExchangeFlight& flight)
 {
     const int id = flight.action();
-    if (flight.followUp() || ExchangeFlight::inFlight(id) > 0)
+    if (flight.followUp())
+        return;
+    if (Action* landing = find(id))
+        landing->landing = true;
+    if (ExchangeFlight::inFlight(id) > 0 || ExchangeFlight::held(id))
         return;
     // Without a dialog there is nothing to take away before the continuation: the action ends
     // once it has landed (flightLanded()), and no dialog of it shows meanwhile, since none shows
@@ -220,16 +228,35 @@ void ActionProgress::flightLanding(const ExchangeFlight& flight)
         m_inputWatch.get(),
         [this, id] {
             Action* action = find(id);
-            if (action && ExchangeFlight::inFlight(id) == 0)
-                dismissDialog(*action, Dismissal::MayStay);
+            if (action && ExchangeFlight::inFlight(id) == 0 && !ExchangeFlight::held(id))
+                dismissDialog(*action, action->listed ? Dismissal::AtOnce : Dismissal::MayStay);
         },
         Qt::QueuedConnection);
 }
 
 void ActionProgress::flightLanded(const ExchangeFlight& flight)
 {
-    if (!flight.followUp() && ExchangeFlight::inFlight(flight.action()) == 0)
-        end(flight.action());
+    const int id = flight.action();
+    if (Action* landed = flight.followUp() ? nullptr : find(id))
+        landed->landing = false;
+    if (!flight.followUp() && ExchangeFlight::inFlight(id) == 0 && !ExchangeFlight::held(id))
+        end(id);
+    updateCursor();
+}
+
+void ActionProgress::actionHeld(int id)
+{
+    if (Action* action = find(id))
+        action->listed = true;
+}
+
+void ActionProgress::actionReleased(int id)
+{
+    // A landing that let go of its own hold is judged once it has returned (flightLanded()).
+    const Action* action = find(id);
+    if (!action || action->landing || ExchangeFlight::inFlight(id) > 0)
+        return;
+    end(id);
     updateCursor();
 }
 
@@ -345,7 +372,8 @@ void ActionProgress::end(int id)
         [id](const std::unique_ptr<Action>& one) { return one->id == id; });
     if (found == m_actions.end())
         return;
-    dismissDialog(**found, Dismissal::MayStay);
+    // Rows that went in take the dialog's place: nothing is left in it to read.
+    dismissDialog(**found, (*found)->listed ? Dismissal::AtOnce : Dismissal::MayStay);
     m_actions.erase(found);
 }
 

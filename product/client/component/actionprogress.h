@@ -32,7 +32,9 @@ class QWidget;
 // for what the user's dialog waits for (a picker's listings), whose dialog stands over the user's;
 // what the user's dialog sends waits in dialogs of its own. A follow-up
 // (ExchangeFlight::FollowUpScope) belongs to no action of the user's: it has neither dialog nor
-// busy cursor.
+// busy cursor. An action whose landing left work going on in later turns (ActionHold: a listing
+// applied a slice at a time) has not ended: its dialog stays while the rows go in and goes with
+// the last slice, at once, as the rows it waited for take its place.
 //
 // Installed as the observer of the GUI thread's exchanges while it lives.
 class ActionProgress final : public ExchangeFlight::Observer
@@ -64,6 +66,8 @@ public:
     void flightLanded(const ExchangeFlight& flight) override;
     void modalLoopStarted(int action) override;
     void modalLoopEnded(int action) override;
+    void actionHeld(int action) override;
+    void actionReleased(int action) override;
 
 private:
     struct Action;

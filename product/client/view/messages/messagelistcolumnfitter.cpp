@@ -205,7 +205,11 @@ int MessageListColumnFitter::permissionsWidth() const
     const int indent = m_list.rootIsDecorated() ? 1 : 0;
     for (int row = 0; row < rows->rowCount(); ++row) {
         const QModelIndex message = rows->index(row, 0);
-        if (m_list.isRowHidden(row, QModelIndex()) || !m_list.isExpanded(message))
+        // A row never expanded has no entries yet, which its count tells at once: in a long list
+        // most rows are passed over before the view is asked whether they show (a look-up of its
+        // own for each row).
+        if (rows->rowCount(message) == 0 || m_list.isRowHidden(row, QModelIndex())
+            || !m_list.isExpanded(message))
             continue;
         int widest = 0;
         for (int i = 0; i < rows->rowCount(message); ++i) {

@@ -6,8 +6,11 @@
 
 #include "browserfixture.h"
 
+#include "client/component/actionprogress.h"
 #include "client/component/clockcomponent.h"
+#include "client/view/documents/mainpanelistwidget.h"
 #include "client/view/documents/sessionduration.h"
+#include "gui/window/listingslices.h"
 
 #include "support/logcapture.h"
 #include "support/modaldriver.h"
@@ -15,6 +18,7 @@
 #include "support/records/keys.h"
 #include "support/server/clientsession.h"
 #include "support/server/replygate.h"
+#include "support/waitingdialogsshown.h"
 #include "support/waituntil.h"
 
 #include <QAction>
@@ -33,6 +37,8 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -433,5 +439,73 @@ TEST_F(WaitingBrowser, LogoffWhileTheServerHangsEndsTheSessionOnCancel)
     EXPECT_TRUE(logOn());
     EXPECT_TRUE(loggedOn());
 }
+
+// Whether a waiting dialog shows.
+bool waitingDialogShows()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [](const QWidget* window) {
+        return window->isVisible() && window->objectName() == QLatin1String("exchangeProgressDialog");
+    });
+}
+
+// A listing ends when its rows are in: the waiting dialog that showed while a folder's documents
+// were on their way stays while their rows go in and goes with the last slice, not after its
+// least time. Listed in the turn of their answer, or a slice at a time over several turns.
+class WaitingListing
+    : public WaitingBrowser
+    , public ::testing::WithParamInterface<int>
+{ };
+
+TEST_P(WaitingListing, TheDialogGoesWithTheLastSlice)
+{
+    // Longer than any run: a dialog kept for its least time would still show at the end.
+    const std::chrono::milliseconds minimum = ActionProgress::minimumShown();
+    const std::shared_ptr<void> restore(
+        nullptr, [minimum](void*) { ActionProgress::setMinimumShown(minimum); });
+    ActionProgress::setMinimumShown(std::chrono::hours(1));
+    const int count = GetParam();
+    for (int index = 0; index < count; ++index)
+        m_store->addDocument(HomeFolderId, "Document " + std::to_string(index));
+    // The documents' answer is held, once the server has made it, until the dialog shows.
+    ReplyGate gate;
+    std::atomic<bool> held {false};
+    m_server.setFrameHook([&gate, &held](ReplyFrame& frame) {
+        if (frame.header[5] == 37 && !held.exchange(true))
+            gate.hold();
+    });
+    talvessa::test::WaitingDialogsShown shown;
+    ModalDriver driver;
+    // No button: the dialog goes by itself once the rows are in.
+    driver.next().run([&gate](QWidget*) { gate.open(); });
+    int rowsInserted = 0;
+    bool shownAsTheFirstRowWentIn = false;
+    bool shownAsTheLastRowWentIn = false;
+    MainPaneListWidget* pane = m_browser->mainPane();
+    QObject::connect(pane->model(), &QAbstractItemModel::rowsInserted, pane,
+        [&](const QModelIndex&, int first, int last) {
+            if (rowsInserted == 0)
+                shownAsTheFirstRowWentIn = waitingDialogShows();
+            rowsInserted += last - first + 1;
+            shownAsTheLastRowWentIn = waitingDialogShows();
+        });
+
+    clickHomeFolder(m_browser);
+    gate.open();
+    ASSERT_TRUE(talvessa::test::waitUntil(
+        [&] { return pane->count() == count && ListingSlices::listsBusy() == 0; }));
+    const bool shownOnceListed = waitingDialogShows();
+
+    EXPECT_TRUE(driver.verify());
+    EXPECT_EQ(shown.count(), 1);
+    EXPECT_EQ(rowsInserted, count);
+    EXPECT_TRUE(shownAsTheFirstRowWentIn);
+    EXPECT_TRUE(shownAsTheLastRowWentIn);
+    EXPECT_FALSE(shownOnceListed);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, WaitingListing, ::testing::Values(1, 4000),
+    [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param); });
 
 } // namespace
