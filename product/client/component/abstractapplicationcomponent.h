@@ -3,6 +3,7 @@
 #include "client/component/component.h"
 
 #include "gui/window/abstractmainwindow.h"
+#include "gui/window/windowbus.h"
 
 #include <QObject>
 
@@ -25,10 +26,14 @@ public:
 
     // Attaches a window below the executive bus: it hears the bus's events, and its requests
     // climb the bus. Windows hear neither requests nor replies: the answer to a window's own
-    // request comes to its continuation. The view managers sit in a library below the
-    // application component and reach this through the bus base, whose code every user of the
-    // template compiles for itself.
+    // request comes to its continuation. The window belongs to this bus from now on (windowBus):
+    // through it, it reaches the bus's view managers and hears that the server answered. The view
+    // managers sit in a library below the application component and reach this through the bus
+    // base, whose code every user of the template compiles for itself.
     bool connectView(AbstractMainWindow* window);
+    // What the windows attached to this bus share of it: the view managers made on it, each
+    // registered as it is made, and the session's news that the server answered.
+    WindowBus* windowBus() const { return m_windowBus; }
 
 protected:
     // Joins node between an upper and a lower bus: it hears the upper bus's events and replies
@@ -43,6 +48,7 @@ protected:
     ServiceConnectorT* m_serviceConnector;
     ServiceRouterT* m_serviceRouter;
     ExecutiveConnectorT* m_executiveConnector;
+    WindowBus* m_windowBus;
 };
 
 template <class SC, class SR, class SVC, class SVCC, class SVR, class EC>
@@ -54,6 +60,7 @@ AbstractApplicationComponent<SC, SR, SVC, SVCC, SVR, EC>::AbstractApplicationCom
     , m_serviceConnector(new SVCC(this))
     , m_serviceRouter(new SVR(this))
     , m_executiveConnector(new EC(this))
+    , m_windowBus(new WindowBus(this))
 {
     connectSystemRouter();
     connectServiceRouter();
@@ -88,8 +95,10 @@ bool AbstractApplicationComponent<SC, SR, SVC, SVCC, SVR, EC>::connectApplicatio
 template <class SC, class SR, class SVC, class SVCC, class SVR, class EC>
 bool AbstractApplicationComponent<SC, SR, SVC, SVCC, SVR, EC>::connectView(AbstractMainWindow* window)
 {
-    return window
-        && QObject::connect(m_executiveConnector, &EC::deliverEvent, window, &AbstractMainWindow::takeEvent)
+    if (!window)
+        return false;
+    window->attachTo(m_windowBus);
+    return QObject::connect(m_executiveConnector, &EC::deliverEvent, window, &AbstractMainWindow::takeEvent)
         && QObject::connect(
             window, &AbstractMainWindow::deliverRequest, m_executiveConnector, &EC::receiveRequest);
 }

@@ -474,8 +474,8 @@ void MessageReaderView::answered(const Answer& answer)
             answer.done() ? replyreason::unreadableReply() : answer.whyNotDone(), answer.verdict());
         return;
     }
-    openAsked([&answer, messageId] {
-        MessageEditorManager::openOrRaise(messagewindow::CreatedMessage(answer, messageId), true);
+    openAsked([this, &answer, messageId] {
+        MessageEditorManager::openOrRaise(bus(), messagewindow::CreatedMessage(answer, messageId), true);
     });
     close();
 }
