@@ -52,7 +52,8 @@ ApplicationComponent::ApplicationComponent(QObject* parent)
     m_actionProgress->setFallbackWindow(console);
     // The windows of this bus tell its waiting dialog which of them waits for an action.
     connect(windowBus(), &WindowBus::windowWaits, this,
-        [progress = m_actionProgress.get()](QWidget* window, int action) { progress->windowWaits(window, action); });
+        [progress = m_actionProgress.get()](
+            QWidget* window, int action) { progress->windowWaits(window, action); });
     connectClockComponent() && connectViewManager(m_consoleManager)
         && connectViewManager(m_userGroupBrowserManager) && connectViewManager(m_documentBrowserManager)
         && connectViewManager(m_documentEditorManager) && connectViewManager(m_folderKeyringManager)

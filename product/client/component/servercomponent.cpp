@@ -186,9 +186,8 @@ void ServerComponent::receiveRequest(
         }
         return;
     }
-    receipt->setFate(start(majorOpcode, minorOpcode, request, *receipt)
-            ? RequestReceipt::Fate::Started
-            : RequestReceipt::Fate::Refused);
+    receipt->setFate(start(majorOpcode, minorOpcode, request, *receipt) ? RequestReceipt::Fate::Started
+                                                                        : RequestReceipt::Fate::Refused);
 }
 
 bool ServerComponent::mayGo(common::Opcode majorOpcode)
@@ -203,8 +202,8 @@ bool ServerComponent::mayGo(common::Opcode majorOpcode)
     return true;
 }
 
-bool ServerComponent::start(
-    common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request, RequestReceipt& receipt)
+bool ServerComponent::start(common::Opcode majorOpcode, common::Opcode minorOpcode,
+    const std::string& request, RequestReceipt& receipt)
 {
     if (!mayGo(majorOpcode))
         return false;

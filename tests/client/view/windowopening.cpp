@@ -31,7 +31,8 @@ void openDocumentEditor(AbstractMainWindow* asking, int documentId)
         .then(asking, [asking, documentId](const Answer& answer) {
             if (const qelt::data::Document* read
                 = documenteditormanager::RequestedDocument(answer, documentId, "test: open-document reply"))
-                DocumentEditorManager::openOrRaise(asking->bus(), *read, read->document_security_descriptor());
+                DocumentEditorManager::openOrRaise(
+                    asking->bus(), *read, read->document_security_descriptor());
         });
 }
 

@@ -28,8 +28,8 @@ struct DocumentKeyringManagerTraits
 
 template class KeyringManagerTemplate<DocumentKeyringManagerTraits>;
 
-void DocumentKeyringManager::openOrRaise(const WindowBus* bus, int documentId, const std::string& documentName,
-    std::shared_ptr<const qelt::data::SelectDocumentKeyReply> keys)
+void DocumentKeyringManager::openOrRaise(const WindowBus* bus, int documentId,
+    const std::string& documentName, std::shared_ptr<const qelt::data::SelectDocumentKeyReply> keys)
 {
     openOrRaiseKeyring(bus, documentId, documentName, std::move(keys));
 }

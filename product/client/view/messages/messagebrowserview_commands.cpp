@@ -183,7 +183,8 @@ void MessageBrowserView::newMessage(int messageFolderId)
             // Every browser lists it from the news; the one that made it opens it, known to hold
             // nothing the editor would read.
             openAsked([this, &answer, messageId] {
-                MessageEditorManager::openOrRaise(bus(), messagewindow::CreatedMessage(answer, messageId), true);
+                MessageEditorManager::openOrRaise(
+                    bus(), messagewindow::CreatedMessage(answer, messageId), true);
             });
         });
 }

@@ -271,10 +271,11 @@ void MessageReaderView::tellNotRead(const QString& text)
 
 void MessageReaderView::initializeDocumentsListWidget()
 {
-    messagewindow::LoadAttachments(m_message.message_id(), m_documentsListWidget, [this](const Answer& answer) {
-        if (!closedWithItsOpening(answer.action))
-            tellNotRead(messagewindow::AttachmentsNotReadText(answer.whyNotDone()));
-    });
+    messagewindow::LoadAttachments(
+        m_message.message_id(), m_documentsListWidget, [this](const Answer& answer) {
+            if (!closedWithItsOpening(answer.action))
+                tellNotRead(messagewindow::AttachmentsNotReadText(answer.whyNotDone()));
+        });
 }
 
 void MessageReaderView::connectSignals()
