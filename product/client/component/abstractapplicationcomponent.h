@@ -7,6 +7,8 @@
 
 #include <QObject>
 
+#include <memory>
+
 // The root of the component bus over its six fixed nodes: the system bus, the system router,
 // the server gateway, the service bus, the service router and the executive bus. It creates
 // them as its children in that order and wires the routers, the gateway and itself between
@@ -33,7 +35,7 @@ public:
     bool connectView(AbstractMainWindow* window);
     // What the windows attached to this bus share of it: the view managers made on it, each
     // registered as it is made, and the session's news that the server answered.
-    WindowBus* windowBus() const { return m_windowBus; }
+    WindowBus* windowBus() const { return m_windowBus.get(); }
 
 protected:
     // Joins node between an upper and a lower bus: it hears the upper bus's events and replies
@@ -48,7 +50,8 @@ protected:
     ServiceConnectorT* m_serviceConnector;
     ServiceRouterT* m_serviceRouter;
     ExecutiveConnectorT* m_executiveConnector;
-    WindowBus* m_windowBus;
+    // No node of the bus: none of its children.
+    std::unique_ptr<WindowBus> m_windowBus;
 };
 
 template <class SC, class SR, class SVC, class SVCC, class SVR, class EC>
@@ -60,7 +63,7 @@ AbstractApplicationComponent<SC, SR, SVC, SVCC, SVR, EC>::AbstractApplicationCom
     , m_serviceConnector(new SVCC(this))
     , m_serviceRouter(new SVR(this))
     , m_executiveConnector(new EC(this))
-    , m_windowBus(new WindowBus(this))
+    , m_windowBus(std::make_unique<WindowBus>(nullptr))
 {
     connectSystemRouter();
     connectServiceRouter();
@@ -97,7 +100,7 @@ bool AbstractApplicationComponent<SC, SR, SVC, SVCC, SVR, EC>::connectView(Abstr
 {
     if (!window)
         return false;
-    window->attachTo(m_windowBus);
+    window->attachTo(m_windowBus.get());
     return QObject::connect(m_executiveConnector, &EC::deliverEvent, window, &AbstractMainWindow::takeEvent)
         && QObject::connect(
             window, &AbstractMainWindow::deliverRequest, m_executiveConnector, &EC::receiveRequest);

@@ -68,6 +68,8 @@ ApplicationComponent::ApplicationComponent(QObject* parent)
 
 ApplicationComponent::~ApplicationComponent()
 {
+    // The waiting dialog goes before the bus's children: nothing tells it of a window any more.
+    disconnect(windowBus(), &WindowBus::windowWaits, this, nullptr);
     emit deliverRequest(bus::StopClockRequest, common::tag::Plain, std::string());
 }
 
