@@ -68,6 +68,19 @@ protected:
         EXPECT_TRUE(Cryptographer::instance()->isClear());
     }
 
+    // The document browser the console opens (-26), attached to the client's bus; null when
+    // none opened.
+    DocumentBrowserView* openDocumentBrowser()
+    {
+        const QWidgetList before = QApplication::topLevelWidgets();
+        emit console()->deliverRequest(-26, 1, std::string());
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* opened = qobject_cast<DocumentBrowserView*>(widget); opened && !before.contains(widget))
+                return opened;
+        }
+        return nullptr;
+    }
+
     // The reply time-out is far beyond the test's own: only Cancel ends an exchange in time.
     talvessa::test::TimeoutScope m_timeouts {2000ms, 24h};
 };
@@ -125,13 +138,7 @@ TEST_F(SilentServer, LogoffWithThreeNewWordsTakesOneCancel)
 TEST_F(SilentServer, TheDialogStandsOverTheWindowWhoseRequestWaits)
 {
     ASSERT_TRUE(logOn());
-    const QWidgetList before = QApplication::topLevelWidgets();
-    emit console()->deliverRequest(-26, 1, std::string());
-    QPointer<DocumentBrowserView> browser;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* opened = qobject_cast<DocumentBrowserView*>(widget); opened && !before.contains(widget))
-            browser = opened;
-    }
+    const QPointer<DocumentBrowserView> browser = openDocumentBrowser();
     ASSERT_TRUE(browser);
     // The user's input goes to the console.
     makeActive(console());
@@ -163,13 +170,7 @@ TEST_F(SilentServer, TheDialogStandsOverTheWindowWhoseRequestWaits)
 TEST_F(SilentServer, SessionTheServerNoLongerKnowsEndsAndTheLogonDialogOpens)
 {
     ASSERT_TRUE(logOn());
-    const QWidgetList before = QApplication::topLevelWidgets();
-    emit console()->deliverRequest(-26, 1, std::string());
-    QPointer<DocumentBrowserView> browser;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* opened = qobject_cast<DocumentBrowserView*>(widget); opened && !before.contains(widget))
-            browser = opened;
-    }
+    const QPointer<DocumentBrowserView> browser = openDocumentBrowser();
     ASSERT_TRUE(browser);
     // The session the client holds is one this server never issued, as after its restart.
     MessageDispatcher::setSessionId(MessageDispatcher::getSessionId() + 1000);
