@@ -351,7 +351,7 @@ void DistantNetwork_OpenReceivedMessage(benchmark::State& state)
 {
     timeOpening<MessageReaderView>(
         state, [](LoggedOnBus& bus, const talvessa::pictures::SampleRecords& records) {
-            talvessa::test::openMessage(common::opcode::OpenMessageReader,
+            talvessa::test::openMessage(bus.component->windowBus(), common::opcode::OpenMessageReader,
                 bus.server.store().receivedCopy(records.receivedMessageId, records.alice.user_id()));
         });
 }

@@ -166,13 +166,13 @@ void ownMessage(LoggedOnBus& bus, const SampleRecords& records)
             && bus.server.store().attachmentIds(message.message_id()).empty())
             own = message;
     }
-    talvessa::test::openMessage(common::opcode::OpenMessageEditor, own);
+    talvessa::test::openMessage(bus.component->windowBus(), common::opcode::OpenMessageEditor, own);
 }
 
 // A message the user received, opened from the message browser into the reader.
 void receivedMessage(LoggedOnBus& bus, const SampleRecords& records)
 {
-    talvessa::test::openMessage(common::opcode::OpenMessageReader,
+    talvessa::test::openMessage(bus.component->windowBus(), common::opcode::OpenMessageReader,
         bus.server.store().receivedCopy(records.receivedMessageId, records.alice.user_id()));
 }
 

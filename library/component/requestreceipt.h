@@ -69,6 +69,9 @@ public:
     bool continues() const { return m_continues; }
     // The gateway's name for the request; 0 while no gateway claimed the receipt.
     int ticket() const { return m_ticket; }
+    // The action the started request's exchange belongs to, as the exchange named it; 0 while it
+    // was not started.
+    int action() const { return m_action; }
 
     // For the gateway: the receipt scoped around the emit of this request, with its ticket, the
     // first time it is asked; nothing when the innermost receipt is another request's or was
@@ -78,6 +81,8 @@ public:
     // Fills in what the gateway did with the request. A started one is remembered under its
     // ticket until answer() tells its listener.
     void setFate(Fate fate);
+    // Names the action the started request's exchange belongs to.
+    void setAction(int action) { m_action = action; }
     // The started request with this ticket was answered; its listener is told, once.
     static void answer(int ticket, Reply reply);
 
@@ -95,4 +100,5 @@ private:
     RequestReceipt* m_outer;
     Fate m_fate = Fate::Unheard;
     int m_ticket = 0;
+    int m_action = 0;
 };

@@ -522,6 +522,7 @@ void ExchangeFlight::landNow()
     m_outcome.endsSession = refusesSession() && m_majorOpcode != common::opcode::AuthenticateUser
         && m_outcome.ofHeldSession && !Cryptographer::instance()->isClear();
     m_outcome.afterSessionEnd = m_withoutSession || !sameSession || m_outcome.endsSession;
+    m_outcome.action = ActionHandle(m_action);
     if (m_outcome.endsSession && !m_sessionRefusalHandledByCaller)
         MessageDispatcher::tellSessionRefused();
     if (t_observer)
@@ -538,6 +539,10 @@ void ExchangeFlight::landNow()
     releaseLine();
     if (t_observer)
         t_observer->flightLanded(*this);
+    // The server answered in the session the exchange was asked in: the windows of that session
+    // learn it once whoever started the exchange has acted on the reply.
+    if (m_outcome.replied && !m_outcome.afterSessionEnd)
+        MessageDispatcher::tellServerAnswered();
     forget(t_started, *this);
     if (m_followUp)
         forgetFollowUps(m_action);

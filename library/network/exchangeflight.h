@@ -56,9 +56,30 @@ class Message;
 class ExchangeFlight : public std::enable_shared_from_this<ExchangeFlight>
 {
 public:
+    // An action as one of its exchanges named it (action()), kept by whoever acts on what the
+    // exchange brought: it asks the handle whether the user cancelled that action, never which
+    // action runs now. An empty handle names no action and is never cancelled.
+    class ActionHandle
+    {
+    public:
+        ActionHandle() = default;
+        explicit ActionHandle(int action)
+            : m_action(action)
+        { }
+
+        // Whether the user's Cancel gave up the action, or the action its follow-ups belong to.
+        bool cancelled() const { return ExchangeFlight::cancelled(m_action); }
+        int id() const { return m_action; }
+
+    private:
+        int m_action = 0;
+    };
+
     // What became of the exchange.
     struct Outcome
     {
+        // The action the exchange belonged to.
+        ActionHandle action;
         // A reply was read whole, answered this request and was opened; the pair is the server's.
         bool replied = false;
         int majorErcode = 1;

@@ -20,6 +20,7 @@
 namespace {
 
 std::function<void()> sessionRefusedObserver;
+std::function<void()> serverAnsweredObserver;
 
 bool allZero(const unsigned char* key, std::size_t length)
 {
@@ -105,6 +106,18 @@ void MessageDispatcher::tellSessionRefused()
 std::function<void()> MessageDispatcher::setSessionRefusedObserver(std::function<void()> observer)
 {
     return std::exchange(sessionRefusedObserver, std::move(observer));
+}
+
+void MessageDispatcher::tellServerAnswered()
+{
+    // A copy: the observer may replace itself while it runs.
+    if (const std::function<void()> observer = serverAnsweredObserver)
+        observer();
+}
+
+std::function<void()> MessageDispatcher::setServerAnsweredObserver(std::function<void()> observer)
+{
+    return std::exchange(serverAnsweredObserver, std::move(observer));
 }
 
 void MessageDispatcher::setServerName(const std::string& serverName)

@@ -77,6 +77,11 @@ public:
     // exchange whose starter turns such a refusal into the end of the session itself
     // (ExchangeFlight::setSessionRefusalHandledByCaller()) does not call it.
     static std::function<void()> setSessionRefusedObserver(std::function<void()> observer);
+    // Has observer called on the thread an exchange was started on once the server answered it
+    // in the session it was asked in, after its starter acted on the reply: whoever waits to read
+    // back a write whose outcome is unknown learns that the server answers again. Returns the
+    // observer it replaces (empty: none), which the new one calls in turn when it should hear too.
+    static std::function<void()> setServerAnsweredObserver(std::function<void()> observer);
 
 private:
     friend class ExchangeFlight;
@@ -102,6 +107,8 @@ private:
     static void tookReply(int majorOpcode, int sealedSessionId, int replySessionId, int majorErcode);
     // Calls the session-refused observer: the server refused the session the client holds.
     static void tellSessionRefused();
+    // Calls the server-answered observer.
+    static void tellServerAnswered();
 
     static std::string m_serverName;
     static int m_serverPort;

@@ -615,8 +615,9 @@ void Tour::messages()
     const std::optional<qelt::data::Message> own = m_server.store().message(m_records.ownMessageId);
     if (own) {
         // As the message browser opens one of the user's own messages.
-        if (auto* editor = opened<MessageEditorView>(
-                [&] { MessageEditorManager::openOrRaise(*own); }, QStringLiteral("opening a message"))) {
+        if (auto* editor
+            = opened<MessageEditorView>([&] { MessageEditorManager::openOrRaise(m_console->bus(), *own); },
+                QStringLiteral("opening a message"))) {
             m_book.save(QStringLiteral("message-editor"), editor);
             // Opened as the user opens it, so that it lists his folders and documents.
             modal(QStringLiteral("select-documents-dialog"),
@@ -639,7 +640,8 @@ void Tour::messages()
     }
     const qelt::data::Message received
         = m_server.store().receivedCopy(m_records.receivedMessageId, m_records.alice.user_id());
-    if (auto* reader = opened<MessageReaderView>([&] { MessageReaderManager::openOrRaise(received); },
+    if (auto* reader
+        = opened<MessageReaderView>([&] { MessageReaderManager::openOrRaise(m_console->bus(), received); },
             QStringLiteral("opening a received message")))
         m_book.save(QStringLiteral("message-reader"), reader);
 }

@@ -4,12 +4,12 @@
 #include "actionjob.h"
 #include "modalrun.h"
 #include "requestledger.h"
+#include "windowbus.h"
 
 #include "gui/linguist.h"
 #include "gui/windowlayout.h"
 #include "gui/replyverdict.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QGuiApplication>
@@ -234,12 +234,19 @@ AbstractMainWindow::ReadBack AbstractMainWindow::learntMissing(bool gone)
     return ReadBack::Learnt;
 }
 
-void AbstractMainWindow::serverAnswered()
+WindowBus* AbstractMainWindow::bus() const
 {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* window = qobject_cast<AbstractMainWindow*>(widget))
-            window->m_readBacks.heardFromServer(0);
-    }
+    return m_bus;
+}
+
+void AbstractMainWindow::attachTo(WindowBus* bus)
+{
+    if (!bus || m_bus == bus)
+        return;
+    if (m_bus)
+        disconnect(m_bus, nullptr, this, nullptr);
+    m_bus = bus;
+    connect(bus, &WindowBus::serverAnswered, this, [this] { m_readBacks.heardFromServer(0); });
 }
 
 void AbstractMainWindow::markDeleted()

@@ -17,6 +17,7 @@
 
 class ActionJob;
 class QCloseEvent;
+class WindowBus;
 class RequestLedger;
 struct Answer;
 class QEvent;
@@ -171,9 +172,12 @@ public:
     RequestLedger& requests();
     const RequestLedger& requests() const;
 
-    // Tells every open window that the server answered an exchange (a request on the bus or a
-    // direct exchange): a window whose write's outcome is unknown reads it back.
-    static void serverAnswered();
+    // The bus the window's view manager attached it to, through which the window reaches the
+    // managers of that bus and hears that the server answered; null while it is attached to none.
+    WindowBus* bus() const;
+    // Attaches the window to the bus (the bus's connectView): once the server answers an exchange
+    // of the session, a write of the window's whose outcome is unknown is read back.
+    void attachTo(WindowBus* bus);
 
 signals:
     void deliverRequest(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
@@ -280,6 +284,7 @@ private:
     // The window's actions of several requests (ActionJob) that may still run: once its session
     // ended, none of them ends or tells anything.
     std::vector<std::weak_ptr<ActionJob>> m_jobs;
+    QPointer<WindowBus> m_bus;
     std::unique_ptr<RequestLedger> m_requests;
     WriteGate* m_writes;
     ClosePolicy m_close;

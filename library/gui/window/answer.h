@@ -3,6 +3,7 @@
 #include "gui/replyverdict.h"
 
 #include "component/common.h"
+#include "network/exchangeflight.h"
 
 #include <QString>
 
@@ -70,6 +71,9 @@ struct Answer
     common::Ercode minorErcode = common::noreply::NotSent;
     // The reply payload as it came.
     SharedBytes payload;
+    // The action the request's exchange belonged to, which the continuation asks whether the
+    // user cancelled it; none for a request that did not go out.
+    ExchangeFlight::ActionHandle action;
 
     replyverdict::Verdict verdict() const { return judged.verdict; }
     bool done() const { return judged.verdict == replyverdict::Verdict::Done; }

@@ -1,7 +1,5 @@
 #include "directexchange.h"
 
-#include "abstractmainwindow.h"
-
 #include "network/exchangeflight.h"
 #include "gui/replyreason.h"
 
@@ -40,9 +38,7 @@ Pending<Answer> send(int majorOpcode, int minorOpcode, const std::string& payloa
                     majorOpcode, answer.majorErcode, answer.minorErcode, answer.payload, std::move(outcome.parsed))
                 : replyverdict::judge(majorOpcode, answer.majorErcode, answer.minorErcode, answer.payload);
             answer.request.judged = answer.judged;
-            // The client's own pairs (negative) say that the server did not answer.
-            if (answer.majorErcode >= 0)
-                AbstractMainWindow::serverAnswered();
+            answer.action = outcome.action;
             promise.resolve(std::move(answer));
         },
         [majorOpcode](const std::string& reply) { return replyverdict::parse(majorOpcode, reply); });

@@ -1,6 +1,7 @@
 #include "requestledger.h"
 
 #include "abstractmainwindow.h"
+#include "windowbus.h"
 
 #include "gui/replyreason.h"
 #include "gui/replyverdict.h"
@@ -81,19 +82,19 @@ Pending<Answer> RequestLedger::send(common::Opcode majorOpcode, common::Opcode m
     const int serial = answer.request.serial;
     Entry noted;
     noted.request = answer.request;
-    // The gateway starts the exchange inside the emit below, in the action of this turn.
-    noted.action = ExchangeFlight::currentAction();
     noted.session = MessageDispatcher::sessionsEnded();
     noted.promise = promise;
     noted.readBack = std::move(readBack);
     m_entries.push_back(std::move(noted));
     RequestReceipt::Fate fate = RequestReceipt::Fate::Unheard;
     int ticket = 0;
+    int action = 0;
     {
         const RequestReceipt receipt(majorOpcode, minorOpcode, payload, this, true);
         emit m_window->deliverRequest(majorOpcode, minorOpcode, payload);
         fate = receipt.fate();
         ticket = receipt.ticket();
+        action = receipt.action();
     }
     if (!window)
         return promise.pending();
@@ -102,6 +103,11 @@ Pending<Answer> RequestLedger::send(common::Opcode majorOpcode, common::Opcode m
         return promise.pending();
     if (fate == RequestReceipt::Fate::Started) {
         started->ticket = ticket;
+        started->action = ExchangeFlight::ActionHandle(action);
+        // The window waits for the action its exchange went out in: the waiting dialog of its
+        // bus stands over it.
+        if (WindowBus* bus = m_window->bus())
+            bus->tellWaits(m_window, action);
         return promise.pending();
     }
     // No gateway started it: it did not go out, nor will it. It is answered as such, from the
@@ -135,6 +141,7 @@ void RequestLedger::answered(int ticket, RequestReceipt::Reply reply)
     answer.majorErcode = reply.majorErcode;
     answer.minorErcode = reply.minorErcode;
     answer.payload = std::move(reply.payload);
+    answer.action = started->action;
     answer.judged = reply.read
         ? replyverdict::judge(answer.request.majorOpcode, answer.majorErcode, answer.minorErcode, answer.payload,
             std::move(reply.parsed))
@@ -169,12 +176,6 @@ bool RequestLedger::waits(common::Opcode majorOpcode) const
 bool RequestLedger::waits() const
 {
     return !m_entries.empty();
-}
-
-bool RequestLedger::waitsFor(int action) const
-{
-    return std::any_of(
-        m_entries.begin(), m_entries.end(), [action](const Entry& sent) { return sent.action == action; });
 }
 
 std::vector<RequestLedger::Entry>::iterator RequestLedger::entry(int serial)

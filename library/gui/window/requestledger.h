@@ -79,9 +79,6 @@ public:
     bool waits(common::Opcode majorOpcode) const;
     // Whether any request the window sent is on its way.
     bool waits() const;
-    // Whether a request the window sent as part of that action (ExchangeFlight::currentAction()
-    // when it was sent) is on its way: the window whose action's waiting dialog it is.
-    bool waitsFor(int action) const;
 
 private:
     struct Entry
@@ -89,8 +86,8 @@ private:
         Request request;
         // The gateway's name for it, once it started it.
         int ticket = 0;
-        // The action its exchange belongs to.
-        int action = 0;
+        // The action its exchange belongs to, as the gateway that started it named it.
+        ExchangeFlight::ActionHandle action;
         // How many sessions had ended when it was sent (MessageDispatcher::sessionsEnded()).
         std::uint64_t session = 0;
         Promise<Answer> promise;

@@ -3,8 +3,11 @@
 #include "client/component/component.h"
 
 #include "gui/window/abstractmainwindow.h"
+#include "gui/window/windowbus.h"
 
 #include <QObject>
+
+#include <memory>
 
 // The root of the component bus over its six fixed nodes: the system bus, the system router,
 // the server gateway, the service bus, the service router and the executive bus. It creates
@@ -25,10 +28,14 @@ public:
 
     // Attaches a window below the executive bus: it hears the bus's events, and its requests
     // climb the bus. Windows hear neither requests nor replies: the answer to a window's own
-    // request comes to its continuation. The view managers sit in a library below the
-    // application component and reach this through the bus base, whose code every user of the
-    // template compiles for itself.
+    // request comes to its continuation. The window belongs to this bus from now on (windowBus):
+    // through it, it reaches the bus's view managers and hears that the server answered. The view
+    // managers sit in a library below the application component and reach this through the bus
+    // base, whose code every user of the template compiles for itself.
     bool connectView(AbstractMainWindow* window);
+    // What the windows attached to this bus share of it: the view managers made on it, each
+    // registered as it is made, and the session's news that the server answered.
+    WindowBus* windowBus() const { return m_windowBus.get(); }
 
 protected:
     // Joins node between an upper and a lower bus: it hears the upper bus's events and replies
@@ -43,6 +50,8 @@ protected:
     ServiceConnectorT* m_serviceConnector;
     ServiceRouterT* m_serviceRouter;
     ExecutiveConnectorT* m_executiveConnector;
+    // No node of the bus: none of its children.
+    std::unique_ptr<WindowBus> m_windowBus;
 };
 
 template <class SC, class SR, class SVC, class SVCC, class SVR, class EC>
@@ -54,6 +63,7 @@ AbstractApplicationComponent<SC, SR, SVC, SVCC, SVR, EC>::AbstractApplicationCom
     , m_serviceConnector(new SVCC(this))
     , m_serviceRouter(new SVR(this))
     , m_executiveConnector(new EC(this))
+    , m_windowBus(std::make_unique<WindowBus>(nullptr))
 {
     connectSystemRouter();
     connectServiceRouter();
@@ -88,8 +98,10 @@ bool AbstractApplicationComponent<SC, SR, SVC, SVCC, SVR, EC>::connectApplicatio
 template <class SC, class SR, class SVC, class SVCC, class SVR, class EC>
 bool AbstractApplicationComponent<SC, SR, SVC, SVCC, SVR, EC>::connectView(AbstractMainWindow* window)
 {
-    return window
-        && QObject::connect(m_executiveConnector, &EC::deliverEvent, window, &AbstractMainWindow::takeEvent)
+    if (!window)
+        return false;
+    window->attachTo(m_windowBus.get());
+    return QObject::connect(m_executiveConnector, &EC::deliverEvent, window, &AbstractMainWindow::takeEvent)
         && QObject::connect(
             window, &AbstractMainWindow::deliverRequest, m_executiveConnector, &EC::receiveRequest);
 }

@@ -9,27 +9,15 @@
 #include "client/component/systemrouter.h"
 #include "gui/window/abstractmainwindow.h"
 
-#include <algorithm>
-
 AbstractViewManager::AbstractViewManager(ApplicationComponentBase* bus)
     : Component(bus)
     , m_bus(bus)
 {
-    managers().push_back(this);
+    if (m_bus)
+        m_bus->windowBus()->addManager(this);
 }
 
-AbstractViewManager::~AbstractViewManager()
-{
-    std::vector<AbstractViewManager*>& live = managers();
-    live.erase(std::remove(live.begin(), live.end(), this), live.end());
-}
-
-std::vector<AbstractViewManager*>& AbstractViewManager::managers()
-{
-    // Touched by the GUI thread alone, as the bus is.
-    static std::vector<AbstractViewManager*> live;
-    return live;
-}
+AbstractViewManager::~AbstractViewManager() = default;
 
 bool AbstractViewManager::connectView(AbstractMainWindow* window) const
 {

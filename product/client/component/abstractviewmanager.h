@@ -3,7 +3,7 @@
 #include "client/component/applicationcomponentbase.h"
 #include "client/component/component.h"
 
-#include <vector>
+#include "gui/window/windowbus.h"
 
 class AbstractMainWindow;
 
@@ -13,8 +13,10 @@ class AbstractMainWindow;
 // results from a request of another window (an editor from a read of its document, a keyring from
 // a select of its keys, a reader from the open of a message) is opened by that request's
 // continuation through a plain call of its manager (openOrRaise and the like), never from a
-// reply the manager overheard. A manager is a child of the bus it is made on and attaches each
-// window it opens below the executive bus with connectView.
+// reply the manager overheard; the requester names the bus its window belongs to
+// (AbstractMainWindow::bus()), on which the manager is found. A manager is a child of the bus it
+// is made on, registers with it as it is made, and attaches each window it opens below the
+// executive bus with connectView.
 class AbstractViewManager : public Component
 {
     Q_OBJECT
@@ -30,21 +32,14 @@ protected:
     bool connectView(AbstractMainWindow* window) const;
     // Attaches the window with the manager's connectView, when there is a manager, and shows it.
     static void attachAndShow(const AbstractViewManager* manager, AbstractMainWindow* window);
-    // The manager of that class that the client's bus holds; null while no bus holds one.
-    template <class Manager> static Manager* current();
+    // The manager of that class made on the bus; null without a bus, or when it holds none.
+    template <class Manager> static Manager* of(const WindowBus* bus);
 
 private:
-    // The managers alive, in the order they were made.
-    static std::vector<AbstractViewManager*>& managers();
-
     ApplicationComponentBase* m_bus;
 };
 
-template <class Manager> Manager* AbstractViewManager::current()
+template <class Manager> Manager* AbstractViewManager::of(const WindowBus* bus)
 {
-    for (AbstractViewManager* manager : managers()) {
-        if (auto* found = dynamic_cast<Manager*>(manager))
-            return found;
-    }
-    return nullptr;
+    return bus ? bus->manager<Manager>() : nullptr;
 }

@@ -4,9 +4,6 @@
 #include "client/component/inputhold_p.h"
 #include "client/component/inputwatch_p.h"
 
-#include "gui/window/abstractmainwindow.h"
-#include "gui/window/requestledger.h"
-
 #include "network/duetimer.h"
 
 #include <QApplication>
@@ -21,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace {
 
@@ -139,19 +137,16 @@ ActionProgress::Action* ActionProgress::find(int action)
     return found == m_actions.end() ? nullptr : found->get();
 }
 
-QWidget* ActionProgress::windowThatWaits(int action) const
+bool ActionProgress::mayWaitOver(const QWidget* window)
 {
     // A waiting dialog is never the window that waits: one that stays its least time after its
     // action ended may still be the active window when the next action starts.
-    const auto waits = [](QWidget* window) {
-        return window && window->isVisible() && !qobject_cast<ExchangeProgressDialog*>(window);
-    };
-    // The window whose own request of the action is on its way, whichever window is active.
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* window = qobject_cast<AbstractMainWindow*>(widget);
-        if (window && waits(window) && window->requests().waitsFor(action))
-            return window;
-    }
+    return window && window->isVisible() && !qobject_cast<const ExchangeProgressDialog*>(window);
+}
+
+QWidget* ActionProgress::windowThatWaits() const
+{
+    const auto waits = [](QWidget* window) { return mayWaitOver(window); };
     // A wizard, picker or dialog that asks the server itself.
     if (QWidget* modal = QApplication::activeModalWidget(); waits(modal))
         return modal;
@@ -168,20 +163,34 @@ void ActionProgress::flightStarted(const ExchangeFlight& flight)
     if (flight.followUp())
         return;
     Action* action = find(flight.action());
+    m_starting = 0;
     if (!action) {
         m_actions.push_back(std::make_unique<Action>());
         action = m_actions.back().get();
         action->id = flight.action();
         action->serverName = flight.serverName();
-        action->window = windowThatWaits(action->id);
+        action->window = windowThatWaits();
         action->hadWindow = action->window != nullptr;
         action->dueAt = QDeadlineTimer(dialogDelay(), Qt::PreciseTimer);
         m_due->dueBy(action->dueAt);
+        m_starting = action->id;
     } else if (action->dueNow && !action->dialog && mayShow(action->id)) {
         // The action's next exchange, once the dialog was due: it shows again at once.
         showDialog(*action);
     }
     updateCursor();
+}
+
+void ActionProgress::windowWaits(QWidget* window, int id)
+{
+    // Only the window whose request started the action is the one it waits over, whichever
+    // window is active: it tells so as its request has gone out, before anything else starts.
+    if (id == 0 || id != std::exchange(m_starting, 0) || !mayWaitOver(window))
+        return;
+    if (Action* action = find(id)) {
+        action->window = window;
+        action->hadWindow = true;
+    }
 }
 
 void ActionProgress::dialogsDue()

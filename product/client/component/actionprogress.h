@@ -60,6 +60,9 @@ public:
     // The window the dialog opens over when no window of the user's waits; asked each time a
     // dialog opens.
     void setFallbackWindow(std::function<QWidget*()> fallback);
+    // A window's request went out as part of the action (WindowBus::windowWaits): the action's
+    // dialog stands over that window when its request started the action.
+    void windowWaits(QWidget* window, int action);
 
     void flightStarted(const ExchangeFlight& flight) override;
     void flightLanding(const ExchangeFlight& flight) override;
@@ -78,9 +81,13 @@ private:
     // Whether the action's dialog may show now: not while the action waits for the user's dialog
     // it opened, but for what that dialog waits for.
     static bool mayShow(int action);
-    // The window whose action starts now: the one whose request of the action is on its way,
-    // else the one the user's input went to.
-    QWidget* windowThatWaits(int action) const;
+    // Whether a dialog of an action may stand over the window: one that shows and is no
+    // waiting dialog.
+    static bool mayWaitOver(const QWidget* window);
+    // The window whose action starts now, until the window whose request started it tells
+    // (windowWaits): a dialog of the user's that asks the server itself, else the window the
+    // user's input went to.
+    QWidget* windowThatWaits() const;
     void showDialog(Action& action);
     // Whether a dialog shown for a moment only may stay for the least time a user can read it.
     enum class Dismissal { AtOnce, MayStay };
@@ -90,6 +97,8 @@ private:
 
     ExchangeFlight::Observer* m_previous;
     std::vector<std::unique_ptr<Action>> m_actions;
+    // The action whose first exchange started last, until the window whose request it was tells.
+    int m_starting = 0;
     // When the next dialog is due: one timer for every action, since nearly all end before.
     std::unique_ptr<DueTimer> m_due;
     // The dialogs that stay a moment after their action ended.

@@ -50,6 +50,10 @@ ApplicationComponent::ApplicationComponent(QObject* parent)
         return nullptr;
     };
     m_actionProgress->setFallbackWindow(console);
+    // The windows of this bus tell its waiting dialog which of them waits for an action.
+    connect(windowBus(), &WindowBus::windowWaits, this,
+        [progress = m_actionProgress.get()](
+            QWidget* window, int action) { progress->windowWaits(window, action); });
     connectClockComponent() && connectViewManager(m_consoleManager)
         && connectViewManager(m_userGroupBrowserManager) && connectViewManager(m_documentBrowserManager)
         && connectViewManager(m_documentEditorManager) && connectViewManager(m_folderKeyringManager)
@@ -64,6 +68,8 @@ ApplicationComponent::ApplicationComponent(QObject* parent)
 
 ApplicationComponent::~ApplicationComponent()
 {
+    // The waiting dialog goes before the bus's children: nothing tells it of a window any more.
+    disconnect(windowBus(), &WindowBus::windowWaits, this, nullptr);
     emit deliverRequest(bus::StopClockRequest, common::tag::Plain, std::string());
 }
 

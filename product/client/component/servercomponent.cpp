@@ -7,7 +7,6 @@
 #include "database/lib/dbtimestamp.h"
 #include "database/lib/qeltassert.h"
 #include "gui/replyverdict.h"
-#include "gui/window/abstractmainwindow.h"
 #include "gui/window/recordnotice.h"
 #include "network/messagedispatcher.h"
 #include "security/clientauthenticationcontext.h"
@@ -187,9 +186,8 @@ void ServerComponent::receiveRequest(
         }
         return;
     }
-    receipt->setFate(start(majorOpcode, minorOpcode, request, receipt->ticket())
-            ? RequestReceipt::Fate::Started
-            : RequestReceipt::Fate::Refused);
+    receipt->setFate(start(majorOpcode, minorOpcode, request, *receipt) ? RequestReceipt::Fate::Started
+                                                                        : RequestReceipt::Fate::Refused);
 }
 
 bool ServerComponent::mayGo(common::Opcode majorOpcode)
@@ -204,8 +202,8 @@ bool ServerComponent::mayGo(common::Opcode majorOpcode)
     return true;
 }
 
-bool ServerComponent::start(
-    common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request, int ticket)
+bool ServerComponent::start(common::Opcode majorOpcode, common::Opcode minorOpcode,
+    const std::string& request, RequestReceipt& receipt)
 {
     if (!mayGo(majorOpcode))
         return false;
@@ -213,6 +211,7 @@ bool ServerComponent::start(
     if (majorOpcode == common::opcode::UpdateMessage && !restamped(request, sent))
         return false;
     const QPointer<ServerComponent> gateway(this);
+    const int ticket = receipt.ticket();
     const std::shared_ptr<ExchangeFlight> flight = ExchangeFlight::start(
         majorOpcode, minorOpcode, sent,
         [gateway, majorOpcode, minorOpcode, sent, ticket](ExchangeFlight::Outcome& outcome) {
@@ -228,6 +227,7 @@ bool ServerComponent::start(
     // A write's reply that comes after the user's Cancel still tells the window what was done.
     if (replyverdict::writes(majorOpcode))
         flight->setAwaitsReplyAfterCancel();
+    receipt.setAction(flight->action());
     return true;
 }
 
@@ -275,7 +275,6 @@ void ServerComponent::landed(common::Opcode majorOpcode, common::Opcode minorOpc
         return;
     if (notice)
         tellNews(*notice);
-    AbstractMainWindow::serverAnswered();
 }
 
 void ServerComponent::tellNews(const RecordNotice& notice)

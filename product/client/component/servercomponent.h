@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+class RequestReceipt;
 struct RecordNotice;
 
 // The server gateway, the only bus node that talks to the server. It hears every request that
@@ -21,9 +22,9 @@ struct RecordNotice;
 // router records it; a refusal that ends the session is then told to the console as
 // bus::SessionEndedEvent), then to the sender's listener
 // (RequestReceipt::answer), which runs the sender's continuation; only then does the whole client
-// hear what the write did (RecordNotice down the bus) and that the server answers again
-// (AbstractMainWindow::serverAnswered). The transport carries the requests in the order they were
-// started. Nothing waits for the server here.
+// hear what the write did (RecordNotice down the bus) and, from the session, that the server
+// answers again (WindowBus::serverAnswered). The transport carries the requests in the order they
+// were started. Nothing waits for the server here.
 //
 // A request to the server without such a receipt (a sender that would wait for its reply) is a
 // programming error: it is logged and refused at once, never sent. A receipt that does not
@@ -57,8 +58,8 @@ private:
     // the end of the one a terminate request ends.
     bool mayGo(common::Opcode majorOpcode);
     // Starts the request on an exchange that does not block; false when it was not sent.
-    bool start(
-        common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request, int ticket);
+    bool start(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
+        RequestReceipt& receipt);
     // The exchange of a started request landed: its reply (a logon's session installed) goes down
     // the bus and on to its sender, and the news of what it did to every window.
     void landed(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,

@@ -55,6 +55,8 @@ template <typename Record> struct Stored
 {
     std::optional<Record> record;
     Missing missing;
+    // The action the read went out in, which the reader asks whether the user cancelled it.
+    ExchangeFlight::ActionHandle action;
 };
 
 // The first record of the list that the select's reply gives for which matches holds, or why
@@ -66,6 +68,7 @@ Pending<Stored<Record>> read(
     Promise<Stored<Record>> promise;
     directexchange::send(majorOpcode, request).then(nullptr, [promise, list, matches](const Answer& answer) {
         Stored<Record> stored;
+        stored.action = answer.action;
         const Reply* reply = answer.reply<Reply>();
         if (!answer.done() || !reply) {
             // A select refused because nothing of those ids exists finds the record gone too.

@@ -190,7 +190,7 @@ void ClientFixture::makeActive(QWidget* window)
 
 void ClientFixture::openMessage(int majorOpcode, const qelt::data::Message& message)
 {
-    if (!talvessa::test::openMessage(majorOpcode, message))
+    if (!talvessa::test::openMessage(m_component ? m_component->windowBus() : nullptr, majorOpcode, message))
         ADD_FAILURE() << "no window opens a message with " << majorOpcode;
     settle();
 }

@@ -8,6 +8,7 @@
 #include "database/lib/dbid.h"
 #include "gui/dictionaryentry.h"
 #include "gui/spellchecker.h"
+#include "gui/window/requestledger.h"
 #include "network/messagedispatcher.h"
 #include "security/cryptographer.h"
 
@@ -15,11 +16,15 @@
 #include "support/server/clientsession.h"
 #include "support/waituntil.h"
 
+#include "opcode.h"
+#include "tag.h"
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QListWidget>
 #include <QPointer>
+#include <QTest>
 
 #include <hunspell/hunspell.hxx>
 
@@ -61,6 +66,19 @@ protected:
         EXPECT_EQ(receivedOpcodes(), received);
         EXPECT_FALSE(loggedOn());
         EXPECT_TRUE(Cryptographer::instance()->isClear());
+    }
+
+    // The document browser the console opens (-26), attached to the client's bus; null when
+    // none opened.
+    DocumentBrowserView* openDocumentBrowser()
+    {
+        const QWidgetList before = QApplication::topLevelWidgets();
+        emit console()->deliverRequest(-26, 1, std::string());
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* opened = qobject_cast<DocumentBrowserView*>(widget); opened && !before.contains(widget))
+                return opened;
+        }
+        return nullptr;
     }
 
     // The reply time-out is far beyond the test's own: only Cancel ends an exchange in time.
@@ -114,6 +132,37 @@ TEST_F(SilentServer, LogoffWithThreeNewWordsTakesOneCancel)
     EXPECT_TRUE(spellChecker->getDictionaryEntries().isEmpty());
 }
 
+// The waiting dialog of an action stands over the window whose own request started it, not over
+// the window the user's input went to last: the window tells its bus, as its request goes out,
+// that it waits for that action. A Cancel with the dialog's key ends the wait.
+TEST_F(SilentServer, TheDialogStandsOverTheWindowWhoseRequestWaits)
+{
+    ASSERT_TRUE(logOn());
+    const QPointer<DocumentBrowserView> browser = openDocumentBrowser();
+    ASSERT_TRUE(browser);
+    // The user's input goes to the console.
+    makeActive(console());
+    m_server.setFault(Fault::Silence);
+
+    bool answered = false;
+    browser->requests()
+        .send(common::opcode::SelectFolder, common::tag::Plain, std::string())
+        .then(browser, [&answered](const Answer&) { answered = true; });
+    const auto waitingDialog = [] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->isVisible() && widget->inherits("ExchangeProgressDialog"))
+                return widget;
+        }
+        return static_cast<QWidget*>(nullptr);
+    };
+    ASSERT_TRUE(talvessa::test::waitUntil([&] { return waitingDialog() != nullptr; }));
+    QWidget* dialog = waitingDialog();
+    EXPECT_EQ(dialog->parentWidget(), browser.data());
+
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    EXPECT_TRUE(talvessa::test::waitUntil([&] { return answered && !waitingDialog(); }));
+}
+
 // A server that no longer knows the session (it restarted): the request of a real window is
 // refused with the error pair 66. The user is told once that the session has ended, the console
 // is logged off with the browser closed as at logoff, nothing more is sent under the dead
@@ -121,13 +170,7 @@ TEST_F(SilentServer, LogoffWithThreeNewWordsTakesOneCancel)
 TEST_F(SilentServer, SessionTheServerNoLongerKnowsEndsAndTheLogonDialogOpens)
 {
     ASSERT_TRUE(logOn());
-    const QWidgetList before = QApplication::topLevelWidgets();
-    emit console()->deliverRequest(-26, 1, std::string());
-    QPointer<DocumentBrowserView> browser;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* opened = qobject_cast<DocumentBrowserView*>(widget); opened && !before.contains(widget))
-            browser = opened;
-    }
+    const QPointer<DocumentBrowserView> browser = openDocumentBrowser();
     ASSERT_TRUE(browser);
     // The session the client holds is one this server never issued, as after its restart.
     MessageDispatcher::setSessionId(MessageDispatcher::getSessionId() + 1000);

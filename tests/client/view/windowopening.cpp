@@ -28,10 +28,11 @@ void openDocumentEditor(AbstractMainWindow* asking, int documentId)
     request.set_document_id(documentId);
     asking->requests()
         .send(common::opcode::SelectDocument, common::tag::OpenDocument, request)
-        .then(asking, [documentId](const Answer& answer) {
+        .then(asking, [asking, documentId](const Answer& answer) {
             if (const qelt::data::Document* read
                 = documenteditormanager::RequestedDocument(answer, documentId, "test: open-document reply"))
-                DocumentEditorManager::openOrRaise(*read, read->document_security_descriptor());
+                DocumentEditorManager::openOrRaise(
+                    asking->bus(), *read, read->document_security_descriptor());
         });
 }
 
@@ -42,9 +43,9 @@ void openDocumentKeyring(AbstractMainWindow* asking, int documentId, const std::
     request.set_document_key_document_name(name);
     asking->requests()
         .send(common::opcode::SelectDocumentKey, common::tag::DocumentKeyring, request)
-        .then(asking, [documentId, name](const Answer& answer) {
+        .then(asking, [asking, documentId, name](const Answer& answer) {
             if (auto keys = answer.sharedReply<qelt::data::SelectDocumentKeyReply>(); answer.done() && keys)
-                DocumentKeyringManager::openOrRaise(documentId, name, std::move(keys));
+                DocumentKeyringManager::openOrRaise(asking->bus(), documentId, name, std::move(keys));
         });
 }
 
@@ -55,18 +56,18 @@ void openFolderKeyring(AbstractMainWindow* asking, int folderId, const std::stri
     request.set_folder_key_folder_name(name);
     asking->requests()
         .send(common::opcode::SelectFolderKey, common::tag::FolderKeyring, request)
-        .then(asking, [folderId, name](const Answer& answer) {
+        .then(asking, [asking, folderId, name](const Answer& answer) {
             if (auto keys = answer.sharedReply<qelt::data::SelectFolderKeyReply>(); answer.done() && keys)
-                FolderKeyringManager::openOrRaise(folderId, name, std::move(keys));
+                FolderKeyringManager::openOrRaise(asking->bus(), folderId, name, std::move(keys));
         });
 }
 
-bool openMessage(int majorOpcode, const qelt::data::Message& message)
+bool openMessage(const WindowBus* bus, int majorOpcode, const qelt::data::Message& message)
 {
     if (majorOpcode == common::opcode::OpenMessageReader)
-        MessageReaderManager::openOrRaise(message);
+        MessageReaderManager::openOrRaise(bus, message);
     else if (majorOpcode == common::opcode::OpenMessageEditor)
-        MessageEditorManager::openOrRaise(message);
+        MessageEditorManager::openOrRaise(bus, message);
     else
         return false;
     return true;

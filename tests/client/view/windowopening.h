@@ -3,6 +3,7 @@
 #include <string>
 
 class AbstractMainWindow;
+class WindowBus;
 
 namespace qelt::data {
 class Message;
@@ -19,7 +20,7 @@ void openDocumentEditor(AbstractMainWindow* asking, int documentId);
 void openDocumentKeyring(AbstractMainWindow* asking, int documentId, const std::string& name);
 void openFolderKeyring(AbstractMainWindow* asking, int folderId, const std::string& name);
 // A message opens at once, as the message browser opens what it lists, through the manager the
-// opcode names (-41 the editor's, -43 the reader's); false for another opcode.
-bool openMessage(int majorOpcode, const qelt::data::Message& message);
+// opcode names (-41 the editor's, -43 the reader's) on the bus; false for another opcode.
+bool openMessage(const WindowBus* bus, int majorOpcode, const qelt::data::Message& message);
 
 } // namespace talvessa::test

@@ -18,9 +18,9 @@ void DocumentBrowserManager::receiveRequest(common::Opcode majorOpcode, common::
         openBrowser(this);
 }
 
-void DocumentBrowserManager::openFolderKey(const qelt::data::FolderKey& key)
+void DocumentBrowserManager::openFolderKey(const WindowBus* bus, const qelt::data::FolderKey& key)
 {
-    DocumentBrowserView* browser = openBrowser(current<DocumentBrowserManager>());
+    DocumentBrowserView* browser = openBrowser(of<DocumentBrowserManager>(bus));
     emit browser->addFolderKeyShortcutItem(key);
     browser->openFolderKey(key);
 }

@@ -21,8 +21,9 @@ public:
     void receiveRequest(common::Opcode majorOpcode, common::Opcode minorOpcode = 1,
         const std::string& request = std::string()) override;
 
-    // Opens a new browser on the folder key, which checks the key again as it opens it.
-    static void openFolderKey(const qelt::data::FolderKey& key);
+    // Opens a new browser on the folder key, attached to the bus (that of the window that asks),
+    // which checks the key again as it opens it.
+    static void openFolderKey(const WindowBus* bus, const qelt::data::FolderKey& key);
 
 private:
     // A new browser, attached to the bus and shown.

@@ -204,8 +204,8 @@ void DocumentBrowserView::openDocument(const qelt::data::Document& document)
             // An open asks for one document: that one opens, and nothing else the reply carries.
             if (const qelt::data::Document* read = documenteditormanager::RequestedDocument(
                     answer, documentId, "DocumentBrowserView: open-document reply")) {
-                openAsked([read] {
-                    DocumentEditorManager::openOrRaise(*read, read->document_security_descriptor());
+                openAsked([this, read] {
+                    DocumentEditorManager::openOrRaise(bus(), *read, read->document_security_descriptor());
                 });
                 return;
             }
@@ -249,7 +249,7 @@ void DocumentBrowserView::selectFolderKey(const qelt::data::Folder& folder)
             // A keyring opens only on a listing the server gave: a refused one says nothing of
             // the keys given out.
             if (auto keys = answer.sharedReply<qelt::data::SelectFolderKeyReply>(); answer.done() && keys)
-                openAsked([&] { FolderKeyringManager::openOrRaise(id, name, std::move(keys)); });
+                openAsked([&] { FolderKeyringManager::openOrRaise(bus(), id, name, std::move(keys)); });
             else if (const QString why = answer.whyNotDone(); !why.isEmpty())
                 tellRefusal(answer, tr("KeyringNotOpened").arg(answer.request.context), why);
         });
@@ -268,7 +268,7 @@ void DocumentBrowserView::selectDocumentKey(const qelt::data::Document& document
                 // the keys given out.
                 if (auto keys = answer.sharedReply<qelt::data::SelectDocumentKeyReply>();
                     answer.done() && keys)
-                    openAsked([&] { DocumentKeyringManager::openOrRaise(id, name, std::move(keys)); });
+                    openAsked([&] { DocumentKeyringManager::openOrRaise(bus(), id, name, std::move(keys)); });
                 else if (const QString why = answer.whyNotDone(); !why.isEmpty())
                     tellRefusal(answer, tr("KeyringNotOpened").arg(answer.request.context), why);
             });

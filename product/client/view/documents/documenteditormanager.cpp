@@ -26,12 +26,12 @@ void DocumentEditorManager::receiveRequest(common::Opcode majorOpcode, common::O
 }
 
 void DocumentEditorManager::openOrRaiseEditor(
-    int documentId, const std::function<DocumentEditorView*()>& make)
+    const WindowBus* bus, int documentId, const std::function<DocumentEditorView*()>& make)
 {
     if (documenteditormanager::DocumentEditorViewExists(documentId, documenteditormanager::Raise))
         return;
     DocumentEditorView* editor = make();
-    if (const DocumentEditorManager* manager = current<DocumentEditorManager>())
+    if (const DocumentEditorManager* manager = of<DocumentEditorManager>(bus))
         manager->connectView(editor);
     editor->show();
     textleft::offer(editor, [documentId](const DocumentEditorView& left) {
@@ -39,15 +39,17 @@ void DocumentEditorManager::openOrRaiseEditor(
     });
 }
 
-void DocumentEditorManager::openOrRaise(
-    const qelt::data::Document& document, const qelt::data::SecurityDescriptor& descriptor)
+void DocumentEditorManager::openOrRaise(const WindowBus* bus, const qelt::data::Document& document,
+    const qelt::data::SecurityDescriptor& descriptor)
 {
-    openOrRaiseEditor(document.document_id(), [&] { return new DocumentEditorView(document, descriptor); });
+    openOrRaiseEditor(
+        bus, document.document_id(), [&] { return new DocumentEditorView(document, descriptor); });
 }
 
-void DocumentEditorManager::openOrRaise(const qelt::data::DocumentKey& key)
+void DocumentEditorManager::openOrRaise(const WindowBus* bus, const qelt::data::DocumentKey& key)
 {
-    openOrRaiseEditor(key.document_key_document().document_id(), [&] { return new DocumentEditorView(key); });
+    openOrRaiseEditor(
+        bus, key.document_key_document().document_id(), [&] { return new DocumentEditorView(key); });
 }
 
 bool documenteditormanager::DocumentEditorViewExists(int documentId, int action)

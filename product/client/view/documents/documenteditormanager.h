@@ -30,17 +30,19 @@ public:
         const std::string& request = std::string()) override;
 
     // Opens the document in an editor under the descriptor (the document's own, or the key's it
-    // was read through), or raises the editor open on it.
-    static void openOrRaise(
-        const qelt::data::Document& document, const qelt::data::SecurityDescriptor& descriptor);
+    // was read through), or raises the editor open on it. A new editor is attached to the bus,
+    // that of the window that asks.
+    static void openOrRaise(const WindowBus* bus, const qelt::data::Document& document,
+        const qelt::data::SecurityDescriptor& descriptor);
     // Opens the document the key lends its holder in an editor under the key's descriptor, which
     // reads the document through the key, or raises the editor open on it.
-    static void openOrRaise(const qelt::data::DocumentKey& key);
+    static void openOrRaise(const WindowBus* bus, const qelt::data::DocumentKey& key);
 
 private:
-    // Shows the editor that make opens on the document, unless one is open on it already (that
-    // one is raised).
-    static void openOrRaiseEditor(int documentId, const std::function<DocumentEditorView*()>& make);
+    // Shows the editor that make opens on the document, attached to the bus, unless one is open
+    // on it already (that one is raised).
+    static void openOrRaiseEditor(
+        const WindowBus* bus, int documentId, const std::function<DocumentEditorView*()>& make);
 };
 
 namespace documenteditormanager {

@@ -160,7 +160,7 @@ void RestoreDocumentWizard::CheckTarget(
     if (folderId == HomeFolderId()) {
         qelt::data::Folder home;
         home.set_folder_id(folderId);
-        reads->folder = storedrecord::Stored<qelt::data::Folder> {home, {}};
+        reads->folder = storedrecord::Stored<qelt::data::Folder> {home, {}, {}};
     } else {
         storedrecord::folder(folderId).then(
             context, [reads, judge](const storedrecord::Stored<qelt::data::Folder>& stored) {

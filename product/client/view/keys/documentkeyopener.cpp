@@ -115,7 +115,8 @@ bool DocumentKeyOpener::open(AbstractMainWindow* window, std::function<void(bool
             // The key's descriptor decides what the holder may do; the document keeps its own.
             const qelt::data::DocumentKey* read = keyRead(answer, key.document_key_document().document_id());
             if (read)
-                window->openAsked([read] { DocumentEditorManager::openOrRaise(*read); });
+                window->openAsked(
+                    [window, read] { DocumentEditorManager::openOrRaise(window->bus(), *read); });
             if (opened)
                 opened(read != nullptr);
             if (!read)

@@ -28,10 +28,10 @@ struct DocumentKeyringManagerTraits
 
 template class KeyringManagerTemplate<DocumentKeyringManagerTraits>;
 
-void DocumentKeyringManager::openOrRaise(
-    int documentId, const std::string& documentName, std::shared_ptr<const qelt::data::SelectDocumentKeyReply> keys)
+void DocumentKeyringManager::openOrRaise(const WindowBus* bus, int documentId,
+    const std::string& documentName, std::shared_ptr<const qelt::data::SelectDocumentKeyReply> keys)
 {
-    openOrRaiseKeyring(documentId, documentName, std::move(keys));
+    openOrRaiseKeyring(bus, documentId, documentName, std::move(keys));
 }
 
 bool documentkeyringmanager::DocumentKeyringViewExists(int documentId, int action)

@@ -26,7 +26,8 @@ public:
     // Opens the document's keyring filled with the keys of the select's reply, or raises the open
     // one: what the continuation of the browser's select of the document's keys calls, with the reply
     // its answer holds (Answer::sharedReply), which the keyring keeps until its keys are in.
-    static void openOrRaise(int documentId, const std::string& documentName,
+    // A new keyring is attached to the bus, that of the window that asks.
+    static void openOrRaise(const WindowBus* bus, int documentId, const std::string& documentName,
         std::shared_ptr<const qelt::data::SelectDocumentKeyReply> keys);
 };
 

@@ -16,6 +16,6 @@ bool FolderKeyOpener::openInNewBrowser(AbstractMainWindow* list) const
 {
     if (!keyopener::CheckKeyFor<FolderKeyValidator>(FolderKeyReader(m_key), list))
         return false;
-    DocumentBrowserManager::openFolderKey(m_key);
+    DocumentBrowserManager::openFolderKey(list ? list->bus() : nullptr, m_key);
     return true;
 }

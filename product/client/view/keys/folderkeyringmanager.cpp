@@ -46,10 +46,10 @@ struct FolderKeyringManagerTraits
 
 template class KeyringManagerTemplate<FolderKeyringManagerTraits>;
 
-void FolderKeyringManager::openOrRaise(
-    int folderId, const std::string& folderName, std::shared_ptr<const qelt::data::SelectFolderKeyReply> keys)
+void FolderKeyringManager::openOrRaise(const WindowBus* bus, int folderId, const std::string& folderName,
+    std::shared_ptr<const qelt::data::SelectFolderKeyReply> keys)
 {
-    openOrRaiseKeyring(folderId, folderName, std::move(keys));
+    openOrRaiseKeyring(bus, folderId, folderName, std::move(keys));
 }
 
 bool folderkeyringmanager::FolderKeyringViewExists(int folderId, int action)

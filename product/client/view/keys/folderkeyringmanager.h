@@ -27,7 +27,8 @@ public:
     // Opens the folder's keyring filled with the keys of the select's reply, or raises the open
     // one: what the continuation of the browser's select of the folder's keys calls, with the reply
     // its answer holds (Answer::sharedReply), which the keyring keeps until its keys are in.
-    static void openOrRaise(int folderId, const std::string& folderName,
+    // A new keyring is attached to the bus, that of the window that asks.
+    static void openOrRaise(const WindowBus* bus, int folderId, const std::string& folderName,
         std::shared_ptr<const qelt::data::SelectFolderKeyReply> keys);
 };
 

@@ -28,10 +28,10 @@ template <typename Traits> class KeyringManagerTemplate : public AbstractViewMan
 protected:
     using AbstractViewManager::AbstractViewManager;
 
-    // Opens the object's keyring filled with the keys of the select's reply, or raises the open
-    // one. The keyring keeps the reply until its last key is in: a reply shared with the answer
-    // is not copied, which for a long keyring would hold the window.
+    // Opens the object's keyring filled with the keys of the select's reply, attached to the bus,
+    // or raises the open one. The keyring keeps the reply until its last key is in: a reply
+    // shared with the answer is not copied, which for a long keyring would hold the window.
     template <typename Reply>
     static void openOrRaiseKeyring(
-        int objectId, const std::string& objectName, std::shared_ptr<const Reply> keys);
+        const WindowBus* bus, int objectId, const std::string& objectName, std::shared_ptr<const Reply> keys);
 };

@@ -29,7 +29,7 @@ template <typename View> bool actOnKeyrings(int (View::*objectIdOf)() const, int
 template <typename Traits>
 template <typename Reply>
 void KeyringManagerTemplate<Traits>::openOrRaiseKeyring(
-    int objectId, const std::string& objectName, std::shared_ptr<const Reply> keys)
+    const WindowBus* bus, int objectId, const std::string& objectName, std::shared_ptr<const Reply> keys)
 {
     if (!keys || Traits::keyringExists(objectId, keyringmanager::RaiseKeyring))
         return;
@@ -42,7 +42,7 @@ void KeyringManagerTemplate<Traits>::openOrRaiseKeyring(
     // The first slice of keys goes in before the keyring shows, the rest a slice a turn once it
     // does.
     keyring->listKeys(std::move(keys), std::move(listed));
-    if (const auto* manager = current<KeyringManagerTemplate<Traits>>())
+    if (const auto* manager = of<KeyringManagerTemplate<Traits>>(bus))
         manager->connectView(keyring);
     keyring->show();
 }

@@ -602,11 +602,11 @@ void MessageBrowserView::markOpenedRead(const qelt::data::Message& message)
     // The reader is open by now: the read and the mark come after what the user asked for,
     // outside his action, so that no waiting dialog brings this window over the reader.
     const ExchangeFlight::FollowUpScope followUp;
-    // A Cancel of the open ends the mark as well: the message stays unread, as before the open.
-    const int marking = ExchangeFlight::currentAction();
     storedrecord::receivedMessage(message.message_id(), messagewindow::SessionUserId())
-        .then(this, [this, message, marking](const storedrecord::Stored<qelt::data::Message>& current) {
-            if (ExchangeFlight::cancelled(marking))
+        .then(this, [this, message](const storedrecord::Stored<qelt::data::Message>& current) {
+            // A Cancel of the open ends the mark as well, the read's action being a follow-up of
+            // the open: the message stays unread, as before the open.
+            if (current.action.cancelled())
                 return;
             if (!current.record) {
                 m_statusBar->showMessage(tr("MessageStillUnread")
@@ -660,9 +660,6 @@ void MessageBrowserView::tellListingFailed(const QString& text)
 
 void MessageBrowserView::tellNamesNotRead(const QString& reason)
 {
-    // The user's Cancel ended the reads: that is no news to him.
-    if (ExchangeFlight::cancelled(ExchangeFlight::currentAction()))
-        return;
     // The messages were listed: only the names of the rows marked are missing. A load that could
     // not be read stays said: the rows say their own.
     if (!panenotice::text(m_mainPane).isEmpty()

@@ -183,8 +183,9 @@ void MessageBrowserView::newMessage(int messageFolderId)
             }
             // Every browser lists it from the news; the one that made it opens it, known to hold
             // nothing the editor would read.
-            openAsked([&answer, messageId] {
-                MessageEditorManager::openOrRaise(messagewindow::CreatedMessage(answer, messageId), true);
+            openAsked([this, &answer, messageId] {
+                MessageEditorManager::openOrRaise(
+                    bus(), messagewindow::CreatedMessage(answer, messageId), true);
             });
         });
 }
@@ -198,7 +199,7 @@ void MessageBrowserView::editMessage(const qelt::data::Message& message)
     // The message opens as the list holds it: the window that shows it reads what the row does
     // not hold, and learns then that it is gone, if another session deleted it.
     if (!messageflags::Received(message)) {
-        MessageEditorManager::openOrRaise(message);
+        MessageEditorManager::openOrRaise(bus(), message);
         return;
     }
     // A message opened with the page the viewer pane shows brings whom it went to as well: the
@@ -207,7 +208,7 @@ void MessageBrowserView::editMessage(const qelt::data::Message& message)
     if (m_page && m_page->message().message_id() == message.message_id() && m_page->whyNotRead().isEmpty()
         && message.has_message_chain_cache())
         addressees = m_page->addressees();
-    MessageReaderManager::openOrRaise(message, addressees);
+    MessageReaderManager::openOrRaise(bus(), message, addressees);
     // Opened, an unread message is marked read: the continuation of this browser's open, after the
     // reader exists.
     markOpenedRead(message);

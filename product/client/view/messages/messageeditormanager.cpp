@@ -12,14 +12,14 @@ MessageEditorManager::MessageEditorManager(ApplicationComponentBase* bus)
 
 MessageEditorManager::~MessageEditorManager() = default;
 
-void MessageEditorManager::openOrRaise(const qelt::data::Message& message, bool created)
+void MessageEditorManager::openOrRaise(const WindowBus* bus, const qelt::data::Message& message, bool created)
 {
     if (messageflags::Received(message) || message.message_id() == 0
         || messageeditormanager::MessageEditorViewExists(
             message.message_id(), messageeditormanager::ActivateMessageView))
         return;
     auto* editor = new MessageEditorView(message, nullptr, created);
-    attachAndShow(current<MessageEditorManager>(), editor);
+    attachAndShow(of<MessageEditorManager>(bus), editor);
     const int messageId = message.message_id();
     textleft::offer(editor,
         [messageId](const MessageEditorView& left) { return left.getMessage().message_id() == messageId; });

@@ -22,7 +22,8 @@ public:
     // Opens one of the user's own messages in an editor, or raises the editor open on it;
     // received messages open in the reader, and a message the server never gave an id does not
     // exist. created: the client has just created the message, which holds nothing more to read.
-    static void openOrRaise(const qelt::data::Message& message, bool created = false);
+    // A new editor is attached to the bus, that of the window that asks.
+    static void openOrRaise(const WindowBus* bus, const qelt::data::Message& message, bool created = false);
 };
 
 namespace messageeditormanager {

@@ -376,9 +376,10 @@ void MessageEditorView::initializeDocumentsListWidget()
     // A message just created has none.
     if (m_created)
         return;
-    messagewindow::LoadAttachments(m_message.message_id(), m_documentsListWidget, [this](const QString& why) {
-        statusBar()->showMessage(messagewindow::AttachmentsNotReadText(why));
-    });
+    messagewindow::LoadAttachments(
+        m_message.message_id(), m_documentsListWidget, [this](const Answer& answer) {
+            statusBar()->showMessage(messagewindow::AttachmentsNotReadText(answer.whyNotDone()));
+        });
 }
 
 void MessageEditorView::initializeMessageReader()

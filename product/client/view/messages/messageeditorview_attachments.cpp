@@ -152,8 +152,8 @@ void MessageEditorView::openDocument(QListWidgetItem* item)
             const qelt::data::Document* read = documenteditormanager::RequestedDocument(
                 answer, documentId, "MessageEditorView: open-document reply");
             if (read)
-                openAsked([read] {
-                    DocumentEditorManager::openOrRaise(*read, read->document_security_descriptor());
+                openAsked([this, read] {
+                    DocumentEditorManager::openOrRaise(bus(), *read, read->document_security_descriptor());
                 });
             else if (answer.done())
                 serverreply::ShowRefusal(this, answer.request.context, replyreason::notFound());

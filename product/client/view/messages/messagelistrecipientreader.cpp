@@ -203,12 +203,12 @@ void MessageListRecipientReader::read(int messageId)
     ReadMessageUsers(messageId, qelt::data::Message::TO)
         .then(&m_context, [this, round, messageId](const MessageUsers& read) {
             landed(round, messageId, read.whyNotRead.isEmpty() ? FormatUserNames(read.users) : QString(),
-                read.whyNotRead, read.answered);
+                read.whyNotRead, read.answered, read.action.cancelled());
         });
 }
 
 void MessageListRecipientReader::landed(
-    int round, int messageId, const QString& names, const QString& why, bool answered)
+    int round, int messageId, const QString& names, const QString& why, bool answered, bool cancelled)
 {
     // A read for a list emptied since names a row no longer there.
     if (round != m_round)
@@ -234,9 +234,11 @@ void MessageListRecipientReader::landed(
             markNotRead(waiting, why);
         m_pending.clear();
     }
+    // The user's Cancel ended the reads: that is no news to him.
     if (!m_failed) {
         m_failed = true;
-        m_told(why);
+        if (!cancelled)
+            m_told(why);
     }
     fitOnceNamedInView();
     send();

@@ -73,7 +73,9 @@ private:
     // others), up to MaximumReadsInView on their way, then those out of view up to MaximumReads.
     void send();
     void read(int messageId);
-    void landed(int round, int messageId, const QString& names, const QString& why, bool answered);
+    // A read landed: cancelled, when the user's Cancel ended it.
+    void landed(
+        int round, int messageId, const QString& names, const QString& why, bool answered, bool cancelled);
     // The row shows its names, or that they could not be read and why.
     void name(int messageId, const QString& names);
     void markNotRead(int messageId, const QString& why);

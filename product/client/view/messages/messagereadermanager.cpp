@@ -10,14 +10,14 @@ MessageReaderManager::MessageReaderManager(ApplicationComponentBase* bus)
 
 MessageReaderManager::~MessageReaderManager() = default;
 
-void MessageReaderManager::openOrRaise(
-    const qelt::data::Message& message, const std::optional<MessageAddressees>& addressees)
+void MessageReaderManager::openOrRaise(const WindowBus* bus, const qelt::data::Message& message,
+    const std::optional<MessageAddressees>& addressees)
 {
     if (!messageflags::Received(message)
         || messagereadermanager::MessageReaderViewExists(
             message.message_id(), messagereadermanager::ActivateMessageView))
         return;
-    attachAndShow(current<MessageReaderManager>(), new MessageReaderView(message, addressees));
+    attachAndShow(of<MessageReaderManager>(bus), new MessageReaderView(message, addressees));
 }
 
 bool messagereadermanager::MessageReaderViewExists(int messageId, MessageAction action)

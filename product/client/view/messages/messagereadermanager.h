@@ -24,8 +24,9 @@ public:
 
     // Opens the received message in a reader, or raises the reader open on it; the user's own
     // messages open in the editor. addressees: whom the message went to, as the window that opens
-    // it read them already with its page, which the reader then need not read again.
-    static void openOrRaise(const qelt::data::Message& message,
+    // it read them already with its page, which the reader then need not read again. A new reader
+    // is attached to the bus, that of the window that asks.
+    static void openOrRaise(const WindowBus* bus, const qelt::data::Message& message,
         const std::optional<MessageAddressees>& addressees = std::nullopt);
 };
 

@@ -135,8 +135,8 @@ MessageReaderView::MessageReaderView(
     m_toolsMenuAction->setVisible(false);
 
     initializeAddresseeToolBar();
-    // What the window reads as it opens is part of the action that opened it.
-    m_opening = ExchangeFlight::currentAction();
+    // What the window reads as it opens goes out in the action that opened it, whose Cancel closes
+    // the window (closedWithItsOpening).
     initializeMessageReader();
     initializeDocumentsListWidget();
     connectSignals();
@@ -224,11 +224,11 @@ void MessageReaderView::initializeMessageReader()
         [this](const MessagePage& page) { showAddressees(page); });
 }
 
-bool MessageReaderView::closedWithItsOpening()
+bool MessageReaderView::closedWithItsOpening(const ExchangeFlight::ActionHandle& opening)
 {
     // The user cancelled the open: the reader goes with it rather than stay half read, with an
     // empty Reply to All.
-    if (!ExchangeFlight::cancelled(m_opening))
+    if (!opening.cancelled())
         return false;
     if (!isClosing())
         close();
@@ -237,7 +237,7 @@ bool MessageReaderView::closedWithItsOpening()
 
 void MessageReaderView::showAddressees(const MessagePage& page)
 {
-    if (closedWithItsOpening())
+    if (closedWithItsOpening(page.action()))
         return;
     // Recipients that could not be read are not nobody: no answer to all reaches too few.
     if (!page.whyNotRead().isEmpty()) {
@@ -271,10 +271,11 @@ void MessageReaderView::tellNotRead(const QString& text)
 
 void MessageReaderView::initializeDocumentsListWidget()
 {
-    messagewindow::LoadAttachments(m_message.message_id(), m_documentsListWidget, [this](const QString& why) {
-        if (!closedWithItsOpening())
-            tellNotRead(messagewindow::AttachmentsNotReadText(why));
-    });
+    messagewindow::LoadAttachments(
+        m_message.message_id(), m_documentsListWidget, [this](const Answer& answer) {
+            if (!closedWithItsOpening(answer.action))
+                tellNotRead(messagewindow::AttachmentsNotReadText(answer.whyNotDone()));
+        });
 }
 
 void MessageReaderView::connectSignals()
@@ -474,8 +475,8 @@ void MessageReaderView::answered(const Answer& answer)
             answer.done() ? replyreason::unreadableReply() : answer.whyNotDone(), answer.verdict());
         return;
     }
-    openAsked([&answer, messageId] {
-        MessageEditorManager::openOrRaise(messagewindow::CreatedMessage(answer, messageId), true);
+    openAsked([this, &answer, messageId] {
+        MessageEditorManager::openOrRaise(bus(), messagewindow::CreatedMessage(answer, messageId), true);
     });
     close();
 }

@@ -101,8 +101,9 @@ private:
     void showAddressees(const MessageAddressees& addressees);
     // Says in the status bar what part of what the window shows could not be read.
     void tellNotRead(const QString& text);
-    // Closes the window when the user cancelled the action that opened it; true then.
-    bool closedWithItsOpening();
+    // Closes the window when the user cancelled the action that opened it, which the reads the
+    // window made as it opened went out in (opening); true then.
+    bool closedWithItsOpening(const ExchangeFlight::ActionHandle& opening);
 
     qelt::data::Message m_message;
     // Whom the message went to, as the window that opened it read them with its page; taken as
@@ -112,8 +113,6 @@ private:
     std::optional<qelt::data::Users> m_everyone;
     // An answer is on its way: the buttons that make one wait for it.
     bool m_answering = false;
-    // The action that opened the window, whose Cancel closes it.
-    int m_opening = 0;
     QAction* m_closeAction;
     QAction* m_exportToTextFileAction;
     QAction* m_exportToPdfFileAction;

@@ -69,6 +69,7 @@ Pending<MessageUsers> ReadRecipients(const qelt::data::SelectMessageUserRequest&
         .then(nullptr, [promise](const Answer& answer) {
             MessageUsers read;
             read.answered = answer.majorErcode != common::noreply::Major;
+            read.action = answer.action;
             const auto* reply = answer.reply<qelt::data::SelectMessageUserReply>();
             if (!answer.done() || !reply) {
                 read.whyNotRead = answer.done() ? replyreason::unreadableReply() : answer.whyNotDone();
@@ -110,6 +111,13 @@ struct MessagePage::Reading : std::enable_shared_from_this<MessagePage::Reading>
             page.m_whyNotRead = why;
     }
 
+    // A read of the page landed in that action.
+    void readIn(const ExchangeFlight::ActionHandle& action)
+    {
+        if (page.m_action.id() == 0)
+            page.m_action = action;
+    }
+
     void landed()
     {
         if (--waiting == 0)
@@ -124,6 +132,7 @@ struct MessagePage::Reading : std::enable_shared_from_this<MessagePage::Reading>
             ++waiting;
             ReadMessageUsers(messageId, field)
                 .then(nullptr, [reading = shared_from_this(), index, field](const MessageUsers& read) {
+                    reading->readIn(read.action);
                     if (!read.whyNotRead.isEmpty())
                         reading->failed(read.whyNotRead);
                     MessageAddressees& addressees = reading->entry(index).addressees;
@@ -141,6 +150,7 @@ struct MessagePage::Reading : std::enable_shared_from_this<MessagePage::Reading>
         ++waiting;
         directexchange::send(common::opcode::SelectMessage, request)
             .then(nullptr, [reading = shared_from_this()](const Answer& answer) {
+                reading->readIn(answer.action);
                 if (!answer.done())
                     reading->failed(answer.whyNotDone());
                 directexchange::forEachListed<qelt::data::SelectMessageReply>(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/window/pending.h"
+#include "network/exchangeflight.h"
 
 #include "message3.pb.h"
 #include "users3.pb.h"
@@ -61,6 +62,9 @@ public:
     void setMessage(const qelt::data::Message& message) { m_message.message = message; }
     // Why a part of the page could not be read; empty when every read was done.
     const QString& whyNotRead() const { return m_whyNotRead; }
+    // The action the page's reads went out in (that which opened the window that shows it);
+    // none when nothing was read.
+    const ExchangeFlight::ActionHandle& action() const { return m_action; }
 
 private:
     struct Reading;
@@ -69,6 +73,7 @@ private:
     Entry m_message;
     std::vector<Entry> m_earlier;
     QString m_whyNotRead;
+    ExchangeFlight::ActionHandle m_action;
 };
 
 // What the message browser, reader and editor show of a message's chain: a read-only rich-text
@@ -110,6 +115,8 @@ struct MessageUsers
     // Whether the server replied, a refusal included: a read without a reply says nothing of the
     // message, only that the server was not reached or did not answer.
     bool answered = false;
+    // The action the read went out in, which the reader asks whether the user cancelled it.
+    ExchangeFlight::ActionHandle action;
 };
 Pending<MessageUsers> ReadMessageUsers(int messageId, qelt::data::Message_ufield field);
 Pending<MessageUsers> ReadEveryMessageUser(int messageId);

@@ -283,8 +283,8 @@ TEST_F(BrowserFixture, EachFolderKeyOpensInABrowserOfItsOwn)
     lendDocument(500, documentKey(501, "First"));
     lendDocument(600, documentKey(601, "Second"));
     const QWidgetList before = QApplication::topLevelWidgets();
-    DocumentBrowserManager::openFolderKey(folderKey(500, "One", 0x01, 7200));
-    DocumentBrowserManager::openFolderKey(folderKey(600, "Two", 0x41));
+    DocumentBrowserManager::openFolderKey(m_component->windowBus(), folderKey(500, "One", 0x01, 7200));
+    DocumentBrowserManager::openFolderKey(m_component->windowBus(), folderKey(600, "Two", 0x41));
     settle();
     QList<DocumentBrowserView*> browsers;
     for (QWidget* widget : QApplication::topLevelWidgets()) {

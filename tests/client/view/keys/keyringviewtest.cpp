@@ -1209,7 +1209,7 @@ protected:
         auto reply = std::make_shared<qelt::data::SelectDocumentKeyReply>();
         for (const qelt::data::DocumentKey& key : m_keys)
             *reply->add_document_key() = key;
-        DocumentKeyringManager::openOrRaise(5, "Plans", std::move(reply));
+        DocumentKeyringManager::openOrRaise(m_component->windowBus(), 5, "Plans", std::move(reply));
         DocumentKeyringView* keyring = documentKeyring();
         return keyring ? tree(keyring) : nullptr;
     }

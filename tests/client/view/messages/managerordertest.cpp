@@ -1,6 +1,8 @@
 // Opening a received message from a browser opens its reader and, as the browser's own
 // continuation of that open, marks it read, after the reader exists: whichever of the message
-// managers the bus made first, for no manager acts on the open.
+// managers the bus made first, for no manager acts on the open. The reader belongs to the bus of
+// the browser that opened it, beside the fixture's bus made before it: it hears that bus's news
+// and none of the other's.
 
 #include "messagesfixture.h"
 
@@ -10,11 +12,15 @@
 #include "client/view/messages/messagebrowsermanager.h"
 #include "client/view/messages/messagereadermanager.h"
 #include "client/view/messages/messagereaderview.h"
+#include "gui/window/recordgone.h"
+
+#include "support/waituntil.h"
 
 #include "opcode.h"
 
 #include <QCoreApplication>
 #include <QObject>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +48,14 @@ public:
 
     ExecutiveConnector* executiveBus() const { return m_executiveConnector; }
 };
+
+// Tells the windows below the executive bus that another session deleted the user's copy of the
+// message, as the record news does.
+void tellReceivedCopyGone(ExecutiveConnector* executive, int messageId, int recipientId)
+{
+    emit executive->deliverEvent(bus::RecordGoneEvent, int(GoneRecord::Kind::ReceivedMessage),
+        GoneRecord::receivedMessage(messageId, recipientId).payload());
+}
 
 class ManagerOrder : public MessagesFixture, public ::testing::WithParamInterface<bool>
 {
@@ -77,6 +91,18 @@ TEST_P(ManagerOrder, OpeningAReceivedMessageMarksItReadOnceItsReaderIsOpen)
     EXPECT_EQ(marks, 1);
     EXPECT_TRUE(readerOpenAtMark);
     EXPECT_EQ(m_store->recipient(Lunch, Self)->properties, 0);
+
+    // The news of the fixture's bus, made first, does not reach the reader; that of the bus it
+    // was opened on does, and it closes on its message's end.
+    const QPointer<MessageReaderView> reader = readers.first();
+    auto* fixtureBus = m_component->findChild<ExecutiveConnector*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(fixtureBus, nullptr);
+    ASSERT_NE(fixtureBus, ordered.executiveBus());
+    tellReceivedCopyGone(fixtureBus, Lunch, Self);
+    settle();
+    EXPECT_TRUE(reader && reader->isVisible());
+    tellReceivedCopyGone(ordered.executiveBus(), Lunch, Self);
+    EXPECT_TRUE(talvessa::test::waitUntil([&reader] { return !reader || !reader->isVisible(); }));
     delete browser;
 }
 

@@ -138,8 +138,8 @@ DocumentBrowserView* WindowCloseFixture::openBrowser()
 
 DocumentBrowserView* WindowCloseFixture::openBrowserThrough(const qelt::data::FolderKey& key)
 {
-    const QList<DocumentBrowserView*> opened
-        = openedBy<DocumentBrowserView>([&key] { DocumentBrowserManager::openFolderKey(key); });
+    const QList<DocumentBrowserView*> opened = openedBy<DocumentBrowserView>(
+        [this, &key] { DocumentBrowserManager::openFolderKey(m_component->windowBus(), key); });
     settle();
     return opened.size() == 1 ? opened.first() : nullptr;
 }
