@@ -89,6 +89,9 @@ const FocusCase FocusCases[] = {
         "", nullptr},
     {"RestrictedHoursChosenByItsMnemonic", "SetActiveHoursWizard", "restrictedHoursRadioButton",
         {Qt::ALT | Qt::Key_R}, "restrictedHoursRadioButton", "fromTimeEdit"},
+    // As it opens after the hours, before a key: its first field.
+    {"FirstFieldOfTheExpirationPage", "NewDocumentKeyWizard", "expirationDateCalendar", {},
+        "oneWeekRadioButton", nullptr},
 };
 
 void PrintTo(const FocusCase& testCase, std::ostream* os)
