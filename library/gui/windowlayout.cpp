@@ -684,11 +684,14 @@ void FitIntoScreen(QWidget* window)
         return;
     const QWidget* opener = openerOf(window);
     const QMargins frame = frameMargins(window, opener);
-    // A shown window's position is its frame's corner, below the title bar counted above a frame
-    // told without one.
+    // A framed window's position is its frame's corner, below the title bar counted above a frame
+    // told without one. A window that is shown but not framed yet (the window manager frames it a
+    // moment after it maps) stands and moves by its inside's corner, and the frame goes around it
+    // then; one not shown yet, by the corner its frame will have.
     const QPoint shift = framed(window)
         ? QPoint(marginsOf(window).left() - frame.left(), marginsOf(window).top() - frame.top())
-        : QPoint();
+        : window->isVisible() ? QPoint(-frame.left(), -frame.top())
+                              : QPoint();
     const QRect outer(window->pos() + shift, window->size().grownBy(frame));
     // The screen that holds most of the window; a window on none of them (its screen is gone)
     // comes to its opener's screen.
