@@ -45,7 +45,8 @@ void PrintTo(const KeyPath& path, std::ostream* os)
 const KeyPath KeyPaths[] = {
     {"MnemonicIntoTheDocuments", {Qt::ALT | Qt::Key_R}, "documentsTableWidget"},
     {"BackTabFromTheFolderChoiceIntoTheDocuments",
-        {Qt::ALT | Qt::Key_F, Qt::SHIFT | Qt::Key_Backtab, Qt::SHIFT | Qt::Key_Backtab}, "documentsTableWidget"},
+        {Qt::ALT | Qt::Key_F, Qt::SHIFT | Qt::Key_Backtab, Qt::SHIFT | Qt::Key_Backtab},
+        "documentsTableWidget"},
     {"TabOnIntoTheRevisions", {Qt::ALT | Qt::Key_R, QKeyCombination(Qt::Key_Tab)}, "revisionsListWidget"},
 };
 
@@ -75,7 +76,8 @@ TEST_P(RestoreWizardKeys, TheRowWithTheFocusMarkIsTheChosenRow)
     int revisions = 0;
     bool nextOffered = false;
     ModalDriver driver;
-    driver.next()
+    driver
+        .next()
         // The document was deleted long ago: the search reaches back to then.
         .setField(QStringLiteral("fromDateTimeEdit"), QDateTime(QDate(2024, 1, 1), QTime(0, 0)))
         .press(QWizard::NextButton)
@@ -89,7 +91,8 @@ TEST_P(RestoreWizardKeys, TheRowWithTheFocusMarkIsTheChosenRow)
             const QWidget* focused = QApplication::focusWidget();
             focusedName = focused ? focused->objectName() : QString();
             if (const auto* list = qobject_cast<const QAbstractItemView*>(focused))
-                chosen = list->currentIndex().isValid() && list->selectionModel()->isSelected(list->currentIndex());
+                chosen = list->currentIndex().isValid()
+                    && list->selectionModel()->isSelected(list->currentIndex());
             revisions = wizard->findChild<QListWidget*>(QStringLiteral("revisionsListWidget"))->count();
             nextOffered = wizard->button(QWizard::NextButton)->isEnabled();
         })

@@ -132,14 +132,15 @@ TEST_P(FocusInSight, TheControlChosenByKeysHasTheFocusInSight)
         // A mnemonic presses its button for a moment, then clicks it.
         ASSERT_TRUE(waitUntil([shown] {
             const QList<QAbstractButton*> buttons = shown->findChildren<QAbstractButton*>();
-            return std::none_of(
-                buttons.cbegin(), buttons.cend(), [](const QAbstractButton* button) { return button->isDown(); });
+            return std::none_of(buttons.cbegin(), buttons.cend(),
+                [](const QAbstractButton* button) { return button->isDown(); });
         })) << "a button stays down";
         waitForPostedEvents();
         const QWidget* focused = shown->focusWidget();
         ASSERT_TRUE(focused) << "nothing has the focus";
         if (*testCase.focused) {
-            EXPECT_EQ(focused->objectName(), QLatin1String(testCase.focused)) << described(focused).toStdString();
+            EXPECT_EQ(focused->objectName(), QLatin1String(testCase.focused))
+                << described(focused).toStdString();
         } else {
             EXPECT_TRUE(qobject_cast<const QRadioButton*>(focused)) << described(focused).toStdString();
         }
