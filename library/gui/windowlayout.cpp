@@ -197,6 +197,65 @@ QSize fitScrollArea(QScrollArea* area, const QSize& room)
     return fitted;
 }
 
+// Scrolls as little as brings the stretch from `start`, `length` long, into a view `view` long.
+void scrollToShow(QScrollBar* bar, int start, int length, int view)
+{
+    if (start < bar->value())
+        bar->setValue(start);
+    else if (start + length > bar->value() + view)
+        bar->setValue(start + length - view);
+}
+
+// What the keyboard had of a holder's controls before they move into a scroll area: the one
+// with the focus, and the order Tab goes through the window. A widget moved to another parent
+// loses the focus and goes last in Tab's order, in the order the widgets were made.
+struct KeyboardOrder
+{
+    QPointer<QWidget> focused;
+    QList<QPointer<QWidget>> chain;
+};
+
+KeyboardOrder keyboardOrder(QWidget* holder)
+{
+    KeyboardOrder order;
+    QWidget* focused = holder->window()->focusWidget();
+    if (focused && holder->isAncestorOf(focused))
+        order.focused = focused;
+    // The whole window's: where the holder's controls stand among the others counts too.
+    QWidget* window = holder->window();
+    for (QWidget* widget = window->nextInFocusChain(); widget && widget != window;
+         widget = widget->nextInFocusChain())
+        order.chain << widget;
+    return order;
+}
+
+// Makes the area a holder of controls that its window has no room for: the controls take the
+// focus, not the area (it draws none, so that Tab would seem to go nowhere, and a page would open
+// with its first field unfocused), and the area keeps in sight whatever control takes the focus,
+// by Tab, an arrow key in a group of choices or a mnemonic. The controls that moved into it keep
+// the focus and Tab's order they had.
+void holdControls(QScrollArea* area, const KeyboardOrder& before)
+{
+    area->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(qApp, &QApplication::focusChanged, area, [area](QWidget*, QWidget* now) {
+        if (!now || !area->widget() || !area->widget()->isAncestorOf(now))
+            return;
+        // From its start: a control wider or taller than the view (a choice across the page)
+        // shows its mark and the start of its text rather than its middle.
+        const QPoint start = now->mapTo(area->widget(), QPoint(0, 0));
+        const QSize view = area->viewport()->size();
+        const QSize shown = now->size().boundedTo(view);
+        scrollToShow(area->horizontalScrollBar(), start.x(), shown.width(), view.width());
+        scrollToShow(area->verticalScrollBar(), start.y(), shown.height(), view.height());
+    });
+    for (qsizetype index = 1; index < before.chain.size(); ++index) {
+        if (before.chain.at(index - 1) && before.chain.at(index))
+            QWidget::setTabOrder(before.chain.at(index - 1), before.chain.at(index));
+    }
+    if (before.focused && area->isAncestorOf(before.focused))
+        before.focused->setFocus(Qt::OtherFocusReason);
+}
+
 // Moves what a wizard page shows into a scroll area that fills it; the widgets shown keep showing
 // (moved to another parent, a widget hides).
 QScrollArea* scrollingPage(QWizardPage* page)
@@ -205,6 +264,7 @@ QScrollArea* scrollingPage(QWizardPage* page)
         return area;
     if (!page->layout())
         return nullptr;
+    const KeyboardOrder before = keyboardOrder(page);
     QList<QPointer<QWidget>> shown;
     for (QWidget* child : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
         if (!child->isHidden())
@@ -227,6 +287,7 @@ QScrollArea* scrollingPage(QWizardPage* page)
             child->show();
     }
     area->show();
+    holdControls(area, before);
     return area;
 }
 
@@ -269,6 +330,7 @@ void scrollDialog(QDialog* dialog, const QSize& room)
         QLayout* layout = dialog->layout();
         if (!layout)
             return;
+        const KeyboardOrder before = keyboardOrder(dialog);
         QList<QPointer<QWidget>> shown;
         for (QWidget* child : dialog->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
             if (!child->isHidden())
@@ -299,6 +361,7 @@ void scrollDialog(QDialog* dialog, const QSize& room)
                 child->show();
         }
         area->show();
+        holdControls(area, before);
     }
     QLayout* outer = dialog->layout();
     // What the dialog needs besides the area: its margins beside it; its margins, the spacing and
@@ -621,11 +684,14 @@ void FitIntoScreen(QWidget* window)
         return;
     const QWidget* opener = openerOf(window);
     const QMargins frame = frameMargins(window, opener);
-    // A shown window's position is its frame's corner, below the title bar counted above a frame
-    // told without one.
+    // A framed window's position is its frame's corner, below the title bar counted above a frame
+    // told without one. A window that is shown but not framed yet (the window manager frames it a
+    // moment after it maps) stands and moves by its inside's corner, and the frame goes around it
+    // then; one not shown yet, by the corner its frame will have.
     const QPoint shift = framed(window)
         ? QPoint(marginsOf(window).left() - frame.left(), marginsOf(window).top() - frame.top())
-        : QPoint();
+        : window->isVisible() ? QPoint(-frame.left(), -frame.top())
+                              : QPoint();
     const QRect outer(window->pos() + shift, window->size().grownBy(frame));
     // The screen that holds most of the window; a window on none of them (its screen is gone)
     // comes to its opener's screen.

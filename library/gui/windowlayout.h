@@ -19,7 +19,8 @@ int MinimumWidthForTitle(const QWidget* window);
 // MinimumWidthForTitle; never lowers it. Wizards and message boxes size themselves and get only
 // the title's width; a layout that fixes the dialog's size is left alone. A dialog whose contents
 // need more than its screen gives (RoomOnScreen) lays them out in the room there is: they scroll,
-// its buttons below them stay in view.
+// its buttons below them stay in view, and the control with the focus keeps it and stays in sight
+// wherever the keys move it.
 void FitDialog(QWidget* dialog);
 
 // The size a window can take on its screen (its opener's before it is shown): the available area

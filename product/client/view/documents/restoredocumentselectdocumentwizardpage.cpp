@@ -12,6 +12,7 @@
 #include "gui/window/accessibility.h"
 #include "gui/window/directexchange.h"
 #include "gui/window/documentrevisiondialog.h"
+#include "gui/window/focusedrow.h"
 #include "gui/window/modalrun.h"
 #include "gui/window/panenotice.h"
 
@@ -109,7 +110,14 @@ RestoreDocumentSelectDocumentWizardPage::RestoreDocumentSelectDocumentWizardPage
     m_documentsTableWidget->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_documentsTableWidget->horizontalHeader()->setVisible(true);
     m_documentsTableWidget->verticalHeader()->setVisible(false);
+    // A row is one choice: Tab leaves the table rather than going from cell to cell.
+    m_documentsTableWidget->setTabKeyNavigation(false);
     m_revisionsListWidget->setSortingEnabled(false);
+    // The row with the focus mark is the chosen one, however the keyboard came into the list (a
+    // mnemonic, Tab): a document's revisions are listed and a revision can be restored, as after
+    // a click on it.
+    new FocusedRow(m_documentsTableWidget, m_documentsTableWidget);
+    new FocusedRow(m_revisionsListWidget, m_revisionsListWidget);
     utils::ShowRows(m_documentsTableWidget);
     utils::ShowRows(m_revisionsListWidget);
     // The row selected, by a click on any of its cells or by the keys, lists its revisions; a

@@ -569,7 +569,12 @@ QStringList tabFaults(QWidget* shown)
     QStringList faults;
     // A text or a list the keyboard cannot reach cannot be read by it (nor by a screen reader,
     // which reads where the focus is).
+    // A scroll area that holds controls (the room a small screen leaves a dialog) is no text: its
+    // controls are the stops.
     for (const QAbstractScrollArea* view : shown->findChildren<QAbstractScrollArea*>()) {
+        const auto* holder = qobject_cast<const QScrollArea*>(view);
+        if (holder && holder->widget())
+            continue;
         if (view->isVisibleTo(shown) && !(view->focusPolicy() & Qt::TabFocus)
             && !insideCompositeControl(view, shown) && !insideItemView(view, shown))
             faults << QStringLiteral("Tab never reaches %1: it takes no focus by Tab").arg(named(view));

@@ -80,6 +80,9 @@ SelectExpirationDateWizardPage::SelectExpirationDateWizardPage(QWidget* parent)
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(buttons);
     layout->addWidget(m_calendar, 1);
+    // Made before the choices, the calendar would come first to Tab and take the focus as the
+    // page opens: it follows them, as it stands beside them.
+    setTabOrder(m_selectButton, m_calendar);
 
     // One year is checked before the slots are connected; its date is selected below.
     radioButtons.at(6)->setChecked(true);
