@@ -43,9 +43,12 @@
 //   Screen_LogOn               OK clicked in the logon dialog: the console painted logged on, its
 //                              caption naming the user; the words of the user's dictionary, read
 //                              after it, are its follow-up
-//   Screen_LogOff              Yes clicked in the console's log-off question: the session ended
-//                              and the program's exit asked for (the process's exit itself the
-//                              benchmark cannot wait for)
+//   Screen_LogOff              Yes in the console's log-off question, with both browsers open,
+//                              clicked (by_key:0) or typed as Alt+Y (by_key:1): the session ended,
+//                              every other window closed and the program's exit asked for (the
+//                              process's exit itself the benchmark cannot wait for). Its before_ms
+//                              is the answer to the terminate request leaving, its after_ms the
+//                              server's answer to the program's end asked for
 //
 //   Screen_EndOfProgram        the windows, console and bus destroyed, as the program's end does
 //                              after a logoff
@@ -778,8 +781,20 @@ void Screen_LogOn(benchmark::State& state)
 }
 BENCHMARK(Screen_LogOn)->Apply(onScreen);
 
+// Whether a window of the client's other than the console shows.
+bool otherWindowShown(const QWidget* console)
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != console && window->isVisible() && window->inherits("AbstractMainWindow"))
+            return true;
+    }
+    return false;
+}
+
+// The log-off question answered over both browsers, by a click on Yes (0) or by Alt+Y (1).
 void Screen_LogOff(benchmark::State& state)
 {
+    const bool byKey = state.range(1) != 0;
     LoggedOnBus bus;
     if (!bus.loggedOn) {
         state.SkipWithError("no session");
@@ -795,33 +810,49 @@ void Screen_LogOff(benchmark::State& state)
                      MessageDispatcher::getServerPort(), QStringLiteral("America/New_York"));
                  runUntil([&] { return bus.console->getMode() == bus.console->getLoggedOnMode(); });
              }
+             if (!shownWindow<DocumentBrowserView>())
+                 bus.open<DocumentBrowserView>(-26);
+             if (!shownWindow<MessageBrowserView>())
+                 bus.open<MessageBrowserView>(-29);
              session = MessageDispatcher::getSessionId();
          },
             [&](ActionClock& clock) {
                 driver.next().run(
-                    [&clock](QWidget* box) {
+                    [&clock, byKey](QWidget* box) {
                         // The user answers the question once it shows.
                         screeninput::whenShown(box);
                         clock.start();
-                        screeninput::click(screeninput::button(box, QDialogButtonBox::Yes));
+                        if (byKey)
+                            screeninput::key(box, Qt::Key_Y, Qt::AltModifier);
+                        else
+                            screeninput::click(screeninput::button(box, QDialogButtonBox::Yes));
                     },
-                    QStringLiteral("the user's press of Yes"));
+                    byKey ? QStringLiteral("the user's Alt+Y") : QStringLiteral("the user's press of Yes"));
                 bus.console->findChild<QAction*>(QStringLiteral("LogOff"))->trigger();
             },
             [&] {
-                // What the user sees is the program gone, which no paint shows: the session ended
-                // and the program's exit asked for.
+                // What the user sees is the program gone, which no paint shows: the session
+                // ended, every other window closed and the program's exit asked for.
                 return std::vector<ActionClock::Mark> {{"logged off", {},
                     [&] {
                         return bus.console->getMode() != bus.console->getLoggedOnMode()
-                            && MessageDispatcher::getSessionId() != session;
+                            && MessageDispatcher::getSessionId() != session && !otherWindowShown(bus.console);
                     },
                     false}};
             },
             takeQuit});
     answeredAsExpected(state, driver);
 }
-BENCHMARK(Screen_LogOff)->Apply(onScreen);
+BENCHMARK(Screen_LogOff)->Apply([](benchmark::internal::Benchmark* family) {
+    benchrun::iterations(family, 10)->UseManualTime()->Unit(benchmark::kMillisecond);
+    family->ArgNames({"round_trip", "by_key"});
+    family->Args({100, 0});
+    family->Args({100, 1});
+    if (!benchrun::once()) {
+        family->Args({600, 0});
+        family->Args({600, 1});
+    }
+});
 
 // What the program does once its event loop returned after a logoff: the windows, the console
 // and the bus destroyed, which is what the program's end waits for before the process goes (the
