@@ -19,6 +19,7 @@
 #include "network/messagedispatcher.h"
 #include "security/cryptographer.h"
 
+#include "support/flightwatch.h"
 #include "support/modaldriver.h"
 
 #include "opcode.h"
@@ -49,20 +50,15 @@ constexpr std::size_t MajorOpcodeField = 5;
 // What happened during a logoff, in order: the terminate request handed to the transport
 // ("terminate sent"), a window other than the console hidden ("closed " and its class), and
 // what the test notes itself (a question asked).
-class LogoffOrder : public QObject, public ExchangeFlight::Observer
+class LogoffOrder : public QObject, public FlightWatch
 {
 public:
     explicit LogoffOrder(const QWidget* console)
         : m_console(console)
-        , m_previous(ExchangeFlight::setObserver(this))
     {
         qApp->installEventFilter(this);
     }
-    ~LogoffOrder() override
-    {
-        qApp->removeEventFilter(this);
-        ExchangeFlight::setObserver(m_previous);
-    }
+    ~LogoffOrder() override { qApp->removeEventFilter(this); }
     LogoffOrder(const LogoffOrder&) = delete;
     LogoffOrder& operator=(const LogoffOrder&) = delete;
 
@@ -70,28 +66,7 @@ public:
     {
         if (flight.majorOpcode() == op::TerminateSession)
             events.emplace_back("terminate sent");
-        if (m_previous)
-            m_previous->flightStarted(flight);
-    }
-    void flightLanding(const ExchangeFlight& flight) override
-    {
-        if (m_previous)
-            m_previous->flightLanding(flight);
-    }
-    void flightLanded(const ExchangeFlight& flight) override
-    {
-        if (m_previous)
-            m_previous->flightLanded(flight);
-    }
-    void modalLoopStarted(int action) override
-    {
-        if (m_previous)
-            m_previous->modalLoopStarted(action);
-    }
-    void modalLoopEnded(int action) override
-    {
-        if (m_previous)
-            m_previous->modalLoopEnded(action);
+        FlightWatch::flightStarted(flight);
     }
 
     // Where the event stands; the size of the list when it never came.
@@ -113,7 +88,6 @@ protected:
 
 private:
     const QWidget* m_console;
-    ExchangeFlight::Observer* m_previous;
 };
 
 } // namespace
