@@ -8,7 +8,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -175,9 +174,6 @@ private:
     };
     std::optional<EndedSession> m_endedSession;
     std::function<void()> m_previousSessionRefusedObserver;
-    // How often a logoff, or the logon after the server ended the session, looks again for
-    // windows that close once their dialogs have returned.
-    static constexpr std::chrono::milliseconds m_WaitForClosingWindows {20};
     // The windows whose close during this logoff waited for their dialogs to return.
     QList<QPointer<AbstractMainWindow>> m_closeWaited;
 };
