@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <ctime>
 #include <utility>
 
@@ -33,6 +34,7 @@ bool waitingDialogShows()
 ActionClock::ActionClock(std::vector<Mark> marks)
     : m_marks(std::move(marks))
     , m_stamps(m_marks.size())
+    , m_heldLevels(m_marks.size(), -1)
     , m_previous(ExchangeFlight::setObserver(this))
 {
     qApp->installEventFilter(this);
@@ -73,6 +75,18 @@ double ActionClock::markMs(std::size_t mark) const
     return std::chrono::duration<double, std::milli>(m_stamps[mark].at - m_startedAt).count();
 }
 
+int ActionClock::markLevels(std::size_t mark) const
+{
+    return m_stamps.at(mark).levels;
+}
+
+double ActionClock::followUpMs() const
+{
+    if (!m_followUpLanded.set)
+        return -1;
+    return std::chrono::duration<double, std::milli>(m_followUpLanded.at - m_startedAt).count();
+}
+
 double ActionClock::stateMs() const
 {
     if (!m_state.set)
@@ -101,8 +115,19 @@ void ActionClock::stamp(std::size_t mark)
         return;
     stamp.set = true;
     stamp.at = Clock::now();
+    const int held = m_heldLevels[mark] >= 0 ? m_heldLevels[mark] : m_anyLandedLevels;
+    stamp.levels = isResult(mark) ? std::max(held, m_landedLevels) : held;
     if (isResult(mark))
         m_cpuMs = threadCpuMs() - m_cpuStartMs;
+}
+
+bool ActionClock::holds(std::size_t mark)
+{
+    if (!m_marks[mark].holds())
+        return false;
+    if (m_heldLevels[mark] < 0)
+        m_heldLevels[mark] = m_anyLandedLevels;
+    return true;
 }
 
 void ActionClock::check()
@@ -111,7 +136,7 @@ void ActionClock::check()
         return;
     const bool over = actionOver();
     for (std::size_t mark = 0; mark < m_marks.size(); ++mark) {
-        if (m_stamps[mark].set || !m_marks[mark].holds())
+        if (m_stamps[mark].set || !holds(mark))
             continue;
         const bool result = isResult(mark);
         if (result && over && !m_state.set) {
@@ -132,7 +157,7 @@ bool ActionClock::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::Paint:
         for (std::size_t mark = 0; mark < m_marks.size(); ++mark) {
-            if (m_stamps[mark].set || !painting(mark, watched) || !m_marks[mark].holds())
+            if (m_stamps[mark].set || !painting(mark, watched) || !holds(mark))
                 continue;
             if (!isResult(mark)) {
                 stamp(mark);
@@ -177,10 +202,19 @@ void ActionClock::flightStarted(const ExchangeFlight& flight)
 {
     if (m_started) {
         ++m_exchanges;
-        if (flight.followUp())
+        // Started by a landing, it waited for that reply; otherwise for whatever had landed.
+        int level = m_anyLandedLevels + 1;
+        if (!m_landing.empty()) {
+            const auto parent = m_levelOf.find(m_landing.back());
+            level = parent != m_levelOf.end() ? parent->second + 1 : 1;
+        }
+        m_levelOf[&flight] = level;
+        if (flight.followUp()) {
             ++m_followUps;
-        else
+            m_followUpLevels = std::max(m_followUpLevels, level);
+        } else {
             m_open.insert(&flight);
+        }
     }
     if (m_previous)
         m_previous->flightStarted(flight);
@@ -192,6 +226,13 @@ void ActionClock::flightLanding(const ExchangeFlight& flight)
         m_landed.set = true;
         m_landed.at = Clock::now();
     }
+    m_landing.push_back(&flight);
+    const auto level = m_levelOf.find(&flight);
+    if (level != m_levelOf.end()) {
+        m_anyLandedLevels = std::max(m_anyLandedLevels, level->second);
+        if (!flight.followUp())
+            m_landedLevels = std::max(m_landedLevels, level->second);
+    }
     if (m_previous)
         m_previous->flightLanding(flight);
 }
@@ -199,6 +240,12 @@ void ActionClock::flightLanding(const ExchangeFlight& flight)
 void ActionClock::flightLanded(const ExchangeFlight& flight)
 {
     m_open.erase(&flight);
+    if (!m_landing.empty() && m_landing.back() == &flight)
+        m_landing.pop_back();
+    if (m_levelOf.erase(&flight) > 0 && flight.followUp()) {
+        m_followUpLanded.set = true;
+        m_followUpLanded.at = Clock::now();
+    }
     if (m_previous)
         m_previous->flightLanded(flight);
     check();

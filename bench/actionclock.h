@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,6 +26,14 @@ class QWidget;
 // waits for, and no waiting dialog shows. When that comes after the paint (the last reply changed
 // nothing on screen), the result counts from then. A mark without a widget counts as its condition
 // holds: a window that goes.
+//
+// It keeps which exchange followed which: one started by the landing of another waited for its
+// reply and stands a level below it; one started otherwise stands a level below the deepest of
+// the exchanges that had landed by then (none: the first level). A mark's levels are those of the
+// exchanges that had landed when its condition first held (a follow-up among them when the mark
+// shows what it read, the names of a listing); the result's take in the action's own exchanges as
+// well, which it waits for. The follow-ups are counted apart, with their own levels and the moment
+// the last of them landed.
 class ActionClock final : public QObject, public ExchangeFlight::Observer
 {
 public:
@@ -76,6 +85,14 @@ public:
     // Exchanges the action started, and of them the follow-ups.
     int exchanges() const { return m_exchanges; }
     int followUps() const { return m_followUps; }
+    // The levels of the exchanges the mark waited for: how many replies, one after another, came
+    // before it. Zero for a mark that waited for none, or has not come.
+    int markLevels(std::size_t mark) const;
+    int resultLevels() const { return markLevels(m_marks.size() - 1); }
+    // The levels of the follow-ups, counted from the input as the action's own are, and the
+    // milliseconds from the input to the last follow-up landed; negative when none landed.
+    int followUpLevels() const { return m_followUpLevels; }
+    double followUpMs() const;
     // Whether a waiting dialog showed during the action.
     bool dialogShown() const { return m_dialogSeen; }
 
@@ -93,9 +110,13 @@ private:
     {
         bool set = false;
         Clock::time_point at;
+        // The levels the action's landed exchanges had reached by then.
+        int levels = 0;
     };
 
     bool isResult(std::size_t mark) const { return mark + 1 == m_marks.size(); }
+    // The mark's condition, the levels landed noted the first time it holds.
+    bool holds(std::size_t mark);
     // The action has no exchange of its own in flight and shows no waiting dialog.
     bool actionOver() const;
     bool painting(std::size_t mark, QObject* receiver) const;
@@ -106,6 +127,8 @@ private:
 
     std::vector<Mark> m_marks;
     std::vector<Stamp> m_stamps;
+    // The levels landed when each mark's condition first held; -1 before.
+    std::vector<int> m_heldLevels;
     // Whether the result's widget was painted while its condition held, since the last waiting
     // dialog showed.
     bool m_resultPainted = false;
@@ -120,6 +143,16 @@ private:
     double m_cpuStartMs = 0;
     double m_cpuMs = 0;
     std::set<const ExchangeFlight*> m_open;
+    // The level of each exchange of the action in flight, and the landings under way, innermost
+    // last: a landing runs the continuation that may start the next level.
+    std::map<const ExchangeFlight*, int> m_levelOf;
+    std::vector<const ExchangeFlight*> m_landing;
+    // The deepest level landed so far, of the action's own exchanges and of any, follow-ups
+    // included.
+    int m_landedLevels = 0;
+    int m_anyLandedLevels = 0;
+    int m_followUpLevels = 0;
+    Stamp m_followUpLanded;
     int m_exchanges = 0;
     int m_followUps = 0;
     bool m_dialogSeen = false;

@@ -6,9 +6,10 @@
 // run-once), and once straight to the loopback server. Counters of each action:
 //   time         input to the result painted, through the proxy, in milliseconds
 //   loopback_ms  the same, straight to the server
-//   exchanges    the exchanges the action started (follow-ups included)
-//   levels       waves of requests, each waiting on a reply of the wave before, as the proxy saw
-//                the connections come
+//   exchanges    the exchanges the action started that its result waited for
+//   levels       the depth of those exchanges, a whole number: one that the landing of another's
+//                reply started stands a level below it (ActionClock), so a read that nothing
+//                waited for adds none; the deepest of the runs
 //   bound_ms     what the protocol needs: two round trips (handshake, request) for each level
 //   before_ms    input to the first request leaving the client
 //   after_ms     the last reply's bytes arriving to the result painted
@@ -19,6 +20,10 @@
 //   cold_ms      the first run, on loopback: the session's first window of its kind
 //   cold_after_ms  in that run, the last reply's landing on the GUI thread to the result
 //                painted: the client's own time for the first window of its kind
+//   followups    the reads that follow the result and show nothing it waited for (what another
+//                session changed in a record just saved, the logon's dictionary), apart from the
+//                bound; followup_levels their depth from the input, followup_ms the input to the
+//                last of them landed
 // and, where an action has several marks, the milliseconds to each (rows_ms, names_ms) and the
 // levels before each (rows_levels, names_levels). The goals:
 // before_ms <= 30 and after_ms <= 50 on an idle machine, ratio <= 1.2, of_bound <= 1.3 at 100 ms.
@@ -35,11 +40,15 @@
 //   Screen_NewMessageOk        OK clicked in the New Message dialog: the editor painted
 //   Screen_PickerShown         To... clicked in a new message's editor: the user picker painted
 //                              with its groups listed
-//   Screen_LogOn               OK clicked in the logon dialog: the console painted logged on, the
-//                              words of the user's dictionary read
-//   Screen_LogOff              Yes clicked in the console's log-off question: the session ended
-//                              and the program's exit asked for (the process's exit itself the
-//                              benchmark cannot wait for)
+//   Screen_LogOn               OK clicked in the logon dialog: the console painted logged on, its
+//                              caption naming the user; the words of the user's dictionary, read
+//                              after it, are its follow-up
+//   Screen_LogOff              Yes in the console's log-off question, with both browsers open,
+//                              clicked (by_key:0) or typed as Alt+Y (by_key:1): the session ended,
+//                              every other window closed and the program's exit asked for (the
+//                              process's exit itself the benchmark cannot wait for). Its before_ms
+//                              is the answer to the terminate request leaving, its after_ms the
+//                              server's answer to the program's end asked for
 //
 //   Screen_EndOfProgram        the windows, console and bus destroyed, as the program's end does
 //                              after a logoff
@@ -160,22 +169,6 @@ bool untilSettled()
     return runUntil([] { return ExchangeFlight::inFlight() == 0 && !QApplication::activeModalWidget(); });
 }
 
-// Connections accepted within a round trip of the first of their wave went together; one accepted
-// later waited for a reply of the wave before.
-int levelsOf(
-    const std::vector<DelayingProxy::Clock::time_point>& accepted, std::chrono::milliseconds roundTrip)
-{
-    int levels = 0;
-    DelayingProxy::Clock::time_point waveStart;
-    for (const auto& at : accepted) {
-        if (levels == 0 || at - waveStart >= roundTrip) {
-            ++levels;
-            waveStart = at;
-        }
-    }
-    return levels;
-}
-
 // One action: prepare() sets the windows back, untimed and straight to the server; input(clock)
 // starts the clock and gives the real event (where the input is a press in a dialog, the dialog's
 // answer starts it); marks() the moments the user waits for, the result last; finish() undoes what
@@ -200,6 +193,9 @@ struct RunFigures
     int levels = 0;
     std::vector<double> marksMs;
     std::vector<int> marksLevels;
+    int followUps = 0;
+    int followUpLevels = 0;
+    double followUpMs = -1;
 };
 
 // What the client showed and had in flight when an action missed its bound: where to look.
@@ -259,26 +255,22 @@ RunFigures runOnce(LoggedOnBus& bus, const ScreenAction& action, DelayingProxy* 
     figures.ok = true;
     figures.paintedMs = clock.resultMs();
     figures.cpuMs = clock.cpuMs();
-    figures.exchanges = clock.exchanges();
-    for (std::size_t mark = 0; mark < marks.size(); ++mark)
+    figures.exchanges = clock.exchanges() - clock.followUps();
+    // The levels come from the exchanges themselves (which landing started which), not from the
+    // connections the proxy saw: a follow-up or a read that nothing waited for adds none.
+    figures.levels = clock.resultLevels();
+    for (std::size_t mark = 0; mark < marks.size(); ++mark) {
         figures.marksMs.push_back(clock.markMs(mark));
+        figures.marksLevels.push_back(clock.markLevels(mark));
+    }
+    figures.followUps = clock.followUps();
+    figures.followUpLevels = clock.followUpLevels();
+    figures.followUpMs = clock.followUpMs();
     if (proxy) {
         const DelayingProxy::Traffic traffic = proxy->traffic();
         const Clock::time_point result = clock.stampedAt(marks.size() - 1);
         if (!traffic.accepted.empty())
             figures.beforeMs = msBetween(clock.startedAt(), traffic.accepted.front());
-        // The levels of the connections that came by a moment.
-        const auto levelsBy = [&](Clock::time_point until) {
-            std::vector<DelayingProxy::Clock::time_point> leading;
-            for (const auto& at : traffic.accepted) {
-                if (at <= until)
-                    leading.push_back(at);
-            }
-            return levelsOf(leading, 2 * proxy->oneWay());
-        };
-        figures.levels = levelsBy(result);
-        for (std::size_t each = 0; each < marks.size(); ++each)
-            figures.marksLevels.push_back(levelsBy(clock.stampedAt(each)));
         Clock::time_point lastReply;
         bool replied = false;
         for (const auto& at : traffic.delivered) {
@@ -317,9 +309,13 @@ void timeOnScreen(benchmark::State& state, LoggedOnBus& bus, const ScreenAction&
     double afterMs = 0;
     double cpuMs = 0;
     double exchanges = 0;
-    double levels = 0;
+    int levels = 0;
     std::vector<double> marksMs(markNames.size());
-    std::vector<double> marksLevels(markNames.size());
+    std::vector<int> marksLevels(markNames.size());
+    double followUps = 0;
+    int followUpLevels = 0;
+    double followUpMs = 0;
+    int followUpRuns = 0;
     for (auto _ : state) {
         const RunFigures distant = runOnce(bus, action, &proxy);
         const RunFigures loopback = runOnce(bus, action, nullptr);
@@ -334,17 +330,24 @@ void timeOnScreen(benchmark::State& state, LoggedOnBus& bus, const ScreenAction&
         afterMs += distant.afterMs;
         cpuMs += distant.cpuMs;
         exchanges += distant.exchanges;
-        levels += distant.levels;
+        // Levels are whole: the deepest any run waited for, which the bound of every run holds.
+        levels = std::max(levels, distant.levels);
         for (std::size_t mark = 0; mark < marksMs.size() && mark < distant.marksMs.size(); ++mark)
             marksMs[mark] += distant.marksMs[mark];
         for (std::size_t mark = 0; mark < marksLevels.size() && mark < distant.marksLevels.size(); ++mark)
-            marksLevels[mark] += distant.marksLevels[mark];
+            marksLevels[mark] = std::max(marksLevels[mark], distant.marksLevels[mark]);
+        followUps += distant.followUps;
+        followUpLevels = std::max(followUpLevels, distant.followUpLevels);
+        if (distant.followUpMs >= 0) {
+            followUpMs += distant.followUpMs;
+            ++followUpRuns;
+        }
     }
     const double runs = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    const double boundMs = levels / runs * 2 * static_cast<double>(roundTrip.count());
+    const double boundMs = levels * 2 * static_cast<double>(roundTrip.count());
     state.counters["loopback_ms"] = loopbackMs / runs;
     state.counters["exchanges"] = exchanges / runs;
-    state.counters["levels"] = levels / runs;
+    state.counters["levels"] = levels;
     state.counters["bound_ms"] = boundMs;
     state.counters["before_ms"] = beforeMs / runs;
     state.counters["after_ms"] = afterMs / runs;
@@ -358,7 +361,13 @@ void timeOnScreen(benchmark::State& state, LoggedOnBus& bus, const ScreenAction&
         const std::string name = markNames[mark];
         const std::size_t unit = name.rfind("_ms");
         if (unit != std::string::npos)
-            state.counters[name.substr(0, unit) + "_levels"] = marksLevels[mark] / runs;
+            state.counters[name.substr(0, unit) + "_levels"] = marksLevels[mark];
+    }
+    // What follows the result apart from it: nothing of the bound or the ratio.
+    state.counters["followups"] = followUps / runs;
+    if (followUpRuns > 0) {
+        state.counters["followup_levels"] = followUpLevels;
+        state.counters["followup_ms"] = followUpMs / followUpRuns;
     }
     if (boundMs > 0) {
         state.counters["ratio"] = (distantMs - loopbackMs) / runs / boundMs;
@@ -772,8 +781,20 @@ void Screen_LogOn(benchmark::State& state)
 }
 BENCHMARK(Screen_LogOn)->Apply(onScreen);
 
+// Whether a window of the client's other than the console shows.
+bool otherWindowShown(const QWidget* console)
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != console && window->isVisible() && window->inherits("AbstractMainWindow"))
+            return true;
+    }
+    return false;
+}
+
+// The log-off question answered over both browsers, by a click on Yes (0) or by Alt+Y (1).
 void Screen_LogOff(benchmark::State& state)
 {
+    const bool byKey = state.range(1) != 0;
     LoggedOnBus bus;
     if (!bus.loggedOn) {
         state.SkipWithError("no session");
@@ -789,33 +810,49 @@ void Screen_LogOff(benchmark::State& state)
                      MessageDispatcher::getServerPort(), QStringLiteral("America/New_York"));
                  runUntil([&] { return bus.console->getMode() == bus.console->getLoggedOnMode(); });
              }
+             if (!shownWindow<DocumentBrowserView>())
+                 bus.open<DocumentBrowserView>(-26);
+             if (!shownWindow<MessageBrowserView>())
+                 bus.open<MessageBrowserView>(-29);
              session = MessageDispatcher::getSessionId();
          },
             [&](ActionClock& clock) {
                 driver.next().run(
-                    [&clock](QWidget* box) {
+                    [&clock, byKey](QWidget* box) {
                         // The user answers the question once it shows.
                         screeninput::whenShown(box);
                         clock.start();
-                        screeninput::click(screeninput::button(box, QDialogButtonBox::Yes));
+                        if (byKey)
+                            screeninput::key(box, Qt::Key_Y, Qt::AltModifier);
+                        else
+                            screeninput::click(screeninput::button(box, QDialogButtonBox::Yes));
                     },
-                    QStringLiteral("the user's press of Yes"));
+                    byKey ? QStringLiteral("the user's Alt+Y") : QStringLiteral("the user's press of Yes"));
                 bus.console->findChild<QAction*>(QStringLiteral("LogOff"))->trigger();
             },
             [&] {
-                // What the user sees is the program gone, which no paint shows: the session ended
-                // and the program's exit asked for.
+                // What the user sees is the program gone, which no paint shows: the session
+                // ended, every other window closed and the program's exit asked for.
                 return std::vector<ActionClock::Mark> {{"logged off", {},
                     [&] {
                         return bus.console->getMode() != bus.console->getLoggedOnMode()
-                            && MessageDispatcher::getSessionId() != session;
+                            && MessageDispatcher::getSessionId() != session && !otherWindowShown(bus.console);
                     },
                     false}};
             },
             takeQuit});
     answeredAsExpected(state, driver);
 }
-BENCHMARK(Screen_LogOff)->Apply(onScreen);
+BENCHMARK(Screen_LogOff)->Apply([](benchmark::internal::Benchmark* family) {
+    benchrun::iterations(family, 10)->UseManualTime()->Unit(benchmark::kMillisecond);
+    family->ArgNames({"round_trip", "by_key"});
+    family->Args({100, 0});
+    family->Args({100, 1});
+    if (!benchrun::once()) {
+        family->Args({600, 0});
+        family->Args({600, 1});
+    }
+});
 
 // What the program does once its event loop returned after a logoff: the windows, the console
 // and the bus destroyed, which is what the program's end waits for before the process goes (the

@@ -300,6 +300,11 @@ QString AbstractMainWindow::unsavedChanges() const
     return QString();
 }
 
+bool AbstractMainWindow::closeAsksFirst() const
+{
+    return !unsavedChanges().isEmpty() || closeUnderWay() || closesOnceAnswered() || ModalRun::runsOf(this);
+}
+
 bool AbstractMainWindow::leaveEndedSession()
 {
     if (sessionEnded())

@@ -130,6 +130,10 @@ public:
     // What the window holds that the user changed and has not saved, named for him (a document's
     // name, a message's subject); empty when nothing is unsaved.
     virtual QString unsavedChanges() const;
+    // Whether a close now would ask the user first or wait for something of the window's own:
+    // unsaved changes, a close under way or held for a save, dialogs of its own open. A logoff
+    // closes these windows while the session can still save, and the others once it has ended.
+    virtual bool closeAsksFirst() const;
     // The session the window was opened in has ended. From now on the window sends nothing and
     // takes no reply, and nothing it holds can be saved any more. With unsaved changes it stays
     // open, cut off from the server (keepWithoutSession), so that the user can still read, copy,

@@ -15,11 +15,14 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QList>
 #include <QMenu>
 #include <QMessageBox>
 #include <QObject>
 #include <QPoint>
+#include <QShortcutEvent>
 #include <QWidget>
 
 #include <algorithm>
@@ -55,6 +58,64 @@ protected:
 
 private:
     std::vector<QPointer<QObject>> m_held;
+};
+
+// Presses the dialog's button whose mnemonic the user typed at once, as a click does, rather than
+// with the toolkit's animated press, which holds the answer back a tenth of a second: Alt and the
+// letter on any button, and the letter alone in a message box. Ambiguous mnemonics are left to
+// the toolkit, which moves the focus between their buttons.
+class MnemonicPress : public QObject
+{
+public:
+    explicit MnemonicPress(QDialog& dialog)
+        : m_box(qobject_cast<QMessageBox*>(&dialog))
+    {
+        for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+            button->installEventFilter(this);
+        if (m_box)
+            m_box->installEventFilter(this);
+    }
+    MnemonicPress(const MnemonicPress&) = delete;
+    MnemonicPress& operator=(const MnemonicPress&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Shortcut) {
+            auto* button = qobject_cast<QAbstractButton*>(watched);
+            if (!button || static_cast<QShortcutEvent*>(event)->isAmbiguous() || !pressable(button))
+                return false;
+            press(button);
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress && watched == m_box) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))
+                return false;
+            for (QAbstractButton* button : m_box->buttons()) {
+                const QKeySequence shortcut = button->shortcut();
+                if (!shortcut.isEmpty() && shortcut[0].key() == key->key() && pressable(button)) {
+                    press(button);
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+private:
+    static bool pressable(const QAbstractButton* button)
+    {
+        return button->isEnabled() && button->isVisible();
+    }
+    static void press(QAbstractButton* button)
+    {
+        if (button->focusPolicy() != Qt::NoFocus)
+            button->setFocus(Qt::ShortcutFocusReason);
+        button->click();
+    }
+
+    QMessageBox* m_box;
 };
 
 // The runs on the stack, outermost first, and the hold that lives as long as any of them.
@@ -216,6 +277,7 @@ int exec(QDialog& dialog)
         return QDialog::Rejected;
     // What the dialog sends is answered while it runs, also when it was opened by a continuation.
     const ExchangeFlight::ModalLoopScope ownActions;
+    const MnemonicPress mnemonics(dialog);
     const int result = dialog.exec();
     return run.windowClosing() ? int(QDialog::Rejected) : result;
 }

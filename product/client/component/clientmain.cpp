@@ -20,10 +20,12 @@
 #include "securitydescriptor3.pb.h"
 #include "user3.pb.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QMetaType>
 #include <QTranslator>
+#include <QWidget>
 #include <QtGlobal>
 
 #include <ace/Log_Msg.h>
@@ -184,6 +186,10 @@ int clientMain(int& argc, char** argv)
         status = 1;
     }
 
+    // The program is over for the user once its loop has returned: its windows leave the screen
+    // now rather than as the teardown below reaches them.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        window->hide();
     // The component goes first, while everything it stops still exists: its destructor sends the
     // request that stops the clock.
     delete component;

@@ -61,12 +61,16 @@ std::string grantedReplyFlags()
     return reply.SerializeAsString();
 }
 
-// A window that may refuse to close, and notes when it was asked.
+// A window that may refuse to close, and notes when it was asked. One that refuses has something
+// to ask first, as a window with unsaved changes does; so has one marked asksFirst.
 class OtherWindow : public AbstractMainWindow
 {
 public:
     bool refuse = false;
+    bool asksFirst = false;
     std::function<void()> onClose;
+
+    bool closeAsksFirst() const override { return refuse || asksFirst; }
 
 protected:
     void closeEvent(QCloseEvent* event) override
@@ -746,6 +750,7 @@ TEST_F(Logoff, CloseDuringTheQuestionIsRefusedAndTheLogoffGoesOn)
 TEST_F(Logoff, ClosesTheOtherWindowsFirstWhileTheSessionIsAlive)
 {
     OtherWindow* editor = new OtherWindow;
+    editor->asksFirst = true;
     editor->setAttribute(Qt::WA_DeleteOnClose);
     editor->show();
     std::size_t requestsWhenAsked = 99;

@@ -290,3 +290,58 @@ TEST(ModalRun, NoDeletionHappensWhileAnyRunLasts)
 }
 
 } // namespace
+
+// A question answered by its key is answered by the key event itself, as a click is: the toolkit's
+// animated press would leave the box up until a timer fired a tenth of a second later. Each key
+// the user may type: Alt and the mnemonic, the letter alone in a message box, for each button;
+// an Alt with a letter no button has answers nothing.
+TEST(ModalRun, AMnemonicAnswersTheQuestionWithinItsKeyEvent)
+{
+    struct Case
+    {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        // The button it answers; NoButton when it answers none (the box is then escaped).
+        QMessageBox::StandardButton answer;
+    };
+    const Case cases[] = {
+        {"Alt+Y", Qt::Key_Y, Qt::AltModifier, QMessageBox::Yes},
+        {"Alt+N", Qt::Key_N, Qt::AltModifier, QMessageBox::No},
+        {"Y alone", Qt::Key_Y, Qt::NoModifier, QMessageBox::Yes},
+        {"N alone", Qt::Key_N, Qt::NoModifier, QMessageBox::No},
+        {"Alt+Q", Qt::Key_Q, Qt::AltModifier, QMessageBox::NoButton},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<Window> window = new Window;
+        ModalDriver driver;
+        bool answeredInTheEvent = false;
+        driver.next().run(
+            [&](QWidget* dialog) {
+                auto* box = qobject_cast<QMessageBox*>(dialog);
+                ASSERT_NE(box, nullptr);
+                QTest::keyClick(box, c.key, c.modifiers);
+                // Nothing of the event loop ran since the key: a press held back for a timer
+                // has not clicked yet.
+                answeredInTheEvent = box->clickedButton() != nullptr;
+                if (!answeredInTheEvent)
+                    box->reject();
+            },
+            QStringLiteral("the key typed"));
+        int result = QMessageBox::NoButton;
+        {
+            QMessageBox box(QMessageBox::Question, QStringLiteral("Log off"), QStringLiteral("Leave?"),
+                QMessageBox::Yes | QMessageBox::No, window);
+            box.setDefaultButton(QMessageBox::No);
+            result = modal::exec(box);
+        }
+        EXPECT_TRUE(driver.verify());
+        EXPECT_EQ(answeredInTheEvent, c.answer != QMessageBox::NoButton);
+        if (c.answer != QMessageBox::NoButton) {
+            EXPECT_EQ(result, c.answer);
+        }
+        window->close();
+        EXPECT_TRUE(gone(window));
+    }
+}

@@ -485,7 +485,7 @@ void ConsoleView::logOnOnceWindowsClosed()
     logOn();
 }
 
-ConsoleView::WindowsClosed ConsoleView::closeOtherWindows(bool sessionEnded)
+ConsoleView::WindowsClosed ConsoleView::closeOtherWindows(bool sessionEnded, WhichWindows which)
 {
     // A window that is not shown yet is one being built (its manager shows it once it has read
     // what it lists): when the session ended meanwhile, it is closed before it shows.
@@ -501,6 +501,9 @@ ConsoleView::WindowsClosed ConsoleView::closeOtherWindows(bool sessionEnded)
     bool waiting = false;
     for (const QPointer<AbstractMainWindow>& window : windows) {
         if (!window || !concerned(window))
+            continue;
+        // One with nothing to ask closes later, as it is: nothing of it waits for the session.
+        if (which == WhichWindows::Asking && !window->closeAsksFirst())
             continue;
         // It stays open with its unsaved changes.
         if (sessionEnded && window->leaveEndedSession())
@@ -568,8 +571,9 @@ bool ConsoleView::queryClose(CloseReason reason)
 
 bool ConsoleView::endSession()
 {
-    // Editors with unsaved changes ask now, while the session can still save them.
-    switch (closeOtherWindows()) {
+    // Windows with something to ask (unsaved changes, a save they go after) ask now, while the
+    // session can still save what they hold.
+    switch (closeOtherWindows(false, WhichWindows::Asking)) {
     case WindowsClosed::Refused:
         m_loggingOff = false;
         return false;
@@ -583,12 +587,15 @@ bool ConsoleView::endSession()
     }
     m_closeWaited.clear();
 
-    setWindowCaption(tr("ConsoleViewWindowTitle"), QString(), QString());
-    setMode(m_loggedOffMode);
-    // The windows are closed and want no reply: what they still asked for is given up, and
-    // nothing they might still ask goes, so that the words and the terminate request reach the
-    // server at once, and last, before the session is forgotten.
+    // What the windows still asked for is given up, and nothing they might still ask goes, so
+    // that the words and the terminate request reach the server at once, and last, before the
+    // session is forgotten. They go before anything is closed or drawn: the user waits for them.
     ExchangeFlight::closeSession();
+    // The windows left have nothing to ask: they close, and the console shows that the session
+    // ends, while the requests below are on their way. In a turn of their own, an action apart
+    // from the session's last requests: whatever they send as they close never leaves.
+    m_windowsLeftAfterLogoff = true;
+    QTimer::singleShot(0, this, [this] { closeWindowsLeftAfterLogoff(); });
     // A server that does not answer takes one Cancel: the session then ends here alone.
     uploadDictionary([this](bool reached) {
         if (!reached) {
@@ -602,8 +609,24 @@ bool ConsoleView::endSession()
     return true;
 }
 
+void ConsoleView::closeWindowsLeftAfterLogoff()
+{
+    if (!std::exchange(m_windowsLeftAfterLogoff, false))
+        return;
+    // None of them asks: one that would keep itself open stays until the program's end.
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        const QPointer<AbstractMainWindow> window = qobject_cast<AbstractMainWindow*>(widget);
+        if (window && window != this && window->isVisible())
+            window->close();
+    }
+    setWindowCaption(tr("ConsoleViewWindowTitle"), QString(), QString());
+    setMode(m_loggedOffMode);
+}
+
 void ConsoleView::finishLogoff()
 {
+    // An answer faster than the event loop's turn finds the windows still open.
+    closeWindowsLeftAfterLogoff();
     clearSession();
     saveGeometrySettings();
     m_loggingOff = false;

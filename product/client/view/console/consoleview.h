@@ -116,13 +116,22 @@ private:
         Refused,
         Waiting,
     };
+    // Which windows a close takes: all, or those whose close asks first (closeAsksFirst).
+    enum class WhichWindows {
+        All,
+        Asking,
+    };
     // At the end of a session the windows are left as it ended (leaveEndedSession): those that
     // stay open are passed over, and a window still being built is closed before it shows.
-    WindowsClosed closeOtherWindows(bool sessionEnded = false);
-    // The logoff after its question: closes the other windows, then ends the session and quits;
-    // when windows wait for their dialogs, it comes back once they have closed. False when a
-    // window was kept open or the logoff goes on later.
+    WindowsClosed closeOtherWindows(bool sessionEnded = false, WhichWindows which = WhichWindows::All);
+    // The logoff after its question: closes the windows that ask first, then sends the session's
+    // last requests and closes the others while they are on their way; it quits once the server
+    // answered. When windows wait for their dialogs, it comes back once they have closed. False
+    // when a window was kept open or the logoff goes on later.
     bool endSession();
+    // Once the logoff's last requests are on their way: the other windows close and the console
+    // enters its logged-off mode. Once per logoff.
+    void closeWindowsLeftAfterLogoff();
     void saveGeometrySettings();
     // Tells the user, over the console, that the named document was restored (failure empty), or
     // why not; a name another document of its folder has (nameTaken) is said in place of the
@@ -144,6 +153,8 @@ private:
     bool m_loggedOff = false;
     // The logoff was asked for by closing the console, which closes once it ended.
     bool m_closeWhenLoggedOff = false;
+    // The logoff's requests are on their way and the windows with nothing to ask still open.
+    bool m_windowsLeftAfterLogoff = false;
     // The logon dialog, from logOn() until a logon is granted or the dialog is cancelled.
     std::unique_ptr<LogonDialog> m_logonDialog;
     // Counts the sessions granted, so that what an earlier session asked for is not applied to a

@@ -724,6 +724,11 @@ QString MessageBrowserView::unsavedChanges() const
     return QStringList(subjects).join(QStringLiteral("; "));
 }
 
+bool MessageBrowserView::closeAsksFirst() const
+{
+    return m_mainPane->isMessageModified() || AbstractBrowserView::closeAsksFirst();
+}
+
 void MessageBrowserView::keepWithoutSession()
 {
     // Listing, opening and changing all reach the server: the panes and every action but those

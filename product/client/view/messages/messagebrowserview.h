@@ -104,6 +104,8 @@ public slots:
 public:
     // The subjects of the user's messages whose permission boxes he changed and did not save.
     QString unsavedChanges() const override;
+    // A changed message of an empty subject asks too.
+    bool closeAsksFirst() const override;
 
 protected:
     void timerEvent(QTimerEvent* event) override;

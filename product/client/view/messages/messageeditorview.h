@@ -122,6 +122,8 @@ public slots:
     // A close waits for what the window does before it goes: a Send, or the Save chosen at its
     // question, on its way, and the check of the attachments' keys.
     bool closesOnceAnswered() const override;
+    // A close checks the attachments' keys before it goes: that reads, and may ask.
+    bool closeAsksFirst() const override;
 
 protected:
     bool queryClose(CloseReason reason) override;

@@ -302,6 +302,13 @@ void MessageEditorView::discardFailed()
         m_editor->document()->setModified(true);
 }
 
+bool MessageEditorView::closeAsksFirst() const
+{
+    const bool checksKeys = !recordDeleted() && !m_keysCheckedForClose && mayStayOpen()
+        && !availableAttachments().empty();
+    return checksKeys || AbstractMainWindow::closeAsksFirst();
+}
+
 bool MessageEditorView::queryClose(CloseReason)
 {
     const bool deleted = recordDeleted();

@@ -6,6 +6,7 @@
 
 #include "network/exchangeflight.h"
 
+#include "support/flightwatch.h"
 #include "support/modaldriver.h"
 
 #include "message3.pb.h"
@@ -38,42 +39,21 @@ qelt::data::Message message(int id, int authorId, int folderId, const std::strin
 
 // Every exchange of the GUI thread that starts while it lives, with the action it belongs to; the
 // waiting dialog (the observer it replaces) hears them all the same.
-class FlightsSeen : public ExchangeFlight::Observer
+class FlightsSeen : public talvessa::test::FlightWatch
 {
 public:
-    FlightsSeen()
-        : m_previous(ExchangeFlight::setObserver(this))
-    { }
-    ~FlightsSeen() { ExchangeFlight::setObserver(m_previous); }
-    FlightsSeen(const FlightsSeen&) = delete;
-    FlightsSeen& operator=(const FlightsSeen&) = delete;
-
     void flightStarted(const ExchangeFlight& flight) override
     {
         started.emplace_back(flight.majorOpcode(), flight.action());
         if (flight.followUp())
             followUpActions.insert(flight.action());
-        if (m_previous)
-            m_previous->flightStarted(flight);
-    }
-    void flightLanding(const ExchangeFlight& flight) override
-    {
-        if (m_previous)
-            m_previous->flightLanding(flight);
-    }
-    void flightLanded(const ExchangeFlight& flight) override
-    {
-        if (m_previous)
-            m_previous->flightLanded(flight);
+        FlightWatch::flightStarted(flight);
     }
 
     // (opcode, action) of each exchange, in the order they started.
     std::vector<std::pair<int, int>> started;
     // The actions of follow-ups among them: nobody waits for them.
     std::set<int> followUpActions;
-
-private:
-    ExchangeFlight::Observer* m_previous;
 };
 
 // The client's real bus over a loopback test server that answers the message operations from its

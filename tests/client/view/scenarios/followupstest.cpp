@@ -17,6 +17,7 @@
 
 #include "network/exchangeflight.h"
 
+#include "support/flightwatch.h"
 #include "support/records/messages.h"
 #include "support/server/testserver.h"
 
@@ -46,23 +47,15 @@ using namespace std::chrono_literals;
 // Every exchange of the GUI thread while it lives, whether it was a follow-up, and what the
 // user saw as each follow-up landed while nothing of his own was in flight: a waiting dialog or a
 // busy cursor then stood for the follow-up alone.
-class FollowUpWatch : public ExchangeFlight::Observer
+class FollowUpWatch : public FlightWatch
 {
 public:
-    FollowUpWatch()
-        : m_previous(ExchangeFlight::setObserver(this))
-    { }
-    ~FollowUpWatch() { ExchangeFlight::setObserver(m_previous); }
-    FollowUpWatch(const FollowUpWatch&) = delete;
-    FollowUpWatch& operator=(const FollowUpWatch&) = delete;
-
     void flightStarted(const ExchangeFlight& flight) override
     {
         (flight.followUp() ? followUps : own).insert(flight.majorOpcode());
         if (!flight.followUp())
             ++m_ownInFlight;
-        if (m_previous)
-            m_previous->flightStarted(flight);
+        FlightWatch::flightStarted(flight);
     }
     void flightLanding(const ExchangeFlight& flight) override
     {
@@ -74,23 +67,7 @@ public:
         }
         if (!flight.followUp())
             --m_ownInFlight;
-        if (m_previous)
-            m_previous->flightLanding(flight);
-    }
-    void flightLanded(const ExchangeFlight& flight) override
-    {
-        if (m_previous)
-            m_previous->flightLanded(flight);
-    }
-    void modalLoopStarted(int action) override
-    {
-        if (m_previous)
-            m_previous->modalLoopStarted(action);
-    }
-    void modalLoopEnded(int action) override
-    {
-        if (m_previous)
-            m_previous->modalLoopEnded(action);
+        FlightWatch::flightLanding(flight);
     }
 
     std::set<int> own; // opcodes of the user's action
@@ -107,7 +84,6 @@ private:
         return false;
     }
 
-    ExchangeFlight::Observer* m_previous;
     int m_ownInFlight = 0;
 };
 

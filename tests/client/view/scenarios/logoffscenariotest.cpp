@@ -2,25 +2,40 @@
 // system during the wait): the waiting exchange is given up, the terminate request reaches the
 // server under the session before the client forgets it, and the window that was waiting, closed
 // by the logoff, asks for nothing more.
+//
+// The terminate request leaves as the user answers, whatever windows are open: those with nothing
+// to ask close after it has left, while a window with unsaved text asks first, and nothing reaches
+// the server after it.
 
 #include "scenariofixture.h"
 
 #include "client/view/documents/documentbrowserview.h"
+#include "client/view/documents/documenteditorview.h"
+#include "client/view/messages/messagebrowserview.h"
+
+#include "gui/window/abstractmainwindow.h"
+#include "network/exchangeflight.h"
 
 #include "network/messagedispatcher.h"
 #include "security/cryptographer.h"
 
+#include "support/flightwatch.h"
 #include "support/modaldriver.h"
 
 #include "opcode.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
+#include <ostream>
+#include <string>
 #include <vector>
 
 namespace talvessa::test {
@@ -31,6 +46,49 @@ namespace op = common::opcode;
 
 // The field of the reply header that names the operation.
 constexpr std::size_t MajorOpcodeField = 5;
+
+// What happened during a logoff, in order: the terminate request handed to the transport
+// ("terminate sent"), a window other than the console hidden ("closed " and its class), and
+// what the test notes itself (a question asked).
+class LogoffOrder : public QObject, public FlightWatch
+{
+public:
+    explicit LogoffOrder(const QWidget* console)
+        : m_console(console)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~LogoffOrder() override { qApp->removeEventFilter(this); }
+    LogoffOrder(const LogoffOrder&) = delete;
+    LogoffOrder& operator=(const LogoffOrder&) = delete;
+
+    void flightStarted(const ExchangeFlight& flight) override
+    {
+        if (flight.majorOpcode() == op::TerminateSession)
+            events.emplace_back("terminate sent");
+        FlightWatch::flightStarted(flight);
+    }
+
+    // Where the event stands; the size of the list when it never came.
+    std::size_t at(const std::string& event) const
+    {
+        return std::size_t(std::find(events.begin(), events.end(), event) - events.begin());
+    }
+
+    std::vector<std::string> events;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* window = qobject_cast<AbstractMainWindow*>(watched);
+        if (event->type() == QEvent::Hide && window && window != m_console)
+            events.push_back(std::string("closed ") + window->metaObject()->className());
+        return false;
+    }
+
+private:
+    const QWidget* m_console;
+};
 
 } // namespace
 
@@ -94,5 +152,77 @@ TEST_F(ScenarioFixture, LogoffInsideAWaitSendsTheTerminateRequestFirstAndNothing
     EXPECT_TRUE(Cryptographer::instance()->isClear());
     EXPECT_TRUE(browser.isNull() || !browser->isVisible());
 }
+
+// A logoff over open windows.
+struct LogoffCase
+{
+    const char* name;
+    // Yes typed by its mnemonic rather than clicked.
+    bool byKey;
+    // A document editor holding unsaved text beside the browsers: it asks, and is answered with
+    // Discard, before the terminate request.
+    bool unsavedEditor;
+};
+
+void PrintTo(const LogoffCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class LogoffOverWindows : public ScenarioFixture, public ::testing::WithParamInterface<LogoffCase>
+{ };
+
+TEST_P(LogoffOverWindows, TheTerminateRequestLeavesBeforeTheWindowsWithNothingToAskClose)
+{
+    const LogoffCase& c = GetParam();
+    ASSERT_EQ(request<DocumentBrowserView>(-26, 1, std::string()).size(), 1);
+    ASSERT_EQ(request<MessageBrowserView>(-29, 1, std::string()).size(), 1);
+    if (c.unsavedEditor) {
+        ASSERT_NE(openDocument("Plan", "<p>Goals</p>", true), nullptr);
+    }
+    m_server.clearRequests();
+
+    LogoffOrder order(console());
+    ModalDriver driver;
+    if (c.byKey) {
+        driver.next().run(
+            [](QWidget* box) { QTest::keyClick(box, Qt::Key_Y, Qt::AltModifier); }, QStringLiteral("Alt+Y"));
+    } else {
+        driver.next().press(QDialogButtonBox::Yes);
+    }
+    if (c.unsavedEditor) {
+        driver.next()
+            .run([&order](QWidget*) { order.events.emplace_back("editor asked"); })
+            .press(QDialogButtonBox::Discard);
+    }
+    EXPECT_EQ(runUntilExit([this] { console()->logOff(); }), 0);
+
+    EXPECT_TRUE(driver.verify());
+    EXPECT_FALSE(loggedOn());
+    const std::size_t terminate = order.at("terminate sent");
+    ASSERT_LT(terminate, order.events.size());
+    // The browsers, with nothing to ask, closed after the request had left.
+    for (const char* browser : {"closed DocumentBrowserView", "closed MessageBrowserView"}) {
+        SCOPED_TRACE(browser);
+        EXPECT_LT(order.at(browser), order.events.size());
+        EXPECT_GT(order.at(browser), terminate);
+    }
+    if (c.unsavedEditor) {
+        EXPECT_LT(order.at("editor asked"), order.at("closed DocumentEditorView"));
+        EXPECT_LT(order.at("closed DocumentEditorView"), terminate);
+    }
+    // Nothing reached the server after the terminate request.
+    const std::vector<ServerRequest> received = m_server.requests();
+    ASSERT_FALSE(received.empty());
+    EXPECT_EQ(received.back().majorOpcode, op::TerminateSession);
+    EXPECT_EQ(std::count_if(received.begin(), received.end(),
+                  [](const ServerRequest& one) { return one.majorOpcode == op::TerminateSession; }),
+        1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Logoff, LogoffOverWindows,
+    ::testing::Values(LogoffCase {"BrowsersYesClicked", false, false}, LogoffCase {"BrowsersAltY", true, false},
+        LogoffCase {"UnsavedEditorAltY", true, true}),
+    [](const ::testing::TestParamInfo<LogoffCase>& info) { return std::string(info.param.name); });
 
 } // namespace talvessa::test
