@@ -14,6 +14,7 @@
 #include "security/cryptographer.h"
 
 #include "authenticateuserreply3.pb.h"
+#include "insertmessageuserrequest3.pb.h"
 #include "opcode.h"
 #include "updatemessagerequest3.pb.h"
 #include "user3.pb.h"
@@ -212,12 +213,18 @@ bool ServerComponent::start(
     std::string sent = request;
     if (majorOpcode == common::opcode::UpdateMessage && !restamped(request, sent))
         return false;
+    if (majorOpcode == common::opcode::InsertMessageUser && !withoutNames(request, sent))
+        return false;
+    // The news is told from the request as the sender asked it only where the server gets less.
+    std::string asked = majorOpcode == common::opcode::InsertMessageUser ? request : std::string();
     const QPointer<ServerComponent> gateway(this);
     const std::shared_ptr<ExchangeFlight> flight = ExchangeFlight::start(
         majorOpcode, minorOpcode, sent,
-        [gateway, majorOpcode, minorOpcode, sent, ticket](ExchangeFlight::Outcome& outcome) {
+        [gateway, majorOpcode, minorOpcode, sent, asked = std::move(asked), ticket](
+            ExchangeFlight::Outcome& outcome) {
             if (gateway)
-                gateway->landed(majorOpcode, minorOpcode, sent, ticket, outcome);
+                gateway->landed(
+                    majorOpcode, minorOpcode, sent, asked.empty() ? sent : asked, ticket, outcome);
             else
                 RequestReceipt::answer(ticket, {common::noreply::Major, common::noreply::Unknown, {}, false, nullptr});
         },
@@ -232,7 +239,7 @@ bool ServerComponent::start(
 }
 
 void ServerComponent::landed(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const std::string& request, int ticket, ExchangeFlight::Outcome& outcome)
+    const std::string& request, const std::string& asked, int ticket, ExchangeFlight::Outcome& outcome)
 {
     common::Ercode majorErcode = outcome.noReplyMajorErcode();
     common::Ercode minorErcode = outcome.noReplyMinorErcode();
@@ -268,7 +275,7 @@ void ServerComponent::landed(common::Opcode majorOpcode, common::Opcode minorOpc
     // What a write did is read from its reply before the sender takes the reply.
     std::optional<RecordNotice> notice;
     if (outcome.replied && majorErcode == 0 && minorErcode == 0)
-        notice = RecordNotice::ofWrite(majorOpcode, request, reply);
+        notice = RecordNotice::ofWrite(majorOpcode, asked, reply);
     // The window that asked acts on its own answer before the others hear what its write did.
     RequestReceipt::answer(ticket, {majorErcode, minorErcode, std::move(reply), outcome.read, outcome.parsed});
     if (!gateway || !outcome.replied)
@@ -284,6 +291,17 @@ void ServerComponent::tellNews(const RecordNotice& notice)
     // shown: it is no part of the action whose write brought the news.
     const ExchangeFlight::FollowUpScope followUp;
     emit deliverEvent(notice.event(), int(notice.ids.kind), notice.payload());
+}
+
+bool ServerComponent::withoutNames(const std::string& request, std::string& sent)
+{
+    qelt::data::InsertMessageUserRequest insert;
+    if (!insert.ParseFromString(request))
+        return false;
+    if (!insert.message().has_message_recipient())
+        return true;
+    insert.mutable_message()->clear_message_recipient();
+    return insert.SerializeToString(&sent);
 }
 
 bool ServerComponent::restamped(const std::string& request, std::string& stamped)
