@@ -131,7 +131,8 @@ std::vector<Step> steps()
         // looks up in the icon theme the first time a button of their kind is made: the message
         // editor's To... then sends its picker's listing without that wait.
         [] {
-            QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Reset);
+            QDialogButtonBox buttons(
+                QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Reset);
             buttons.ensurePolished();
         },
     };

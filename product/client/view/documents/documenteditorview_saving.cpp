@@ -214,10 +214,13 @@ void DocumentEditorView::learnRevisions(
             }
             // A listing that does not show where the base ended is not judged: the current
             // revision alone is.
-            const auto fromOf
-                = [](const qelt::data::Document& revision) { return DbTimestamp(revision.sys_period().from()); };
-            const auto baseListed = std::find_if(listed.begin(), listed.end(),
-                [&base](const qelt::data::Document& revision) { return revision.sys_period().from() == base; });
+            const auto fromOf = [](const qelt::data::Document& revision) {
+                return DbTimestamp(revision.sys_period().from());
+            };
+            const auto baseListed
+                = std::find_if(listed.begin(), listed.end(), [&base](const qelt::data::Document& revision) {
+                      return revision.sys_period().from() == base;
+                  });
             if (baseListed == listed.end()) {
                 readCurrent({});
                 return;
@@ -227,10 +230,10 @@ void DocumentEditorView::learnRevisions(
             // current revision is this save's, begun as the newest listed one ended, with that
             // one's name and fields and the text sent.
             const DbTimestamp baseStart(base);
-            const bool sentReplaced = std::any_of(listed.begin(), listed.end(),
-                [&](const qelt::data::Document& revision) {
-                    return fromOf(revision) > baseStart && revision.document_body() == sent;
-                });
+            const bool sentReplaced
+                = std::any_of(listed.begin(), listed.end(), [&](const qelt::data::Document& revision) {
+                      return fromOf(revision) > baseStart && revision.document_body() == sent;
+                  });
             if (stored == Sent::Earlier || sentReplaced) {
                 readCurrent(std::move(listed));
                 return;

@@ -500,7 +500,9 @@ protected:
                     write.payload = update.SerializeAsString();
                     store().answer(m_other.user_id(), write);
                 }
-                return store().answer(m_server.sessionUser(request.sessionId), request).value_or(ServerReply());
+                return store()
+                    .answer(m_server.sessionUser(request.sessionId), request)
+                    .value_or(ServerReply());
             });
     }
 };
