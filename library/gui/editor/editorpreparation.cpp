@@ -7,7 +7,6 @@
 #include <QColor>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDialogButtonBox>
 #include <QDockWidget>
 #include <QFontComboBox>
 #include <QFontDatabase>
@@ -126,14 +125,6 @@ std::vector<Step> steps()
             QToolButton button;
             content::icons::InitIconSelectionToolButton(
                 &button, content::icons::Action, content::icons::Size24px);
-        },
-        // The buttons of the pickers an editor opens (Ok, Cancel and Reset), whose icons the style
-        // looks up in the icon theme the first time a button of their kind is made: the message
-        // editor's To... then sends its picker's listing without that wait.
-        [] {
-            QDialogButtonBox buttons(
-                QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Reset);
-            buttons.ensurePolished();
         },
     };
 }

@@ -8,10 +8,9 @@ class QObject;
 // What the text editors and readers build the first time one of their windows opens in a
 // process, built ahead while the user does nothing yet: the font families the font box lists,
 // the text engine's first layout of rich text in the editors' font, the widgets an editor is
-// made of polished by the style, the icon catalogue of the icon tool bar, and the standard
-// buttons of the pickers an editor opens. The first editor of a session then finds it built, as
-// a later one does. Nothing is shown and nothing leaves the program; what is built stays in Qt's
-// and the icons' caches.
+// made of polished by the style, and the icon catalogue of the icon tool bar. The first editor
+// of a session then finds it built, as a later one does. Nothing is shown and nothing leaves
+// the program; what is built stays in Qt's and the icons' caches.
 namespace editorpreparation {
 
 using Step = std::function<void()>;

@@ -213,8 +213,8 @@ bool ServerComponent::start(
     std::string sent = request;
     if (majorOpcode == common::opcode::UpdateMessage && !restamped(request, sent))
         return false;
-    if (majorOpcode == common::opcode::InsertMessageUser && !withoutNames(request, sent))
-        return false;
+    if (majorOpcode == common::opcode::InsertMessageUser)
+        leaveOutNames(request, sent);
     // The news is told from the request as the sender asked it only where the server gets less.
     std::string asked = majorOpcode == common::opcode::InsertMessageUser ? request : std::string();
     const QPointer<ServerComponent> gateway(this);
@@ -293,15 +293,16 @@ void ServerComponent::tellNews(const RecordNotice& notice)
     emit deliverEvent(notice.event(), int(notice.ids.kind), notice.payload());
 }
 
-bool ServerComponent::withoutNames(const std::string& request, std::string& sent)
+void ServerComponent::leaveOutNames(const std::string& request, std::string& sent)
 {
+    // A request that does not parse goes as it stands, for the server to refuse.
     qelt::data::InsertMessageUserRequest insert;
-    if (!insert.ParseFromString(request))
-        return false;
-    if (!insert.message().has_message_recipient())
-        return true;
+    if (!insert.ParseFromString(request) || !insert.message().has_message_recipient())
+        return;
     insert.mutable_message()->clear_message_recipient();
-    return insert.SerializeToString(&sent);
+    std::string without;
+    if (insert.SerializeToString(&without))
+        sent = std::move(without);
 }
 
 bool ServerComponent::restamped(const std::string& request, std::string& stamped)

@@ -70,7 +70,7 @@ private:
     // The message update with the current UTC time as its modification date; false when it
     // does not parse.
     static bool restamped(const std::string& request, std::string& stamped);
-    // The recipient row as it goes to the server: without the recipient's names, which the
-    // window that adds him gives for the client's own news alone; false when it does not parse.
-    static bool withoutNames(const std::string& request, std::string& sent);
+    // The recipient row as it goes to the server (sent): without the recipient's names, which
+    // the window that adds him gives for the client's own news alone.
+    static void leaveOutNames(const std::string& request, std::string& sent);
 };
