@@ -13,6 +13,7 @@
 #include "security/cryptographer.h"
 
 #include "authenticateuserreply3.pb.h"
+#include "insertmessageuserrequest3.pb.h"
 #include "opcode.h"
 #include "updatemessagerequest3.pb.h"
 #include "user3.pb.h"
@@ -210,13 +211,19 @@ bool ServerComponent::start(common::Opcode majorOpcode, common::Opcode minorOpco
     std::string sent = request;
     if (majorOpcode == common::opcode::UpdateMessage && !restamped(request, sent))
         return false;
+    if (majorOpcode == common::opcode::InsertMessageUser)
+        leaveOutNames(request, sent);
+    // The news is told from the request as the sender asked it only where the server gets less.
+    std::string asked = majorOpcode == common::opcode::InsertMessageUser ? request : std::string();
     const QPointer<ServerComponent> gateway(this);
     const int ticket = receipt.ticket();
     const std::shared_ptr<ExchangeFlight> flight = ExchangeFlight::start(
         majorOpcode, minorOpcode, sent,
-        [gateway, majorOpcode, minorOpcode, sent, ticket](ExchangeFlight::Outcome& outcome) {
+        [gateway, majorOpcode, minorOpcode, sent, asked = std::move(asked), ticket](
+            ExchangeFlight::Outcome& outcome) {
             if (gateway)
-                gateway->landed(majorOpcode, minorOpcode, sent, ticket, outcome);
+                gateway->landed(
+                    majorOpcode, minorOpcode, sent, asked.empty() ? sent : asked, ticket, outcome);
             else
                 RequestReceipt::answer(ticket, {common::noreply::Major, common::noreply::Unknown, {}, false, nullptr});
         },
@@ -232,7 +239,7 @@ bool ServerComponent::start(common::Opcode majorOpcode, common::Opcode minorOpco
 }
 
 void ServerComponent::landed(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const std::string& request, int ticket, ExchangeFlight::Outcome& outcome)
+    const std::string& request, const std::string& asked, int ticket, ExchangeFlight::Outcome& outcome)
 {
     common::Ercode majorErcode = outcome.noReplyMajorErcode();
     common::Ercode minorErcode = outcome.noReplyMinorErcode();
@@ -268,7 +275,7 @@ void ServerComponent::landed(common::Opcode majorOpcode, common::Opcode minorOpc
     // What a write did is read from its reply before the sender takes the reply.
     std::optional<RecordNotice> notice;
     if (outcome.replied && majorErcode == 0 && minorErcode == 0)
-        notice = RecordNotice::ofWrite(majorOpcode, request, reply);
+        notice = RecordNotice::ofWrite(majorOpcode, asked, reply);
     // The window that asked acts on its own answer before the others hear what its write did.
     RequestReceipt::answer(ticket, {majorErcode, minorErcode, std::move(reply), outcome.read, outcome.parsed});
     if (!gateway || !outcome.replied)
@@ -283,6 +290,18 @@ void ServerComponent::tellNews(const RecordNotice& notice)
     // shown: it is no part of the action whose write brought the news.
     const ExchangeFlight::FollowUpScope followUp;
     emit deliverEvent(notice.event(), int(notice.ids.kind), notice.payload());
+}
+
+void ServerComponent::leaveOutNames(const std::string& request, std::string& sent)
+{
+    // A request that does not parse goes as it stands, for the server to refuse.
+    qelt::data::InsertMessageUserRequest insert;
+    if (!insert.ParseFromString(request) || !insert.message().has_message_recipient())
+        return;
+    insert.mutable_message()->clear_message_recipient();
+    std::string without;
+    if (insert.SerializeToString(&without))
+        sent = std::move(without);
 }
 
 bool ServerComponent::restamped(const std::string& request, std::string& stamped)

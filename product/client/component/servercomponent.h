@@ -61,13 +61,17 @@ private:
     bool start(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
         RequestReceipt& receipt);
     // The exchange of a started request landed: its reply (a logon's session installed) goes down
-    // the bus and on to its sender, and the news of what it did to every window.
+    // the bus and on to its sender, and the news of what it did to every window, told from what
+    // the sender asked on the bus (asked), which may name more than went to the server (request).
     void landed(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
-        int ticket, ExchangeFlight::Outcome& outcome);
+        const std::string& asked, int ticket, ExchangeFlight::Outcome& outcome);
     // Tells every window, once the sender's continuation has run, what a write the server carried
     // out created, changed or ended.
     void tellNews(const RecordNotice& notice);
     // The message update with the current UTC time as its modification date; false when it
     // does not parse.
     static bool restamped(const std::string& request, std::string& stamped);
+    // The recipient row as it goes to the server (sent): without the recipient's names, which
+    // the window that adds him gives for the client's own news alone.
+    static void leaveOutNames(const std::string& request, std::string& sent);
 };

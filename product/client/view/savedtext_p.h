@@ -75,15 +75,25 @@ public:
         const ExchangeFlight::FollowUpScope followUp;
         m_hooks.read().then(m_window,
             [window = m_window, hooks = m_hooks, learnt](const storedrecord::Stored<Record>& stored) {
-                const bool taken = stored.record && !window->recordDeleted();
-                if (taken)
-                    hooks.take(*stored.record, false);
+                const bool taken = lay(window, hooks, stored.record ? &*stored.record : nullptr);
                 if (learnt)
                     learnt(taken ? &*stored.record : nullptr);
             });
     }
 
+    // Lays in the window, as reread() does, a record the store holds that the window learnt from
+    // another read. False when it was not laid (none, or the record is deleted).
+    bool lay(const Record* stored) const { return lay(m_window, m_hooks, stored); }
+
 private:
+    static bool lay(const AbstractMainWindow* window, const Hooks& hooks, const Record* stored)
+    {
+        if (!stored || window->recordDeleted())
+            return false;
+        hooks.take(*stored, false);
+        return true;
+    }
+
     static void markSaved(const Hooks& hooks, const std::string& sent)
     {
         QTextDocument* text = hooks.text();

@@ -187,14 +187,18 @@ private:
     // Lists the document's web pages in the URL dock, replacing what it listed; done(read) runs
     // once the listing was shown, or could not be read, or gave way to a later one.
     void listUrls(std::function<void(bool read)> done = nullptr);
+    // Whether the text a read of the revisions judges by is what this window's save just stored
+    // (the current revision, unless another replaced it since), or was sent earlier.
+    enum class Sent { Earlier, JustStored };
     // Reads what the store holds of the document after a save of sent was stored, or after the
-    // window learnt that another window changed its text, or when it is activated again: the
-    // current revision and, for the owner, the revisions since the one the user's text builds on,
-    // together. judged runs once with a revision another session stored meanwhile with a text of
-    // its own that the user was not told of yet, or with none; unset, such a revision is told
-    // from the event loop.
+    // window learnt that another window changed its text, or when it is activated again: for the
+    // owner, the revisions since the one the user's text builds on, and the current revision only
+    // where those do not tell it; for anybody else the current revision. judged runs once with a
+    // revision another session stored meanwhile with a text of its own that the user was not told
+    // of yet, or with none; unset, such a revision is told from the event loop.
     void learnRevisions(const std::string& sent,
-        std::function<void(std::optional<qelt::data::Document>)> judged = nullptr);
+        std::function<void(std::optional<qelt::data::Document>)> judged = nullptr,
+        Sent stored = Sent::Earlier);
     // Judges the revisions stored since the one the user's text builds on (the current one
     // among them) and moves that mark to the newest of them. The newest revision of another
     // session's that the user was not told of yet, if any.

@@ -160,7 +160,7 @@ void DocumentEditorView::recordNews(const RecordNotice& notice)
 }
 
 void DocumentEditorView::learnRevisions(
-    const std::string& sent, std::function<void(std::optional<qelt::data::Document>)> judged)
+    const std::string& sent, std::function<void(std::optional<qelt::data::Document>)> judged, Sent stored)
 {
     if (!judged)
         judged = [this](const std::optional<qelt::data::Document>& other) { tellLater(other); };
@@ -169,62 +169,86 @@ void DocumentEditorView::learnRevisions(
         return;
     }
     m_lastRead.start();
-    // The current revision, and the owner's revisions since the base, are read together, after
-    // what they follow was shown: nobody waits for them. The listing shows where the base ended
-    // and who came after it; without it (not the owner, or the base is not known) only the
-    // current revision is judged.
-    struct Reads
-    {
-        std::optional<qelt::data::Document> current;
-        std::vector<qelt::data::Document> listed;
-        bool listedRead = false;
-        int waiting = 1;
-    };
-    const auto reads = std::make_shared<Reads>();
+    // One read, after what it follows was shown: nobody waits for it. The owner whose text builds
+    // on a known revision lists the revisions since it, which shows where the base ended and who
+    // came after it; the current revision, which the listing leaves out, is read after it only
+    // when the listing cannot tell it. Without the listing (not the owner, or the base is not
+    // known) only the current revision is read and judged.
     const std::string base = m_baseRevision;
-    const bool listing = isOwner() && DbTimestamp(base).isValid();
-    if (listing)
-        reads->waiting = 2;
-    const auto judge = [this, reads, sent, base, judged] {
-        if (--reads->waiting > 0)
-            return;
+    const auto judge = [this, sent, base, judged](std::vector<qelt::data::Document> since) {
         // A later read moved the base on meanwhile: it judges what came since.
         if (base != m_baseRevision) {
             judged(std::nullopt);
             return;
         }
-        std::vector<qelt::data::Document> since;
-        const bool anchored = reads->listedRead
-            && std::any_of(
-                reads->listed.begin(), reads->listed.end(), [&base](const qelt::data::Document& revision) {
-                    return revision.sys_period().from() == base;
-                });
-        if (anchored)
-            since = std::move(reads->listed);
-        if (reads->current)
-            since.push_back(*reads->current);
         judged(judgeRevisions(sent, std::move(since)));
     };
-    m_savedText->reread([reads, judge](const qelt::data::Document* stored) {
-        if (stored)
-            reads->current = *stored;
-        judge();
-    });
-    if (!listing)
+    const auto readCurrent = [this, judge](std::vector<qelt::data::Document> listed) {
+        m_savedText->reread([judge, listed = std::move(listed)](const qelt::data::Document* current) mutable {
+            if (current)
+                listed.push_back(*current);
+            judge(std::move(listed));
+        });
+    };
+    if (!isOwner() || !DbTimestamp(base).isValid()) {
+        readCurrent({});
         return;
+    }
     qelt::data::SelectDocumentRequest request;
     request.set_document_id(m_document.document_id());
     request.mutable_sys_period()->set_from(base);
     request.mutable_sys_period()->set_to(DbTimestamp::m_MaxTimestamp);
     const ExchangeFlight::FollowUpScope followUp;
     directexchange::send(op::SelectDocument, request, tag::RevisionList)
-        .then(this, [reads, judge](const Answer& answer) {
+        .then(this, [this, sent, base, stored, judge, readCurrent](const Answer& answer) {
             const auto* reply = answer.reply<qelt::data::SelectDocumentReply>();
-            if (answer.done() && reply) {
-                reads->listedRead = true;
-                reads->listed.assign(reply->document().begin(), reply->document().end());
+            if (!answer.done() || !reply) {
+                readCurrent({});
+                return;
             }
-            judge();
+            std::vector<qelt::data::Document> listed(reply->document().begin(), reply->document().end());
+            // Nothing ended since the base: it is the current revision still, and nobody wrote.
+            if (listed.empty() && stored == Sent::Earlier) {
+                judge({});
+                return;
+            }
+            // A listing that does not show where the base ended is not judged: the current
+            // revision alone is.
+            const auto fromOf = [](const qelt::data::Document& revision) {
+                return DbTimestamp(revision.sys_period().from());
+            };
+            const auto baseListed
+                = std::find_if(listed.begin(), listed.end(), [&base](const qelt::data::Document& revision) {
+                      return revision.sys_period().from() == base;
+                  });
+            if (baseListed == listed.end()) {
+                readCurrent({});
+                return;
+            }
+            // The text just stored is the current revision unless it was replaced since, when it is
+            // listed: the current one is then another's, read for its telling. Otherwise the
+            // current revision is this save's, begun as the newest listed one ended, with that
+            // one's name and fields and the text sent.
+            const DbTimestamp baseStart(base);
+            const bool sentReplaced
+                = std::any_of(listed.begin(), listed.end(), [&](const qelt::data::Document& revision) {
+                      return fromOf(revision) > baseStart && revision.document_body() == sent;
+                  });
+            if (stored == Sent::Earlier || sentReplaced) {
+                readCurrent(std::move(listed));
+                return;
+            }
+            const auto newest = std::max_element(listed.begin(), listed.end(),
+                [&fromOf](const qelt::data::Document& a, const qelt::data::Document& b) {
+                    return fromOf(a) < fromOf(b);
+                });
+            qelt::data::Document own = *newest;
+            own.set_document_body(sent);
+            own.mutable_sys_period()->set_from(newest->sys_period().to());
+            own.mutable_sys_period()->set_to(DbTimestamp::m_MaxTimestamp);
+            m_savedText->lay(&own);
+            listed.push_back(std::move(own));
+            judge(std::move(listed));
         });
 }
 
@@ -525,7 +549,8 @@ void DocumentEditorView::sendSave(const std::shared_ptr<ActionJob>& job, const s
                         if (other)
                             save->other = other;
                         tellAtEnd(job, save);
-                    }));
+                    }),
+                Sent::JustStored);
         });
 }
 

@@ -136,6 +136,11 @@ public:
     void whenListed(std::function<void()> step) { m_listing.then(std::move(step)); }
     // The recipients of the message's row changed: its To names are read again.
     void readRecipients(int messageId);
+    // A recipient was added to the message of a row (the recipient row the news carried, with
+    // the recipient's names when the window that added him gave them): a To recipient named
+    // after the others, a Cc or Bcc one changes nothing the row shows. What the news cannot tell
+    // is read again.
+    void recipientAdded(const qelt::data::Message& row);
     // A load of the list begins, and ends: the To names of its rows are read once it has ended.
     void holdRecipients();
     void releaseRecipients();

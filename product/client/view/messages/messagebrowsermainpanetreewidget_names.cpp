@@ -10,6 +10,15 @@ void MessageBrowserMainPaneTreeWidget::readRecipients(int messageId)
         m_recipients.start();
 }
 
+void MessageBrowserMainPaneTreeWidget::recipientAdded(const qelt::data::Message& row)
+{
+    const int messageId = row.message_user_message_id();
+    if (row.has_message_user_field() && row.message_user_field() != qelt::data::Message::TO)
+        return;
+    if (!row.has_message_recipient() || !m_recipients.nameAdded(messageId, row.message_recipient()))
+        readRecipients(messageId);
+}
+
 void MessageBrowserMainPaneTreeWidget::holdRecipients()
 {
     m_recipients.hold();

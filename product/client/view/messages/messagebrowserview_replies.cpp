@@ -82,8 +82,12 @@ void MessageBrowserView::recordNews(const RecordNotice& notice)
     if (notice.ids.kind != Kind::ReceivedMessage)
         return;
     if (notice.ids.userId != messagewindow::SessionUserId()) {
-        // A recipient added to one of the user's messages: its row names him once read again.
-        m_mainPane->readRecipients(notice.ids.id);
+        // A recipient added to one of the user's messages: its row names him, from the news
+        // where it tells his name, else once read again.
+        if (created)
+            m_mainPane->recipientAdded(*message);
+        else
+            m_mainPane->readRecipients(notice.ids.id);
         return;
     }
     if (created)

@@ -200,6 +200,16 @@ void MessageEditorView::insertUsers(const std::shared_ptr<ActionJob>& job,
         recipient->set_message_user_field(field);
         recipient->set_message_user_properties(0);
         recipient->set_message_user_creation_date(nowText());
+        // His names go with the request along the bus, not to the server: the news of the
+        // recipient added tells the other windows whom to name, so that none reads it again.
+        qelt::data::User* named = recipient->mutable_message_recipient();
+        named->set_user_id(user.user_id());
+        if (user.has_user_first_name())
+            named->set_user_first_name(user.user_first_name());
+        if (user.has_user_middle_name())
+            named->set_user_middle_name(user.user_middle_name());
+        if (user.has_user_last_name())
+            named->set_user_last_name(user.user_last_name());
         job->add<Answer>(requests().send(common::opcode::InsertMessageUser, common::tag::Plain, request,
                              tr("RecipientsNotSavedWarning"), recipientsReadBack()),
             [this, job, user, field](const Answer& answer) {

@@ -99,6 +99,20 @@ void MessageListRecipientReader::add(int messageId)
     m_fitter.expectNames(true);
 }
 
+bool MessageListRecipientReader::nameAdded(int messageId, const qelt::data::User& user)
+{
+    QTreeWidgetItem* row = m_list.findMessageItem(messageId);
+    if (!row || m_pending.count(messageId) || m_asked.count(messageId) || markedNotRead(row))
+        return false;
+    qelt::data::Users added;
+    *added.add_user() = user;
+    const QString names = row->text(Pane::ToColumn);
+    // The server lists a message's recipients in the order they were added.
+    name(messageId,
+        names.isEmpty() ? FormatUserNames(added) : names + QStringLiteral("; ") + FormatUserNames(added));
+    return true;
+}
+
 void MessageListRecipientReader::remove(int messageId)
 {
     m_pending.erase(messageId);

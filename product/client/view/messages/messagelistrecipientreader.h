@@ -11,6 +11,10 @@
 #include <unordered_set>
 #include <vector>
 
+namespace qelt::data {
+class User;
+}
+
 class MessageBrowserMainPaneTreeWidget;
 class MessageListColumnFitter;
 class QTreeWidgetItem;
@@ -54,6 +58,10 @@ public:
     // Makes room for `more` rows to wait, so that the rows of a long listing are added without
     // the set growing, all of it moved, in one slice's turn.
     void reserve(std::size_t more) { m_pending.reserve(m_pending.size() + more); }
+    // A To recipient was added to the message: its row names him after those it names, without a
+    // read. False when the row's names are not known (not read yet, on their way, or not read),
+    // for the row to be read again instead.
+    bool nameAdded(int messageId, const qelt::data::User& user);
     // The row of the message went: nothing is read for it.
     void remove(int messageId);
     // The list was emptied: the reads on their way are for rows no longer there.

@@ -1413,10 +1413,10 @@ TEST_F(Editor, ClosedWhileItsSaveWaitsItClosesOnceTheTextIsSavedAndSaysNoOtherwi
         EXPECT_TRUE(guard.isNull() || !guard->isVisible());
         EXPECT_EQ(received(53).size(), round.saves);
         // A window closed during its save reads what the save replaced before it goes, however
-        // it was closed: the current revision and the owner's revisions since his text's base,
-        // together, with nothing to tell here, since nobody else wrote.
+        // it was closed: the owner's revisions since his text's base, once, with nothing to tell
+        // here, since nobody else wrote.
         talvessa::test::waitUntil([] { return ExchangeFlight::inFlight() == 0; });
-        EXPECT_EQ(received(37).size(), 2u);
+        EXPECT_EQ(received(37).size(), 1u);
         EXPECT_NE(m_store->document(soak).document_body().find(words.toStdString()), std::string::npos);
         delete guard.data();
     }
@@ -1477,9 +1477,9 @@ TEST_F(Editor, ASaveEndsOnTheUpdatesReplyWhileTheReadAfterItIsStillOut)
     EXPECT_TRUE(editor->windowTitle().startsWith(QStringLiteral("Plan B [")));
     EXPECT_NE(m_store->document(m_planId).document_body().find("Kick-off on Monday."), std::string::npos);
     EXPECT_EQ(received(53).size(), 1u);
-    // After it, together: the document as stored, and the revisions since the one the editor
-    // showed (whether another session saved in between).
-    EXPECT_EQ(received(37).size(), 2u);
+    // After it, one read: the revisions since the one the editor showed, which tell whether
+    // another session saved in between and what the save replaced (here the new name).
+    EXPECT_EQ(received(37).size(), 1u);
 }
 
 // A browser deletes the document while its editor holds text not yet saved and its keyring a

@@ -14,19 +14,26 @@
 #include "client/view/messages/messagebrowsermainpanetreewidget.h"
 #include "client/view/messages/messagebrowserview.h"
 #include "client/view/messages/messageeditorview.h"
+#include "gui/pickers/selectuserswidget.h"
 
 #include "network/exchangeflight.h"
 
 #include "support/flightwatch.h"
+#include "support/modaldriver.h"
 #include "support/records/messages.h"
+#include "support/records/users.h"
 #include "support/server/testserver.h"
 
+#include "insertmessageuserrequest3.pb.h"
 #include "opcode.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QPoint>
+#include <QPushButton>
 #include <QRect>
+#include <QTest>
 #include <QTreeWidgetItem>
 #include <QWidget>
 
@@ -98,6 +105,7 @@ public:
     using ScenarioFixture::messageRow;
     using ScenarioFixture::store;
     using ScenarioFixture::openPlansAndTrips;
+    using ScenarioFixture::m_everyone;
 
     void logOnAgain()
     {
@@ -203,6 +211,76 @@ TEST_P(EachFollowUp, ShowsSomethingAndNeverHoldsTheWaitingDialog)
 
 INSTANTIATE_TEST_SUITE_P(Actions, EachFollowUp, ::testing::ValuesIn(FollowUpCases),
     [](const ::testing::TestParamInfo<FollowUpCase>& info) { return std::string(info.param.name); });
+
+// The recipients picked in a message's editor are shown by the editor's To line and by the
+// message's row in the browser, which names its To recipients: the row takes the name of one added
+// from the news of the editor's write, in the order the server lists them, and a Cc or Bcc
+// recipient changes nothing it shows. Neither reads the names again.
+struct PickedCase
+{
+    const char* name;
+    // The editor's button of the field picked into.
+    const char* field;
+    // The row's To names once the recipient is added.
+    const char* rowNames;
+};
+
+void PrintTo(const PickedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PickedRecipients : public FollowUps, public ::testing::WithParamInterface<PickedCase>
+{ };
+
+TEST_P(PickedRecipients, AreNamedInTheBrowsersRowWithoutAReadAfterTheWrite)
+{
+    const PickedCase& c = GetParam();
+    // A third user, whom nobody has named yet.
+    qelt::data::User cid = user(0, "Cole", "Cid");
+    cid.set_user_group_id(m_everyone);
+    cid = store().addUser(cid, std::string(), true);
+    int plansId = 0;
+    AbstractMainWindow* browser = openPlansAndTrips(false, &plansId);
+    ASSERT_TRUE(browser);
+    QTreeWidgetItem* row = messageRow(browser, QStringLiteral("Plans"));
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(talvessa::test::waitUntil(
+        [row] { return !row->text(MessageBrowserMainPaneTreeWidget::ToColumn).isEmpty(); }));
+    const QString before = row->text(MessageBrowserMainPaneTreeWidget::ToColumn);
+    EXPECT_EQ(before, QStringLiteral("Smith, Robert"));
+    const QList<MessageEditorView*> editors
+        = openedBy<MessageEditorView>([&] { openMessage(op::OpenMessageEditor, *store().message(plansId)); });
+    ASSERT_EQ(editors.size(), 1);
+    ASSERT_TRUE(talvessa::test::settle());
+
+    m_server.clearRequests();
+    ModalDriver driver;
+    driver.next()
+        .run([&cid](QWidget* dialog) { dialog->findChild<SelectUsersWidget*>()->addUser(cid); })
+        .press(QDialogButtonBox::Ok);
+    QTest::mouseClick(editors.first()->findChild<QPushButton*>(QString::fromLatin1(c.field)), Qt::LeftButton);
+    ASSERT_TRUE(talvessa::test::settle());
+    ASSERT_TRUE(driver.verify());
+
+    // The picker's listing of the home groups, then the one write.
+    EXPECT_EQ(receivedOpcodes(), (std::vector<int> {op::SelectGroupKey, op::InsertMessageUser}));
+    EXPECT_EQ(row->text(MessageBrowserMainPaneTreeWidget::ToColumn), QString::fromLatin1(c.rowNames));
+    // The names the news carried stay in the client: the server gets the recipient row alone.
+    for (const ServerRequest& request : m_server.requests()) {
+        qelt::data::InsertMessageUserRequest insert;
+        if (request.majorOpcode == op::InsertMessageUser && insert.ParseFromString(request.payload)) {
+            EXPECT_EQ(insert.message().message_user_user_id(), cid.user_id());
+            EXPECT_FALSE(insert.message().has_message_recipient());
+        }
+    }
+    EXPECT_TRUE(store().recipient(plansId, cid.user_id()).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, PickedRecipients,
+    ::testing::Values(
+        PickedCase {"To", "To", "Smith, Robert; Cole, Cid"}, PickedCase {"Cc", "Cc", "Smith, Robert"}),
+    [](const ::testing::TestParamInfo<PickedCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 

@@ -24,6 +24,7 @@
 
 #include "document3.pb.h"
 #include "opcode.h"
+#include "tag.h"
 #include "updatedocumentreply3.pb.h"
 #include "updatedocumentrequest3.pb.h"
 
@@ -41,6 +42,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace talvessa::test {
@@ -456,6 +458,90 @@ TEST_F(BackInTheEditor, TheHolderLearnsOfTheOwnersNewerTextAndCanOpenItAfterIgno
     if (area.width() >= m_editor->frameGeometry().width() + beside->frameGeometry().width())
         EXPECT_FALSE(beside->frameGeometry().intersects(m_editor->frameGeometry()));
 }
+
+// The owner's save reads once after its update: the revisions since the one his text builds on,
+// which show whether another session saved before him and what the save replaced. The current
+// revision is read besides only where another session's replaced his save before that read, for
+// its telling.
+struct ReadsCase
+{
+    const char* name;
+    // The other user saves before the editor's save.
+    bool otherBefore = false;
+    // The other user's save lands as the editor's is answered, before the read after it.
+    bool otherAfter = false;
+    // The reads of the document after the update, in the order sent.
+    int reads = 1;
+};
+
+void PrintTo(const ReadsCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ReadsAfterASave : public UnseenSaveFixture, public ::testing::WithParamInterface<ReadsCase>
+{
+protected:
+    void SetUp() override { open(false); }
+
+    // The other user's text goes into the store as the listing that follows the editor's update
+    // arrives, before it is answered.
+    void otherSavesBeforeTheListing()
+    {
+        m_server.setHandler(common::opcode::SelectDocument, common::tag::RevisionList,
+            [this, stored = std::make_shared<bool>(false)](const ServerRequest& request) {
+                if (!std::exchange(*stored, true)) {
+                    qelt::data::UpdateDocumentRequest update;
+                    update.mutable_document()->set_document_id(m_plan);
+                    update.mutable_document()->set_document_body(OthersText);
+                    ServerRequest write;
+                    write.majorOpcode = common::opcode::UpdateDocument;
+                    write.minorOpcode = 1;
+                    write.payload = update.SerializeAsString();
+                    store().answer(m_other.user_id(), write);
+                }
+                return store()
+                    .answer(m_server.sessionUser(request.sessionId), request)
+                    .value_or(ServerReply());
+            });
+    }
+};
+
+TEST_P(ReadsAfterASave, ReadsWhatTheTellingNeedsAndNothingMore)
+{
+    const ReadsCase& c = GetParam();
+    if (c.otherBefore) {
+        ASSERT_TRUE(otherSaves());
+    }
+    if (c.otherAfter)
+        otherSavesBeforeTheListing();
+    ModalDriver driver;
+    if (c.otherBefore || c.otherAfter)
+        driver.next().press(QDialogButtonBox::Ignore);
+    m_server.clearRequests();
+    typeAndSave();
+    waitUntil([&driver] { return driver.pendingAnswers() == 0; });
+    waitForPostedEvents();
+    m_server.clearHandlers();
+    ASSERT_TRUE(driver.verify());
+
+    std::vector<int> expected {common::opcode::UpdateDocument};
+    expected.insert(expected.end(), std::size_t(c.reads), common::opcode::SelectDocument);
+    EXPECT_EQ(receivedOpcodes(), expected);
+    ASSERT_EQ(driver.seen().size(), c.otherBefore || c.otherAfter ? 1u : 0u);
+    if (!driver.seen().empty()) {
+        EXPECT_TRUE(toldOfTheOtherRevision(driver.seen()[0])) << driver.seen()[0].text.toStdString();
+    }
+    // The user's text stays his, saved.
+    ASSERT_TRUE(m_editor);
+    EXPECT_TRUE(m_editor->getEditor()->toPlainText().startsWith(QStringLiteral("Risks ")));
+    EXPECT_FALSE(m_editor->getEditor()->document()->isModified());
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, ReadsAfterASave,
+    ::testing::Values(ReadsCase {"NobodyElse"}, ReadsCase {"OtherBefore", true, false, 1},
+        ReadsCase {"OtherAfter", false, true, 2}),
+    [](const ::testing::TestParamInfo<ReadsCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Paths, EverySavePath,
     ::testing::Values(PathCase {"SaveKeyOverAnother", SavePath::SaveKey, false, true},
