@@ -86,6 +86,8 @@ TestServer::Options quietServer()
 {
     TestServer::Options options;
     options.recordRequests = false;
+    // Its handlers answer at once.
+    options.handlersMayWait = false;
     return options;
 }
 

@@ -5,6 +5,7 @@
 #include "network/transportthread.h"
 
 #include "component/common.h"
+#include "core/lib/heap.h"
 #include "database/lib/qeltassert.h"
 #include "security/cryptographer.h"
 
@@ -74,6 +75,50 @@ struct ExchangeFlight::Opening
 };
 
 namespace {
+
+// Held while an outsized reply (heap::tookReply()) is in use: by the landing, and by whoever keeps
+// what was read from it (a listing applied a slice at a time keeps it until its last row is in).
+// Once the last holder lets go, the heap gives back what the reply took, from the application's
+// event loop once it has run what it was doing.
+struct OutsizedReply
+{
+    std::shared_ptr<google::protobuf::Message> parsed;
+
+    OutsizedReply() = default;
+    ~OutsizedReply()
+    {
+        parsed.reset();
+        if (QCoreApplication* application = QCoreApplication::instance())
+            QMetaObject::invokeMethod(application, &giveBack, Qt::QueuedConnection);
+        else
+            giveBack();
+    }
+    OutsizedReply(const OutsizedReply&) = delete;
+    OutsizedReply& operator=(const OutsizedReply&) = delete;
+
+private:
+    // The reply was read, and parsed, where it arrived: on this thread or a transport thread.
+    static void giveBack()
+    {
+        heap::giveBack();
+        heap::giveBackThreadHeap();
+        if (TransportThread* const transport = TransportThread::instance())
+            transport->giveBackHeaps();
+    }
+};
+
+// An outsized reply's hold, carried by what was read from it; null for a reply of the usual size.
+std::shared_ptr<OutsizedReply> holdIfOutsized(ExchangeFlight::Outcome& outcome)
+{
+    if (!outcome.replied || !heap::tookReply(outcome.reply.size()))
+        return nullptr;
+    auto hold = std::make_shared<OutsizedReply>();
+    if (outcome.parsed) {
+        hold->parsed = std::move(outcome.parsed);
+        outcome.parsed = std::shared_ptr<google::protobuf::Message>(hold, hold->parsed.get());
+    }
+    return hold;
+}
 
 // This thread's exchanges in flight, in the order they started.
 thread_local std::vector<std::shared_ptr<ExchangeFlight>> t_inFlight;
@@ -530,9 +575,13 @@ void ExchangeFlight::landNow()
     {
         // What the landing starts belongs to the same action.
         const ActionScope scope(m_action);
+        std::shared_ptr<OutsizedReply> outsized = holdIfOutsized(m_outcome);
         const Landed landed = std::exchange(m_landedFunction, {});
         if (landed)
             landed(m_outcome);
+        // Nothing reads the reply after its landed function: what that did not take goes now.
+        m_outcome.reply = std::string();
+        m_outcome.parsed.reset();
     }
     // Once the session it refused has ended (here, or from its landed function), what waited in
     // the line was given up rather than sent.

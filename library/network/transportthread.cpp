@@ -2,6 +2,8 @@
 
 #include "network/message.h"
 
+#include "core/lib/heap.h"
+
 #include <pthread.h>
 
 #include <algorithm>
@@ -205,13 +207,30 @@ void TransportThread::start(std::shared_ptr<TransportJob> job, std::function<voi
     m_work.notify_one();
 }
 
+void TransportThread::giveBackHeaps()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_giveBack;
+    }
+    m_work.notify_all();
+}
+
 void TransportThread::serve()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
+    std::uint64_t givenBack = m_giveBack;
     for (;;) {
         ++m_waiting;
-        m_work.wait(lock, [this] { return !m_queue.empty() || m_stopping; });
+        m_work.wait(lock, [this, givenBack] { return !m_queue.empty() || m_stopping || m_giveBack != givenBack; });
         --m_waiting;
+        if (m_giveBack != givenBack) {
+            givenBack = m_giveBack;
+            lock.unlock();
+            heap::giveBackThreadHeap();
+            lock.lock();
+            continue;
+        }
         if (m_queue.empty())
             return;
         Handed next = std::move(m_queue.front());

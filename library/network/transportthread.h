@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -103,6 +104,9 @@ public:
     // Runs the job on a transport thread; ended, when set, is called on that thread once the job
     // has run and the thread has let go of it.
     void start(std::shared_ptr<TransportJob> job, std::function<void()> ended = {});
+    // Has every transport thread give back the free end of its own heap (heap::giveBackThreadHeap())
+    // before it takes its next job: what it read and parsed of an outsized reply lay there.
+    void giveBackHeaps();
 
 private:
     struct Handed
@@ -127,5 +131,7 @@ private:
     // Threads waiting for a job.
     std::size_t m_waiting = 0;
     bool m_stopping = false;
+    // Raised by giveBackHeaps(); each thread gives its heap back once it finds it raised.
+    std::uint64_t m_giveBack = 0;
     std::vector<std::thread> m_threads;
 };

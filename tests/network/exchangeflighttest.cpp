@@ -10,6 +10,7 @@
 #include "network/messagedispatcher.h"
 
 #include "component/common.h"
+#include "core/lib/heap.h"
 
 #include "user3.pb.h"
 
@@ -568,6 +569,61 @@ TEST_F(Flight, ALargeReplyIsOpenedAndReadOnTheTransportThread)
         if (c.parsed) {
             EXPECT_EQ(static_cast<const qelt::data::User&>(*outcome.parsed).user_name(), "echo " + request);
         }
+    }
+}
+
+// A reply far larger than the session's usual ones has the heap give back the memory it took,
+// once, from the event loop, after the last holder of what was read from it let go: not after a
+// reply of the usual size, nor after one as large as those the session took just before (a long
+// listing opened again keeps what the heap kept for it).
+TEST_F(Flight, AnOutsizedReplyHasTheHeapGiveBackOnceItIsFreed)
+{
+    constexpr std::size_t Usual = 1024;
+    constexpr std::size_t Outsized = heap::OutsizedFloor + heap::OutsizedFloor / 2;
+    struct Step
+    {
+        const char* name;
+        std::size_t replyBytes;
+        int times;
+        // Whether the landing keeps what was read from the reply, as a listing applied a slice
+        // at a time does: nothing is given back before it lets go.
+        bool kept;
+        std::size_t givenBack;
+    };
+    const Step steps[] = {
+        {"the session's usual replies", Usual, int(heap::UsualReplyCount), false, 0},
+        {"outsized", Outsized, 1, false, 1},
+        {"as large as the one before", Outsized, 1, false, 0},
+        {"usual again", Usual, 1, false, 0},
+        {"twice the largest of late, kept", 2 * Outsized + 1, 1, true, 1},
+    };
+    // The server answers with as many bytes as the request asks for.
+    server.setHandler(37, [](const ServerRequest& request) {
+        return ServerReply::ok(std::string(std::stoul(request.payload), 'r'));
+    });
+    const auto read = [](const std::string&) {
+        return std::shared_ptr<google::protobuf::Message>(std::make_shared<qelt::data::User>());
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const std::size_t before = heap::givenBack();
+        std::shared_ptr<google::protobuf::Message> kept;
+        for (int i = 0; i < step.times; ++i) {
+            StartedExchange started(37, 1, std::to_string(step.replyBytes), read);
+            const ExchangeFlight::Outcome& outcome = started.land();
+            ASSERT_TRUE(outcome.replied);
+            ASSERT_EQ(outcome.reply.size(), step.replyBytes);
+            if (step.kept)
+                kept = outcome.parsed;
+        }
+        // Whatever the landings had the event loop do has been done.
+        ASSERT_TRUE(talvessa::test::waitForPostedEvents());
+        if (kept) {
+            EXPECT_EQ(heap::givenBack(), before);
+            kept.reset();
+            ASSERT_TRUE(talvessa::test::waitForPostedEvents());
+        }
+        EXPECT_EQ(heap::givenBack() - before, step.givenBack);
     }
 }
 

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -245,6 +246,11 @@ LogonValues valuesOf(const qelt::data::User& user)
     return values;
 }
 
+// Whether this thread holds a server's line and serves the connection it took, and whether it
+// has had a spare watch the line meanwhile.
+thread_local bool t_holding = false;
+thread_local bool t_watcherCalled = false;
+
 } // namespace
 
 AuthenticateUserReply encryptLogonValues(const LogonValues& values, const ServerKeys& keys)
@@ -333,15 +339,17 @@ struct TestServer::Impl
 
     explicit Impl(Options options)
         : recordRequests(options.recordRequests)
+        , handlersMayWait(options.handlersMayWait)
         , serverPrivateKey(RsaKey::fromPrivatePem(options.keys.serverPrivateKeyPem))
         , clientPublicKey(RsaKey::fromPublicPem(options.keys.clientPublicKeyPem))
         , store(options.dataFile)
     {
         // A client writing to a connection the server dropped must see an error, not a signal.
         std::signal(SIGPIPE, SIG_IGN);
-        if (::pipe2(wakePipe, O_CLOEXEC) != 0)
+        if (::pipe2(wakePipe, O_CLOEXEC) != 0 || ::pipe2(stepBackPipe, O_CLOEXEC | O_NONBLOCK) != 0)
             throw std::runtime_error("pipe2");
-        listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        // Taken once poll() tells of a connection, by whichever thread of the line gets it first.
+        listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (listenFd < 0)
             throw std::runtime_error("socket");
         const int yes = 1;
@@ -371,8 +379,12 @@ struct TestServer::Impl
         stopping = true;
         const char byte = 0;
         [[maybe_unused]] const ssize_t written = ::write(wakePipe[1], &byte, 1);
-        // Wakes every acceptor blocked in accept().
+        // Wakes every acceptor waiting for a connection, and the spares.
         ::shutdown(listenFd, SHUT_RDWR);
+        {
+            std::lock_guard<std::mutex> lock(acceptorMutex);
+            spareWake.notify_all();
+        }
         // An acceptor that was serving may have added another before it saw the server stop.
         for (;;) {
             std::list<Acceptor> ending;
@@ -388,17 +400,23 @@ struct TestServer::Impl
         ::close(listenFd);
         ::close(wakePipe[0]);
         ::close(wakePipe[1]);
+        ::close(stepBackPipe[0]);
+        ::close(stepBackPipe[1]);
     }
 
     // Waits until fd has the events, the server stops or the time is up.
     Io wait(int fd, short events, int timeoutMs)
     {
         pollfd fds[2] = {{fd, events, 0}, {wakePipe[0], POLLIN, 0}};
-        int ready = 0;
+        int ready = ::poll(fds, 2, 0);
+        if (ready == 0 && timeoutMs != 0) {
+            mayWait();
+            ready = -1;
+            errno = EINTR;
+        }
         // A signal is no reason to take the connection for closed.
-        do
+        while (ready < 0 && errno == EINTR)
             ready = ::poll(fds, 2, timeoutMs);
-        while (ready < 0 && errno == EINTR);
         if (fds[1].revents != 0 || stopping)
             return Io::Stopped;
         if (ready == 0)
@@ -413,6 +431,7 @@ struct TestServer::Impl
     bool pauseUnlessStopped(std::chrono::milliseconds pause)
     {
         const auto until = std::chrono::steady_clock::now() + pause;
+        mayWait();
         for (;;) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 until - std::chrono::steady_clock::now());
@@ -492,40 +511,139 @@ struct TestServer::Impl
         }
     }
 
-    // A thread that accepts connections and serves each one it accepted itself, so that no
+    // The threads that accept connections, each serving the one it accepted itself, so that no
     // connection waits for a hand-over between threads (nor for a thread to be started) before it
-    // is served. Whoever accepts the last idle acceptor's connection adds another first, so that
-    // connections are served side by side as a server serves its clients; one that finds more
-    // idle acceptors than it needs once it has served ends.
+    // is served. One of them holds the line: it waits for the next connection, serves it and goes
+    // back to wait, so that one exchange after another is served by the same thread, which the
+    // client's wake-ups keep finding where it was (two threads taking turns have the scheduler
+    // place each wake-up anew, and on a busy machine the exchange then waits for it). Before the
+    // holder's serving may wait (for the socket, a pause, a hook or handler of the test's, another
+    // exchange's answer), a spare watches the line, so that a connection that comes meanwhile is
+    // served beside it (and another spare watches then); once the holder is back, the watcher
+    // steps back. An exchange served without waiting wakes no other thread. Spares beyond what is
+    // kept idle end.
     void accepting(const std::shared_ptr<std::atomic<bool>>& done)
     {
-        for (;;) {
-            const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-            if (stopping) {
-                if (fd >= 0)
-                    ::close(fd);
+        std::unique_lock<std::mutex> lock(acceptorMutex);
+        while (!stopping) {
+            if (!lineHeld) {
+                lineHeld = true;
+                holdLine(lock);
                 break;
             }
-            if (fd < 0)
+            if (holderServing && !watching) {
+                watchLine(lock);
                 continue;
-            {
-                std::lock_guard<std::mutex> lock(acceptorMutex);
-                if (--idleAcceptors == 0)
-                    addAcceptor();
             }
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                ++connectionCount;
-                ++unanswered;
-                mostUnanswered = std::max(mostUnanswered, unanswered);
-            }
-            serveConnection(fd);
-            std::lock_guard<std::mutex> lock(acceptorMutex);
-            if (idleAcceptors >= IdleAcceptors)
+            if (spares + 1 >= IdleAcceptors)
                 break;
-            ++idleAcceptors;
+            ++spares;
+            spareWake.wait(lock);
+            --spares;
         }
         *done = true;
+    }
+
+    // The next connection on the line, or -1 once the server stops or a watcher is told to step
+    // back (stepBack readable).
+    int takeConnection(bool watcher)
+    {
+        for (;;) {
+            pollfd fds[3] = {{listenFd, POLLIN, 0}, {wakePipe[0], POLLIN, 0}, {stepBackPipe[0], POLLIN, 0}};
+            const int ready = ::poll(fds, watcher ? 3 : 2, -1);
+            if (stopping || fds[1].revents != 0)
+                return -1;
+            if (ready < 0 && errno != EINTR)
+                return -1;
+            if (watcher && fds[2].revents != 0) {
+                char drained[16];
+                while (::read(stepBackPipe[0], drained, sizeof drained) > 0) { }
+                return -1;
+            }
+            if (fds[0].revents == 0)
+                continue;
+            // Another thread of the line may have taken it first.
+            const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd >= 0)
+                return fd;
+        }
+    }
+
+    // Under acceptorMutex (held as it returns): counts and serves the connection.
+    void serveCounted(std::unique_lock<std::mutex>& lock, int fd)
+    {
+        lock.unlock();
+        {
+            std::lock_guard<std::mutex> counted(mutex);
+            ++connectionCount;
+            ++unanswered;
+            mostUnanswered = std::max(mostUnanswered, unanswered);
+        }
+        serveConnection(fd);
+        lock.lock();
+    }
+
+    // Under acceptorMutex: a spare watches the line, or a new one when none waits; unless one
+    // watches it still.
+    void callWatcher()
+    {
+        if (watching)
+            return;
+        if (spares > 0)
+            spareWake.notify_one();
+        else
+            addAcceptor();
+    }
+
+    // Serving may wait from here on: the line's holder has a spare watch the line first, once.
+    void mayWait()
+    {
+        if (!t_holding || t_watcherCalled)
+            return;
+        t_watcherCalled = true;
+        std::lock_guard<std::mutex> lock(acceptorMutex);
+        callWatcher();
+    }
+
+    void holdLine(std::unique_lock<std::mutex>& lock)
+    {
+        for (;;) {
+            lock.unlock();
+            const int fd = takeConnection(false);
+            lock.lock();
+            if (fd < 0)
+                return;
+            holderServing = true;
+            t_holding = true;
+            t_watcherCalled = false;
+            serveCounted(lock, fd);
+            t_holding = false;
+            holderServing = false;
+            if (watching) {
+                const char byte = 1;
+                [[maybe_unused]] const ssize_t written = ::write(stepBackPipe[1], &byte, 1);
+            }
+            if (stopping)
+                return;
+        }
+    }
+
+    void watchLine(std::unique_lock<std::mutex>& lock)
+    {
+        // A step back told to a watcher that had taken a connection first is not for this one.
+        char stale[16];
+        while (::read(stepBackPipe[0], stale, sizeof stale) > 0) { }
+        watching = true;
+        lock.unlock();
+        const int fd = takeConnection(true);
+        lock.lock();
+        watching = false;
+        if (fd < 0)
+            return;
+        // Served beside the holder's: another watches the line meanwhile.
+        if (holderServing)
+            callWatcher();
+        serveCounted(lock, fd);
     }
 
     // Under acceptorMutex: one more idle acceptor; those that ended are joined first, so that a
@@ -545,7 +663,6 @@ struct TestServer::Impl
         auto done = std::make_shared<std::atomic<bool>>(false);
         try {
             acceptors.push_back({std::thread([this, done] { accepting(done); }), done});
-            ++idleAcceptors;
         } catch (const std::system_error& e) {
             // The acceptors there are go on; connections wait for one of them.
             std::fprintf(stderr, "talvessa test server: %s\n", e.what());
@@ -703,8 +820,10 @@ struct TestServer::Impl
             std::lock_guard<std::mutex> lock(mutex);
             connectionHook = this->connectionHook;
         }
-        if (connectionHook)
+        if (connectionHook) {
+            mayWait();
             connectionHook();
+        }
         ServerRequest request;
         std::string& frame = request.frame;
         if (readAtLeast(fd, frame, HeaderLength) != Io::Ok)
@@ -787,14 +906,20 @@ struct TestServer::Impl
             std::lock_guard<std::mutex> lock(mutex);
             requestHook = this->requestHook;
         }
-        if (requestHook)
+        if (requestHook) {
+            mayWait();
             requestHook(request);
+        }
         // One request at a time, as the store answers them: a handler's state needs no lock of its
         // own, and a request is judged by the sessions open when its turn comes, so that one that
         // waited behind a reply that renewed its session's id finds that id retired.
         ServerReply reply;
         {
-            std::lock_guard<std::mutex> answeringOne(answerMutex);
+            std::unique_lock<std::mutex> answeringOne(answerMutex, std::try_to_lock);
+            if (!answeringOne.owns_lock()) {
+                mayWait();
+                answeringOne.lock();
+            }
             const bool sessionKnown
                 = request.majorOpcode == AuthenticateUser || hasSession(request.sessionId);
             if (!sessionKnown && !scripted(request)) {
@@ -817,8 +942,10 @@ struct TestServer::Impl
             std::lock_guard<std::mutex> lock(mutex);
             hook = frameHook;
         }
-        if (hook)
+        if (hook) {
+            mayWait();
             hook(out);
+        }
         answering.begin();
         write(fd, out);
     }
@@ -843,8 +970,11 @@ struct TestServer::Impl
                     handler = plain->second;
             }
         }
-        if (handler)
+        if (handler) {
+            if (handlersMayWait)
+                mayWait();
             return handler(request);
+        }
         switch (request.majorOpcode) {
         case AuthenticateUser:
             return logon(request);
@@ -933,8 +1063,10 @@ struct TestServer::Impl
             values.serverTimestamp = utcNowText();
             values.encryptionKey = "01" + toHex(session.key);
             values.sessionId = std::to_string(sessionId);
-            if (valuesHook)
+            if (valuesHook) {
+                mayWait();
                 valuesHook(values);
+            }
             // Encrypted side by side and filled into the reply in its order; the first value that
             // cannot be encrypted fails the exchange.
             const std::vector<LogonField>& replyFields = logonFields();
@@ -954,8 +1086,10 @@ struct TestServer::Impl
             }
             reply.sessionId = sessionId;
         }
-        if (replyHook)
+        if (replyHook) {
+            mayWait();
             replyHook(logonReply);
+        }
         reply.payload = logonReply.SerializeAsString();
         return reply;
     }
@@ -1068,6 +1202,7 @@ struct TestServer::Impl
             written = *frame.pauseAfter;
             if (writeAll(fd, bytes.data(), written) != Io::Ok)
                 return;
+            mayWait();
             if (frame.hold)
                 frame.hold();
             else if (!pauseUnlessStopped(frame.pause))
@@ -1102,6 +1237,7 @@ struct TestServer::Impl
     }
 
     const bool recordRequests;
+    const bool handlersMayWait;
     RsaKey serverPrivateKey;
     RsaKey clientPublicKey;
     int listenFd = -1;
@@ -1114,11 +1250,20 @@ struct TestServer::Impl
         std::thread thread;
         std::shared_ptr<std::atomic<bool>> done;
     };
-    // Idle acceptors kept ready: the next connection, and one that comes while it is served.
+    // Idle acceptors kept ready: the line's holder for the next connection, and a spare to watch
+    // the line for one that comes while it is served.
     static constexpr std::size_t IdleAcceptors = 2;
     std::mutex acceptorMutex;
+    std::condition_variable spareWake;
     std::list<Acceptor> acceptors;
-    std::size_t idleAcceptors = 0;
+    // A thread holds the line, it is serving a connection, a spare watches the line meanwhile,
+    // and how many spares wait.
+    bool lineHeld = false;
+    bool holderServing = false;
+    bool watching = false;
+    std::size_t spares = 0;
+    // Tells the watcher to step back once the holder is back on the line.
+    int stepBackPipe[2] = {-1, -1};
 
     std::mutex answerMutex;
     mutable std::mutex mutex;

@@ -209,6 +209,10 @@ public:
         // nothing): the client of a test program run by hand then logs on as under ctest.
         ServerKeys keys = ServerKeys::localPair();
         bool recordRequests = true; // off for long runs such as benchmarks
+        // Whether a handler set with setHandler() may wait (for a gate, for another exchange):
+        // another connection is then made ready to be served beside it first. Off for handlers
+        // that answer at once, as a benchmark's do.
+        bool handlersMayWait = true;
         std::string dataFile; // the store's SQLite file; empty keeps the records in memory
     };
 
