@@ -238,7 +238,7 @@ void AbstractMainWindow::serverAnswered()
 {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (auto* window = qobject_cast<AbstractMainWindow*>(widget))
-            window->m_readBacks.heardFromServer(0);
+            window->m_readBacks.heardFromServer();
     }
 }
 

@@ -21,8 +21,6 @@ struct SentRequest
     // What the request concerned, in the words a refusal shows ("The folder 'Reports' was not
     // created."), as the sender gave it.
     QString context;
-    // Of a request that was answered: its reply, judged.
-    replyverdict::Judged judged;
 };
 
 // Why a request did not go out. A window that is closing, or whose session ended, sends nothing

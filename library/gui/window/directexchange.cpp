@@ -39,7 +39,6 @@ Pending<Answer> send(int majorOpcode, int minorOpcode, const std::string& payloa
                 ? replyverdict::judge(
                     majorOpcode, answer.majorErcode, answer.minorErcode, answer.payload, std::move(outcome.parsed))
                 : replyverdict::judge(majorOpcode, answer.majorErcode, answer.minorErcode, answer.payload);
-            answer.request.judged = answer.judged;
             // The client's own pairs (negative) say that the server did not answer.
             if (answer.majorErcode >= 0)
                 AbstractMainWindow::serverAnswered();
