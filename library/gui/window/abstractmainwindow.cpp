@@ -364,7 +364,7 @@ bool AbstractMainWindow::askEndedSessionClose()
     return modal::askToSaveBeforeClosing(box, false, mayStayOpen());
 }
 
-AbstractMainWindow::ActionScope::ActionScope(AbstractMainWindow* window)
+AbstractMainWindow::ActionCloseHold::ActionCloseHold(AbstractMainWindow* window)
     : m_window(window)
     , m_alive(window ? window->m_alive : nullptr)
 {
@@ -372,7 +372,7 @@ AbstractMainWindow::ActionScope::ActionScope(AbstractMainWindow* window)
         m_window->m_close.actionBegan();
 }
 
-AbstractMainWindow::ActionScope::~ActionScope()
+AbstractMainWindow::ActionCloseHold::~ActionCloseHold()
 {
     if (m_alive.lock())
         m_window->m_close.actionEnded();

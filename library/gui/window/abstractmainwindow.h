@@ -148,17 +148,17 @@ public:
     // makes before it writes to the telling of its outcome; an ActionJob holds one). A close the
     // window system asks meanwhile does not cut in: it is decided once the last action returned
     // (and the requests it left on their way were answered).
-    class ActionScope
+    class ActionCloseHold
     {
     public:
-        explicit ActionScope(AbstractMainWindow* window);
-        ~ActionScope();
-        ActionScope(const ActionScope&) = delete;
-        ActionScope& operator=(const ActionScope&) = delete;
+        explicit ActionCloseHold(AbstractMainWindow* window);
+        ~ActionCloseHold();
+        ActionCloseHold(const ActionCloseHold&) = delete;
+        ActionCloseHold& operator=(const ActionCloseHold&) = delete;
 
     private:
         AbstractMainWindow* m_window;
-        // Expires as the window's own destructor ends: a scope that ends later, while the
+        // Expires as the window's own destructor ends: a hold that ends later, while the
         // widget's teardown deletes what held it, has no window left to tell.
         std::weak_ptr<const int> m_alive;
     };
@@ -286,6 +286,6 @@ private:
     ReadBackQueue m_readBacks;
     RecordWatch m_news;
     // Held for the window's life by the window alone, and let go first of its members (see
-    // ActionScope).
+    // ActionCloseHold).
     std::shared_ptr<const int> m_alive = std::make_shared<const int>(0);
 };

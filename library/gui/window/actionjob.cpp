@@ -7,7 +7,7 @@
 ActionJob::ActionJob(AbstractMainWindow* window, Finished finished)
     : m_window(window)
     , m_finished(std::move(finished))
-    , m_scope(std::make_unique<AbstractMainWindow::ActionScope>(window))
+    , m_closeHold(std::make_unique<AbstractMainWindow::ActionCloseHold>(window))
 { }
 
 ActionJob::~ActionJob() = default;
@@ -89,7 +89,7 @@ void ActionJob::end()
         }
     }
     // A close that came meanwhile is decided once the outcome was told.
-    m_scope.reset();
+    m_closeHold.reset();
     if (m_window && m_finished)
         m_finished(m_result);
     m_finished = nullptr;
@@ -98,6 +98,6 @@ void ActionJob::end()
 void ActionJob::abandon()
 {
     m_ended = true;
-    m_scope.reset();
+    m_closeHold.reset();
     m_finished = nullptr;
 }

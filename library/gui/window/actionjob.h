@@ -24,7 +24,7 @@
 // every subject it concerned, and hands its result to the function the action gave.
 //
 // While the job runs, a close the window system asks waits for it (AbstractMainWindow::
-// ActionScope): the action goes out, is heard and told, and the close is decided after it. Once
+// ActionCloseHold): the action goes out, is heard and told, and the close is decided after it. Once
 // the window's session ended, or the window is gone, the job is over: it tells nothing, and its
 // result goes nowhere.
 class ActionJob : public std::enable_shared_from_this<ActionJob>
@@ -105,7 +105,7 @@ private:
 
     QPointer<AbstractMainWindow> m_window;
     Finished m_finished;
-    std::unique_ptr<AbstractMainWindow::ActionScope> m_scope;
+    std::unique_ptr<AbstractMainWindow::ActionCloseHold> m_closeHold;
     Result m_result;
     int m_steps = 0;
     bool m_ended = false;
