@@ -2,6 +2,7 @@
 
 #include "accessibility.h"
 #include "actionjob.h"
+#include "answer.h"
 #include "modalrun.h"
 #include "requestledger.h"
 
@@ -255,6 +256,14 @@ void AbstractMainWindow::closeDeletedLater()
 void AbstractMainWindow::announceGone(const GoneRecord& record)
 {
     m_news.announceGone(record);
+}
+
+bool AbstractMainWindow::announceIfGone(const Answer& answer, const GoneRecord& record)
+{
+    if (!answer.judged.recordGone)
+        return false;
+    announceGone(record);
+    return true;
 }
 
 void AbstractMainWindow::takeEvent(

@@ -122,6 +122,10 @@ public:
     // shows it or depends on it learns it (recordNews), this one first. Nothing once the window's
     // session ended.
     void announceGone(const GoneRecord& record);
+    // What a window does with an answer that says the record its request named no longer exists
+    // (a write refused because another session deleted it first): the whole client learns that
+    // record is gone, as after a delete here (announceGone). Whether the answer said so.
+    bool announceIfGone(const Answer& answer, const GoneRecord& record);
     // The bus's way in for events (connectView): record news to recordNews while the window
     // belongs to its session; every other event to receiveEvent.
     void takeEvent(common::Evcode majorEvcode, common::Evcode minorEvcode, const std::string& event);

@@ -180,8 +180,7 @@ void DocumentBrowserView::folderChanged(const Answer& answer, int folderId, cons
         return;
     }
     // Another session deleted the folder: the whole client learns it, its row goes.
-    if (answer.judged.recordGone)
-        announceGone(GoneRecord::folder(folderId));
+    announceIfGone(answer, GoneRecord::folder(folderId));
     if (answer.judged.state == common::sqlstate::UniqueViolation)
         tellRefusal(answer, tr("FolderAlreadyExists").arg(newName.isEmpty() ? answer.request.context : newName));
     else
@@ -195,8 +194,7 @@ void DocumentBrowserView::documentChanged(const Answer& answer, int documentId, 
         return;
     }
     // Another session deleted the document: the whole client learns it, its row goes.
-    if (answer.judged.recordGone)
-        announceGone(GoneRecord::document(documentId));
+    announceIfGone(answer, GoneRecord::document(documentId));
     if (answer.judged.state == common::sqlstate::UniqueViolation)
         tellRefusal(
             answer, tr("DocumentAlreadyExists").arg(newName.isEmpty() ? answer.request.context : newName));

@@ -479,8 +479,7 @@ void UserGroupBrowserView::editUserGroup(const qelt::data::UserGroup& userGroup)
                 return;
             }
             // Another session deleted the group: the edit is told as not made, and its row goes.
-            if (answer.judged.recordGone)
-                announceGone(GoneRecord::userGroup(userGroupId));
+            announceIfGone(answer, GoneRecord::userGroup(userGroupId));
             tellIfNotDone(answer);
         });
 }
@@ -501,9 +500,7 @@ void UserGroupBrowserView::deleteUserGroup(int userGroupId)
             tr("UserGroupNotDeleted").arg(name), listsReadBack())
         .then(this, [this, userGroupId](const Answer& answer) {
             // What the user asked for is so when another session deleted the group first.
-            if (answer.judged.recordGone)
-                announceGone(GoneRecord::userGroup(userGroupId));
-            else
+            if (!announceIfGone(answer, GoneRecord::userGroup(userGroupId)))
                 tellIfNotDone(answer);
         });
 }
