@@ -425,7 +425,7 @@ void UserGroupBrowserView::newUserGroup()
     userGroup->set_user_group_name(name.toStdString());
     userGroup->set_user_group_description(dialog.getGroupDescription().toStdString());
     userGroup->set_user_group_creation_date(now());
-    // The new group joins every window from the news of it (recordChanged); a failure is told
+    // The new group joins every window from the news of it (recordNews); a failure is told
     // here.
     requests()
         .send(common::opcode::InsertUserGroup, common::tag::Plain, request,
@@ -494,7 +494,7 @@ void UserGroupBrowserView::deleteUserGroup(int userGroupId)
     }
     qelt::data::DeleteUserGroupRequest request;
     request.set_user_group_group_id(userGroupId);
-    // The group leaves every window from the news of its end (recordGone).
+    // The group leaves every window from the news of its end (recordNews).
     requests()
         .send(common::opcode::DeleteUserGroup, common::tag::Plain, request,
             tr("UserGroupNotDeleted").arg(name), listsReadBack())
@@ -563,7 +563,7 @@ void UserGroupBrowserView::deleteUser(int userId)
     qelt::data::DeleteUserGroupUserRequest request;
     request.set_user_group_user_user_group_group_id(userGroupId);
     request.set_user_group_user_user_id(userId);
-    // The member leaves every window from the news of his end (recordGone).
+    // The member leaves every window from the news of his end (recordNews).
     requests()
         .send(common::opcode::DeleteUserGroupUser, common::tag::Plain, request,
             tr("UserNotRemoved").arg(utils::ShownText(userGroup.user_group_name())), listsReadBack())
