@@ -426,8 +426,24 @@ void AbstractMainWindow::tellNotDone(const QString& text, const QString& why, re
 
 void AbstractMainWindow::tellIfNotDone(const Answer& answer)
 {
+    if (tellIfCancelled(answer))
+        return;
     const QString why = answer.whyNotDone();
     if (!why.isEmpty())
         tellNotDone(answer.request.context, why, answer.judged.verdict);
 }
 
+
+bool AbstractMainWindow::tellIfCancelled(const Answer& answer)
+{
+    if (!answer.cancelled())
+        return false;
+    tellCancelled();
+    return true;
+}
+
+void AbstractMainWindow::tellCancelled()
+{
+    if (!closed() && !sessionEnded())
+        statusBar()->showMessage(Linguist::tr("ActionCancelledStatus"));
+}

@@ -170,6 +170,15 @@ public:
     // A window that closed, and is deleted on close, is not shown again.
     void setVisible(bool visible) override;
 
+    // The one way every window, and what acts for it (a key opener), tells that the user's own
+    // Cancel ended an action of the window (the answer says so, Answer::cancelled): never as a
+    // failure, with no box and no "could not be read"; what came before the Cancel stays shown,
+    // and the status line says that the action was cancelled (tellCancelled). True then; false
+    // for any other answer, which the caller tells as it does.
+    bool tellIfCancelled(const Answer& answer);
+    // Says on the window's status line that the user cancelled its action.
+    void tellCancelled();
+
     // The requests the window sent and waits for. The window sends its requests to the server
     // through it, and so does what acts for the window (a key opener).
     RequestLedger& requests();
@@ -234,7 +243,7 @@ protected:
     virtual void tellNotDone(const QString& text, const QString& why, replyverdict::Verdict verdict);
     // What a continuation does with an answer it has nothing more to say about: tells the user,
     // over this window, why the request was not done (Answer::whyNotDone) with the text it was
-    // sent with, when it is one the user is told of.
+    // sent with, when it is one the user is told of; a Cancel as tellIfCancelled does.
     void tellIfNotDone(const Answer& answer);
 
     // The window goes once its save on its way is answered, for that reason; No drops it.

@@ -48,9 +48,24 @@ void ActionJob::refuse(Refusal refusal)
 
 void ActionJob::noteIfNotDone(const Answer& answer)
 {
+    if (noteIfCancelled(answer))
+        return;
     const QString why = answer.whyNotDone();
     if (!why.isEmpty())
         refuse({answer.request.context, QString(), why, answer.verdict()});
+}
+
+bool ActionJob::noteIfCancelled(const Answer& answer)
+{
+    if (!answer.cancelled())
+        return false;
+    noteCancelled();
+    return true;
+}
+
+void ActionJob::noteCancelled()
+{
+    m_result.cancelled = true;
 }
 
 void ActionJob::silence()
@@ -87,6 +102,8 @@ void ActionJob::end()
                 = subjects.isEmpty() ? refusal.text : refusal.text.arg(subjects.join(QStringLiteral("; ")));
             m_window->tellNotDone(text, refusal.why, refusal.verdict);
         }
+        if (m_result.cancelled && m_window)
+            m_window->tellCancelled();
     }
     // A close that came meanwhile is decided once the outcome was told.
     m_closeHold.reset();

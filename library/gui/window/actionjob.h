@@ -58,8 +58,11 @@ public:
         // Set by the action when what it learnt tells its outcome otherwise (the record it wrote
         // is gone, and the window closes): its refusals were not told.
         bool silenced = false;
+        // The user's own Cancel ended a step of it: told as the window tells a Cancel, not as a
+        // refusal.
+        bool cancelled = false;
 
-        bool done() const { return refusals.empty(); }
+        bool done() const { return refusals.empty() && !cancelled; }
     };
     using Finished = std::function<void(const Result& result)>;
     using Build = std::function<void(const std::shared_ptr<ActionJob>& job)>;
@@ -83,8 +86,14 @@ public:
     void refuse(Refusal refusal);
     // Gathers what a request of the action was not done with, as its window would tell it
     // (AbstractMainWindow::tellIfNotDone): the text it was sent with, and why; nothing when it was
-    // done.
+    // done; a Cancel as noteIfCancelled does.
     void noteIfNotDone(const Answer& answer);
+    // Notes that the user's own Cancel ended the request (Answer::cancelled): the action then
+    // ends as cancelled, told once as its window tells a Cancel (AbstractMainWindow::
+    // tellCancelled), never as a refusal. Whether it did.
+    bool noteIfCancelled(const Answer& answer);
+    // Notes that the user's own Cancel ended a step of the action, as noteIfCancelled does.
+    void noteCancelled();
     // The action's outcome is told otherwise: nothing it gathered is told.
     void silence();
 

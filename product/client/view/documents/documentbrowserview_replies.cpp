@@ -79,6 +79,8 @@ int documentKeyDocumentIdOf(const qelt::data::DocumentKey& key)
 
 void DocumentBrowserView::tellRefusal(const Answer& answer, const QString& text, const QString& details)
 {
+    if (tellIfCancelled(answer))
+        return;
     // A write that went out without a reply is learnt from the store once the server answers:
     // the ledger kept it for the read-back.
     serverreply::ShowRefusal(this, text, details, answer.verdict());
@@ -91,7 +93,8 @@ bool DocumentBrowserView::listed(const Answer& answer, int place)
         return false;
     if (answer.done())
         return true;
-    if (m_listingFailureTold)
+    // The user's Cancel is no failure: what came stays, and the status line says it.
+    if (tellIfCancelled(answer) || m_listingFailureTold)
         return false;
     m_listingFailureTold = true;
     // The pane says that it could not be read, rather than look like an empty folder.

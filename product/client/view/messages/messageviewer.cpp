@@ -69,6 +69,7 @@ Pending<MessageUsers> ReadRecipients(const qelt::data::SelectMessageUserRequest&
         .then(nullptr, [promise](const Answer& answer) {
             MessageUsers read;
             read.answered = answer.majorErcode != common::noreply::Major;
+            read.cancelled = answer.cancelled();
             const auto* reply = answer.reply<qelt::data::SelectMessageUserReply>();
             if (!answer.done() || !reply) {
                 read.whyNotRead = answer.done() ? replyreason::unreadableReply() : answer.whyNotDone();
@@ -104,9 +105,11 @@ struct MessagePage::Reading : std::enable_shared_from_this<MessagePage::Reading>
 
     Entry& entry(int index) { return index < 0 ? page.m_message : page.m_earlier[std::size_t(index)]; }
 
-    void failed(const QString& why)
+    void failed(const QString& why, bool cancelled)
     {
-        if (page.m_whyNotRead.isEmpty())
+        if (cancelled)
+            page.m_cancelled = true;
+        else if (page.m_whyNotRead.isEmpty())
             page.m_whyNotRead = why;
     }
 
@@ -125,7 +128,7 @@ struct MessagePage::Reading : std::enable_shared_from_this<MessagePage::Reading>
             ReadMessageUsers(messageId, field)
                 .then(nullptr, [reading = shared_from_this(), index, field](const MessageUsers& read) {
                     if (!read.whyNotRead.isEmpty())
-                        reading->failed(read.whyNotRead);
+                        reading->failed(read.whyNotRead, read.cancelled);
                     MessageAddressees& addressees = reading->entry(index).addressees;
                     (field == qelt::data::Message::TO ? addressees.to : addressees.cc) = read.users;
                     reading->landed();
@@ -142,7 +145,7 @@ struct MessagePage::Reading : std::enable_shared_from_this<MessagePage::Reading>
         directexchange::send(common::opcode::SelectMessage, request)
             .then(nullptr, [reading = shared_from_this()](const Answer& answer) {
                 if (!answer.done())
-                    reading->failed(answer.whyNotDone());
+                    reading->failed(answer.whyNotDone(), answer.cancelled());
                 directexchange::forEachListed<qelt::data::SelectMessageReply>(
                     answer,
                     [](const qelt::data::SelectMessageReply& reply) -> const auto& { return reply.message(); },

@@ -61,6 +61,9 @@ public:
     void setMessage(const qelt::data::Message& message) { m_message.message = message; }
     // Why a part of the page could not be read; empty when every read was done.
     const QString& whyNotRead() const { return m_whyNotRead; }
+    // Whether the user's own Cancel gave up a read of the page: no failure, and told as the window
+    // tells a Cancel (AbstractMainWindow::tellCancelled), not by whyNotRead.
+    bool cancelled() const { return m_cancelled; }
 
 private:
     struct Reading;
@@ -69,6 +72,7 @@ private:
     Entry m_message;
     std::vector<Entry> m_earlier;
     QString m_whyNotRead;
+    bool m_cancelled = false;
 };
 
 // What the message browser, reader and editor show of a message's chain: a read-only rich-text
@@ -110,6 +114,8 @@ struct MessageUsers
     // Whether the server replied, a refusal included: a read without a reply says nothing of the
     // message, only that the server was not reached or did not answer.
     bool answered = false;
+    // Whether the user's own Cancel gave the read up.
+    bool cancelled = false;
 };
 Pending<MessageUsers> ReadMessageUsers(int messageId, qelt::data::Message_ufield field);
 Pending<MessageUsers> ReadEveryMessageUser(int messageId);

@@ -366,6 +366,9 @@ bool UserGroupBrowserView::membersRead(const qelt::data::UserGroup& userGroup, c
         panenotice::clear(m_mainPane);
         return true;
     }
+    // The user's Cancel is no failure: the status line says it.
+    if (tellIfCancelled(answer))
+        return false;
     // The pane says that the members could not be read, rather than look like an empty group.
     panenotice::show(m_mainPane, Linguist::tr("ListingNotReadPane").arg(answer.whyNotDone()));
     tellFailure(tr("UserGroupMembersNotListed").arg(utils::ShownText(userGroup.user_group_name())),
