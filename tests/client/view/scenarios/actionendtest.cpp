@@ -479,7 +479,7 @@ TEST_P(CancelAnAction, EndsTheWholeActionAndShowsWhatCame)
     expectNoWriteFrom(m_atCancel);
 }
 
-INSTANTIATE_TEST_SUITE_P(Actions, CancelAnAction, ::testing::ValuesIn(sessionActions()), actionName);
+INSTANTIATE_TEST_SUITE_P(Actions, CancelAnAction, ::testing::ValuesIn(cancelledActions()), actionName);
 INSTANTIATE_TEST_SUITE_P(Actions, LogoffDuringAnAction, ::testing::ValuesIn(sessionActions()), actionName);
 INSTANTIATE_TEST_SUITE_P(Actions, ServerEndsTheSessionDuringAnAction, ::testing::ValuesIn(sessionActions()), actionName);
 INSTANTIATE_TEST_SUITE_P(Actions, IdReplacedDuringAnAction, ::testing::ValuesIn(sessionActions()), actionName);

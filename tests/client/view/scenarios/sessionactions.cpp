@@ -356,30 +356,6 @@ const std::vector<SessionAction>& sessionActions()
         folder.leftAtCancel
             = [](Fixture& t, AbstractMainWindow* browser) { return t.folderLeftUnlisted(browser); };
 
-        SessionAction openDocument;
-        openDocument.name = "OpenDocument";
-        openDocument.open = [](Fixture& t) -> AbstractMainWindow* {
-            AbstractMainWindow* browser = t.documentBrowser();
-            return browser && listHome(browser) ? browser : nullptr;
-        };
-        openDocument.start
-            = [](Fixture&, AbstractMainWindow* browser) { QTest::keyClick(focusPlan(browser), Qt::Key_Return); };
-        openDocument.done = [](Fixture& t, AbstractMainWindow*) { return !t.windows<DocumentEditorView>().isEmpty(); };
-        openDocument.heldAtCancel = requestsOf({op::SelectDocument});
-        // No editor opens, and the rows listed before stay.
-        openDocument.leftAtCancel
-            = [](Fixture& t, AbstractMainWindow* browser) { return t.planLeftUnopened(browser); };
-
-        SessionAction keyring = openDocument;
-        keyring.name = "OpenDocumentKeyring";
-        // As the row's context menu hands it to the window.
-        keyring.start = [](Fixture&, AbstractMainWindow* browser) {
-            const QVariant plan = focusPlan(browser)->currentItem()->data(DocumentRole);
-            static_cast<DocumentBrowserView*>(browser)->openDocumentKeyring(plan.value<qelt::data::Document>());
-        };
-        keyring.done = [](Fixture& t, AbstractMainWindow*) { return !t.windows<DocumentKeyringView>().isEmpty(); };
-        keyring.heldAtCancel = requestsOf({op::SelectDocumentKey});
-
         SessionAction names;
         names.name = "MessageListNames";
         // The first names read goes alone; the others go together.
@@ -425,8 +401,42 @@ const std::vector<SessionAction>& sessionActions()
         send.goesAlone = true;
         send.atCancel = AtCancel::WriteAnswered;
         send.heldAtCancel = requestsOf({op::UpdateMessage});
-        return std::vector<SessionAction> {
-            select, refresh, openMessage, folder, openDocument, keyring, names, save, send};
+        return std::vector<SessionAction> {select, refresh, openMessage, folder, names, save, send};
+    }();
+    return actions;
+}
+
+const std::vector<SessionAction>& cancelledActions()
+{
+    using Fixture = SessionActionFixture;
+    static const std::vector<SessionAction> actions = [] {
+        std::vector<SessionAction> all = sessionActions();
+        SessionAction openDocument;
+        openDocument.name = "OpenDocument";
+        openDocument.open = [](Fixture& t) -> AbstractMainWindow* {
+            AbstractMainWindow* browser = t.documentBrowser();
+            return browser && listHome(browser) ? browser : nullptr;
+        };
+        openDocument.start
+            = [](Fixture&, AbstractMainWindow* browser) { QTest::keyClick(focusPlan(browser), Qt::Key_Return); };
+        openDocument.done = [](Fixture& t, AbstractMainWindow*) { return !t.windows<DocumentEditorView>().isEmpty(); };
+        openDocument.heldAtCancel = requestsOf({op::SelectDocument});
+        // No editor opens, and the rows listed before stay.
+        openDocument.leftAtCancel
+            = [](Fixture& t, AbstractMainWindow* browser) { return t.planLeftUnopened(browser); };
+
+        SessionAction keyring = openDocument;
+        keyring.name = "OpenDocumentKeyring";
+        // As the row's context menu hands it to the window.
+        keyring.start = [](Fixture&, AbstractMainWindow* browser) {
+            const QVariant plan = focusPlan(browser)->currentItem()->data(DocumentRole);
+            static_cast<DocumentBrowserView*>(browser)->openDocumentKeyring(plan.value<qelt::data::Document>());
+        };
+        keyring.done = [](Fixture& t, AbstractMainWindow*) { return !t.windows<DocumentKeyringView>().isEmpty(); };
+        keyring.heldAtCancel = requestsOf({op::SelectDocumentKey});
+        all.push_back(openDocument);
+        all.push_back(keyring);
+        return all;
     }();
     return actions;
 }

@@ -119,9 +119,12 @@ struct SessionAction
     std::function<testing::AssertionResult(SessionActionFixture&, AbstractMainWindow*)> leftAtCancel;
 };
 
-// Select Messages, Refresh, open a received message, list a folder, open a document, open its
-// keyring, the message list's names, save, send.
+// Select Messages, Refresh, open a received message, list a folder, the message list's names,
+// save, send.
 const std::vector<SessionAction>& sessionActions();
+// The same, with the actions that the user can only cancel besides: open a document, open its
+// keyring.
+const std::vector<SessionAction>& cancelledActions();
 void PrintTo(const SessionAction& action, std::ostream* os);
 
 } // namespace talvessa::test
