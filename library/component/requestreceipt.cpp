@@ -26,12 +26,11 @@ std::vector<StartedRequest>& startedRequests()
 } // namespace
 
 RequestReceipt::RequestReceipt(common::Opcode majorOpcode, common::Opcode minorOpcode,
-    const std::string& request, Listener* listener, bool continues)
+    const std::string& request, Listener* listener)
     : m_majorOpcode(majorOpcode)
     , m_minorOpcode(minorOpcode)
     , m_request(request)
     , m_listener(listener)
-    , m_continues(continues)
     , m_outer(std::exchange(innermost, this))
 { }
 

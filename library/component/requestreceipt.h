@@ -26,8 +26,8 @@ public:
     enum class Fate {
         Unheard, // no gateway heard the request: nothing will answer it
         Refused, // not forwarded (no server operation, the session is over, malformed): no reply
-        // Started on an exchange that does not block (the sender asked for it): its answer comes
-        // later, from the event loop, to the listener (Listener::answered).
+        // Started on an exchange that does not block: its answer comes later, from the event
+        // loop, to the listener (Listener::answered).
         Started,
     };
 
@@ -55,18 +55,16 @@ public:
         ~Listener() = default;
     };
 
-    // Scopes a receipt around the emit of this request. A sender that continues rather than waits
-    // (continues) asks the gateway to start the request and return at once; its listener hears
-    // the answer. A listener that goes away first calls forget().
+    // Scopes a receipt around the emit of this request: the sender continues rather than waits,
+    // and asks the gateway to start the request and return at once; its listener hears the
+    // answer. A listener that goes away first calls forget().
     RequestReceipt(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
-        Listener* listener, bool continues = false);
+        Listener* listener);
     ~RequestReceipt();
     RequestReceipt(const RequestReceipt&) = delete;
     RequestReceipt& operator=(const RequestReceipt&) = delete;
 
     Fate fate() const { return m_fate; }
-    // Whether the sender continues rather than waits: the gateway starts the request.
-    bool continues() const { return m_continues; }
     // The gateway's name for the request; 0 while no gateway claimed the receipt.
     int ticket() const { return m_ticket; }
     // The action the started request's exchange belongs to, as the exchange named it; 0 while it
@@ -96,7 +94,6 @@ private:
     common::Opcode m_minorOpcode;
     const std::string& m_request;
     Listener* m_listener;
-    bool m_continues;
     RequestReceipt* m_outer;
     Fate m_fate = Fate::Unheard;
     int m_ticket = 0;

@@ -79,11 +79,14 @@ Judged judgeParsed(common::Opcode majorOpcode, common::Ercode majorErcode, commo
         // reply just did not happen.
         judged.verdict = writes(majorOpcode) ? Verdict::Unknown : Verdict::Refused;
         judged.why = replyreason::reason(majorErcode, minorErcode, nullptr, action);
+        judged.cancelled
+            = judged.verdict == Verdict::Refused && common::noreply::cancelled(majorErcode, minorErcode);
         return judged;
     }
     if (majorErcode == common::noreply::Major) {
         judged.verdict = Verdict::NotSent;
         judged.why = replyreason::reason(majorErcode, minorErcode, nullptr, action);
+        judged.cancelled = common::noreply::cancelled(majorErcode, minorErcode);
         return judged;
     }
     if (majorErcode != 0 || minorErcode != 0) {

@@ -48,6 +48,10 @@ struct Judged
     Verdict verdict = Verdict::NotSent;
     QString why;
     bool recordGone = false;
+    // Whether the user's own Cancel (or the session's end) gave the request up before anything
+    // could come of it: a read that got no reply, or a request that never left. Never of a write
+    // that left, whose outcome is Unknown.
+    bool cancelled = false;
     // The SQLSTATE of the reply's diagnostic, packed (common::sqlstate); Success when it holds
     // none. A window that says more of one refusal (a name another record has) decides on it.
     std::int32_t state = 0;

@@ -259,7 +259,6 @@ int MessageChannel::openSocket(const sockaddr_storage& address, std::chrono::mil
 
 int MessageChannel::connect()
 {
-    m_timedOut = false;
     // A connection tryConnect() took for made before the request was written: it is waited for
     // under the connect time-out, as one seen still being made.
     if (m_connectUnconfirmed) {
@@ -291,14 +290,12 @@ int MessageChannel::connect()
         m_pendingFd = fd;
         return finishConnect(pollTimeout(connectLimit));
     }
-    m_timedOut = errno == EINPROGRESS || errno == EAGAIN || errno == ETIMEDOUT;
     unpublishAndClose(fd);
     return -1;
 }
 
 MessageChannel::Progress MessageChannel::tryConnect()
 {
-    m_timedOut = false;
     m_connectFailed = false;
     if (m_stream.get_handle() != ACE_INVALID_HANDLE)
         return Progress::Done;
@@ -389,7 +386,6 @@ int MessageChannel::finishConnect(int timeoutMs)
         m_stream.set_handle(fd);
         return 0;
     }
-    m_timedOut = ready == 0;
     errno = ready == 0 ? ETIMEDOUT : (error != 0 ? error : errno);
     unpublishAndClose(fd);
     return -1;
@@ -455,7 +451,6 @@ MessageChannel::Progress MessageChannel::sendRest(const iovec* buffers, int coun
         pollfd writable {fd, POLLOUT, 0};
         const int ready = ::poll(&writable, 1, pollTimeout(limit));
         if (ready == 0) {
-            m_timedOut = true;
             errno = ETIME;
             return Progress::Failed;
         }
@@ -548,7 +543,6 @@ long MessageChannel::readInto(iovec* buffers, int count, size_t length)
         n = ::recvmsg(m_stream.get_handle(), &message, 0);
     } while (n == -1 && errno == EINTR);
     if (n == -1 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-        m_timedOut = true;
         errno = ETIME;
     }
     if (n <= 0)
@@ -587,7 +581,6 @@ bool MessageChannel::waitLimit(std::chrono::milliseconds& limit)
         return true;
     const int left = millisecondsUntil(deadline);
     if (left == 0) {
-        m_timedOut = true;
         errno = ETIME;
         return false;
     }

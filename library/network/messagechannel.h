@@ -23,7 +23,7 @@ struct sockaddr_storage;
 // and past that for as long as the reply, once its header is in, brings at least the reply floor
 // (m_DefaultReplyFloorBytes in every m_DefaultReplyFloorWindow). No length the reply announces
 // extends it. A large reply over a slow but moving link is given its time; a reply that comes
-// slower fails as a silent one does (timedOut()).
+// slower fails as a silent one does.
 //
 // An exchange costs few system calls: the socket blocks in connect and receive under the
 // kernel's own socket time-outs, a request that fits the send buffer goes out in one write, and
@@ -79,9 +79,6 @@ public:
     std::string getHost() const { return m_host; }
     ACE_SOCK_Connector& getSockConnector() { return m_connector; }
     ACE_SOCK_Stream& getSockStream() { return m_stream; }
-
-    // True when the last failure of this channel was a time-out.
-    bool timedOut() const { return m_timedOut; }
 
     // Whether a write has handed (or is handing) bytes of the request to the socket: from then on
     // the server may receive the request and carry it out, however the exchange ends. Any thread
@@ -159,7 +156,6 @@ private:
     std::string m_host;
     ACE_SOCK_Connector m_connector;
     ACE_SOCK_Stream m_stream;
-    bool m_timedOut = false;
     bool m_receiveTimeoutApplied = false;
     // The receive time-out the socket has now (zero: none), and the exchange's deadline.
     std::chrono::milliseconds m_socketReceiveTimeout {0};

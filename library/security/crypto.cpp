@@ -90,7 +90,7 @@ const EVP_CIPHER* aes128Gcm()
 // Every thread that seals or opens keeps one cipher context, set up once for AES-128-GCM and given
 // the key and IV of each message anew: setting a context up (allocating it, creating and freeing
 // the provider's state, looking up its parameters) costs more than sealing a small payload. The
-// contexts are listed, so that discardCipherContexts() can wipe the key each one last took when
+// contexts are listed, so that DiscardCipherContexts() can wipe the key each one last took when
 // the session key goes. A context is used and wiped under its own lock.
 class ThreadCipherContext
 {

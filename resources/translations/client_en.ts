@@ -888,6 +888,10 @@
         <translation>Your session has ended.</translation>
     </message>
     <message>
+        <source>ActionCancelledStatus</source>
+        <translation>The action was cancelled.</translation>
+    </message>
+    <message>
         <source>SessionEndedWindowStatus</source>
         <translation>Your session has ended: this window can no longer save. You can still copy, export or print what it shows until you close it.</translation>
     </message>

@@ -9,7 +9,7 @@ namespace talvessa::test {
 RequestOnBus::RequestOnBus(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& request,
     const std::function<void()>& emitRequest)
 {
-    const RequestReceipt receipt(majorOpcode, minorOpcode, request, this, true);
+    const RequestReceipt receipt(majorOpcode, minorOpcode, request, this);
     emitRequest();
     m_fate = receipt.fate();
 }

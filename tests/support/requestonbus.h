@@ -8,9 +8,9 @@
 
 namespace talvessa::test {
 
-// A request a test puts on the client's bus as a window's request ledger does: under a receipt
-// that continues, so the gateway starts it and the emit returns at once. Its reply goes down the
-// bus from the event loop, where every listener hears it, and then here. For tests whose subject
+// A request a test puts on the client's bus as a window's request ledger does: under a receipt,
+// so the gateway starts it and the emit returns at once. Its reply goes down the bus from the
+// event loop, where every listener hears it, and then here. For tests whose subject
 // is the bus, the gateway or a manager rather than a window's own continuation.
 class RequestOnBus final : private RequestReceipt::Listener
 {

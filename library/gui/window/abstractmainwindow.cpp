@@ -2,6 +2,7 @@
 
 #include "accessibility.h"
 #include "actionjob.h"
+#include "answer.h"
 #include "modalrun.h"
 #include "requestledger.h"
 #include "windowbus.h"
@@ -246,7 +247,7 @@ void AbstractMainWindow::attachTo(WindowBus* bus)
     if (m_bus)
         disconnect(m_bus, nullptr, this, nullptr);
     m_bus = bus;
-    connect(bus, &WindowBus::serverAnswered, this, [this] { m_readBacks.heardFromServer(0); });
+    connect(bus, &WindowBus::serverAnswered, this, [this] { m_readBacks.heardFromServer(); });
 }
 
 void AbstractMainWindow::markDeleted()
@@ -262,6 +263,14 @@ void AbstractMainWindow::closeDeletedLater()
 void AbstractMainWindow::announceGone(const GoneRecord& record)
 {
     m_news.announceGone(record);
+}
+
+bool AbstractMainWindow::announceIfGone(const Answer& answer, const GoneRecord& record)
+{
+    if (!answer.judged.recordGone)
+        return false;
+    announceGone(record);
+    return true;
 }
 
 void AbstractMainWindow::takeEvent(
@@ -376,7 +385,7 @@ bool AbstractMainWindow::askEndedSessionClose()
     return modal::askToSaveBeforeClosing(box, false, mayStayOpen());
 }
 
-AbstractMainWindow::ActionScope::ActionScope(AbstractMainWindow* window)
+AbstractMainWindow::ActionCloseHold::ActionCloseHold(AbstractMainWindow* window)
     : m_window(window)
     , m_alive(window ? window->m_alive : nullptr)
 {
@@ -384,7 +393,7 @@ AbstractMainWindow::ActionScope::ActionScope(AbstractMainWindow* window)
         m_window->m_close.actionBegan();
 }
 
-AbstractMainWindow::ActionScope::~ActionScope()
+AbstractMainWindow::ActionCloseHold::~ActionCloseHold()
 {
     if (m_alive.lock())
         m_window->m_close.actionEnded();
@@ -429,8 +438,24 @@ void AbstractMainWindow::tellNotDone(const QString& text, const QString& why, re
 
 void AbstractMainWindow::tellIfNotDone(const Answer& answer)
 {
+    if (tellIfCancelled(answer))
+        return;
     const QString why = answer.whyNotDone();
     if (!why.isEmpty())
         tellNotDone(answer.request.context, why, answer.judged.verdict);
 }
 
+
+bool AbstractMainWindow::tellIfCancelled(const Answer& answer)
+{
+    if (!answer.cancelled())
+        return false;
+    tellCancelled();
+    return true;
+}
+
+void AbstractMainWindow::tellCancelled()
+{
+    if (!closed() && !sessionEnded())
+        statusBar()->showMessage(Linguist::tr("ActionCancelledStatus"));
+}

@@ -123,6 +123,10 @@ public:
     // shows it or depends on it learns it (recordNews), this one first. Nothing once the window's
     // session ended.
     void announceGone(const GoneRecord& record);
+    // What a window does with an answer that says the record its request named no longer exists
+    // (a write refused because another session deleted it first): the whole client learns that
+    // record is gone, as after a delete here (announceGone). Whether the answer said so.
+    bool announceIfGone(const Answer& answer, const GoneRecord& record);
     // The bus's way in for events (connectView): record news to recordNews while the window
     // belongs to its session; every other event to receiveEvent.
     void takeEvent(common::Evcode majorEvcode, common::Evcode minorEvcode, const std::string& event);
@@ -153,23 +157,32 @@ public:
     // makes before it writes to the telling of its outcome; an ActionJob holds one). A close the
     // window system asks meanwhile does not cut in: it is decided once the last action returned
     // (and the requests it left on their way were answered).
-    class ActionScope
+    class ActionCloseHold
     {
     public:
-        explicit ActionScope(AbstractMainWindow* window);
-        ~ActionScope();
-        ActionScope(const ActionScope&) = delete;
-        ActionScope& operator=(const ActionScope&) = delete;
+        explicit ActionCloseHold(AbstractMainWindow* window);
+        ~ActionCloseHold();
+        ActionCloseHold(const ActionCloseHold&) = delete;
+        ActionCloseHold& operator=(const ActionCloseHold&) = delete;
 
     private:
         AbstractMainWindow* m_window;
-        // Expires as the window's own destructor ends: a scope that ends later, while the
+        // Expires as the window's own destructor ends: a hold that ends later, while the
         // widget's teardown deletes what held it, has no window left to tell.
         std::weak_ptr<const int> m_alive;
     };
 
     // A window that closed, and is deleted on close, is not shown again.
     void setVisible(bool visible) override;
+
+    // The one way every window, and what acts for it (a key opener), tells that the user's own
+    // Cancel ended an action of the window (the answer says so, Answer::cancelled): never as a
+    // failure, with no box and no "could not be read"; what came before the Cancel stays shown,
+    // and the status line says that the action was cancelled (tellCancelled). True then; false
+    // for any other answer, which the caller tells as it does.
+    bool tellIfCancelled(const Answer& answer);
+    // Says on the window's status line that the user cancelled its action.
+    void tellCancelled();
 
     // The requests the window sent and waits for. The window sends its requests to the server
     // through it, and so does what acts for the window (a key opener).
@@ -238,7 +251,7 @@ protected:
     virtual void tellNotDone(const QString& text, const QString& why, replyverdict::Verdict verdict);
     // What a continuation does with an answer it has nothing more to say about: tells the user,
     // over this window, why the request was not done (Answer::whyNotDone) with the text it was
-    // sent with, when it is one the user is told of.
+    // sent with, when it is one the user is told of; a Cancel as tellIfCancelled does.
     void tellIfNotDone(const Answer& answer);
 
     // The window goes once its save on its way is answered, for that reason; No drops it.
@@ -295,6 +308,6 @@ private:
     ReadBackQueue m_readBacks;
     RecordWatch m_news;
     // Held for the window's life by the window alone, and let go first of its members (see
-    // ActionScope).
+    // ActionCloseHold).
     std::shared_ptr<const int> m_alive = std::make_shared<const int>(0);
 };

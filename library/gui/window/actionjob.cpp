@@ -42,7 +42,7 @@ QString whyOf(const std::vector<const ActionJob::Refusal*>& group)
 ActionJob::ActionJob(AbstractMainWindow* window, Finished finished)
     : m_window(window)
     , m_finished(std::move(finished))
-    , m_scope(std::make_unique<AbstractMainWindow::ActionScope>(window))
+    , m_closeHold(std::make_unique<AbstractMainWindow::ActionCloseHold>(window))
 { }
 
 ActionJob::~ActionJob() = default;
@@ -83,9 +83,24 @@ void ActionJob::refuse(Refusal refusal)
 
 void ActionJob::noteIfNotDone(const Answer& answer)
 {
+    if (noteIfCancelled(answer))
+        return;
     const QString why = answer.whyNotDone();
     if (!why.isEmpty())
         refuse({answer.request.context, QString(), why, answer.verdict()});
+}
+
+bool ActionJob::noteIfCancelled(const Answer& answer)
+{
+    if (!answer.cancelled())
+        return false;
+    noteCancelled();
+    return true;
+}
+
+void ActionJob::noteCancelled()
+{
+    m_result.cancelled = true;
 }
 
 void ActionJob::silence()
@@ -122,9 +137,11 @@ void ActionJob::end()
             m_window->tellNotDone(
                 subjects.isEmpty() ? refusal.text : refusal.text.arg(subjects), whyOf(group), refusal.verdict);
         }
+        if (m_result.cancelled && m_window)
+            m_window->tellCancelled();
     }
     // A close that came meanwhile is decided once the outcome was told.
-    m_scope.reset();
+    m_closeHold.reset();
     if (m_window && m_finished)
         m_finished(m_result);
     m_finished = nullptr;
@@ -133,6 +150,6 @@ void ActionJob::end()
 void ActionJob::abandon()
 {
     m_ended = true;
-    m_scope.reset();
+    m_closeHold.reset();
     m_finished = nullptr;
 }

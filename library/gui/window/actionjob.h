@@ -24,7 +24,7 @@
 // every subject it concerned and why, and hands its result to the function the action gave.
 //
 // While the job runs, a close the window system asks waits for it (AbstractMainWindow::
-// ActionScope): the action goes out, is heard and told, and the close is decided after it. Once
+// ActionCloseHold): the action goes out, is heard and told, and the close is decided after it. Once
 // the window's session ended, or the window is gone, the job is over: it tells nothing, and its
 // result goes nowhere.
 class ActionJob : public std::enable_shared_from_this<ActionJob>
@@ -59,8 +59,11 @@ public:
         // Set by the action when what it learnt tells its outcome otherwise (the record it wrote
         // is gone, and the window closes): its refusals were not told.
         bool silenced = false;
+        // The user's own Cancel ended a step of it: told as the window tells a Cancel, not as a
+        // refusal.
+        bool cancelled = false;
 
-        bool done() const { return refusals.empty(); }
+        bool done() const { return refusals.empty() && !cancelled; }
     };
     using Finished = std::function<void(const Result& result)>;
     using Build = std::function<void(const std::shared_ptr<ActionJob>& job)>;
@@ -84,8 +87,14 @@ public:
     void refuse(Refusal refusal);
     // Gathers what a request of the action was not done with, as its window would tell it
     // (AbstractMainWindow::tellIfNotDone): the text it was sent with, and why; nothing when it was
-    // done.
+    // done; a Cancel as noteIfCancelled does.
     void noteIfNotDone(const Answer& answer);
+    // Notes that the user's own Cancel ended the request (Answer::cancelled): the action then
+    // ends as cancelled, told once as its window tells a Cancel (AbstractMainWindow::
+    // tellCancelled), never as a refusal. Whether it did.
+    bool noteIfCancelled(const Answer& answer);
+    // Notes that the user's own Cancel ended a step of the action, as noteIfCancelled does.
+    void noteCancelled();
     // The action's outcome is told otherwise: nothing it gathered is told.
     void silence();
 
@@ -106,7 +115,7 @@ private:
 
     QPointer<AbstractMainWindow> m_window;
     Finished m_finished;
-    std::unique_ptr<AbstractMainWindow::ActionScope> m_scope;
+    std::unique_ptr<AbstractMainWindow::ActionCloseHold> m_closeHold;
     Result m_result;
     int m_steps = 0;
     bool m_ended = false;

@@ -22,8 +22,6 @@ struct SentRequest
     // What the request concerned, in the words a refusal shows ("The folder 'Reports' was not
     // created."), as the sender gave it.
     QString context;
-    // Of a request that was answered: its reply, judged.
-    replyverdict::Judged judged;
 };
 
 // Why a request did not go out. A window that is closing, or whose session ended, sends nothing
@@ -77,6 +75,9 @@ struct Answer
 
     replyverdict::Verdict verdict() const { return judged.verdict; }
     bool done() const { return judged.verdict == replyverdict::Verdict::Done; }
+    // Whether the user's own Cancel ended the request before anything came of it: no failure,
+    // and told as such (AbstractMainWindow::tellIfCancelled).
+    bool cancelled() const { return judged.cancelled; }
     // The reply, parsed as its operation's reply message; null when it has none or it did not
     // parse. Of a request that was not done too: a refusal's diagnostic is in it.
     template <typename Reply> const Reply* reply() const

@@ -37,7 +37,6 @@ Pending<Answer> send(int majorOpcode, int minorOpcode, const std::string& payloa
                 ? replyverdict::judge(
                     majorOpcode, answer.majorErcode, answer.minorErcode, answer.payload, std::move(outcome.parsed))
                 : replyverdict::judge(majorOpcode, answer.majorErcode, answer.minorErcode, answer.payload);
-            answer.request.judged = answer.judged;
             answer.action = outcome.action;
             promise.resolve(std::move(answer));
         },

@@ -3,8 +3,8 @@
 class QAbstractScrollArea;
 class QString;
 
-// A line over a listing pane that says why it shows nothing: a listing that failed (cancelled,
-// refused, no reply) must not leave an empty pane that looks like an empty folder. The notice sits
+// A line over a listing pane that says why it shows nothing: a listing that failed (refused, no
+// reply) must not leave an empty pane that looks like an empty folder. The notice sits
 // on the pane's viewport, apart from its items, and goes when the pane is listed anew.
 namespace panenotice {
 

@@ -34,10 +34,9 @@ void ReadBackQueue::forget()
     m_writes.clear();
 }
 
-void ReadBackQueue::heardFromServer(common::Ercode majorErcode)
+void ReadBackQueue::heardFromServer()
 {
-    // The client's own pairs (negative) say that the server did not answer.
-    if (!m_due || m_queued || majorErcode < 0 || m_hooks.sessionEnded())
+    if (!m_due || m_queued || m_hooks.sessionEnded())
         return;
     m_queued = true;
     // The read-back is an action of its own, not a part of the one whose reply this is: it starts

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "component/common.h"
-
 #include <QObject>
 
 #include <cstddef>
@@ -50,11 +48,9 @@ public:
     void keep(Reading reading);
     // True from keep() until the read-back of every kept write ran.
     bool due() const;
-    // The window heard a reply with this error pair's major code: a usable one (a pair the server
-    // sent; the client's own are negative) tells that the server answers again, and a due
-    // read-back is made once the exchange whose reply it is has returned, once however many
-    // replies come meanwhile.
-    void heardFromServer(common::Ercode majorErcode);
+    // The server answered an exchange: a due read-back is made once the exchange whose reply it is
+    // has returned, once however many replies come meanwhile.
+    void heardFromServer();
     // Makes a due read-back now, and runs then, from the event loop, with whether nothing is left
     // unknown afterwards; at once (still from the event loop) with true when nothing is due.
     // Never once the owner is gone or has closed.

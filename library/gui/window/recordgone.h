@@ -9,7 +9,7 @@
 // learns of a record's end, every window of the client learns: a delete the server carried out,
 // a reply saying that the record no longer exists, a read-back or a read that finds nothing. The
 // window that learnt it tells the client with the local request, and every window hears the
-// event (AbstractMainWindow::recordGone); no window calls another.
+// event (AbstractMainWindow::recordNews); no window calls another.
 struct GoneRecord
 {
     // What kind of record; the numbers travel as the request's and the event's minor code.

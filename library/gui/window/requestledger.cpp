@@ -51,7 +51,7 @@ Pending<Answer> RequestLedger::send(common::Opcode majorOpcode, common::Opcode m
         return send(majorOpcode, minorOpcode, payload, context, std::move(readBack));
     Promise<Answer> promise = tellingPromise();
     Answer answer;
-    answer.request = {0, majorOpcode, minorOpcode, std::string(), context, {}};
+    answer.request = {0, majorOpcode, minorOpcode, std::string(), context};
     answer.notSent = NotSentReason::Unserializable;
     answer.judged.why = replyreason::unserializableRequest();
     promise.resolve(std::move(answer));
@@ -65,7 +65,7 @@ Pending<Answer> RequestLedger::send(common::Opcode majorOpcode, common::Opcode m
     // The window may close while the request is delivered.
     const QPointer<AbstractMainWindow> window(m_window);
     Answer answer;
-    answer.request = {0, majorOpcode, minorOpcode, payload, context, {}};
+    answer.request = {0, majorOpcode, minorOpcode, payload, context};
     // Nobody waits for what a closing window would ask, and a logoff may be ending the session:
     // the continuation is not run.
     if (m_window->isClosing() || m_window->sessionEnded())
@@ -90,7 +90,7 @@ Pending<Answer> RequestLedger::send(common::Opcode majorOpcode, common::Opcode m
     int ticket = 0;
     int action = 0;
     {
-        const RequestReceipt receipt(majorOpcode, minorOpcode, payload, this, true);
+        const RequestReceipt receipt(majorOpcode, minorOpcode, payload, this);
         emit m_window->deliverRequest(majorOpcode, minorOpcode, payload);
         fate = receipt.fate();
         ticket = receipt.ticket();
@@ -146,7 +146,6 @@ void RequestLedger::answered(int ticket, RequestReceipt::Reply reply)
         ? replyverdict::judge(answer.request.majorOpcode, answer.majorErcode, answer.minorErcode, answer.payload,
             std::move(reply.parsed))
         : replyverdict::judge(answer.request.majorOpcode, answer.majorErcode, answer.minorErcode, answer.payload);
-    answer.request.judged = answer.judged;
     if (answer.judged.verdict == Verdict::NotSent)
         answer.notSent = NotSentReason::NoServer;
     // Gone from the ledger before the continuation runs: a close that waited for it may go once

@@ -45,17 +45,11 @@ class MessageLite;
 class RequestLedger : private RequestReceipt::Listener
 {
 public:
-    // A request the window sent: its codes and payload as they went out, and what it concerned
-    // (a folder's name, a key's holder, the text a refusal shows) as the window gave it.
-    using Request = SentRequest;
-
     // The one verdict on a request, which its continuation is handed and acts on; judged once,
     // by replyverdict::judge, when its reply comes. Done means the server did it; Refused, that
     // it answered and did not; Unknown, that it left and no usable reply came; NotSent, that it
     // did not go out (Answer::notSent).
     using Verdict = replyverdict::Verdict;
-    // Why a request did not go out.
-    using NotSentReason = ::NotSentReason;
     // What a write reads back when its outcome is unknown.
     using ReadBack = ReadBackQueue::Reading;
 
@@ -83,7 +77,7 @@ public:
 private:
     struct Entry
     {
-        Request request;
+        SentRequest request;
         // The gateway's name for it, once it started it.
         int ticket = 0;
         // The action its exchange belongs to, as the gateway that started it named it.

@@ -8,9 +8,8 @@ class QTimer;
 // -54 stops it, and while it runs it sends the tick event (-3, 1) into the system bus every
 // 60000 ms, from where it reaches the windows and then the view managers.
 //
-// A tick never reaches the windows inside the wait for an exchange with the server: one that
-// falls due then is sent once the exchange has returned (if the clock still runs), and ticks
-// missed meanwhile are not made up.
+// No exchange with the server holds the event loop: a tick goes when it falls due, between the
+// landings of the exchanges, and one missed while the loop was busy is not made up.
 class ClockComponent : public Component
 {
     Q_OBJECT

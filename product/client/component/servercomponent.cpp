@@ -174,17 +174,13 @@ void ServerComponent::receiveRequest(
             receipt->setFate(RequestReceipt::Fate::Refused);
         return;
     }
-    const bool continues = receipt && receipt->continues();
-    // Every request to the server carries its continuation. One without (a sender that would wait
-    // for its reply) is a programming error: it is refused at once, never waited for.
-    QELT_ASSERT(continues);
-    if (!continues) {
-        if (receipt) {
-            receipt->setFate(RequestReceipt::Fate::Refused);
-        } else {
-            deliver(majorOpcode, minorOpcode, request, common::noreply::Major, common::noreply::NotSent,
-                std::string());
-        }
+    // Every request to the server carries its continuation, whose receipt the sender scopes
+    // around its emit. One without (a sender that would wait for its reply) is a programming
+    // error: it is refused at once, never waited for.
+    QELT_ASSERT(receipt);
+    if (!receipt) {
+        deliver(majorOpcode, minorOpcode, request, common::noreply::Major, common::noreply::NotSent,
+            std::string());
         return;
     }
     receipt->setFate(start(majorOpcode, minorOpcode, request, *receipt) ? RequestReceipt::Fate::Started

@@ -16,7 +16,7 @@ struct RecordNotice;
 // update (61) goes with the current UTC time as its modification date.
 //
 // Every request to the server carries its continuation: its sender (a window's request ledger)
-// scopes a RequestReceipt that continues around its emit, and the gateway starts the request on an
+// scopes a RequestReceipt around its emit, and the gateway starts the request on an
 // exchange that does not block (ExchangeFlight). The emit returns at once with the fate Started.
 // Once the exchange has landed, from the event loop, its reply goes down the bus (where the audit
 // router records it; a refusal that ends the session is then told to the console as

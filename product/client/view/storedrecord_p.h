@@ -43,11 +43,13 @@
 namespace storedrecord {
 
 // Why a record was not read: the read failed (why says why), or the server no longer holds the
-// record (gone; the window then treats it as deleted).
+// record (gone; the window then treats it as deleted), or the user's own Cancel gave the read up
+// (cancelled; no failure, told as the window tells a Cancel).
 struct Missing
 {
     QString why;
     bool gone = false;
+    bool cancelled = false;
 };
 
 // What a read found: the record, or why it is missing.
@@ -74,7 +76,7 @@ Pending<Stored<Record>> read(
             // A select refused because nothing of those ids exists finds the record gone too.
             stored.missing
                 = {answer.whyNotDone().isEmpty() ? replyreason::unreadableReply() : answer.whyNotDone(),
-                    answer.judged.recordGone};
+                    answer.judged.recordGone, answer.cancelled()};
             promise.resolve(std::move(stored));
             return;
         }

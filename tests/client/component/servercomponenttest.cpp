@@ -591,9 +591,9 @@ public:
     ReceiptSender(const ReceiptSender&) = delete;
     ReceiptSender& operator=(const ReceiptSender&) = delete;
 
-    Said send(common::Opcode majorOpcode, const std::string& payload, bool continues = false)
+    Said send(common::Opcode majorOpcode, const std::string& payload)
     {
-        const RequestReceipt receipt(majorOpcode, 1, payload, this, continues);
+        const RequestReceipt receipt(majorOpcode, 1, payload, this);
         emit m_window.deliverRequest(majorOpcode, 1, payload);
         return {receipt.fate(), receipt.ticket()};
     }
@@ -628,10 +628,9 @@ void logOnAs(talvessa::test::TestServer& server)
 
 } // namespace
 
-// A request to the server without its continuation (no receipt, or one whose sender would wait for
-// the reply) is a programming error: the gateway logs it and refuses it at once, before the emit
-// returns, and never sends it; nothing waits for the server. A request without any receipt hears
-// the pair of a request that never left.
+// A request to the server without its continuation (no receipt scoped around its emit) is a
+// programming error: the gateway logs it and refuses it at once, before the emit returns, with the
+// pair of a request that never left, and never sends it; nothing waits for the server.
 TEST_F(BusFixture, ARequestWithoutItsContinuationIsRefusedAtOnceAndNeverSent)
 {
     qelt::data::UpdateMessageRequest update;
@@ -651,38 +650,28 @@ TEST_F(BusFixture, ARequestWithoutItsContinuationIsRefusedAtOnceAndNeverSent)
     talvessa::test::ReplyGate gate;
     m_server.setFrameHook([&gate](ReplyFrame&) { gate.hold(); });
     for (const auto& r : requests) {
-        for (const bool withReceipt : {false, true}) {
-            SCOPED_TRACE(std::string(r.name) + (withReceipt ? ", a receipt that waits" : ", no receipt"));
-            m_log.entries.clear();
-            ReceiptSender sender(*m_first);
-            talvessa::test::LogCapture capture;
+        SCOPED_TRACE(r.name);
+        m_log.entries.clear();
+        talvessa::test::LogCapture capture;
 
-            std::optional<Fate> fate;
-            if (withReceipt)
-                fate = sender.send(r.opcode, r.payload).fate;
-            else
-                emit m_first->deliverRequest(r.opcode, 1, r.payload);
+        emit m_first->deliverRequest(r.opcode, 1, r.payload);
 
-            // Told before the emit returned.
-            EXPECT_EQ(fate, withReceipt ? std::optional<Fate>(Fate::Refused) : std::nullopt);
-            EXPECT_EQ(heardBy(m_log, "first"),
-                withReceipt ? std::vector<BusEntry>()
-                            : std::vector<BusEntry> {BusEntry::heardError("first", r.opcode, 1, r.payload,
-                                common::noreply::Major, common::noreply::NotSent, "")});
-            EXPECT_EQ(ExchangeFlight::inFlight(), 0);
-            QStringList assertions;
-            for (const QString& text : capture.aceTexts())
-                if (text.startsWith(QStringLiteral("ACE_ASSERT")))
-                    assertions << text;
-            ASSERT_EQ(assertions.size(), 1);
-            EXPECT_TRUE(assertions[0].endsWith(QStringLiteral("assertion failed for 'continues'.")))
-                << assertions[0].toStdString();
+        // Told before the emit returned.
+        EXPECT_EQ(heardBy(m_log, "first"),
+            std::vector<BusEntry> {BusEntry::heardError(
+                "first", r.opcode, 1, r.payload, common::noreply::Major, common::noreply::NotSent, "")});
+        EXPECT_EQ(ExchangeFlight::inFlight(), 0);
+        QStringList assertions;
+        for (const QString& text : capture.aceTexts())
+            if (text.startsWith(QStringLiteral("ACE_ASSERT")))
+                assertions << text;
+        ASSERT_EQ(assertions.size(), 1);
+        EXPECT_TRUE(assertions[0].endsWith(QStringLiteral("assertion failed for 'receipt'.")))
+            << assertions[0].toStdString();
 
-            EXPECT_TRUE(talvessa::test::settle());
-            EXPECT_TRUE(m_server.requests().empty());
-            EXPECT_TRUE(sender.answers.empty());
-            EXPECT_EQ(heardBy(m_log, "first").size(), withReceipt ? 0u : 1u);
-        }
+        EXPECT_TRUE(talvessa::test::settle());
+        EXPECT_TRUE(m_server.requests().empty());
+        EXPECT_EQ(heardBy(m_log, "first").size(), 1u);
     }
     gate.open();
 }
@@ -725,7 +714,7 @@ TEST_F(BusFixture, AStartedRequestIsAnsweredOnceAfterItsReplyWentDownTheBus)
             c.arrange(m_server, *m_second);
         ReceiptSender sender(*m_first);
 
-        const ReceiptSender::Said said = sender.send(c.opcode, "select", true);
+        const ReceiptSender::Said said = sender.send(c.opcode, "select");
 
         EXPECT_EQ(said.fate, c.fate);
         EXPECT_TRUE(sender.answers.empty());

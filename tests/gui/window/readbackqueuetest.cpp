@@ -68,7 +68,7 @@ struct Window
     void answers(int times = 1)
     {
         for (int i = 0; i < times; ++i)
-            queue.heardFromServer(0);
+            queue.heardFromServer();
         ASSERT_TRUE(talvessa::test::waitForPostedEvents());
     }
 };
@@ -112,7 +112,7 @@ TEST(ReadBackQueue, EachWriteIsReadBackOnceWhenTheServerAnswers)
     }
 }
 
-TEST(ReadBackQueue, NothingIsReadBackWhenNoServerAnsweredOrTheWindowCannotRead)
+TEST(ReadBackQueue, NothingIsReadBackWhenTheWindowCannotRead)
 {
     struct Case
     {
@@ -120,11 +120,6 @@ TEST(ReadBackQueue, NothingIsReadBackWhenNoServerAnsweredOrTheWindowCannotRead)
         std::function<void(Window&)> then;
     };
     const Case cases[] = {
-        {"the client's own pair",
-            [](Window& window) {
-                window.queue.heardFromServer(-1);
-                ASSERT_TRUE(talvessa::test::waitForPostedEvents());
-            }},
         {"the session ended",
             [](Window& window) {
                 window.sessionEnded = true;
@@ -132,7 +127,7 @@ TEST(ReadBackQueue, NothingIsReadBackWhenNoServerAnsweredOrTheWindowCannotRead)
             }},
         {"closed before the queued read-back ran",
             [](Window& window) {
-                window.queue.heardFromServer(0);
+                window.queue.heardFromServer();
                 window.closed = true;
                 ASSERT_TRUE(talvessa::test::waitForPostedEvents());
             }},
@@ -184,7 +179,7 @@ TEST(ReadBackQueue, NothingRunsOnceTheWindowIsGone)
     auto window = std::make_unique<Window>();
     window->keep(1);
     bool told = false;
-    window->queue.heardFromServer(0);
+    window->queue.heardFromServer();
     window->queue.readBackFirst([&told](bool) { told = true; });
     window.reset();
     ASSERT_TRUE(talvessa::test::waitForPostedEvents());

@@ -211,8 +211,10 @@ void DocumentBrowserView::openDocument(const qelt::data::Document& document)
             }
             // A read that finds the document no more, or is refused saying so: its row goes from
             // every browser, as after a delete here.
-            if (answer.done() || answer.judged.recordGone)
+            if (answer.done())
                 announceGone(GoneRecord::document(documentId));
+            else
+                announceIfGone(answer, GoneRecord::document(documentId));
             const QString why = answer.done() ? replyreason::notFound() : answer.whyNotDone();
             if (!why.isEmpty())
                 tellRefusal(answer, tr("DocumentNotOpened").arg(answer.request.context), why);
@@ -535,10 +537,8 @@ void DocumentBrowserView::deleteFolder(const qelt::data::Folder& folder)
             if (answer.done())
                 return;
             // Another session deleted it first: what the user asked for is so.
-            if (answer.judged.recordGone) {
-                announceGone(GoneRecord::folder(folderId));
+            if (announceIfGone(answer, GoneRecord::folder(folderId)))
                 return;
-            }
             const QString name = answer.request.context;
             if (answer.judged.state == common::sqlstate::ForeignKeyViolation)
                 tellRefusal(answer, tr("CannotDeleteNonEmptyFolder"), name);
@@ -564,10 +564,8 @@ void DocumentBrowserView::deleteDocument(const qelt::data::Document& document)
             if (answer.done())
                 return;
             // Another session deleted it first: what the user asked for is so.
-            if (answer.judged.recordGone) {
-                announceGone(GoneRecord::document(documentId));
+            if (announceIfGone(answer, GoneRecord::document(documentId)))
                 return;
-            }
             tellRefusal(answer, tr("DocumentNotDeleted").arg(answer.request.context), answer.whyNotDone());
         });
 }

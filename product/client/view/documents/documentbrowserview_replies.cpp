@@ -79,6 +79,8 @@ int documentKeyDocumentIdOf(const qelt::data::DocumentKey& key)
 
 void DocumentBrowserView::tellRefusal(const Answer& answer, const QString& text, const QString& details)
 {
+    if (tellIfCancelled(answer))
+        return;
     // A write that went out without a reply is learnt from the store once the server answers:
     // the ledger kept it for the read-back.
     serverreply::ShowRefusal(this, text, details, answer.verdict());
@@ -91,7 +93,8 @@ bool DocumentBrowserView::listed(const Answer& answer, int place)
         return false;
     if (answer.done())
         return true;
-    if (m_listingFailureTold)
+    // The user's Cancel is no failure: what came stays, and the status line says it.
+    if (tellIfCancelled(answer) || m_listingFailureTold)
         return false;
     m_listingFailureTold = true;
     // The pane says that it could not be read, rather than look like an empty folder.
@@ -180,8 +183,7 @@ void DocumentBrowserView::folderChanged(const Answer& answer, int folderId, cons
         return;
     }
     // Another session deleted the folder: the whole client learns it, its row goes.
-    if (answer.judged.recordGone)
-        announceGone(GoneRecord::folder(folderId));
+    announceIfGone(answer, GoneRecord::folder(folderId));
     if (answer.judged.state == common::sqlstate::UniqueViolation)
         tellRefusal(answer, tr("FolderAlreadyExists").arg(newName.isEmpty() ? answer.request.context : newName));
     else
@@ -195,8 +197,7 @@ void DocumentBrowserView::documentChanged(const Answer& answer, int documentId, 
         return;
     }
     // Another session deleted the document: the whole client learns it, its row goes.
-    if (answer.judged.recordGone)
-        announceGone(GoneRecord::document(documentId));
+    announceIfGone(answer, GoneRecord::document(documentId));
     if (answer.judged.state == common::sqlstate::UniqueViolation)
         tellRefusal(
             answer, tr("DocumentAlreadyExists").arg(newName.isEmpty() ? answer.request.context : newName));

@@ -168,9 +168,11 @@ void DocumentEditorView::listRevisions()
             if (listing != m_revisionListing || !m_revisionDockWidget->toggleViewAction()->isChecked())
                 return;
             // A history that could not be read says so, rather than look like one without
-            // earlier revisions: refused, without a reply, or given up by the user.
+            // earlier revisions: refused or without a reply. One the user gave up is no failure.
             if (!answer.done()) {
-                panenotice::show(m_revisionListWidget, Linguist::tr("ListingNotReadPane").arg(answer.whyNotDone()));
+                if (!tellIfCancelled(answer))
+                    panenotice::show(
+                        m_revisionListWidget, Linguist::tr("ListingNotReadPane").arg(answer.whyNotDone()));
                 return;
             }
             if (const auto* revisions = answer.reply<qelt::data::SelectDocumentReply>())
@@ -231,8 +233,9 @@ void DocumentEditorView::revisionClicked(QListWidgetItem* listWidgetItem)
             if (answer.done() && revisions && revisions->document_size() == 1)
                 m_editor->setHtml(decodeHtml(revisions->document(0).document_body()));
             text->setModified(false);
-            // A revision that could not be read says why where its text would be.
-            if (!answer.done())
+            // A revision that could not be read says why where its text would be; one the user
+            // gave up is no failure.
+            if (!answer.done() && !tellIfCancelled(answer))
                 panenotice::show(m_editor, Linguist::tr("ListingNotReadPane").arg(answer.whyNotDone()));
         });
 }

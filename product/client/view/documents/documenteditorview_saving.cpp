@@ -527,8 +527,9 @@ void DocumentEditorView::sendSave(const std::shared_ptr<ActionJob>& job, const s
             }
             if (!answer.done()) {
                 // A save whose reply did not come stays marked as not saved until the read-back
-                // tells whether the store holds it.
-                job->refuse({answer.request.context, QString(), answer.whyNotDone(), answer.verdict()});
+                // tells whether the store holds it; one the user's Cancel kept from leaving stays
+                // marked as not saved, and the window says it was cancelled.
+                job->noteIfNotDone(answer);
                 // A refusal that does not say why may be a document that is gone: the store tells.
                 if (answer.verdict() == RequestLedger::Verdict::Refused)
                     checkStillStored();

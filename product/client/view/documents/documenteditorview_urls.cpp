@@ -83,8 +83,9 @@ void DocumentEditorView::listUrls(std::function<void(bool read)> done)
             // web pages.
             const auto* webpages = answer.reply<qelt::data::SelectDocumentWebpageReply>();
             if (!answer.done() || !webpages) {
-                panenotice::show(m_urlDockWidget->urlListWidget(),
-                    Linguist::tr("ListingNotReadPane").arg(answer.whyNotDone()));
+                if (!tellIfCancelled(answer))
+                    panenotice::show(m_urlDockWidget->urlListWidget(),
+                        Linguist::tr("ListingNotReadPane").arg(answer.whyNotDone()));
                 if (done)
                     done(false);
                 return;

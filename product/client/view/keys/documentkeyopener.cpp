@@ -52,6 +52,8 @@ const qelt::data::DocumentKey* keyRead(const Answer& answer, int documentId)
 // Tells the user, over the window that asked, that the key's document did not open, and why.
 void tellNotOpened(AbstractMainWindow* window, const Answer& answer, const QString& subject)
 {
+    if (window->tellIfCancelled(answer))
+        return;
     QString why = answer.whyNotDone();
     if (why.isEmpty())
         why = replyreason::notFound();

@@ -75,6 +75,11 @@ protected:
         directexchange::send(majorOpcode, request, minorOpcode)
             .then(this, [this, recordsOf, idOf, what, add](const Answer& answer) {
                 m_listingKeys = false;
+                // The user's Cancel is no failure: what was listed stays, and the status line says it.
+                if (tellIfCancelled(answer)) {
+                    updateOpenAction();
+                    return;
+                }
                 if (!answer.done() || !answer.reply<Reply>()) {
                     listing().then([this, why = answer.whyNotDone()] { listed(why); });
                     return;

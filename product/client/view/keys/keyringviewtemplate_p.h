@@ -224,7 +224,7 @@ template <typename Key, typename Tree>
 void KeyringViewTemplate<Key, Tree>::answered(const std::shared_ptr<ActionJob>& job,
     common::Opcode majorOpcode, int userId, const Answer& answer, const char* notSaved)
 {
-    if (answer.done())
+    if (answer.done() || job->noteIfCancelled(answer))
         return;
     const QString holder = answer.request.context;
     if (answer.judged.recordGone) {
@@ -507,6 +507,8 @@ void KeyringViewTemplate<Key, Tree>::saveKey(const std::shared_ptr<ActionJob>& j
                 const QString holder = holderOf(edited);
                 if (current.missing.gone)
                     keyFoundGone(job, Traits::UpdateOpcode, userId, holder);
+                else if (current.missing.cancelled)
+                    job->noteCancelled();
                 else if (!current.record)
                     refuse(*job, Traits::UpdateOpcode, holder, current.missing.why,
                         replyverdict::Verdict::Refused, notSaved);

@@ -542,10 +542,11 @@ void MessageBrowserView::showPage(const qelt::data::Message& message)
         const QPair<QString, QString> chain = page.render(false, false, false, false);
         m_textReader->clear();
         m_textReader->setHtml(chain.first);
-        if (!page.whyNotRead().isEmpty())
+        takeBackFailure(m_pageFailure);
+        if (page.cancelled())
+            tellCancelled();
+        else if (!page.whyNotRead().isEmpty())
             tellFailure(m_pageFailure, messagewindow::PageNotReadText(page.whyNotRead()));
-        else
-            takeBackFailure(m_pageFailure);
         // The page travels with the message that a click opens, so the window need not read it.
         if (m_clickedMessage.message_id() != page.message().message_id())
             return;
@@ -606,8 +607,10 @@ void MessageBrowserView::markOpenedRead(const qelt::data::Message& message)
         .then(this, [this, message](const storedrecord::Stored<qelt::data::Message>& current) {
             // A Cancel of the open ends the mark as well, the read's action being a follow-up of
             // the open: the message stays unread, as before the open.
-            if (current.action.cancelled())
+            if (current.action.cancelled()) {
+                tellCancelled();
                 return;
+            }
             if (!current.record) {
                 m_statusBar->showMessage(tr("MessageStillUnread")
                                              .arg(utils::ShownText(message.message_subject()), current.missing.why));

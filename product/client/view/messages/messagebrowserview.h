@@ -39,7 +39,7 @@ class MessageLite;
 // command that sent it: the listings of one load go together and are applied in the order asked
 // (the folders, the user's own messages, those he received), the rows shown at once and named as
 // the reads of their To names land, outside the load's action; and a write's continuation tells the user when it was not done. What a write changed, whichever window
-// sent it, reaches every browser as the client's news of the record (recordChanged, recordGone),
+// sent it, reaches every browser as the client's news of the record (recordNews),
 // so all stay current. A second click on the shown message within five seconds opens it: one's
 // own in the message editor, a received one in the reader, which the browser then marks read.
 // The keys do what the mouse does: the row they move to shows its message once they rest there

@@ -63,8 +63,7 @@ void MessageBrowserView::notDone(const Answer& answer, const GoneRecord& record)
     tellIfNotDone(answer);
     // A write refused because its record is gone: another session deleted it, and the whole
     // client learns it as after a delete here (its row goes).
-    if (answer.judged.recordGone)
-        announceGone(record);
+    announceIfGone(answer, record);
 }
 
 // Folders.
@@ -146,9 +145,9 @@ void MessageBrowserView::deleteMessageFolder(const qelt::data::MessageFolder& me
             tr("MessageFolderNotDeletedWarning"), folderReadBack(folderId, false))
         .then(this, [this, folderId](const Answer& answer) {
             // What the user asked for is so when the folder is gone already.
-            if (answer.judged.recordGone)
-                announceGone(GoneRecord::messageFolder(folderId));
-            else if (answer.judged.state == common::sqlstate::ForeignKeyViolation)
+            if (announceIfGone(answer, GoneRecord::messageFolder(folderId)))
+                return;
+            if (answer.judged.state == common::sqlstate::ForeignKeyViolation)
                 showInformation(QT_TR_NOOP("CannotDeleteNonEmptyMessageFolder"));
             else
                 tellIfNotDone(answer);
@@ -283,9 +282,9 @@ void MessageBrowserView::deleteMessage(const qelt::data::Message& message)
         const int state = record.kind == GoneRecord::Kind::ReceivedMessage
             ? messagewindow::RefusalDiagnostic<qelt::data::DeleteMessageUserReply>(answer).sqlc()
             : messagewindow::RefusalDiagnostic<qelt::data::DeleteMessageReply>(answer).sqlc();
-        if (answer.judged.recordGone)
-            announceGone(record);
-        else if (state == common::sqlstate::ForeignKeyViolation)
+        if (announceIfGone(answer, record))
+            return;
+        if (state == common::sqlstate::ForeignKeyViolation)
             showInformation(QT_TR_NOOP("CannotDeleteReferencedMessage"));
         else
             tellIfNotDone(answer);

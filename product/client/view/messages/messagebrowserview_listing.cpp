@@ -118,6 +118,9 @@ void MessageBrowserView::applyListing(Listing& listing, const Answer& answer)
     // A listing is judged by the whole answer: one refused or failed is told as the part of the
     // load it is, never taken as empty, and what the others listed shows.
     if (!answer.done()) {
+        // The user's Cancel is no failure: what came stays, and the status line says it.
+        if (tellIfCancelled(answer))
+            return;
         listing.notRead << notListedText(answer.request.majorOpcode, answer.whyNotDone());
         if (answer.request.majorOpcode != common::opcode::SelectMessageFolder
             && listing.whyMessagesNotRead.isEmpty())

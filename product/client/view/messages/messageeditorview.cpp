@@ -376,10 +376,10 @@ void MessageEditorView::initializeDocumentsListWidget()
     // A message just created has none.
     if (m_created)
         return;
-    messagewindow::LoadAttachments(
-        m_message.message_id(), m_documentsListWidget, [this](const Answer& answer) {
+    messagewindow::LoadAttachments(m_message.message_id(), m_documentsListWidget, [this](const Answer& answer) {
+        if (!tellIfCancelled(answer))
             statusBar()->showMessage(messagewindow::AttachmentsNotReadText(answer.whyNotDone()));
-        });
+    });
 }
 
 void MessageEditorView::initializeMessageReader()
@@ -398,7 +398,9 @@ void MessageEditorView::displayMessageParentChain()
     if (m_message.message_parent_relation() == qelt::data::Message::PARENT_RELATION_NONE)
         return;
     readPage(this, m_message, MessagePage::Parts::Earlier, [this](const MessagePage& page) {
-        if (!page.whyNotRead().isEmpty())
+        if (page.cancelled())
+            tellCancelled();
+        else if (!page.whyNotRead().isEmpty())
             statusBar()->showMessage(messagewindow::PageNotReadText(page.whyNotRead()));
     });
 }

@@ -271,11 +271,9 @@ void MessageEditorView::discarded(const Answer& answer)
     // Done: the message's end (recordNews) closes the window, without a question.
     if (answer.done())
         return;
-    if (answer.judged.recordGone) {
-        // What the user asked for is so: the message is gone.
-        announceGone(GoneRecord::message(m_message.message_id()));
+    // What the user asked for is so when the message is gone already.
+    if (announceIfGone(answer, GoneRecord::message(m_message.message_id())))
         return;
-    }
     if (answer.verdict() == RequestLedger::Verdict::Unknown) {
         // Nobody knows whether the message went: the user is told so, his text is kept as it
         // was, and the read-back tells; a message it finds gone closes the window as discarded.

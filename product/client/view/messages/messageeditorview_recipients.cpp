@@ -85,6 +85,7 @@ void MessageEditorView::readRecipients(std::function<void(bool)> then)
     {
         std::size_t waiting = 0;
         QString why;
+        bool cancelled = false;
     };
     const auto reading = std::make_shared<Reading>();
     reading->waiting = unknown.size();
@@ -94,15 +95,19 @@ void MessageEditorView::readRecipients(std::function<void(bool)> then)
                 if (read.whyNotRead.isEmpty()) {
                     m_recipients[std::size_t(field)] = read.users;
                     showRecipients(field);
+                } else if (read.cancelled) {
+                    reading->cancelled = true;
                 } else if (reading->why.isEmpty()) {
                     reading->why = read.whyNotRead;
                 }
                 if (--reading->waiting > 0)
                     return;
-                if (!reading->why.isEmpty())
+                if (reading->cancelled)
+                    tellCancelled();
+                else if (!reading->why.isEmpty())
                     statusBar()->showMessage(messagewindow::RecipientsNotReadText(reading->why));
                 if (then)
-                    then(reading->why.isEmpty());
+                    then(reading->why.isEmpty() && !reading->cancelled);
             });
     }
 }

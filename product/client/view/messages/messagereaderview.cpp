@@ -240,6 +240,10 @@ void MessageReaderView::showAddressees(const MessagePage& page)
     if (closedWithItsOpening(page.action()))
         return;
     // Recipients that could not be read are not nobody: no answer to all reaches too few.
+    if (page.cancelled()) {
+        tellCancelled();
+        return;
+    }
     if (!page.whyNotRead().isEmpty()) {
         tellNotRead(messagewindow::PageNotReadText(page.whyNotRead()));
         return;
@@ -271,11 +275,10 @@ void MessageReaderView::tellNotRead(const QString& text)
 
 void MessageReaderView::initializeDocumentsListWidget()
 {
-    messagewindow::LoadAttachments(
-        m_message.message_id(), m_documentsListWidget, [this](const Answer& answer) {
-            if (!closedWithItsOpening(answer.action))
-                tellNotRead(messagewindow::AttachmentsNotReadText(answer.whyNotDone()));
-        });
+    messagewindow::LoadAttachments(m_message.message_id(), m_documentsListWidget, [this](const Answer& answer) {
+        if (!closedWithItsOpening(answer.action) && !tellIfCancelled(answer))
+            tellNotRead(messagewindow::AttachmentsNotReadText(answer.whyNotDone()));
+    });
 }
 
 void MessageReaderView::connectSignals()
@@ -470,6 +473,8 @@ void MessageReaderView::answered(const Answer& answer)
     if (!messageId) {
         m_answering = false;
         enableAnswers();
+        if (tellIfCancelled(answer))
+            return;
         // The user can try again.
         serverreply::ShowRefusal(this, tr("MessageNotCreatedWarning"),
             answer.done() ? replyreason::unreadableReply() : answer.whyNotDone(), answer.verdict());
@@ -514,7 +519,8 @@ void MessageReaderView::openDocument(const qelt::data::Document& document)
     directexchange::send(common::opcode::SelectDocumentKey, request).then(this, [this, name](const Answer& answer) {
         // A key that could not be read is not a key the user lacks: the reader says why instead.
         if (!answer.done()) {
-            serverreply::ShowRefusal(this, tr("DocumentKeyNotReadWarning").arg(name, answer.whyNotDone()));
+            if (!tellIfCancelled(answer))
+                serverreply::ShowRefusal(this, tr("DocumentKeyNotReadWarning").arg(name, answer.whyNotDone()));
             return;
         }
         const auto* reply = answer.reply<qelt::data::SelectDocumentKeyReply>();

@@ -70,6 +70,7 @@ Pending<MessageUsers> ReadRecipients(const qelt::data::SelectMessageUserRequest&
             MessageUsers read;
             read.answered = answer.majorErcode != common::noreply::Major;
             read.action = answer.action;
+            read.cancelled = answer.cancelled();
             const auto* reply = answer.reply<qelt::data::SelectMessageUserReply>();
             if (!answer.done() || !reply) {
                 read.whyNotRead = answer.done() ? replyreason::unreadableReply() : answer.whyNotDone();
@@ -105,9 +106,11 @@ struct MessagePage::Reading : std::enable_shared_from_this<MessagePage::Reading>
 
     Entry& entry(int index) { return index < 0 ? page.m_message : page.m_earlier[std::size_t(index)]; }
 
-    void failed(const QString& why)
+    void failed(const QString& why, bool cancelled)
     {
-        if (page.m_whyNotRead.isEmpty())
+        if (cancelled)
+            page.m_cancelled = true;
+        else if (page.m_whyNotRead.isEmpty())
             page.m_whyNotRead = why;
     }
 
@@ -134,7 +137,7 @@ struct MessagePage::Reading : std::enable_shared_from_this<MessagePage::Reading>
                 .then(nullptr, [reading = shared_from_this(), index, field](const MessageUsers& read) {
                     reading->readIn(read.action);
                     if (!read.whyNotRead.isEmpty())
-                        reading->failed(read.whyNotRead);
+                        reading->failed(read.whyNotRead, read.cancelled);
                     MessageAddressees& addressees = reading->entry(index).addressees;
                     (field == qelt::data::Message::TO ? addressees.to : addressees.cc) = read.users;
                     reading->landed();
@@ -152,7 +155,7 @@ struct MessagePage::Reading : std::enable_shared_from_this<MessagePage::Reading>
             .then(nullptr, [reading = shared_from_this()](const Answer& answer) {
                 reading->readIn(answer.action);
                 if (!answer.done())
-                    reading->failed(answer.whyNotDone());
+                    reading->failed(answer.whyNotDone(), answer.cancelled());
                 directexchange::forEachListed<qelt::data::SelectMessageReply>(
                     answer,
                     [](const qelt::data::SelectMessageReply& reply) -> const auto& { return reply.message(); },

@@ -65,6 +65,9 @@ public:
     // The action the page's reads went out in (that which opened the window that shows it);
     // none when nothing was read.
     const ExchangeFlight::ActionHandle& action() const { return m_action; }
+    // Whether the user's own Cancel gave up a read of the page: no failure, and told as the window
+    // tells a Cancel (AbstractMainWindow::tellCancelled), not by whyNotRead.
+    bool cancelled() const { return m_cancelled; }
 
 private:
     struct Reading;
@@ -74,6 +77,7 @@ private:
     std::vector<Entry> m_earlier;
     QString m_whyNotRead;
     ExchangeFlight::ActionHandle m_action;
+    bool m_cancelled = false;
 };
 
 // What the message browser, reader and editor show of a message's chain: a read-only rich-text
@@ -117,6 +121,8 @@ struct MessageUsers
     bool answered = false;
     // The action the read went out in, which the reader asks whether the user cancelled it.
     ExchangeFlight::ActionHandle action;
+    // Whether the user's own Cancel gave the read up.
+    bool cancelled = false;
 };
 Pending<MessageUsers> ReadMessageUsers(int messageId, qelt::data::Message_ufield field);
 Pending<MessageUsers> ReadEveryMessageUser(int messageId);

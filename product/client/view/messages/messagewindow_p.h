@@ -128,10 +128,9 @@ inline qelt::data::Document AttachedDocument(const QListWidgetItem* item)
 }
 
 // Reads the documents attached to the message as the server holds them and lists them in place
-// of those listed, once the read has landed; a read that failed leaves the list as it is and
-// hands notRead its answer, which says why. Nothing runs once the list is gone.
-inline void LoadAttachments(
-    int messageId, QListWidget* list, std::function<void(const Answer& answer)> notRead)
+// of those listed, once the read has landed; a read that failed, or that the user's Cancel gave
+// up, leaves the list as it is and hands notRead its answer. Nothing runs once the list is gone.
+inline void LoadAttachments(int messageId, QListWidget* list, std::function<void(const Answer& answer)> notRead)
 {
     qelt::data::SelectMessageDocumentRequest request;
     request.set_message_document_message_id(messageId);

@@ -366,6 +366,9 @@ bool UserGroupBrowserView::membersRead(const qelt::data::UserGroup& userGroup, c
         panenotice::clear(m_mainPane);
         return true;
     }
+    // The user's Cancel is no failure: the status line says it.
+    if (tellIfCancelled(answer))
+        return false;
     // The pane says that the members could not be read, rather than look like an empty group.
     panenotice::show(m_mainPane, Linguist::tr("ListingNotReadPane").arg(answer.whyNotDone()));
     tellFailure(tr("UserGroupMembersNotListed").arg(utils::ShownText(userGroup.user_group_name())),
@@ -425,7 +428,7 @@ void UserGroupBrowserView::newUserGroup()
     userGroup->set_user_group_name(name.toStdString());
     userGroup->set_user_group_description(dialog.getGroupDescription().toStdString());
     userGroup->set_user_group_creation_date(now());
-    // The new group joins every window from the news of it (recordChanged); a failure is told
+    // The new group joins every window from the news of it (recordNews); a failure is told
     // here.
     requests()
         .send(common::opcode::InsertUserGroup, common::tag::Plain, request,
@@ -479,8 +482,7 @@ void UserGroupBrowserView::editUserGroup(const qelt::data::UserGroup& userGroup)
                 return;
             }
             // Another session deleted the group: the edit is told as not made, and its row goes.
-            if (answer.judged.recordGone)
-                announceGone(GoneRecord::userGroup(userGroupId));
+            announceIfGone(answer, GoneRecord::userGroup(userGroupId));
             tellIfNotDone(answer);
         });
 }
@@ -495,15 +497,13 @@ void UserGroupBrowserView::deleteUserGroup(int userGroupId)
     }
     qelt::data::DeleteUserGroupRequest request;
     request.set_user_group_group_id(userGroupId);
-    // The group leaves every window from the news of its end (recordGone).
+    // The group leaves every window from the news of its end (recordNews).
     requests()
         .send(common::opcode::DeleteUserGroup, common::tag::Plain, request,
             tr("UserGroupNotDeleted").arg(name), listsReadBack())
         .then(this, [this, userGroupId](const Answer& answer) {
             // What the user asked for is so when another session deleted the group first.
-            if (answer.judged.recordGone)
-                announceGone(GoneRecord::userGroup(userGroupId));
-            else
+            if (!announceIfGone(answer, GoneRecord::userGroup(userGroupId)))
                 tellIfNotDone(answer);
         });
 }
@@ -566,7 +566,7 @@ void UserGroupBrowserView::deleteUser(int userId)
     qelt::data::DeleteUserGroupUserRequest request;
     request.set_user_group_user_user_group_group_id(userGroupId);
     request.set_user_group_user_user_id(userId);
-    // The member leaves every window from the news of his end (recordGone).
+    // The member leaves every window from the news of his end (recordNews).
     requests()
         .send(common::opcode::DeleteUserGroupUser, common::tag::Plain, request,
             tr("UserNotRemoved").arg(utils::ShownText(userGroup.user_group_name())), listsReadBack())

@@ -24,7 +24,7 @@ class QMenu;
 // of the selected group on the right. The user creates, renames, redescribes and deletes his
 // groups and adds and removes members. Every change goes over the bus as a server request with
 // its continuation, and every open "My Groups" window applies what the server did from the
-// client's news of it (recordChanged, recordGone), whichever window sent the request; member
+// client's news of it (recordNews), whichever window sent the request; member
 // changes show in the windows that list the members of that group. Groups are read once, when
 // the window is built; members each time a group is selected; each shows once it came. A change
 // is applied only when the server did it; otherwise the windows stay as they were and the window

@@ -1,7 +1,7 @@
 // The document browser against the standalone test server stopped with SIGSTOP, as someone
 // trying the client by hand would stop it: the connection is accepted by the system and nothing
 // ever answers. A click waits behind the progress dialog until the user gives up with one
-// Cancel, and the browser then says that its list could not be read.
+// Cancel, and the browser then says on its status line that the action was cancelled.
 //
 // The cases of StoppedServerOnScreen run on a real X server under a window manager (the
 // window-manager entry): the window system places and shows the dialog, and between one real
@@ -64,7 +64,7 @@ using talvessa::test::settle;
 
 namespace {
 
-const QString ListingFailed = QStringLiteral("The list could not be read from the server.");
+const QString Cancelled = QStringLiteral("The action was cancelled.");
 
 // Answers the next dialog, the waiting one, with Cancel once it has stood for a while as the
 // stopped server keeps silent; stillWaiting tells whether it was still shown then.
@@ -164,8 +164,8 @@ protected:
 };
 
 // The dialog stays until Cancel, however long the server keeps silent; one Cancel gives up the
-// user's action, and the browser tells once that the list was not read.
-TEST_F(StoppedServer, ListingWaitsForOneCancelAndTellsTheListWasNotRead)
+// user's action, and the browser says so on its status line, with no box.
+TEST_F(StoppedServer, ListingWaitsForOneCancelAndSaysItWasCancelled)
 {
     const struct
     {
@@ -187,21 +187,20 @@ TEST_F(StoppedServer, ListingWaitsForOneCancelAndTellsTheListWasNotRead)
         bool stillWaiting = false;
         ModalDriver driver(10000);
         answerTheWaitWithCancel(driver, stillWaiting);
-        driver.next().press(QDialogButtonBox::Ok);
 
         c.open(m_browser);
+        EXPECT_TRUE(driver.waitForAnswers(talvessa::test::scaledMs(10000)));
         settle();
 
         EXPECT_TRUE(driver.verify());
-        ASSERT_EQ(driver.seen().size(), 2u);
+        ASSERT_EQ(driver.seen().size(), 1u);
         EXPECT_EQ(driver.seen()[0].className, QStringLiteral("ExchangeProgressDialog"));
         EXPECT_TRUE(stillWaiting);
-        EXPECT_EQ(driver.seen()[1].text, ListingFailed);
-        EXPECT_EQ(driver.seen()[1].window, m_browser);
+        EXPECT_EQ(m_browser->statusBar()->currentMessage(), Cancelled);
     }
 }
 
-TEST_F(StoppedServer, MessageListingWaitsForOneCancelAndTellsTheMessagesWereNotRead)
+TEST_F(StoppedServer, MessageListingWaitsForOneCancelAndSaysItWasCancelled)
 {
     const QWidgetList before = QApplication::topLevelWidgets();
     emit console()->deliverRequest(-29, 1, std::string());
@@ -230,11 +229,8 @@ TEST_F(StoppedServer, MessageListingWaitsForOneCancelAndTellsTheMessagesWereNotR
     ASSERT_EQ(driver.seen().size(), 1u);
     EXPECT_EQ(driver.seen()[0].className, QStringLiteral("ExchangeProgressDialog"));
     EXPECT_TRUE(stillWaiting);
-    // Each part of the load is named: nothing of it came.
-    const QString told = browser->statusBar()->currentMessage();
-    for (const char* part : {"Message folders could not be read: ", "Sent messages could not be read: ",
-             "Received messages could not be read: "})
-        EXPECT_TRUE(told.contains(QLatin1String(part))) << part << " in " << told.toStdString();
+    // Nothing of the load came, and the user's Cancel is no failure of it.
+    EXPECT_EQ(browser->statusBar()->currentMessage(), Cancelled);
     delete browser;
 }
 
@@ -423,17 +419,15 @@ TEST_F(StoppedServerOnScreen, DialogShowsItsWholeTitleCentredOverTheWindowThatWa
         QWidget* active;
         QWidget* over;
         std::function<void()> act;
-        bool tellsFailure;
     } cases[] = {
-        {"the browser waits", m_browser, m_browser, listHome, true},
-        {"the browser waits, the console active", console(), m_browser, listHome, true},
+        {"the browser waits", m_browser, m_browser, listHome},
+        {"the browser waits, the console active", console(), m_browser, listHome},
         {"no window waits", console(), console(),
             [] {
                 // An exchange of no window's, as the client's own start-up makes.
                 ExchangeFlight::start(common::opcode::SelectMessageFolder, common::tag::Plain, std::string(),
                     [](const ExchangeFlight::Outcome&) {});
-            },
-            false},
+            }},
     };
     ASSERT_EQ(m_app.stop().toStdString(), "T") << "the test server did not stop";
     for (const auto& c : cases) {
@@ -461,12 +455,9 @@ TEST_F(StoppedServerOnScreen, DialogShowsItsWholeTitleCentredOverTheWindowThatWa
                 },
                 QStringLiteral("look at the dialog"))
             .press(QStringLiteral("Cancel"));
-        if (c.tellsFailure)
-            driver.next().press(QDialogButtonBox::Ok);
 
         c.act();
-        // The browser's listing returns at once: its dialog, and the failure told after it,
-        // come from the event loop.
+        // The browser's listing returns at once: its dialog comes from the event loop.
         EXPECT_TRUE(driver.waitForAnswers(talvessa::test::scaledMs(15000)));
 
         EXPECT_TRUE(driver.verify());

@@ -1,8 +1,8 @@
 // What becomes of an action whose requests are on their way when it is ended before its replies
 // came, for every action of the table and every way it can end:
-// - the user's Cancel in the waiting dialog: the user is told once, in the window that acted; what
-//   stays on screen is what came, said plainly, and no window the action would have opened stays
-//   half built; nothing of the action is written after the Cancel, but a write already on its way
+// - the user's Cancel in the waiting dialog: the window that acted says on its status bar that the
+//   action was cancelled, and tells no failure; what stays on screen is what came, and no window
+//   the action would have opened stays half built; nothing of the action is written after the Cancel, but a write already on its way
 //   cannot be taken back, and its reply, when it comes, is what the window says;
 // - the session's end (the user logs off, the server ends the session): the end is told once, by
 //   the console, nothing of the session leaves the client after it, and nothing ever leaves under
@@ -415,9 +415,10 @@ protected:
 };
 
 // The user cancels the waiting dialog while requests of the action wait at the server. The user is
-// told nothing but the waiting dialog, which shows once, and what the window that acted has to say
-// (in its status bar, or in the one box the row names); what stays on screen is what came, before
-// the held replies land and after; nothing is written after the Cancel. A write that had left is
+// shown nothing but the waiting dialog, which shows once: the Cancel is told one way in every
+// window, never as a failure (no box, no "could not be read" over a pane or on a status bar), and
+// the status bar of the window that acted says that the action was cancelled; what stays on screen
+// is what came, before the held replies land and after; nothing is written after the Cancel. A write that had left is
 // not taken back: its reply is its outcome, and it was received once. An action for which no
 // waiting dialog stands has nothing to cancel: what came before its held requests shows while they
 // are out, and it ends as if nothing had been held.
@@ -447,8 +448,6 @@ TEST_P(CancelAnAction, EndsTheWholeActionAndShowsWhatCame)
     }
 
     cancelWhenTheDialogShows();
-    if (!action.toldAtCancel.isEmpty())
-        m_driver.next().press(QDialogButtonBox::Ok);
     action.start(*this, window);
     EXPECT_TRUE(m_driver.waitForAnswers());
     // A write that left waits for its reply, held at the server.
@@ -456,33 +455,31 @@ TEST_P(CancelAnAction, EndsTheWholeActionAndShowsWhatCame)
         EXPECT_TRUE(settle());
     }
     EXPECT_TRUE(m_driver.verify());
-    ASSERT_EQ(m_driver.seen().size(), action.toldAtCancel.isEmpty() ? 1u : 2u)
-        << m_driver.texts().join('\n').toStdString();
+    ASSERT_EQ(m_driver.seen().size(), 1u) << m_driver.texts().join('\n').toStdString();
     EXPECT_EQ(m_driver.seen()[0].className, QStringLiteral("ExchangeProgressDialog"));
-    if (!action.toldAtCancel.isEmpty()) {
-        EXPECT_EQ(m_driver.seen()[1].text, action.toldAtCancel);
-        EXPECT_EQ(m_driver.seen()[1].window, window.data());
-    }
     if (action.atCancel == AtCancel::GivenUp) {
+        EXPECT_TRUE(toldCancelled(window));
         EXPECT_TRUE(action.leftAtCancel(*this, window));
+        expectNoFailureInStatusBars();
     }
 
     letGo();
     if (action.atCancel == AtCancel::GivenUp) {
+        EXPECT_TRUE(toldCancelled(window));
         EXPECT_TRUE(action.leftAtCancel(*this, window));
+        expectNoFailureInStatusBars();
     } else {
         // The write left before the Cancel: its reply, which came after it, says it was done.
         EXPECT_TRUE(waitUntil([&] { return action.done(*this, window); }));
         const std::vector<ServerRequest> received = m_server.requests();
         EXPECT_EQ(std::count_if(received.begin(), received.end(), action.heldAtCancel), 1);
     }
-    EXPECT_EQ(m_driver.seen().size(), action.toldAtCancel.isEmpty() ? 1u : 2u)
-        << m_driver.texts().join('\n').toStdString();
+    EXPECT_EQ(m_driver.seen().size(), 1u) << m_driver.texts().join('\n').toStdString();
     EXPECT_EQ(m_dialogs.count(), 1);
     expectNoWriteFrom(m_atCancel);
 }
 
-INSTANTIATE_TEST_SUITE_P(Actions, CancelAnAction, ::testing::ValuesIn(sessionActions()), actionName);
+INSTANTIATE_TEST_SUITE_P(Actions, CancelAnAction, ::testing::ValuesIn(cancelledActions()), actionName);
 INSTANTIATE_TEST_SUITE_P(Actions, LogoffDuringAnAction, ::testing::ValuesIn(sessionActions()), actionName);
 INSTANTIATE_TEST_SUITE_P(Actions, ServerEndsTheSessionDuringAnAction, ::testing::ValuesIn(sessionActions()), actionName);
 INSTANTIATE_TEST_SUITE_P(Actions, IdReplacedDuringAnAction, ::testing::ValuesIn(sessionActions()), actionName);

@@ -322,14 +322,6 @@ OpenDialog heldListing()
     };
 }
 
-// The listing given up: the browser says that it was not read; the server may answer then.
-void answerListingNotRead(ModalDriver& driver)
-{
-    driver.next()
-        .run([](QWidget*) {}, QStringLiteral("the listing was not read"))
-        .press(QDialogButtonBox::Ok);
-}
-
 // The window's own page of the wizard is left as the user finds it, but for what Next needs.
 void fillResetPassword(PlaceFixture&, QWizard* wizard)
 {
@@ -549,7 +541,8 @@ std::vector<Place> everyPlace()
         place("RenameDialog", browser, onItem("Plan", "RenameItem")),
         place("RedescribeDialog", browser, onItem("Plan", "RedescribeItem")),
         place("DeleteQuestion", browser, onItem("Plan", "DeleteItem")),
-        Place {"WaitingDialog", browser, heldListing(), nullptr, answerListingNotRead},
+        // Cancelled, the listing is told on the browser's status line, with no box.
+        Place {"WaitingDialog", browser, heldListing()},
         place("FolderSearchDialog", browser, trigger("FolderDocumentSearchItem")),
         place("LentFolderBrowser", loggedOn(lentFolderBrowser)),
         place("FolderKeySearchDialog", loggedOn(lentFolderBrowser), onLentFolder("FolderDocumentSearchItem")),

@@ -32,7 +32,9 @@
 #include <QAction>
 #include <QDockWidget>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -282,9 +284,13 @@ TEST_P(ListPanes, AListingNotReadSaysSoInItsPane)
                 gate->hold();
         });
     }
-    const QString told = QStringLiteral("This could not be read from the server: ")
-        + (refused ? QStringLiteral("The server refused the request: unknown error (error 5, 2).")
-                   : QStringLiteral("Cancelled before the server answered."));
+    // A window tells the user's Cancel on its status line, never over a pane or in a box; a dialog's
+    // pane says it.
+    const bool cancelledInWindow = !refused && !pane.inDialog;
+    const QString told = cancelledInWindow ? QString()
+                                           : QStringLiteral("This could not be read from the server: ")
+            + (refused ? QStringLiteral("The server refused the request: unknown error (error 5, 2).")
+                       : QStringLiteral("Cancelled before the server answered."));
 
     QString shown;
     const auto check = [&shown, &pane](QWidget* dialog) {
@@ -304,7 +310,7 @@ TEST_P(ListPanes, AListingNotReadSaysSoInItsPane)
                 QStringLiteral("let the server go on later"))
             .press(QStringLiteral("Cancel"));
     }
-    for (int box = 0; box < pane.boxes; ++box)
+    for (int box = 0; box < (cancelledInWindow ? 0 : pane.boxes); ++box)
         driver.next().press(QDialogButtonBox::Ok);
     if (pane.inDialog && !pane.boxInDialog)
         pane.inDialog(driver.next(), check);
@@ -322,6 +328,15 @@ TEST_P(ListPanes, AListingNotReadSaysSoInItsPane)
         shown = panenotice::text(list);
     }
     EXPECT_EQ(shown, told);
+    if (cancelledInWindow) {
+        // The window of the pane says it (a pane of the console's is a window of its own).
+        QWidget* owner = pane.pane(window);
+        while (owner && !qobject_cast<QMainWindow*>(owner))
+            owner = owner->parentWidget();
+        ASSERT_NE(owner, nullptr);
+        EXPECT_EQ(static_cast<QMainWindow*>(owner)->statusBar()->currentMessage(),
+            QStringLiteral("The action was cancelled."));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryListPane, ListPanes, ::testing::ValuesIn(paneCases()), caseName);

@@ -2,6 +2,7 @@
 
 #include "client/view/documents/documentbrowserview.h"
 #include "client/view/documents/documenteditorview.h"
+#include "client/view/keys/documentkeyringview.h"
 #include "client/view/messages/messagebrowsermainpanetreewidget.h"
 #include "client/view/messages/messagebrowsersidepanetreewidget.h"
 #include "client/view/messages/messagebrowserview.h"
@@ -9,21 +10,25 @@
 #include "client/view/messages/messagereaderview.h"
 
 #include "core/proxy/messageflags.h"
+#include "gui/itemdata.h"
 #include "gui/window/abstractmainwindow.h"
 #include "gui/window/panenotice.h"
 
 #include "support/records/messages.h"
+#include "support/waituntil.h"
 
 #include "message3.pb.h"
 #include "opcode.h"
 #include "selectmessageuserrequest3.pb.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
 #include <QTextEdit>
+#include <QTreeWidgetItem>
 
 #include <algorithm>
 
@@ -49,6 +54,12 @@ QString sentSubject(int index)
 QString lunch()
 {
     return QStringLiteral("Lunch");
+}
+
+// The user's one message folder, which a listing of his messages lists first.
+QString projects()
+{
+    return QStringLiteral("Projects");
 }
 
 MessageBrowserMainPaneTreeWidget* messageList(const AbstractMainWindow* browser)
@@ -83,10 +94,34 @@ std::function<bool(const ServerRequest&)> requestsOf(std::vector<common::Opcode>
     };
 }
 
+// The home folder's rows of the document browser, clicked open as the user opens it; whether both
+// "Reports" and "Plan" are listed then.
+bool listHome(AbstractMainWindow* browser)
+{
+    auto* documents = static_cast<DocumentBrowserView*>(browser);
+    QListWidget* side = documents->sidePane();
+    QTest::mouseClick(side->viewport(), Qt::LeftButton, {}, side->visualItemRect(side->item(0)).center());
+    QListWidget* main = documents->mainPane();
+    return waitUntil([main] {
+        return !main->findItems(QStringLiteral("Reports"), Qt::MatchExactly).isEmpty()
+            && !main->findItems(QStringLiteral("Plan"), Qt::MatchExactly).isEmpty();
+    });
+}
+
+// "Plan" made the current row of the document browser's list, which has the keyboard.
+QListWidget* focusPlan(AbstractMainWindow* browser)
+{
+    QListWidget* main = static_cast<DocumentBrowserView*>(browser)->mainPane();
+    main->setFocus();
+    main->setCurrentItem(main->findItems(QStringLiteral("Plan"), Qt::MatchExactly).value(0));
+    return main;
+}
+
 } // namespace
 
 AbstractMainWindow* SessionActionFixture::messageBrowser(bool listed)
 {
+    store().addMessageFolder(0, m_user.user_id(), m_user.user_message_folder_id(), projects().toStdString());
     const qelt::data::Message received = store().addMessage(messageOf(m_other, lunch().toStdString()));
     m_lunchId = received.message_id();
     store().addRecipient(received.message_id(), m_user.user_id(), qelt::data::Message::TO,
@@ -170,16 +205,28 @@ bool SessionActionFixture::messageSent() const
     return plans && plans->message_body().find("Risks") != std::string::npos;
 }
 
-testing::AssertionResult SessionActionFixture::toldMessagesNotListed(const AbstractMainWindow* browser) const
+testing::AssertionResult SessionActionFixture::toldCancelled(const AbstractMainWindow* window) const
 {
-    if (!browser || !browser->isVisible())
-        return testing::AssertionFailure() << "the browser is gone";
-    const QString told = browser->statusBar()->currentMessage();
-    if (!told.contains(QStringLiteral("Sent messages could not be read: "))
-        || !told.contains(QStringLiteral("Received messages could not be read: ")))
+    if (!window || !window->isVisible())
+        return testing::AssertionFailure() << "the window is gone";
+    const QString told = window->statusBar()->currentMessage();
+    if (told != QStringLiteral("The action was cancelled."))
         return testing::AssertionFailure() << "the status bar says: " << told.toStdString();
-    if (panenotice::text(messageList(browser)).isEmpty())
-        return testing::AssertionFailure() << "the list's pane tells nothing";
+    for (const QAbstractScrollArea* pane : window->findChildren<QAbstractScrollArea*>()) {
+        if (const QString notice = panenotice::text(pane); !notice.isEmpty())
+            return testing::AssertionFailure() << "over a pane: " << notice.toStdString();
+    }
+    return testing::AssertionSuccess();
+}
+
+testing::AssertionResult SessionActionFixture::foldersListed(const AbstractMainWindow* browser) const
+{
+    auto* folders = browser ? browser->findChild<MessageBrowserSidePaneTreeWidget*>() : nullptr;
+    if (!folders)
+        return testing::AssertionFailure() << "the browser is gone";
+    QTreeWidgetItem* root = folders->getRootItem();
+    if (root->childCount() != 1 || root->child(0)->text(0) != projects())
+        return testing::AssertionFailure() << "the folders show " << root->childCount() << " entries";
     return testing::AssertionSuccess();
 }
 
@@ -205,6 +252,20 @@ testing::AssertionResult SessionActionFixture::lunchLeftUnopened(const AbstractM
         return testing::AssertionFailure() << "the store holds \"Lunch\" read";
     if (receivedCount(op::UpdateMessageUser) != 0)
         return testing::AssertionFailure() << "a mark was asked for";
+    return testing::AssertionSuccess();
+}
+
+testing::AssertionResult SessionActionFixture::planLeftUnopened(const AbstractMainWindow* browser) const
+{
+    if (!windows<DocumentEditorView>().isEmpty() || !windows<DocumentKeyringView>().isEmpty())
+        return testing::AssertionFailure() << "a window of \"Plan\" shows";
+    if (!browser || !browser->isVisible())
+        return testing::AssertionFailure() << "the browser is gone";
+    const QListWidget* main = static_cast<const DocumentBrowserView*>(browser)->mainPane();
+    for (const char* name : {"Reports", "Plan"}) {
+        if (main->findItems(QString::fromLatin1(name), Qt::MatchExactly).isEmpty())
+            return testing::AssertionFailure() << "the browser no longer lists " << name;
+    }
     return testing::AssertionSuccess();
 }
 
@@ -235,10 +296,11 @@ const std::vector<SessionAction>& sessionActions()
         select.start = [](Fixture&, AbstractMainWindow* browser) { clickMessages(browser); };
         select.done = [](Fixture& t, AbstractMainWindow* browser) { return t.messagesListed(browser); };
         select.heldAtCancel = requestsOf({op::SelectMessage, op::SelectMessageUser});
-        // Nothing of the listing shows, not even what came after the Cancel.
+        // The folders came before the Cancel and show; nothing of the messages does, not even what
+        // came after the Cancel.
         select.leftAtCancel = [](Fixture& t, AbstractMainWindow* browser) -> testing::AssertionResult {
-            if (const testing::AssertionResult told = t.toldMessagesNotListed(browser); !told)
-                return told;
+            if (const testing::AssertionResult folders = t.foldersListed(browser); !folders)
+                return folders;
             if (const int rows = messageList(browser)->topLevelItemCount(); rows != 0)
                 return testing::AssertionFailure() << rows << " rows";
             return testing::AssertionSuccess();
@@ -254,8 +316,8 @@ const std::vector<SessionAction>& sessionActions()
         };
         refresh.done = select.done;
         refresh.heldAtCancel = select.heldAtCancel;
-        refresh.leftAtCancel
-            = [](Fixture& t, AbstractMainWindow* browser) { return t.toldMessagesNotListed(browser); };
+        // The folders came again before the Cancel, and show.
+        refresh.leftAtCancel = [](Fixture& t, AbstractMainWindow* browser) { return t.foldersListed(browser); };
 
         SessionAction openMessage;
         openMessage.name = "OpenReceivedMessage";
@@ -291,7 +353,6 @@ const std::vector<SessionAction>& sessionActions()
                 && !main->findItems(QStringLiteral("Plan"), Qt::MatchExactly).isEmpty();
         };
         folder.heldAtCancel = requestsOf({op::SelectFolder, op::SelectDocument});
-        folder.toldAtCancel = QStringLiteral("The list could not be read from the server.");
         folder.leftAtCancel
             = [](Fixture& t, AbstractMainWindow* browser) { return t.folderLeftUnlisted(browser); };
 
@@ -341,6 +402,41 @@ const std::vector<SessionAction>& sessionActions()
         send.atCancel = AtCancel::WriteAnswered;
         send.heldAtCancel = requestsOf({op::UpdateMessage});
         return std::vector<SessionAction> {select, refresh, openMessage, folder, names, save, send};
+    }();
+    return actions;
+}
+
+const std::vector<SessionAction>& cancelledActions()
+{
+    using Fixture = SessionActionFixture;
+    static const std::vector<SessionAction> actions = [] {
+        std::vector<SessionAction> all = sessionActions();
+        SessionAction openDocument;
+        openDocument.name = "OpenDocument";
+        openDocument.open = [](Fixture& t) -> AbstractMainWindow* {
+            AbstractMainWindow* browser = t.documentBrowser();
+            return browser && listHome(browser) ? browser : nullptr;
+        };
+        openDocument.start
+            = [](Fixture&, AbstractMainWindow* browser) { QTest::keyClick(focusPlan(browser), Qt::Key_Return); };
+        openDocument.done = [](Fixture& t, AbstractMainWindow*) { return !t.windows<DocumentEditorView>().isEmpty(); };
+        openDocument.heldAtCancel = requestsOf({op::SelectDocument});
+        // No editor opens, and the rows listed before stay.
+        openDocument.leftAtCancel
+            = [](Fixture& t, AbstractMainWindow* browser) { return t.planLeftUnopened(browser); };
+
+        SessionAction keyring = openDocument;
+        keyring.name = "OpenDocumentKeyring";
+        // As the row's context menu hands it to the window.
+        keyring.start = [](Fixture&, AbstractMainWindow* browser) {
+            const QVariant plan = focusPlan(browser)->currentItem()->data(DocumentRole);
+            static_cast<DocumentBrowserView*>(browser)->openDocumentKeyring(plan.value<qelt::data::Document>());
+        };
+        keyring.done = [](Fixture& t, AbstractMainWindow*) { return !t.windows<DocumentKeyringView>().isEmpty(); };
+        keyring.heldAtCancel = requestsOf({op::SelectDocumentKey});
+        all.push_back(openDocument);
+        all.push_back(keyring);
+        return all;
     }();
     return actions;
 }

@@ -25,10 +25,12 @@ class SessionActionFixture : public ScenarioFixture
 {
 public:
     using ScenarioFixture::store;
+    using ScenarioFixture::windows;
 
     // The message browser, its messages not listed yet (listed: its root clicked and every row's
-    // names in): "Lunch", which the other user sent to this one and he has not read, and seven
-    // messages of this user's to the other one, whose names the list reads several at once.
+    // names in), with the user's message folder "Projects" and his messages: "Lunch", which the
+    // other user sent to this one and he has not read, and seven messages of this user's to the
+    // other one, whose names the list reads several at once.
     AbstractMainWindow* messageBrowser(bool listed);
     // The document browser of this user, whose home folder holds the folder "Reports" and the
     // document "Plan", not listed yet.
@@ -46,14 +48,20 @@ public:
     bool documentSaved() const;
     bool messageSent() const;
 
-    // What a browser whose messages were not listed shows: the status bar names both parts that
-    // could not be read, and the list's pane says it has nothing to show.
-    testing::AssertionResult toldMessagesNotListed(const AbstractMainWindow* browser) const;
+    // What a window whose action the user cancelled says, the one way every window says it: its
+    // status bar says that the action was cancelled, and nothing it shows (no status text, no
+    // line over a pane) says that something could not be read or was not done.
+    testing::AssertionResult toldCancelled(const AbstractMainWindow* window) const;
+    // Whether the message browser's folders show the user's one folder, "Projects".
+    testing::AssertionResult foldersListed(const AbstractMainWindow* browser) const;
     // Whether the browser lists its messages and its list's pane tells nothing over them.
     testing::AssertionResult messagesShown(const AbstractMainWindow* browser) const;
     // Whether "Lunch" was left as before it was opened: no reader shows it, the browser still lists
     // it, and the store holds it unread, with no mark ever asked for.
     testing::AssertionResult lunchLeftUnopened(const AbstractMainWindow* browser) const;
+    // Whether no window of "Plan" (its editor, its keyring) opened, and the document browser still
+    // lists its home folder's records.
+    testing::AssertionResult planLeftUnopened(const AbstractMainWindow* browser) const;
     // Whether the document browser still shows, listing none of its home folder's records.
     testing::AssertionResult folderLeftUnlisted(const AbstractMainWindow* browser) const;
 
@@ -105,17 +113,18 @@ struct SessionAction
     // The requests of the action that the server holds while the user cancels it (for
     // NothingToCancel, those that are out while what came before them shows).
     std::function<bool(const ServerRequest&)> heldAtCancel;
-    // The box in which the window that acted tells that the action was not done; empty when its
-    // status bar says it, or when there is nothing to tell.
-    QString toldAtCancel;
-    // What the window shows once the user cancelled (GivenUp), as the Cancel ends and again once the
-    // held replies have come; or what it shows while the held requests are out (NothingToCancel).
+    // What the window shows once the user cancelled (GivenUp), besides that it was cancelled: what
+    // came before the Cancel, as the Cancel ends and again once the held replies have come; or what
+    // it shows while the held requests are out (NothingToCancel).
     std::function<testing::AssertionResult(SessionActionFixture&, AbstractMainWindow*)> leftAtCancel;
 };
 
 // Select Messages, Refresh, open a received message, list a folder, the message list's names,
 // save, send.
 const std::vector<SessionAction>& sessionActions();
+// The same, with the actions that the user can only cancel besides: open a document, open its
+// keyring.
+const std::vector<SessionAction>& cancelledActions();
 void PrintTo(const SessionAction& action, std::ostream* os);
 
 } // namespace talvessa::test
