@@ -172,7 +172,7 @@ void Tour::sessionEnded()
 void Tour::waiting(DocumentBrowserView* browser)
 {
     // The server takes its time over a listing: the browser waits with its dialog, which Cancel
-    // ends, and then tells that the list was not read.
+    // ends; the browser says on its status line that the action was cancelled, with no box.
     struct Hold
     {
         std::atomic<bool> released {false};
@@ -193,14 +193,13 @@ void Tour::waiting(DocumentBrowserView* browser)
                     m_book.save(QStringLiteral("waiting-dialog"), dialog);
                 })
                 .press(QStringLiteral("Cancel"));
-            driver.next()
-                .run([&](QWidget* box) { m_book.save(QStringLiteral("listing-not-read-box"), box); })
-                .press(QDialogButtonBox::Ok);
         },
         [&] {
             QListWidget* side = browser->sidePane();
             emit side->itemClicked(side->item(0));
         });
+    settle();
+    m_book.save(QStringLiteral("listing-cancelled"), browser);
     hold->released = true;
     talvessa::test::pollUntil([&hold] { return hold->answered.load(); }, std::chrono::seconds(5));
     m_server.clearHandlers();
