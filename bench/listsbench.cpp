@@ -450,16 +450,17 @@ void DocumentKeys(benchmark::State& state)
     while ((tree->topLevelItemCount() != count || ListingSlices::listsBusy() > 0) && !opened.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
     // The rows listed before the refresh do not count: only those of its own listing, which
-    // begins by emptying the list.
-    bool emptied = false;
-    QObject::connect(tree->model(), &QAbstractItemModel::modelReset, tree, [&emptied] { emptied = true; });
+    // begins by emptying the list. The flag outlives this function: the window, emptied again as
+    // it goes, is deleted after it returns.
+    const auto emptied = std::make_shared<bool>(false);
+    QObject::connect(tree->model(), &QAbstractItemModel::modelReset, tree, [emptied] { *emptied = true; });
     timeListing(
         state, count,
         [&] {
-            emptied = false;
+            *emptied = false;
             refresh->trigger();
         },
-        [&] { return emptied ? tree->topLevelItemCount() : -1; }, "the keys were not listed");
+        [&] { return *emptied ? tree->topLevelItemCount() : -1; }, "the keys were not listed");
 }
 BENCHMARK(DocumentKeys)->Apply(rows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
