@@ -38,6 +38,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <numeric>
 #include <set>
 #include <thread>
 #include <vector>
@@ -151,17 +152,20 @@ protected:
             });
     }
 
-    // The messages whose To names the server was asked for, in order (the listing of the received
-    // messages names no message).
-    std::vector<int> toReads() const
+    // How often the server was asked whom each message went to (the listing of the received
+    // messages names no message). The page the viewer shows reads the To and the Cc names of its
+    // messages together, the list the To names alone: `listAlone` takes a To read off for each Cc
+    // read, leaving the list's.
+    std::map<int, int> namesReads(bool listAlone) const
     {
-        std::vector<int> ids;
+        std::map<int, int> reads;
         for (const auto& read :
             received<qelt::data::SelectMessageUserRequest>(common::opcode::SelectMessageUser)) {
             if (read.has_message_user_message_id())
-                ids.push_back(read.message_user_message_id());
+                reads[read.message_user_message_id()]
+                    += listAlone && read.message_user_field() == qelt::data::Message::CC ? -1 : 1;
         }
-        return ids;
+        return reads;
     }
 
     // The exchanges the client started, while `flights` watched, by the request that reads a
@@ -217,9 +221,7 @@ protected:
     // of their names.
     void expectEveryRowNamedOnce(const QTreeWidget* pane)
     {
-        std::map<int, int> reads;
-        for (const int id : toReads())
-            ++reads[id];
+        std::map<int, int> reads = namesReads(false);
         std::set<int> paged;
         if (pane->selectedItems().size() == 1) {
             for (auto message = pane->selectedItems()
@@ -540,9 +542,11 @@ TEST_F(BrowserRecipientsTest, SortingByToWaitsForEveryName)
 // no notice covers the rows. A refusal concerns its message alone: the other rows are read on. A
 // read without a reply ends the reading: only the reads on their way when it landed were made,
 // and every row still waiting is marked. A new listing reads them all again and the marks go.
+// The row the listing chooses, shown once the keys rest on it, says apart that its page failed.
 TEST_F(BrowserRecipientsTest, ARowWhoseNamesCannotBeReadIsMarkedOnItsOwn)
 {
     const QString refused = QStringLiteral("The server refused the request: unknown error (error 5, 2).");
+    const QString pageText = QStringLiteral("Part of the message's page could not be read from the server. ");
     const QString unreadable = QStringLiteral("The server's reply could not be read.");
     const struct
     {
@@ -580,10 +584,21 @@ TEST_F(BrowserRecipientsTest, ARowWhoseNamesCannotBeReadIsMarkedOnItsOwn)
             });
         settle();
         ASSERT_GT(pane->topLevelItemCount(), Listed);
+        // The listing brings the keyboard to its top row once the window is active, however late;
+        // the viewer reads that row's page from the same server: counted once it has failed.
+        ASSERT_TRUE(talvessa::test::waitUntil([&] { return !told.filter(pageText).isEmpty(); }));
+        settle();
+        const std::map<int, int> reads = namesReads(true);
         if (c.readsOn) {
-            EXPECT_EQ(toReads().size(), static_cast<std::size_t>(pane->topLevelItemCount()));
+            // One read of each row's names, none of a message without a row.
+            std::map<int, int> once;
+            for (int index = 0; index < pane->topLevelItemCount(); ++index)
+                once[idOf(pane->topLevelItem(index))] = 1;
+            EXPECT_EQ(reads, once);
         } else {
-            EXPECT_LE(toReads().size(), std::size_t(MessageListRecipientReader::MaximumReadsInView));
+            EXPECT_LE(std::accumulate(reads.begin(), reads.end(), 0,
+                          [](int sum, const auto& read) { return sum + read.second; }),
+                MessageListRecipientReader::MaximumReadsInView);
         }
         // Every row is marked on its own, with the reason where the user asks for it.
         QString why;
@@ -604,11 +619,14 @@ TEST_F(BrowserRecipientsTest, ARowWhoseNamesCannotBeReadIsMarkedOnItsOwn)
             EXPECT_EQ(why, c.why);
         }
         EXPECT_FALSE(why.isEmpty());
-        // Said once, as names not read: the messages were listed, and nothing covers them.
+        // Said once, as names not read: the messages were listed, and nothing covers them. The
+        // page says its own.
+        told.sort();
         EXPECT_EQ(told,
-            QStringList {QStringLiteral("The recipients of some messages could not be read from the server; "
-                                        "their rows say so. ")
-                + why});
+            (QStringList {pageText + why,
+                QStringLiteral("The recipients of some messages could not be read from the server; "
+                               "their rows say so. ")
+                    + why}));
         EXPECT_TRUE(panenotice::text(pane).isEmpty());
 
         m_server.clearHandlers();
@@ -617,6 +635,10 @@ TEST_F(BrowserRecipientsTest, ARowWhoseNamesCannotBeReadIsMarkedOnItsOwn)
         action(browser, "Refresh")->trigger();
         settle();
         untilNamed(pane);
+        // The top row is chosen again, and its page read whole.
+        const QString subject = pane->topLevelItem(0)->text(Pane::SubjectColumn);
+        EXPECT_TRUE(talvessa::test::waitUntil([&] { return viewerText(browser).contains(subject); }));
+        settle();
         expectEveryRowNamedOnce(pane);
         for (int index = 0; index < pane->topLevelItemCount(); ++index) {
             const QTreeWidgetItem* row = pane->topLevelItem(index);
@@ -624,8 +646,8 @@ TEST_F(BrowserRecipientsTest, ARowWhoseNamesCannotBeReadIsMarkedOnItsOwn)
             EXPECT_FALSE(row->font(Pane::ToColumn).italic());
             EXPECT_TRUE(row->toolTip(Pane::ToColumn).isEmpty());
         }
-        // Every name is in: what the status bar said of them goes.
-        EXPECT_EQ(told.size(), 1);
+        // Every name is in and the page read: what the status bar said of them goes.
+        EXPECT_EQ(told.size(), 2);
         EXPECT_TRUE(browser->statusBar()->currentMessage().isEmpty());
         delete browser;
     }
