@@ -14,8 +14,11 @@
 //   requests   the requests that left after the answer
 // The goals: before_ms <= 30 whatever windows are open, gone_ms <= 100 in every run, and the key
 // costing no more than the click. TALVESSA_LOGOFF_RUNS sets the runs each way (10 by default);
-// TALVESSA_LOGOFF_STACKS names a file where a run whose program is still there 100 ms after the
-// server's answer gets a stack of each of its threads (gdb), taken at that moment. The client's
+// TALVESSA_LOGOFF_STACKS names a file where a run whose program is still there a round trip and
+// 100 ms after the last bytes the proxy handed it gets a stack of each of its threads (gdb), taken
+// at that moment: the exchange's own bytes come up to a round trip apart (its handshake, then its
+// reply), so nothing sooner says that the program is late. Attaching stops the program for a
+// moment, so such a run's times are the stack's, not the program's. The client's
 // own output goes to client.log in the run's scratch folder, kept when TALVESSA_LOGOFF_KEEP is set.
 
 #include "benchmarkrun.h"
@@ -386,7 +389,7 @@ RunResult runOnce(Stage& stage, bool byKey)
         }
         const DelayingProxy::Traffic traffic = stage.proxy().traffic();
         if (stacks && *stacks && !stacksTaken && !traffic.delivered.empty()
-            && Clock::now() - traffic.delivered.back() > GoneBound) {
+            && Clock::now() - traffic.delivered.back() > GoneBound + 2 * OneWay) {
             stacksTaken = true;
             takeStacks(client.pid(), stacks, msBetween(traffic.delivered.back(), Clock::now()));
         }
