@@ -330,7 +330,11 @@ void takeStacks(pid_t pid, const std::string& file, double sinceAnswerMs)
         std::fprintf(out, "=== pid %d, %.1f ms after the server's answer ===\n", int(pid), sinceAnswerMs);
         std::fclose(out);
     }
-    const std::string command = "gdb -p " + std::to_string(pid)
+    // What the kernel says of each thread first (name, state, where it sleeps): a process whose
+    // threads are ending, which gdb can no longer attach to, is told there alone.
+    const std::string task = "/proc/" + std::to_string(pid) + "/task/";
+    const std::string command = "for t in " + task + "*; do echo \"$t $(cat $t/comm) $(cut -d' ' -f3 $t/stat)"
+        + " $(cat $t/wchan)\"; cat $t/stack; done >>'" + file + "' 2>&1; gdb -p " + std::to_string(pid)
         + " -batch -nx -ex 'set pagination off' -ex 'thread apply all bt' >>'" + file + "' 2>&1";
     [[maybe_unused]] const int status = std::system(command.c_str());
 }
