@@ -52,6 +52,17 @@ public:
         publish();
     }
 
+    // Takes this session's places back from the store and tracks no window any more.
+    void withdraw()
+    {
+        m_publishSoon.stop();
+        m_windows.clear();
+        // Nothing published is nothing to take back: the store is not written for it.
+        if (std::exchange(m_published, QVariantList()).isEmpty())
+            return;
+        Settings().remove(key());
+    }
+
     // The frame positions of the other sessions' open windows.
     QList<QPoint> othersPlaces() const
     {
@@ -142,14 +153,6 @@ private:
             settings.setValue(key(), places);
     }
 
-    void withdraw()
-    {
-        m_publishSoon.stop();
-        m_windows.clear();
-        m_published.clear();
-        Settings().remove(key());
-    }
-
     QList<QPointer<QWidget>> m_windows;
     QVariantList m_published;
     QTimer m_publishSoon;
@@ -168,6 +171,12 @@ void track(QWidget* window)
 {
     if (window && qApp)
         SessionPlaces::instance().track(window);
+}
+
+void withdraw()
+{
+    if (qApp)
+        SessionPlaces::instance().withdraw();
 }
 
 } // namespace sessionplaces

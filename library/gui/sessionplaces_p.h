@@ -15,4 +15,8 @@ QList<QPoint> othersPlaces();
 // Publishes the window's place to the other sessions for as long as it is open.
 void track(QWidget* window);
 
+// Takes this session's places back from the other sessions now, as the program's end does, and
+// tracks no window any more.
+void withdraw();
+
 } // namespace sessionplaces

@@ -227,8 +227,15 @@ void Settings::saveWidgetGeometrySettings(QWidget* widget, GroupName groupName)
 {
     if (!beginGeometryGroup(widget, groupName))
         return;
-    setValue(QStringLiteral("size"), widget->size());
-    setValue(QStringLiteral("pos"), widget->pos());
+    // What is stored already is not written again: each write ends in the whole store written
+    // and synced to disk, which a busy disk takes a long while for, and the windows save their
+    // geometry as they close, when the program's end waits for them.
+    const auto keep = [this](const QString& key, const QVariant& value) {
+        if (this->value(key) != value)
+            setValue(key, value);
+    };
+    keep(QStringLiteral("size"), widget->size());
+    keep(QStringLiteral("pos"), widget->pos());
     endGeometryGroup();
 }
 

@@ -47,7 +47,8 @@ public:
     QString getHomePageUrl() const;
 
     // Stores the widget's size and position under <name>/geometry/<width>x<height> of its
-    // screen's available area; nothing when the chosen name is empty.
+    // screen's available area; nothing when the chosen name is empty, and nothing that is stored
+    // there already, so that saving an unchanged geometry leaves the store's file as it is.
     void saveWidgetGeometrySettings(QWidget* widget, GroupName groupName);
     // Reads them back from the same group and applies them; the default size is for a window
     // without a stored size (or with one that is no size). Without a stored position the window

@@ -738,4 +738,9 @@ void ShowPlaceToOtherSessions(QWidget* window)
     sessionplaces::track(window);
 }
 
+void HidePlacesFromOtherSessions()
+{
+    sessionplaces::withdraw();
+}
+
 } // namespace utils

@@ -78,4 +78,9 @@ void KeepClearOfOtherWindows(QWidget* window);
 // that their windows open clear of it. Every window placed by its stored geometry is.
 void ShowPlaceToOtherSessions(QWidget* window);
 
+// Takes the places of this session's windows back from the other sessions now rather than at the
+// program's end, for an end that is near: a logoff does it while the server's answer is on its
+// way, so that the end after the answer writes nothing.
+void HidePlacesFromOtherSessions();
+
 } // namespace utils

@@ -1,6 +1,7 @@
 #include "gui/settings.h"
 
 #include "support/settingsscope.h"
+#include "support/settingswrites.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -190,6 +191,38 @@ TEST_F(SettingsTest, GeometryIsKeptPerClassAndScreenSize)
     Settings().restoreWidgetGeometrySettings(&plain, Settings::ClassName, QSize(320, 200), QPoint(5, 6));
     EXPECT_EQ(plain.size(), QSize(320, 200));
     EXPECT_EQ(plain.pos(), QPoint(5, 6));
+}
+
+TEST_F(SettingsTest, GeometryIsWrittenOnlyWhereItChanged)
+{
+    const struct
+    {
+        const char* name;
+        QSize size;
+        QPoint pos;
+        bool written;
+    } cases[] = {
+        {"unchanged", QSize(700, 500), QPoint(30, 40), false},
+        {"resized", QSize(710, 500), QPoint(30, 40), true},
+        {"moved", QSize(710, 500), QPoint(31, 40), true},
+        {"moved and resized", QSize(700, 510), QPoint(30, 41), true},
+    };
+    GeometryWindow window;
+    window.resize(700, 500);
+    window.move(30, 40);
+    Settings().saveWidgetGeometrySettings(&window, Settings::ClassName);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        talvessa::test::SettingsWrites writes;
+        ASSERT_TRUE(writes.watching());
+        window.resize(c.size);
+        window.move(c.pos);
+        Settings().saveWidgetGeometrySettings(&window, Settings::ClassName);
+        EXPECT_EQ(writes.written(), c.written);
+        const QString group = "GeometryWindow/geometry/" + screenKey(window);
+        EXPECT_EQ(QSettings().value(group + "/size").toSize(), c.size);
+        EXPECT_EQ(QSettings().value(group + "/pos").toPoint(), c.pos);
+    }
 }
 
 TEST_F(SettingsTest, GeometryByObjectName)

@@ -17,6 +17,7 @@
 #include "gui/settings.h"
 #include "gui/spellchecker.h"
 #include "gui/utils.h"
+#include "gui/windowlayout.h"
 #include "gui/window/modalrun.h"
 #include "gui/window/directexchange.h"
 #include "gui/window/requestledger.h"
@@ -613,6 +614,11 @@ void ConsoleView::closeWindowsLeftAfterLogoff()
 {
     if (!std::exchange(m_windowsLeftAfterLogoff, false))
         return;
+    // The program ends once the server has answered: what its end would write to the settings is
+    // written now, while the answer is on its way, as each write syncs the store to disk, which a
+    // busy disk can hold for a second. The windows' places go first, so that the windows closing
+    // below write none of theirs.
+    utils::HidePlacesFromOtherSessions();
     // None of them asks: one that would keep itself open stays until the program's end.
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         const QPointer<AbstractMainWindow> window = qobject_cast<AbstractMainWindow*>(widget);
@@ -621,6 +627,7 @@ void ConsoleView::closeWindowsLeftAfterLogoff()
     }
     setWindowCaption(tr("ConsoleViewWindowTitle"), QString(), QString());
     setMode(m_loggedOffMode);
+    saveGeometrySettings();
 }
 
 void ConsoleView::finishLogoff()

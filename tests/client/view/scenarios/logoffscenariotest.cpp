@@ -13,6 +13,7 @@
 #include "client/view/documents/documenteditorview.h"
 #include "client/view/messages/messagebrowserview.h"
 
+#include "gui/settings.h"
 #include "gui/window/abstractmainwindow.h"
 #include "network/exchangeflight.h"
 
@@ -21,6 +22,7 @@
 
 #include "support/flightwatch.h"
 #include "support/modaldriver.h"
+#include "support/settingswrites.h"
 
 #include "opcode.h"
 
@@ -30,10 +32,13 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -170,31 +175,50 @@ void PrintTo(const LogoffCase& c, std::ostream* out)
 }
 
 class LogoffOverWindows : public ScenarioFixture, public ::testing::WithParamInterface<LogoffCase>
-{ };
+{
+protected:
+    // Opens the case's windows.
+    void openWindows()
+    {
+        ASSERT_EQ(request<DocumentBrowserView>(-26, 1, std::string()).size(), 1);
+        ASSERT_EQ(request<MessageBrowserView>(-29, 1, std::string()).size(), 1);
+        if (GetParam().unsavedEditor) {
+            ASSERT_NE(openDocument("Plan", "<p>Goals</p>", true), nullptr);
+        }
+    }
+
+    // The user's answers: Yes to the question, and Discard to the editor, which is told to
+    // `editorAsked` first.
+    void answer(ModalDriver& driver, const std::function<void()>& editorAsked = {})
+    {
+        if (GetParam().byKey) {
+            driver.next().run(
+                [](QWidget* box) { QTest::keyClick(box, Qt::Key_Y, Qt::AltModifier); }, QStringLiteral("Alt+Y"));
+        } else {
+            driver.next().press(QDialogButtonBox::Yes);
+        }
+        if (GetParam().unsavedEditor) {
+            driver.next()
+                .run([editorAsked](QWidget*) {
+                    if (editorAsked)
+                        editorAsked();
+                })
+                .press(QDialogButtonBox::Discard);
+        }
+    }
+};
 
 TEST_P(LogoffOverWindows, TheTerminateRequestLeavesBeforeTheWindowsWithNothingToAskClose)
 {
     const LogoffCase& c = GetParam();
-    ASSERT_EQ(request<DocumentBrowserView>(-26, 1, std::string()).size(), 1);
-    ASSERT_EQ(request<MessageBrowserView>(-29, 1, std::string()).size(), 1);
-    if (c.unsavedEditor) {
-        ASSERT_NE(openDocument("Plan", "<p>Goals</p>", true), nullptr);
-    }
+    openWindows();
+    if (HasFatalFailure())
+        return;
     m_server.clearRequests();
 
     LogoffOrder order(console());
     ModalDriver driver;
-    if (c.byKey) {
-        driver.next().run(
-            [](QWidget* box) { QTest::keyClick(box, Qt::Key_Y, Qt::AltModifier); }, QStringLiteral("Alt+Y"));
-    } else {
-        driver.next().press(QDialogButtonBox::Yes);
-    }
-    if (c.unsavedEditor) {
-        driver.next()
-            .run([&order](QWidget*) { order.events.emplace_back("editor asked"); })
-            .press(QDialogButtonBox::Discard);
-    }
+    answer(driver, [&order] { order.events.emplace_back("editor asked"); });
     EXPECT_EQ(runUntilExit([this] { console()->logOff(); }), 0);
 
     EXPECT_TRUE(driver.verify());
@@ -218,6 +242,58 @@ TEST_P(LogoffOverWindows, TheTerminateRequestLeavesBeforeTheWindowsWithNothingTo
     EXPECT_EQ(std::count_if(received.begin(), received.end(),
                   [](const ServerRequest& one) { return one.majorOpcode == op::TerminateSession; }),
         1);
+}
+
+namespace {
+
+// The writes of the settings store from the landing of the terminate request's answer on.
+class SettingsAfterAnswer : public FlightWatch
+{
+public:
+    void flightLanding(const ExchangeFlight& flight) override
+    {
+        if (flight.majorOpcode() == op::TerminateSession)
+            writes.emplace();
+        FlightWatch::flightLanding(flight);
+    }
+
+    std::optional<SettingsWrites> writes;
+};
+
+} // namespace
+
+// Each write of the settings syncs the store to disk, which a busy disk can hold for a second:
+// the logoff writes what the program's end would write (the console's geometry, the windows'
+// places shown to other sessions) while the answer is on its way, and nothing after it, up to the
+// windows hidden and deleted and the places taken back as the program's end does.
+TEST_P(LogoffOverWindows, NothingIsWrittenToTheSettingsAfterTheServersAnswer)
+{
+    openWindows();
+    if (HasFatalFailure())
+        return;
+    ModalDriver driver;
+    answer(driver);
+    // As after an earlier session: the windows' geometry is stored already, so that they write
+    // nothing of their own as they go (one whose geometry changed writes it as it is deleted).
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != console() && qobject_cast<AbstractMainWindow*>(window))
+            Settings().saveWidgetGeometrySettings(window, Settings::ClassName);
+    }
+    SettingsAfterAnswer watch;
+    // The loop's end is the program's: it tells the places' end (aboutToQuit) as the client's does.
+    EXPECT_EQ(runUntilExit([this] { console()->logOff(); }), 0);
+    EXPECT_TRUE(driver.verify());
+    ASSERT_TRUE(watch.writes.has_value());
+    ASSERT_TRUE(watch.writes->watching());
+    // The rest of the program's end: every window hidden, the closed ones deleted.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        window->hide();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_FALSE(watch.writes->written());
+    const QSettings store;
+    EXPECT_TRUE(store.childGroups().contains(QStringLiteral("ConsoleView")));
+    EXPECT_FALSE(store.contains(QStringLiteral("OpenWindows/%1").arg(QCoreApplication::applicationPid())));
 }
 
 INSTANTIATE_TEST_SUITE_P(Logoff, LogoffOverWindows,
