@@ -33,6 +33,9 @@
 //   Screen_OpenDocument        a document's row double-clicked: its editor painted with its text,
 //                              the session's first editor in the first run
 //   Screen_SaveDocument        Ctrl+S in an editor holding an edit: its title without '*'
+//   Screen_OpenNewDocument     OK clicked in the document browser's New Document dialog, the name
+//                              written: the new document's row painted (listed_ms), double-clicked
+//                              in the turn after, then its editor painted with the new document
 //   Screen_PreviewMessage      a received message's row clicked: the viewer pane painted with it
 //   Screen_OpenReceivedMessage a received message's row double-clicked: its reader painted with it
 //   Screen_SelectMessages/<n>  the message browser's root folder clicked over n messages: the
@@ -92,6 +95,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -512,6 +516,98 @@ void Screen_SaveDocument(benchmark::State& state)
             {}});
 }
 BENCHMARK(Screen_SaveDocument)->Apply(onScreen);
+
+// Opens the new document's row with a double click once its row is painted, as the user who
+// created it does as soon as he sees it: the click comes in the turn after that paint.
+class OpenWhenListed : public QObject
+{
+public:
+    OpenWhenListed(MainPaneListWidget* list, std::function<QString()> name)
+        : m_list(list)
+        , m_name(std::move(name))
+    {
+        m_list->viewport()->installEventFilter(this);
+    }
+
+    // For the next document: its row not opened yet.
+    void rearm() { m_opened = false; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || m_opened)
+            return false;
+        const auto found = m_list->findItems(m_name(), Qt::MatchExactly);
+        if (found.isEmpty())
+            return false;
+        m_opened = true;
+        QListWidgetItem* row = found.first();
+        QTimer::singleShot(0, this, [row] { screeninput::doubleClickItem(row); });
+        return false;
+    }
+
+private:
+    MainPaneListWidget* m_list;
+    std::function<QString()> m_name;
+    bool m_opened = true;
+};
+
+void Screen_OpenNewDocument(benchmark::State& state)
+{
+    Office office;
+    const DocumentDesk desk(office);
+    if (!benchwindows::there(state, desk.view.data(), "no browser"))
+        return;
+    MainPaneListWidget* main = desk.view->mainPane();
+    ModalDriver driver;
+    int created = 0;
+    QString name;
+    OpenWhenListed opener(main, [&name] { return name; });
+    // The new document's editor: it shows the document's name in its title, and no text yet.
+    const auto editor = [&name]() -> DocumentEditorView* {
+        for (DocumentEditorView* shown : benchwindows::shownWindows<DocumentEditorView>()) {
+            if (shown->windowTitle().contains(name))
+                return shown;
+        }
+        return nullptr;
+    };
+    timeOnScreen(state, office.bus,
+        {[&] {
+             closeWindows<DocumentEditorView>();
+             name = QStringLiteral("Minutes %1").arg(++created);
+         },
+            [&](ActionClock& clock) {
+                opener.rearm();
+                driver.next()
+                    .fill(QStringLiteral("nameLineEdit"), name)
+                    .run(
+                        [&clock](QWidget* dialog) {
+                            screeninput::whenShown(dialog);
+                            QAbstractButton* ok = screeninput::button(dialog, QStringLiteral("okButton"));
+                            clock.start();
+                            if (ok)
+                                screeninput::click(ok);
+                        },
+                        QStringLiteral("the user's press of OK"));
+                desk.view->findChild<QAction*>(QStringLiteral("NewDocument"))->trigger();
+            },
+            [&] {
+                return std::vector<ActionClock::Mark> {
+                    mark(
+                        "listed", [main] { return main->viewport(); },
+                        [main, &name] { return !main->findItems(name, Qt::MatchExactly).isEmpty(); }),
+                    mark(
+                        "editor",
+                        [editor]() -> QWidget* {
+                            return editor() ? editor()->getEditor()->viewport() : nullptr;
+                        },
+                        [editor] { return editor() != nullptr; })};
+            },
+            {}},
+        {"listed_ms", "editor_ms"});
+    answeredAsExpected(state, driver);
+}
+BENCHMARK(Screen_OpenNewDocument)->Apply(onScreen);
 
 // Alice's message browser over her root folder, listed by a click on it.
 MessageDesk messageDesk(Office& office)
