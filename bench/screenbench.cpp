@@ -517,6 +517,23 @@ void Screen_SaveDocument(benchmark::State& state)
 }
 BENCHMARK(Screen_SaveDocument)->Apply(onScreen);
 
+// Answers the dialog with the user's press of OK once it shows, the button found by `ok`; the
+// clock, when one is given, starts with the press.
+talvessa::test::ModalAnswer& pressOk(
+    talvessa::test::ModalAnswer& answer, ActionClock* clock, std::function<QAbstractButton*(QWidget*)> ok)
+{
+    return answer.run(
+        [clock, ok = std::move(ok)](QWidget* dialog) {
+            screeninput::whenShown(dialog);
+            QAbstractButton* button = ok(dialog);
+            if (clock)
+                clock->start();
+            if (button)
+                screeninput::click(button);
+        },
+        QStringLiteral("the user's press of OK"));
+}
+
 // Opens the new document's row with a double click once its row is painted, as the user who
 // created it does as soon as he sees it: the click comes in the turn after that paint.
 class OpenWhenListed : public QObject
@@ -578,17 +595,8 @@ void Screen_OpenNewDocument(benchmark::State& state)
          },
             [&](ActionClock& clock) {
                 opener.rearm();
-                driver.next()
-                    .fill(QStringLiteral("nameLineEdit"), name)
-                    .run(
-                        [&clock](QWidget* dialog) {
-                            screeninput::whenShown(dialog);
-                            QAbstractButton* ok = screeninput::button(dialog, QStringLiteral("okButton"));
-                            clock.start();
-                            if (ok)
-                                screeninput::click(ok);
-                        },
-                        QStringLiteral("the user's press of OK"));
+                pressOk(driver.next().fill(QStringLiteral("nameLineEdit"), name), &clock,
+                    [](QWidget* dialog) { return screeninput::button(dialog, QStringLiteral("okButton")); });
                 desk.view->findChild<QAction*>(QStringLiteral("NewDocument"))->trigger();
             },
             [&] {
@@ -712,24 +720,17 @@ BENCHMARK(Screen_SelectMessages)->Apply([](benchmark::internal::Benchmark* famil
 // one is given.
 void newMessage(const MessageDesk& desk, ModalDriver& driver, ActionClock* clock)
 {
-    driver.next()
-        .fill(QStringLiteral("MessageSubject"), QStringLiteral("Plans"))
-        .run([](QWidget* dialog) {
-            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("MessageSubject"));
-            emit edit->textEdited(edit->text());
-        })
-        .run(
-            [clock](QWidget* dialog) {
-                screeninput::whenShown(dialog);
-                QAbstractButton* ok = screeninput::button(dialog, QDialogButtonBox::Ok);
-                if (!ok)
-                    ok = screeninput::button(dialog, QStringLiteral("Ok"));
-                if (clock)
-                    clock->start();
-                if (ok)
-                    screeninput::click(ok);
-            },
-            QStringLiteral("the user's press of OK"));
+    talvessa::test::ModalAnswer& answer
+        = driver.next()
+              .fill(QStringLiteral("MessageSubject"), QStringLiteral("Plans"))
+              .run([](QWidget* dialog) {
+                  auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("MessageSubject"));
+                  emit edit->textEdited(edit->text());
+              });
+    pressOk(answer, clock, [](QWidget* dialog) {
+        QAbstractButton* ok = screeninput::button(dialog, QDialogButtonBox::Ok);
+        return ok ? ok : screeninput::button(dialog, QStringLiteral("Ok"));
+    });
     desk.browser->findChild<QAction*>(QStringLiteral("NewMessage"))->trigger();
 }
 
@@ -854,18 +855,12 @@ void Screen_LogOn(benchmark::State& state)
                 settings.setServerName(QString::fromLatin1(TestServer::host()));
                 settings.setServerPort(static_cast<unsigned int>(MessageDispatcher::getServerPort()));
                 settings.sync();
-                driver.next()
-                    .fill(QStringLiteral("userNameLineEdit"), QString::fromLatin1(benchsession::UserName))
-                    .fill(QStringLiteral("userPasswordLineEdit"), QString::fromLatin1(benchsession::Password))
-                    .run(
-                        [&clock](QWidget* dialog) {
-                            screeninput::whenShown(dialog);
-                            QAbstractButton* ok = defaultButton(dialog);
-                            clock.start();
-                            if (ok)
-                                screeninput::click(ok);
-                        },
-                        QStringLiteral("the user's press of OK"));
+                pressOk(
+                    driver.next()
+                        .fill(QStringLiteral("userNameLineEdit"), QString::fromLatin1(benchsession::UserName))
+                        .fill(QStringLiteral("userPasswordLineEdit"),
+                            QString::fromLatin1(benchsession::Password)),
+                    &clock, defaultButton);
                 bus.console->findChild<QAction*>(QStringLiteral("LogOn"))->trigger();
             },
             [&] {
