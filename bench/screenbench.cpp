@@ -33,6 +33,9 @@
 //   Screen_OpenDocument        a document's row double-clicked: its editor painted with its text,
 //                              the session's first editor in the first run
 //   Screen_SaveDocument        Ctrl+S in an editor holding an edit: its title without '*'
+//   Screen_OpenNewDocument     OK clicked in the document browser's New Document dialog, the name
+//                              written: the new document's row painted (listed_ms), double-clicked
+//                              in the turn after, then its editor painted with the new document
 //   Screen_PreviewMessage      a received message's row clicked: the viewer pane painted with it
 //   Screen_OpenReceivedMessage a received message's row double-clicked: its reader painted with it
 //   Screen_SelectMessages/<n>  the message browser's root folder clicked over n messages: the
@@ -93,6 +96,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -515,6 +519,106 @@ void Screen_SaveDocument(benchmark::State& state)
 }
 BENCHMARK(Screen_SaveDocument)->Apply(onScreen);
 
+// Answers the dialog with the user's press of OK once it shows, the button found by `ok`; the
+// clock, when one is given, starts with the press.
+talvessa::test::ModalAnswer& pressOk(
+    talvessa::test::ModalAnswer& answer, ActionClock* clock, std::function<QAbstractButton*(QWidget*)> ok)
+{
+    return answer.run(
+        [clock, ok = std::move(ok)](QWidget* dialog) {
+            screeninput::whenShown(dialog);
+            QAbstractButton* button = ok(dialog);
+            if (clock)
+                clock->start();
+            if (button)
+                screeninput::click(button);
+        },
+        QStringLiteral("the user's press of OK"));
+}
+
+// Opens the new document's row with a double click once its row is painted, as the user who
+// created it does as soon as he sees it: the click comes in the turn after that paint.
+class OpenWhenListed : public QObject
+{
+public:
+    OpenWhenListed(MainPaneListWidget* list, std::function<QString()> name)
+        : m_list(list)
+        , m_name(std::move(name))
+    {
+        m_list->viewport()->installEventFilter(this);
+    }
+
+    // For the next document: its row not opened yet.
+    void rearm() { m_opened = false; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || m_opened)
+            return false;
+        const auto found = m_list->findItems(m_name(), Qt::MatchExactly);
+        if (found.isEmpty())
+            return false;
+        m_opened = true;
+        QListWidgetItem* row = found.first();
+        QTimer::singleShot(0, this, [row] { screeninput::doubleClickItem(row); });
+        return false;
+    }
+
+private:
+    MainPaneListWidget* m_list;
+    std::function<QString()> m_name;
+    bool m_opened = true;
+};
+
+void Screen_OpenNewDocument(benchmark::State& state)
+{
+    Office office;
+    const DocumentDesk desk(office);
+    if (!benchwindows::there(state, desk.view.data(), "no browser"))
+        return;
+    MainPaneListWidget* main = desk.view->mainPane();
+    ModalDriver driver;
+    int created = 0;
+    QString name;
+    OpenWhenListed opener(main, [&name] { return name; });
+    // The new document's editor: it shows the document's name in its title, and no text yet.
+    const auto editor = [&name]() -> DocumentEditorView* {
+        for (DocumentEditorView* shown : benchwindows::shownWindows<DocumentEditorView>()) {
+            if (shown->windowTitle().contains(name))
+                return shown;
+        }
+        return nullptr;
+    };
+    timeOnScreen(state, office.bus,
+        {[&] {
+             closeWindows<DocumentEditorView>();
+             name = QStringLiteral("Minutes %1").arg(++created);
+         },
+            [&](ActionClock& clock) {
+                opener.rearm();
+                pressOk(driver.next().fill(QStringLiteral("nameLineEdit"), name), &clock,
+                    [](QWidget* dialog) { return screeninput::button(dialog, QStringLiteral("okButton")); });
+                desk.view->findChild<QAction*>(QStringLiteral("NewDocument"))->trigger();
+            },
+            [&] {
+                return std::vector<ActionClock::Mark> {
+                    mark(
+                        "listed", [main] { return main->viewport(); },
+                        [main, &name] { return !main->findItems(name, Qt::MatchExactly).isEmpty(); }),
+                    mark(
+                        "editor",
+                        [editor]() -> QWidget* {
+                            return editor() ? editor()->getEditor()->viewport() : nullptr;
+                        },
+                        [editor] { return editor() != nullptr; })};
+            },
+            {}},
+        {"listed_ms", "editor_ms"});
+    answeredAsExpected(state, driver);
+}
+BENCHMARK(Screen_OpenNewDocument)->Apply(onScreen);
+
 // Alice's message browser over her root folder, listed by a click on it.
 MessageDesk messageDesk(Office& office)
 {
@@ -615,24 +719,17 @@ BENCHMARK(Screen_SelectMessages)->Apply([](benchmark::internal::Benchmark* famil
 // one is given.
 void newMessage(const MessageDesk& desk, ModalDriver& driver, ActionClock* clock)
 {
-    driver.next()
-        .fill(QStringLiteral("MessageSubject"), QStringLiteral("Plans"))
-        .run([](QWidget* dialog) {
-            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("MessageSubject"));
-            emit edit->textEdited(edit->text());
-        })
-        .run(
-            [clock](QWidget* dialog) {
-                screeninput::whenShown(dialog);
-                QAbstractButton* ok = screeninput::button(dialog, QDialogButtonBox::Ok);
-                if (!ok)
-                    ok = screeninput::button(dialog, QStringLiteral("Ok"));
-                if (clock)
-                    clock->start();
-                if (ok)
-                    screeninput::click(ok);
-            },
-            QStringLiteral("the user's press of OK"));
+    talvessa::test::ModalAnswer& answer
+        = driver.next()
+              .fill(QStringLiteral("MessageSubject"), QStringLiteral("Plans"))
+              .run([](QWidget* dialog) {
+                  auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("MessageSubject"));
+                  emit edit->textEdited(edit->text());
+              });
+    pressOk(answer, clock, [](QWidget* dialog) {
+        QAbstractButton* ok = screeninput::button(dialog, QDialogButtonBox::Ok);
+        return ok ? ok : screeninput::button(dialog, QStringLiteral("Ok"));
+    });
     desk.browser->findChild<QAction*>(QStringLiteral("NewMessage"))->trigger();
 }
 
@@ -757,18 +854,12 @@ void Screen_LogOn(benchmark::State& state)
                 settings.setServerName(QString::fromLatin1(TestServer::host()));
                 settings.setServerPort(static_cast<unsigned int>(MessageDispatcher::getServerPort()));
                 settings.sync();
-                driver.next()
-                    .fill(QStringLiteral("userNameLineEdit"), QString::fromLatin1(benchsession::UserName))
-                    .fill(QStringLiteral("userPasswordLineEdit"), QString::fromLatin1(benchsession::Password))
-                    .run(
-                        [&clock](QWidget* dialog) {
-                            screeninput::whenShown(dialog);
-                            QAbstractButton* ok = defaultButton(dialog);
-                            clock.start();
-                            if (ok)
-                                screeninput::click(ok);
-                        },
-                        QStringLiteral("the user's press of OK"));
+                pressOk(
+                    driver.next()
+                        .fill(QStringLiteral("userNameLineEdit"), QString::fromLatin1(benchsession::UserName))
+                        .fill(QStringLiteral("userPasswordLineEdit"),
+                            QString::fromLatin1(benchsession::Password)),
+                    &clock, defaultButton);
                 bus.console->findChild<QAction*>(QStringLiteral("LogOn"))->trigger();
             },
             [&] {

@@ -49,7 +49,9 @@ public:
         window->installEventFilter(this);
         // A window goes without a Hide when it is deleted while shown.
         connect(window, &QObject::destroyed, this, &SessionPlaces::publish);
-        publish();
+        // Tracked before it is shown, it has no place to show yet: what else changed is written
+        // soon, not while the window is being built.
+        m_publishSoon.start();
     }
 
     // Takes this session's places back from the store and tracks no window any more.
@@ -98,6 +100,17 @@ protected:
             m_publishSoon.start();
             break;
         case QEvent::Show:
+            // The write waits for the disk: a window being shown is painted first, and its place
+            // is written in the turn after (or soon, should no paint come).
+            m_paintAwaited = true;
+            m_publishSoon.start();
+            break;
+        case QEvent::Paint:
+            if (m_paintAwaited) {
+                m_paintAwaited = false;
+                QTimer::singleShot(0, this, &SessionPlaces::publish);
+            }
+            break;
         case QEvent::Hide:
             publish();
             break;
@@ -156,6 +169,8 @@ private:
     QList<QPointer<QWidget>> m_windows;
     QVariantList m_published;
     QTimer m_publishSoon;
+    // A window was shown whose first paint has not come yet.
+    bool m_paintAwaited = false;
 };
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "support/modaldriver.h"
 #include "support/settingsscope.h"
 #include "support/settle.h"
+#include "support/waituntil.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -270,6 +271,10 @@ TEST_F(NetworkSettingsAction, OkStoresOnlyWhatTheUserChanged)
     const QString runLine = QStringLiteral(
         "The server name and port shown are this run's: ./setup.sh run set them for the local test server it "
         "started, and they are not in your settings. OK stores them there only if you change them.");
+    // The console's place, shown to the client's other sessions, is written once the console has
+    // been painted: the file is taken as it stands after that.
+    const QString place = QStringLiteral("OpenWindows/%1").arg(QCoreApplication::applicationPid());
+    ASSERT_TRUE(talvessa::test::waitUntil([&] { return QSettings().contains(place); }));
     const QByteArray before = ownFile();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
