@@ -80,20 +80,6 @@ struct Answer
     // Whether the user's own Cancel ended the request before anything came of it: no failure,
     // and told as such (AbstractMainWindow::tellIfCancelled).
     bool cancelled() const { return judged.cancelled; }
-    // The reply, parsed as its operation's reply message; null when it has none or it did not
-    // parse. Of a request that was not done too: a refusal's diagnostic is in it.
-    template <typename Reply> const Reply* reply() const
-    {
-        return dynamic_cast<const Reply*>(judged.reply.get());
-    }
-    // The same reply, shared: what a window keeps past the continuation (a long listing that it
-    // applies a slice at a time) lives as long as it does, without being copied.
-    template <typename Reply> std::shared_ptr<const Reply> sharedReply() const
-    {
-        const Reply* parsed = reply<Reply>();
-        return parsed ? std::shared_ptr<const Reply>(judged.reply, parsed) : nullptr;
-    }
-
     // What to tell the user of the request: why the server did not do it (Refused), that nobody
     // knows whether it did (Unknown), that it could not go (NotSent); empty when it was done.
     QString whyNotDone() const;

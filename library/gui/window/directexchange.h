@@ -48,11 +48,11 @@ Pending<AnswerTo<Request>> send(
 }
 
 // The records of a listing's reply that are kept under a valid id, the first of each id, in reply
-// order; nothing when the answer holds no reply of that type.
+// order; nothing when its reply did not parse.
 template <typename Reply, typename RecordsOf, typename IdOf, typename Each>
-void forEachListed(const Answer& answer, RecordsOf recordsOf, IdOf idOf, const char* what, Each each)
+void forEachListed(const Typed<Reply>& answer, RecordsOf recordsOf, IdOf idOf, const char* what, Each each)
 {
-    const Reply* reply = answer.reply<Reply>();
+    const Reply* reply = answer.reply();
     if (!reply)
         return;
     for (const auto* record : recordids::Listable(recordsOf(*reply), idOf, what))

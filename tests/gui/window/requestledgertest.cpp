@@ -539,7 +539,7 @@ TEST_F(RequestLedgerTest, EachContinuationRunsOnceFromTheEventLoopWithItsOwnRepl
         return [&insideSend, &into](const Answer& answer) {
             EXPECT_FALSE(insideSend);
             into.push_back({answer.request.context.toStdString(), answer.verdict(),
-                answer.reply<google::protobuf::Message>() ? "" : answer.payload.str()});
+                answer.judged.reply ? "" : answer.payload.str()});
         };
     };
     insideSend = true;
