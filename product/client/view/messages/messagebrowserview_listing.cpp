@@ -46,6 +46,16 @@ int rootFolderId()
     return Registry::instance()->getUser().user_message_folder_id();
 }
 
+// Adds the rows of a listing of messages, the user's own or those he received, in one batch.
+template <typename Reply>
+void addMessages(MessageBrowserMainPaneTreeWidget& pane, const Typed<Reply>& answer, const char* what)
+{
+    const MessageBrowserMainPaneTreeWidget::Batch batch(pane);
+    pane.addMessageItems(
+        answer, [](const Reply& reply) -> const auto& { return reply.message(); }, messagewindow::MessageIdOf,
+        what);
+}
+
 } // namespace
 
 struct MessageBrowserView::Listing
@@ -157,23 +167,13 @@ void MessageBrowserView::showListed(const Typed<qelt::data::SelectMessageFolderR
 
 void MessageBrowserView::showListed(const Typed<qelt::data::SelectMessageReply>& answer)
 {
-    {
-        const MessageBrowserMainPaneTreeWidget::Batch batch(*m_mainPane);
-        m_mainPane->addMessageItems(
-            answer,
-            [](const qelt::data::SelectMessageReply& reply) -> const auto& { return reply.message(); },
-            messagewindow::MessageIdOf, "MessageBrowserView: messages");
-    }
+    addMessages(*m_mainPane, answer, "MessageBrowserView: messages");
     m_mainPane->whenListed([this] { viewPermissionsToggled(m_viewPermissionsAction->isChecked()); });
 }
 
 void MessageBrowserView::showListed(const Typed<qelt::data::SelectMessageUserReply>& answer)
 {
-    const MessageBrowserMainPaneTreeWidget::Batch batch(*m_mainPane);
-    m_mainPane->addMessageItems(
-        answer,
-        [](const qelt::data::SelectMessageUserReply& reply) -> const auto& { return reply.message(); },
-        messagewindow::MessageIdOf, "MessageBrowserView: received messages");
+    addMessages(*m_mainPane, answer, "MessageBrowserView: received messages");
 }
 
 QString MessageBrowserView::notListedText(common::Opcode opcode, const QString& reason)
