@@ -1,6 +1,8 @@
 // A request sent by its type: it travels under its operation's code, and its continuation reads
 // the reply as that operation's reply message, through the window's ledger and a direct exchange.
 
+#include "tellingwindow.h"
+
 #include "gui/window/abstractmainwindow.h"
 #include "gui/window/directexchange.h"
 #include "gui/window/requestledger.h"
@@ -37,19 +39,6 @@ namespace {
 
 using Listed = Typed<qelt::data::SelectDocumentReply>;
 
-// A window that notes what it told the user of its requests that were not done.
-class TypedAnswerWindow : public AbstractMainWindow
-{
-public:
-    QStringList told;
-
-protected:
-    void tellNotDone(const QString& text, const QString& why, replyverdict::Verdict) override
-    {
-        told << text + QStringLiteral(": ") + why;
-    }
-};
-
 std::string documentsReply(const char* name, const char* state = "00000")
 {
     qelt::data::SelectDocumentReply reply;
@@ -85,7 +74,7 @@ protected:
 
     TestServer m_server;
     ServerComponent m_gateway {nullptr};
-    TypedAnswerWindow m_window;
+    TellingWindow m_window;
     std::string m_reply;
 };
 
@@ -94,14 +83,14 @@ TEST_F(TypedAnswerTest, ARequestSentByItsTypeIsAnsweredWithItsOperationsReply)
     const struct
     {
         const char* name;
-        std::function<Pending<Listed>(TypedAnswerWindow&, const qelt::data::SelectDocumentRequest&)> send;
+        std::function<Pending<Listed>(TellingWindow&, const qelt::data::SelectDocumentRequest&)> send;
     } ways[] = {
         {"by the window's ledger",
-            [](TypedAnswerWindow& window, const qelt::data::SelectDocumentRequest& request) {
+            [](TellingWindow& window, const qelt::data::SelectDocumentRequest& request) {
                 return window.requests().send(common::tag::OpenDocument, request, QStringLiteral("Plans"));
             }},
         {"by a direct exchange",
-            [](TypedAnswerWindow&, const qelt::data::SelectDocumentRequest& request) {
+            [](TellingWindow&, const qelt::data::SelectDocumentRequest& request) {
                 return directexchange::send(request, common::tag::OpenDocument);
             }},
     };
