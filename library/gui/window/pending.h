@@ -16,8 +16,8 @@
 // once its context object is gone; the code that asked handles its own result there, where it
 // asked, with what it needs captured as values:
 //
-//   requests().send(op::UpdateDocument, tag::Plain, update, tr("DocumentNotSaved"))
-//       .then(this, [this](const Answer& answer) { ... });
+//   requests().send(tag::Plain, update, tr("DocumentNotSaved"))
+//       .then(this, [this](const Typed<UpdateDocumentReply>& answer) { ... });
 //
 // A request whose Pending is dropped without then() has its fallback run instead (a window tells
 // the user of a request that was not done). Nothing waits: the continuation never runs inside the
