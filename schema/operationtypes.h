@@ -2,9 +2,9 @@
 
 #include "opcode.h"
 
-#include <cstddef>
 #include <type_traits>
 
+// The messages of the table: it names them, and needs none of their definitions.
 namespace qelt::data {
 class AuthenticateUserReply;
 class AuthenticateUserRequest;
@@ -130,7 +130,6 @@ template <Opcode Code, class Request, class Reply> struct OperationType
 
 template <class... Operations> struct OperationList
 {
-    static constexpr std::size_t size = sizeof...(Operations);
 };
 
 // Every named code of opcode.h with its messages: the server operations by ascending code, then
