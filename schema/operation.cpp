@@ -1,5 +1,7 @@
 #include "operation.h"
 
+#include "operationtypes.h"
+
 #include "authenticateuserreply3.pb.h"
 #include "authenticateuserrequest3.pb.h"
 #include "deletedocumentkeyreply3.pb.h"
@@ -111,6 +113,8 @@
 #include "updateuserrequest3.pb.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 
 namespace common {
 
@@ -127,134 +131,113 @@ template <> const google::protobuf::Descriptor* descriptorOf<void>()
     return nullptr;
 }
 
-template <class Request, class Reply> Operation operation(Opcode code, const char* name)
+struct NamedCode
 {
-    return {code, name, descriptorOf<Request>(), descriptorOf<Reply>()};
+    Opcode opcode;
+    const char* name;
+};
+
+// The name of every code of the table, in the table's order.
+constexpr NamedCode kNames[] = {
+    {opcode::AuthenticateUser, "AuthenticateUser"},
+    {opcode::TerminateSession, "TerminateSession"},
+    {opcode::DeleteDocumentKey, "DeleteDocumentKey"},
+    {opcode::DeleteDocument, "DeleteDocument"},
+    {opcode::DeleteDocumentWebpage, "DeleteDocumentWebpage"},
+    {opcode::DeleteFolderKey, "DeleteFolderKey"},
+    {opcode::DeleteFolder, "DeleteFolder"},
+    {opcode::DeleteMessageDocument, "DeleteMessageDocument"},
+    {opcode::DeleteMessageFolder, "DeleteMessageFolder"},
+    {opcode::DeleteMessage, "DeleteMessage"},
+    {opcode::DeleteMessageUser, "DeleteMessageUser"},
+    {opcode::DeleteUserGroup, "DeleteUserGroup"},
+    {opcode::DeleteUserGroupUser, "DeleteUserGroupUser"},
+    {opcode::InsertDictionary, "InsertDictionary"},
+    {opcode::InsertDocumentKey, "InsertDocumentKey"},
+    {opcode::InsertDocument, "InsertDocument"},
+    {opcode::InsertDocumentWebpage, "InsertDocumentWebpage"},
+    {opcode::InsertFolderKey, "InsertFolderKey"},
+    {opcode::InsertFolder, "InsertFolder"},
+    {opcode::InsertMessageDocument, "InsertMessageDocument"},
+    {opcode::InsertMessageFolder, "InsertMessageFolder"},
+    {opcode::InsertMessage, "InsertMessage"},
+    {opcode::InsertMessageUser, "InsertMessageUser"},
+    {opcode::InsertUserGroup, "InsertUserGroup"},
+    {opcode::InsertUserGroupUser, "InsertUserGroupUser"},
+    {opcode::SelectDictionary, "SelectDictionary"},
+    {opcode::SelectDocumentKey, "SelectDocumentKey"},
+    {opcode::SelectDocument, "SelectDocument"},
+    {opcode::SelectDocumentWebpage, "SelectDocumentWebpage"},
+    {opcode::SelectFolderKey, "SelectFolderKey"},
+    {opcode::SelectFolder, "SelectFolder"},
+    {opcode::SelectGroupKey, "SelectGroupKey"},
+    {opcode::SelectGroup, "SelectGroup"},
+    {opcode::SelectMessageDocument, "SelectMessageDocument"},
+    {opcode::SelectMessageFolder, "SelectMessageFolder"},
+    {opcode::SelectMessage, "SelectMessage"},
+    {opcode::SelectMessageUser, "SelectMessageUser"},
+    {opcode::SelectUserGroup, "SelectUserGroup"},
+    {opcode::SelectUserGroupUser, "SelectUserGroupUser"},
+    {opcode::SelectUser, "SelectUser"},
+    {opcode::UpdateDocumentKey, "UpdateDocumentKey"},
+    {opcode::UpdateDocument, "UpdateDocument"},
+    {opcode::UpdateDocumentWebpage, "UpdateDocumentWebpage"},
+    {opcode::UpdateFolderKey, "UpdateFolderKey"},
+    {opcode::UpdateFolder, "UpdateFolder"},
+    {opcode::UpdateMessageFolder, "UpdateMessageFolder"},
+    {opcode::UpdateMessage, "UpdateMessage"},
+    {opcode::UpdateMessageUser, "UpdateMessageUser"},
+    {opcode::UpdateUserGroup, "UpdateUserGroup"},
+    {opcode::UpdateUserGroupUser, "UpdateUserGroupUser"},
+    {opcode::UpdateUser, "UpdateUser"},
+    {opcode::LogEventCopyDocumentToClipboard, "LogEventCopyDocumentToClipboard"},
+    {opcode::LogEventCopyMessageToClipboard, "LogEventCopyMessageToClipboard"},
+    {opcode::LogEventExportDocumentToPdfFile, "LogEventExportDocumentToPdfFile"},
+    {opcode::LogEventExportDocumentToTextFile, "LogEventExportDocumentToTextFile"},
+    {opcode::LogEventExportMessageToPdfFile, "LogEventExportMessageToPdfFile"},
+    {opcode::LogEventExportMessageToTextFile, "LogEventExportMessageToTextFile"},
+    {opcode::LogEventPasteDocumentFromClipboard, "LogEventPasteDocumentFromClipboard"},
+    {opcode::LogEventPasteMessageFromClipboard, "LogEventPasteMessageFromClipboard"},
+    {opcode::LogEventPrintDocument, "LogEventPrintDocument"},
+    {opcode::LogEventPrintMessage, "LogEventPrintMessage"},
+    {opcode::OpenDocumentBrowser, "OpenDocumentBrowser"},
+    {opcode::OpenMessageEditor, "OpenMessageEditor"},
+    {opcode::OpenMessageReader, "OpenMessageReader"},
+};
+
+// Whether the names follow the table code for code: a code added to one and not the other does
+// not compile.
+template <class... Operations> constexpr bool namesEveryCode(OperationList<Operations...>)
+{
+    const Opcode codes[] = {Operations::opcode...};
+    if (std::size(codes) != std::size(kNames))
+        return false;
+    for (std::size_t i = 0; i < std::size(codes); ++i) {
+        if (codes[i] != kNames[i].opcode)
+            return false;
+    }
+    return true;
+}
+static_assert(namesEveryCode(OperationTypes()), "every code of the operation table is named, in its order");
+
+template <class Type> Operation operation()
+{
+    const auto named = std::find_if(std::begin(kNames), std::end(kNames),
+        [](const NamedCode& code) { return code.opcode == Type::opcode; });
+    return {Type::opcode, named->name, descriptorOf<typename Type::RequestMessage>(),
+        descriptorOf<typename Type::ReplyMessage>()};
 }
 
-std::vector<Operation> buildOperations()
+template <class... Operations> std::vector<Operation> buildOperations(OperationList<Operations...>)
 {
-    namespace qd = qelt::data;
-    return {
-        operation<qd::AuthenticateUserRequest, qd::AuthenticateUserReply>(
-            opcode::AuthenticateUser, "AuthenticateUser"),
-        operation<void, void>(opcode::TerminateSession, "TerminateSession"),
-        operation<qd::DeleteDocumentKeyRequest, qd::DeleteDocumentKeyReply>(
-            opcode::DeleteDocumentKey, "DeleteDocumentKey"),
-        operation<qd::DeleteDocumentRequest, qd::DeleteDocumentReply>(
-            opcode::DeleteDocument, "DeleteDocument"),
-        operation<qd::DeleteDocumentWebpageRequest, qd::DeleteDocumentWebpageReply>(
-            opcode::DeleteDocumentWebpage, "DeleteDocumentWebpage"),
-        operation<qd::DeleteFolderKeyRequest, void>(opcode::DeleteFolderKey, "DeleteFolderKey"),
-        operation<qd::DeleteFolderRequest, qd::DeleteFolderReply>(opcode::DeleteFolder, "DeleteFolder"),
-        operation<qd::DeleteMessageDocumentRequest, qd::DeleteMessageDocumentReply>(
-            opcode::DeleteMessageDocument, "DeleteMessageDocument"),
-        operation<qd::DeleteMessageFolderRequest, qd::DeleteMessageFolderReply>(
-            opcode::DeleteMessageFolder, "DeleteMessageFolder"),
-        operation<qd::DeleteMessageRequest, qd::DeleteMessageReply>(opcode::DeleteMessage, "DeleteMessage"),
-        operation<qd::DeleteMessageUserRequest, qd::DeleteMessageUserReply>(
-            opcode::DeleteMessageUser, "DeleteMessageUser"),
-        operation<qd::DeleteUserGroupRequest, qd::DeleteUserGroupReply>(
-            opcode::DeleteUserGroup, "DeleteUserGroup"),
-        operation<qd::DeleteUserGroupUserRequest, qd::DeleteUserGroupUserReply>(
-            opcode::DeleteUserGroupUser, "DeleteUserGroupUser"),
-        operation<qd::InsertDictionaryRequest, void>(opcode::InsertDictionary, "InsertDictionary"),
-        operation<qd::InsertDocumentKeyRequest, qd::InsertDocumentKeyReply>(
-            opcode::InsertDocumentKey, "InsertDocumentKey"),
-        operation<qd::InsertDocumentRequest, qd::InsertDocumentReply>(
-            opcode::InsertDocument, "InsertDocument"),
-        operation<qd::InsertDocumentWebpageRequest, void>(
-            opcode::InsertDocumentWebpage, "InsertDocumentWebpage"),
-        operation<qd::InsertFolderKeyRequest, qd::InsertFolderKeyReply>(
-            opcode::InsertFolderKey, "InsertFolderKey"),
-        operation<qd::InsertFolderRequest, qd::InsertFolderReply>(opcode::InsertFolder, "InsertFolder"),
-        operation<qd::InsertMessageDocumentRequest, qd::InsertMessageDocumentReply>(
-            opcode::InsertMessageDocument, "InsertMessageDocument"),
-        operation<qd::InsertMessageFolderRequest, qd::InsertMessageFolderReply>(
-            opcode::InsertMessageFolder, "InsertMessageFolder"),
-        operation<qd::InsertMessageRequest, qd::InsertMessageReply>(opcode::InsertMessage, "InsertMessage"),
-        operation<qd::InsertMessageUserRequest, qd::InsertMessageUserReply>(
-            opcode::InsertMessageUser, "InsertMessageUser"),
-        operation<qd::InsertUserGroupRequest, qd::InsertUserGroupReply>(
-            opcode::InsertUserGroup, "InsertUserGroup"),
-        operation<qd::InsertUserGroupUserRequest, qd::InsertUserGroupUserReply>(
-            opcode::InsertUserGroupUser, "InsertUserGroupUser"),
-        operation<qd::SelectDictionaryRequest, qd::SelectDictionaryReply>(
-            opcode::SelectDictionary, "SelectDictionary"),
-        operation<qd::SelectDocumentKeyRequest, qd::SelectDocumentKeyReply>(
-            opcode::SelectDocumentKey, "SelectDocumentKey"),
-        operation<qd::SelectDocumentRequest, qd::SelectDocumentReply>(
-            opcode::SelectDocument, "SelectDocument"),
-        operation<qd::SelectDocumentWebpageRequest, qd::SelectDocumentWebpageReply>(
-            opcode::SelectDocumentWebpage, "SelectDocumentWebpage"),
-        operation<qd::SelectFolderKeyRequest, qd::SelectFolderKeyReply>(
-            opcode::SelectFolderKey, "SelectFolderKey"),
-        operation<qd::SelectFolderRequest, qd::SelectFolderReply>(opcode::SelectFolder, "SelectFolder"),
-        operation<qd::SelectGroupKeyRequest, qd::SelectGroupKeyReply>(
-            opcode::SelectGroupKey, "SelectGroupKey"),
-        operation<qd::SelectGroupRequest, qd::SelectGroupReply>(opcode::SelectGroup, "SelectGroup"),
-        operation<qd::SelectMessageDocumentRequest, qd::SelectMessageDocumentReply>(
-            opcode::SelectMessageDocument, "SelectMessageDocument"),
-        operation<qd::SelectMessageFolderRequest, qd::SelectMessageFolderReply>(
-            opcode::SelectMessageFolder, "SelectMessageFolder"),
-        operation<qd::SelectMessageRequest, qd::SelectMessageReply>(opcode::SelectMessage, "SelectMessage"),
-        operation<qd::SelectMessageUserRequest, qd::SelectMessageUserReply>(
-            opcode::SelectMessageUser, "SelectMessageUser"),
-        operation<qd::SelectUserGroupRequest, qd::SelectUserGroupReply>(
-            opcode::SelectUserGroup, "SelectUserGroup"),
-        operation<qd::SelectUserGroupUserRequest, qd::SelectUserGroupUserReply>(
-            opcode::SelectUserGroupUser, "SelectUserGroupUser"),
-        operation<qd::SelectUserRequest, qd::SelectUserReply>(opcode::SelectUser, "SelectUser"),
-        operation<qd::UpdateDocumentKeyRequest, qd::UpdateDocumentKeyReply>(
-            opcode::UpdateDocumentKey, "UpdateDocumentKey"),
-        operation<qd::UpdateDocumentRequest, qd::UpdateDocumentReply>(
-            opcode::UpdateDocument, "UpdateDocument"),
-        operation<qd::UpdateDocumentWebpageRequest, qd::UpdateDocumentWebpageReply>(
-            opcode::UpdateDocumentWebpage, "UpdateDocumentWebpage"),
-        operation<qd::UpdateFolderKeyRequest, qd::UpdateFolderKeyReply>(
-            opcode::UpdateFolderKey, "UpdateFolderKey"),
-        operation<qd::UpdateFolderRequest, qd::UpdateFolderReply>(opcode::UpdateFolder, "UpdateFolder"),
-        operation<qd::UpdateMessageFolderRequest, qd::UpdateMessageFolderReply>(
-            opcode::UpdateMessageFolder, "UpdateMessageFolder"),
-        operation<qd::UpdateMessageRequest, qd::UpdateMessageReply>(opcode::UpdateMessage, "UpdateMessage"),
-        operation<qd::UpdateMessageUserRequest, qd::UpdateMessageUserReply>(
-            opcode::UpdateMessageUser, "UpdateMessageUser"),
-        operation<qd::UpdateUserGroupRequest, qd::UpdateUserGroupReply>(
-            opcode::UpdateUserGroup, "UpdateUserGroup"),
-        operation<qd::UpdateUserGroupUserRequest, qd::UpdateUserGroupUserReply>(
-            opcode::UpdateUserGroupUser, "UpdateUserGroupUser"),
-        operation<qd::UpdateUserRequest, qd::UpdateUserReply>(opcode::UpdateUser, "UpdateUser"),
-        operation<qd::LogEventCopyDocumentToClipboardRequest, void>(
-            opcode::LogEventCopyDocumentToClipboard, "LogEventCopyDocumentToClipboard"),
-        operation<qd::LogEventCopyMessageToClipboardRequest, void>(
-            opcode::LogEventCopyMessageToClipboard, "LogEventCopyMessageToClipboard"),
-        operation<qd::LogEventExportDocumentToPdfFileRequest, void>(
-            opcode::LogEventExportDocumentToPdfFile, "LogEventExportDocumentToPdfFile"),
-        operation<qd::LogEventExportDocumentToTextFileRequest, void>(
-            opcode::LogEventExportDocumentToTextFile, "LogEventExportDocumentToTextFile"),
-        operation<qd::LogEventExportMessageToPdfFileRequest, void>(
-            opcode::LogEventExportMessageToPdfFile, "LogEventExportMessageToPdfFile"),
-        operation<qd::LogEventExportMessageToTextFileRequest, void>(
-            opcode::LogEventExportMessageToTextFile, "LogEventExportMessageToTextFile"),
-        operation<qd::LogEventPasteDocumentFromClipboardRequest, void>(
-            opcode::LogEventPasteDocumentFromClipboard, "LogEventPasteDocumentFromClipboard"),
-        operation<qd::LogEventPasteMessageFromClipboardRequest, void>(
-            opcode::LogEventPasteMessageFromClipboard, "LogEventPasteMessageFromClipboard"),
-        operation<qd::LogEventPrintDocumentRequest, void>(
-            opcode::LogEventPrintDocument, "LogEventPrintDocument"),
-        operation<qd::LogEventPrintMessageRequest, void>(
-            opcode::LogEventPrintMessage, "LogEventPrintMessage"),
-        operation<qd::OpenFolderKeyRequest, void>(opcode::OpenDocumentBrowser, "OpenDocumentBrowser"),
-        operation<qd::OpenMessageRequest, void>(opcode::OpenMessageEditor, "OpenMessageEditor"),
-        operation<qd::OpenMessageRequest, void>(opcode::OpenMessageReader, "OpenMessageReader"),
-    };
+    return {operation<Operations>()...};
 }
 
 } // namespace
 
 const std::vector<Operation>& operations()
 {
-    static const std::vector<Operation> table = buildOperations();
+    static const std::vector<Operation> table = buildOperations(OperationTypes());
     return table;
 }
 

@@ -13,9 +13,12 @@
 
 #include "opcode.h"
 
+#include <google/protobuf/message.h>
+
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -172,6 +175,22 @@ TEST(ReplyVerdict, ALogonOutcomeIsReadOnlyFromAReplyThatCame)
             = replyverdict::judge(op::AuthenticateUser, c.major, c.minor, std::string());
         EXPECT_EQ(replyverdict::logonOutcome(c.major, judged), c.outcome);
     }
+}
+
+// A reply parsed where it was received is kept only as its own operation's reply message: the
+// answer of a request sent by its type reads it as that message, so one parsed as another is a
+// reply that could not be read, and none is handed on.
+TEST(ReplyVerdict, AReplyParsedAsAnotherMessageIsUnreadable)
+{
+    talvessa::test::ShippedTranslation translation;
+    const std::string payload = listed("00000");
+    const std::shared_ptr<google::protobuf::Message> asAnother
+        = replyverdict::parse(op::UpdateDocument, payload);
+    ASSERT_NE(asAnother, nullptr);
+    const replyverdict::Judged judged = replyverdict::judge(op::SelectDocument, 0, 0, payload, asAnother);
+    EXPECT_EQ(judged.verdict, Verdict::Refused);
+    EXPECT_EQ(judged.why, QStringLiteral("The server's reply could not be read."));
+    EXPECT_EQ(judged.reply, nullptr);
 }
 
 TEST(ReplyVerdict, AnUnknownOutcomeIsToldAsSuchWhateverTheWindowWouldSay)

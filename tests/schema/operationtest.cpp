@@ -4,6 +4,117 @@
 
 #include "opcode.h"
 #include "operation.h"
+#include "operationtypes.h"
+
+#include "authenticateuserreply3.pb.h"
+#include "authenticateuserrequest3.pb.h"
+#include "deletedocumentkeyreply3.pb.h"
+#include "deletedocumentkeyrequest3.pb.h"
+#include "deletedocumentreply3.pb.h"
+#include "deletedocumentrequest3.pb.h"
+#include "deletedocumentwebpagereply3.pb.h"
+#include "deletedocumentwebpagerequest3.pb.h"
+#include "deletefolderkeyrequest3.pb.h"
+#include "deletefolderreply3.pb.h"
+#include "deletefolderrequest3.pb.h"
+#include "deletemessagedocumentreply3.pb.h"
+#include "deletemessagedocumentrequest3.pb.h"
+#include "deletemessagefolderreply3.pb.h"
+#include "deletemessagefolderrequest3.pb.h"
+#include "deletemessagereply3.pb.h"
+#include "deletemessagerequest3.pb.h"
+#include "deletemessageuserreply3.pb.h"
+#include "deletemessageuserrequest3.pb.h"
+#include "deleteusergroupreply3.pb.h"
+#include "deleteusergrouprequest3.pb.h"
+#include "deleteusergroupuserreply3.pb.h"
+#include "deleteusergroupuserrequest3.pb.h"
+#include "insertdictionaryrequest3.pb.h"
+#include "insertdocumentkeyreply3.pb.h"
+#include "insertdocumentkeyrequest3.pb.h"
+#include "insertdocumentreply3.pb.h"
+#include "insertdocumentrequest3.pb.h"
+#include "insertdocumentwebpagerequest3.pb.h"
+#include "insertfolderkeyreply3.pb.h"
+#include "insertfolderkeyrequest3.pb.h"
+#include "insertfolderreply3.pb.h"
+#include "insertfolderrequest3.pb.h"
+#include "insertmessagedocumentreply3.pb.h"
+#include "insertmessagedocumentrequest3.pb.h"
+#include "insertmessagefolderreply3.pb.h"
+#include "insertmessagefolderrequest3.pb.h"
+#include "insertmessagereply3.pb.h"
+#include "insertmessagerequest3.pb.h"
+#include "insertmessageuserreply3.pb.h"
+#include "insertmessageuserrequest3.pb.h"
+#include "insertusergroupreply3.pb.h"
+#include "insertusergrouprequest3.pb.h"
+#include "insertusergroupuserreply3.pb.h"
+#include "insertusergroupuserrequest3.pb.h"
+#include "logeventcopydocumenttoclipboardrequest3.pb.h"
+#include "logeventcopymessagetoclipboardrequest3.pb.h"
+#include "logeventexportdocumenttopdffilerequest3.pb.h"
+#include "logeventexportdocumenttotextfilerequest3.pb.h"
+#include "logeventexportmessagetopdffilerequest3.pb.h"
+#include "logeventexportmessagetotextfilerequest3.pb.h"
+#include "logeventpastedocumentfromclipboardrequest3.pb.h"
+#include "logeventpastemessagefromclipboardrequest3.pb.h"
+#include "logeventprintdocumentrequest3.pb.h"
+#include "logeventprintmessagerequest3.pb.h"
+#include "openfolderkeyrequest3.pb.h"
+#include "openmessagerequest3.pb.h"
+#include "selectdictionaryreply3.pb.h"
+#include "selectdictionaryrequest3.pb.h"
+#include "selectdocumentkeyreply3.pb.h"
+#include "selectdocumentkeyrequest3.pb.h"
+#include "selectdocumentreply3.pb.h"
+#include "selectdocumentrequest3.pb.h"
+#include "selectdocumentwebpagereply3.pb.h"
+#include "selectdocumentwebpagerequest3.pb.h"
+#include "selectfolderkeyreply3.pb.h"
+#include "selectfolderkeyrequest3.pb.h"
+#include "selectfolderreply3.pb.h"
+#include "selectfolderrequest3.pb.h"
+#include "selectgroupkeyreply3.pb.h"
+#include "selectgroupkeyrequest3.pb.h"
+#include "selectgroupreply3.pb.h"
+#include "selectgrouprequest3.pb.h"
+#include "selectmessagedocumentreply3.pb.h"
+#include "selectmessagedocumentrequest3.pb.h"
+#include "selectmessagefolderreply3.pb.h"
+#include "selectmessagefolderrequest3.pb.h"
+#include "selectmessagereply3.pb.h"
+#include "selectmessagerequest3.pb.h"
+#include "selectmessageuserreply3.pb.h"
+#include "selectmessageuserrequest3.pb.h"
+#include "selectusergroupreply3.pb.h"
+#include "selectusergrouprequest3.pb.h"
+#include "selectusergroupuserreply3.pb.h"
+#include "selectusergroupuserrequest3.pb.h"
+#include "selectuserreply3.pb.h"
+#include "selectuserrequest3.pb.h"
+#include "updatedocumentkeyreply3.pb.h"
+#include "updatedocumentkeyrequest3.pb.h"
+#include "updatedocumentreply3.pb.h"
+#include "updatedocumentrequest3.pb.h"
+#include "updatedocumentwebpagereply3.pb.h"
+#include "updatedocumentwebpagerequest3.pb.h"
+#include "updatefolderkeyreply3.pb.h"
+#include "updatefolderkeyrequest3.pb.h"
+#include "updatefolderreply3.pb.h"
+#include "updatefolderrequest3.pb.h"
+#include "updatemessagefolderreply3.pb.h"
+#include "updatemessagefolderrequest3.pb.h"
+#include "updatemessagereply3.pb.h"
+#include "updatemessagerequest3.pb.h"
+#include "updatemessageuserreply3.pb.h"
+#include "updatemessageuserrequest3.pb.h"
+#include "updateusergroupreply3.pb.h"
+#include "updateusergrouprequest3.pb.h"
+#include "updateusergroupuserreply3.pb.h"
+#include "updateusergroupuserrequest3.pb.h"
+#include "updateuserreply3.pb.h"
+#include "updateuserrequest3.pb.h"
 
 #include <google/protobuf/descriptor.h>
 
@@ -13,6 +124,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -93,6 +205,42 @@ const ExpectedOperation kExpected[] = {
     {-41, "OpenMessageRequest", ""},
     {-43, "OpenMessageRequest", ""},
 };
+
+// A request sent by its type travels under its own operation's code and is answered with that
+// operation's reply; a type that travels under no server code, or under several, is no request
+// of its own.
+static_assert(common::opcodeOf<qelt::data::SelectDocumentRequest> == common::opcode::SelectDocument);
+static_assert(
+    std::is_same_v<common::ReplyOf<qelt::data::SelectDocumentRequest>, qelt::data::SelectDocumentReply>);
+static_assert(common::opcodeOf<qelt::data::UpdateMessageRequest> == common::opcode::UpdateMessage);
+static_assert(
+    std::is_same_v<common::ReplyOf<qelt::data::UpdateMessageRequest>, qelt::data::UpdateMessageReply>);
+static_assert(std::is_void_v<common::ReplyOf<qelt::data::DeleteFolderKeyRequest>>);
+static_assert(!common::isServerRequest<qelt::data::OpenMessageRequest>);
+static_assert(!common::isServerRequest<qelt::data::SelectDocumentReply>);
+static_assert(!common::isServerRequest<int>);
+
+// The code and messages of one operation as the compiler knows them.
+struct Typed
+{
+    common::Opcode opcode;
+    const gp::Descriptor* request;
+    const gp::Descriptor* reply;
+};
+
+template <class Type> const gp::Descriptor* descriptorOfType()
+{
+    if constexpr (std::is_void_v<Type>)
+        return nullptr;
+    else
+        return Type::descriptor();
+}
+
+template <class... Operations> std::vector<Typed> typedOperations(common::OperationList<Operations...>)
+{
+    return {{Operations::opcode, descriptorOfType<typename Operations::RequestMessage>(),
+        descriptorOfType<typename Operations::ReplyMessage>()}...};
+}
 
 bool endsWith(const std::string& text, const std::string& suffix)
 {
@@ -187,6 +335,23 @@ TEST(OperationTable, EveryRequestAndReplyOfTheSchemaHasItsCode)
         if (isOperation) {
             EXPECT_TRUE(carried.count(name)) << name << " travels under no code";
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(OperationTable, TheTableBuiltAtRunTimeIsTheOneTheCompilerKnows)
+{
+    const std::vector<Typed> known = typedOperations(common::OperationTypes());
+    const std::vector<common::Operation>& built = common::operations();
+    ASSERT_EQ(built.size(), known.size());
+    for (std::size_t i = 0; i < known.size(); ++i) {
+        SCOPED_TRACE(built[i].name);
+        EXPECT_EQ(built[i].opcode, known[i].opcode);
+        EXPECT_EQ(built[i].request, known[i].request);
+        EXPECT_EQ(built[i].reply, known[i].reply);
     }
 }
 

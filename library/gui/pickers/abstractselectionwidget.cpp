@@ -224,33 +224,35 @@ void AbstractSelectionWidget::include()
     emit setMode(m_sourceList->count() > 0 ? sourceMode(SourceIncluded) : sourceMode(SourceAllIncluded));
 }
 
-void AbstractSelectionWidget::offerListed(
-    int opcode, const google::protobuf::MessageLite& request, std::function<void(const Answer&)> offer)
+const AppliedInOrder& AbstractSelectionWidget::listingOrder() const
 {
-    listselection::sendListing(opcode, request)
-        .then(this,
-            m_listings->order().next<Answer>([this, stillAsked = m_listings->stillAsked(), announce = m_including,
-                                                 offer = std::move(offer)](const Answer& answer) {
-                if (!stillAsked())
-                    return;
-                // The offer's rows go in a slice at a time, after those asked for before them:
-                // what the list held is counted once those are in, and what it holds then is
-                // announced once these are.
-                ListingSlices& slices = m_listings->slices();
-                const auto offeredBefore = std::make_shared<int>(0);
-                slices.then([this, offeredBefore] { *offeredBefore = m_unselectedList->count(); });
-                if (answer.done()) {
-                    offer(answer);
-                    slices.then([this] { listselection::giveCurrentItem(m_unselectedList); });
-                } else {
-                    // A listing that was not read is not taken for an empty one.
-                    slices.then([this, why = answer.whyNotDone()] {
-                        panenotice::show(m_unselectedList, Linguist::tr("ListingNotReadPane").arg(why));
-                    });
-                }
-                if (announce)
-                    slices.then([this, offeredBefore] { offersListed(*offeredBefore); });
-            }));
+    return m_listings->order();
+}
+
+std::function<bool()> AbstractSelectionWidget::listingStillAsked() const
+{
+    return m_listings->stillAsked();
+}
+
+void AbstractSelectionWidget::offerAnswer(
+    const Answer& answer, bool announce, const std::function<void()>& offer)
+{
+    // The offer's rows go in a slice at a time, after those asked for before them: what the list
+    // held is counted once those are in, and what it holds then is announced once these are.
+    ListingSlices& slices = m_listings->slices();
+    const auto offeredBefore = std::make_shared<int>(0);
+    slices.then([this, offeredBefore] { *offeredBefore = m_unselectedList->count(); });
+    if (answer.done()) {
+        offer();
+        slices.then([this] { listselection::giveCurrentItem(m_unselectedList); });
+    } else {
+        // A listing that was not read is not taken for an empty one.
+        slices.then([this, why = answer.whyNotDone()] {
+            panenotice::show(m_unselectedList, Linguist::tr("ListingNotReadPane").arg(why));
+        });
+    }
+    if (announce)
+        slices.then([this, offeredBefore] { offersListed(*offeredBefore); });
 }
 
 void AbstractSelectionWidget::offersListed(int offeredBefore)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/window/appliedinorder.h"
+#include "gui/window/directexchange.h"
 #include "gui/window/mode.h"
 
 #include <QList>
@@ -10,7 +12,6 @@
 #include <initializer_list>
 #include <memory>
 
-struct Answer;
 class QHBoxLayout;
 class QLabel;
 class QLayout;
@@ -18,9 +19,6 @@ class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 
-namespace google::protobuf {
-class MessageLite;
-}
 namespace listselection {
 class SourceListings;
 class TransferLists;
@@ -139,8 +137,17 @@ protected:
     // unselected list then holds, as the picker's traits say. A listing that was not read says so
     // over the unselected list rather than look like an empty one. The answer is applied after
     // what was asked before it, and dropped when the source was listed anew meanwhile.
-    void offerListed(
-        int opcode, const google::protobuf::MessageLite& request, std::function<void(const Answer&)> offer);
+    template <typename Request>
+    void offerListed(const Request& request, std::function<void(const AnswerTo<Request>&)> offer)
+    {
+        using Listed = AnswerTo<Request>;
+        directexchange::send(request).then(this,
+            listingOrder().next<Listed>([this, stillAsked = listingStillAsked(), announce = m_including,
+                                            offer = std::move(offer)](const Listed& answer) {
+                if (stillAsked())
+                    offerAnswer(answer, announce, [&offer, &answer] { offer(answer); });
+            }));
+    }
     // The listings of the source and of what was included from it, on their way.
     listselection::SourceListings& listings() const { return *m_listings; }
 
@@ -198,4 +205,11 @@ private:
     // The records of an included item were offered (the unselected list held offeredBefore items
     // before): announces what the unselected list holds now, as the picker's traits say.
     void offersListed(int offeredBefore);
+    // The order the listings of the source are applied in, and whether what is asked now is
+    // still wanted when its answer comes.
+    const AppliedInOrder& listingOrder() const;
+    std::function<bool()> listingStillAsked() const;
+    // Offers the records of an included item's listing (offer), or says over the unselected list
+    // that it was not read; announce: what the unselected list then holds is announced.
+    void offerAnswer(const Answer& answer, bool announce, const std::function<void()>& offer);
 };

@@ -55,12 +55,12 @@ void FolderDocumentSearchDialog::search()
 {
     m_resultTableWidget->setFocus();
     clearResults();
-    listselection::sendListing(common::opcode::SelectDocument, getSelectDocumentRequest())
-        .then(this, [this, stillAsked = startSearch()](const Answer& answer) {
+    listselection::sendListing(getSelectDocumentRequest())
+        .then(this, [this, stillAsked = startSearch()](const Typed<qelt::data::SelectDocumentReply>& answer) {
             if (!stillAsked())
                 return;
             clearResults();
-            if (const auto* reply = answer.reply<qelt::data::SelectDocumentReply>(); answer.done() && reply) {
+            if (const auto* reply = answer.reply(); answer.done() && reply) {
                 listResults(std::shared_ptr<const void>(answer.judged.reply),
                     recordids::Listable(
                         reply->document(),

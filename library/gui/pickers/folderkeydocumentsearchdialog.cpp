@@ -54,11 +54,11 @@ qelt::data::SelectDocumentKeyRequest FolderKeyDocumentSearchDialog::getSelectDoc
 void FolderKeyDocumentSearchDialog::search()
 {
     m_resultTableWidget->setFocus();
-    listselection::sendListing(common::opcode::SelectDocumentKey, getSelectDocumentKeyRequest())
-        .then(this, [this, stillAsked = startSearch()](const Answer& answer) {
+    listselection::sendListing(getSelectDocumentKeyRequest())
+        .then(this, [this, stillAsked = startSearch()](const auto& answer) {
             if (!stillAsked())
                 return;
-            const auto* reply = answer.reply<qelt::data::SelectDocumentKeyReply>();
+            const auto* reply = answer.reply();
             if (!answer.done() || !reply) {
                 tellSearchFailed(answer.whyNotDone());
                 return;

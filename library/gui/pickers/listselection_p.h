@@ -43,9 +43,9 @@ namespace listselection {
 // Sends a listing of a picker or a search dialog. A picker opened from a continuation (a window
 // that reads what it must not offer before it opens its picker) is listed while its dialog runs:
 // modal::exec() gives what the dialog sends actions of its own.
-inline Pending<Answer> sendListing(int opcode, const google::protobuf::MessageLite& request)
+template <typename Request> Pending<AnswerTo<Request>> sendListing(const Request& request)
 {
-    return directexchange::send(opcode, request);
+    return directexchange::send(request);
 }
 
 // Gives a list that has the keyboard focus and no current item its first item as the current one,
@@ -97,16 +97,16 @@ private:
 // says so in the pane instead, rather than look like an empty one. Nothing runs once the pane is
 // gone, nor once the picker's source was listed anew. The answer is applied in its place of the
 // order the picker asked in.
-template <typename Reply, typename RecordsOf, typename IdOf, typename Each>
-void listInto(QListWidget* pane, int opcode, const google::protobuf::MessageLite& request,
-    SourceListings& listings, RecordsOf recordsOf, IdOf idOf, const char* what, Each each,
-    std::function<void(bool listed)> listed)
+template <typename Request, typename RecordsOf, typename IdOf, typename Each>
+void listInto(QListWidget* pane, const Request& request, SourceListings& listings, RecordsOf recordsOf,
+    IdOf idOf, const char* what, Each each, std::function<void(bool listed)> listed)
 {
     panenotice::clear(pane);
     ListingSlices* slices = &listings.slices();
-    sendListing(opcode, request)
-        .then(pane,
-            listings.order().next<Answer>([=, stillAsked = listings.stillAsked()](const Answer& answer) {
+    using Listed = AnswerTo<Request>;
+    sendListing(request).then(pane,
+        listings.order().next<Listed>(
+            [=, stillAsked = listings.stillAsked()](const Listed& answer) {
                 if (!stillAsked())
                     return;
                 if (!answer.done()) {
@@ -116,7 +116,7 @@ void listInto(QListWidget* pane, int opcode, const google::protobuf::MessageLite
                     });
                     return;
                 }
-                slices->applyListed<Reply>(answer, recordsOf, idOf, what, each);
+                slices->applyListed(answer, recordsOf, idOf, what, each);
                 slices->then([=] {
                     giveCurrentItem(pane);
                     listed(true);

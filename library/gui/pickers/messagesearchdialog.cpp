@@ -86,20 +86,22 @@ void MessageSearchDialog::search()
     const std::function<bool()> stillAsked = startSearch();
     const AppliedInOrder inOrder;
     const auto failure = std::make_shared<QString>();
-    listselection::sendListing(common::opcode::SelectMessage, getSelectMessageRequest())
-        .then(this, inOrder.next<Answer>([this, stillAsked, failure](const Answer& answer) {
+    using Messages = Typed<qelt::data::SelectMessageReply>;
+    using Received = Typed<qelt::data::SelectMessageUserReply>;
+    listselection::sendListing(getSelectMessageRequest())
+        .then(this, inOrder.next<Messages>([this, stillAsked, failure](const Messages& answer) {
             if (!stillAsked())
                 return;
-            if (const auto* reply = answer.reply<qelt::data::SelectMessageReply>(); answer.done() && reply)
+            if (const auto* reply = answer.reply(); answer.done() && reply)
                 appendMessages(answer, reply->message());
             else
                 *failure = answer.whyNotDone();
         }));
-    listselection::sendListing(common::opcode::SelectMessageUser, getSelectMessageUserRequest())
-        .then(this, inOrder.next<Answer>([this, stillAsked, failure](const Answer& answer) {
+    listselection::sendListing(getSelectMessageUserRequest())
+        .then(this, inOrder.next<Received>([this, stillAsked, failure](const Received& answer) {
             if (!stillAsked())
                 return;
-            if (const auto* reply = answer.reply<qelt::data::SelectMessageUserReply>(); answer.done() && reply)
+            if (const auto* reply = answer.reply(); answer.done() && reply)
                 appendMessages(answer, reply->message());
             else if (failure->isEmpty())
                 *failure = answer.whyNotDone();

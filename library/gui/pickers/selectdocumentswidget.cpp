@@ -202,8 +202,8 @@ void SelectDocumentsWidget::selectFolder(int folderId)
 
     qelt::data::SelectFolderRequest request;
     request.set_folder_parent_id(folderId);
-    listselection::listInto<qelt::data::SelectFolderReply>(
-        m_sourceList, common::opcode::SelectFolder, request, listings(),
+    listselection::listInto(
+        m_sourceList, request, listings(),
         [](const qelt::data::SelectFolderReply& reply) -> const auto& { return reply.folder(); },
         [](const qelt::data::Folder& folder) { return folder.folder_id(); }, "SelectDocumentsWidget: folders",
         [this](const qelt::data::Folder& folder) {
@@ -223,8 +223,8 @@ void SelectDocumentsWidget::includeFolder(const qelt::data::Folder& folder)
     request.set_document_folder_id(folder.folder_id());
     for (const int documentId : m_excludedDocuments)
         request.add_exclude_document_id(documentId);
-    offerListed(common::opcode::SelectDocument, request, [this](const Answer& answer) {
-        listings().slices().applyListed<qelt::data::SelectDocumentReply>(
+    offerListed(request, [this](const Typed<qelt::data::SelectDocumentReply>& answer) {
+        listings().slices().applyListed(
             answer,
             [](const qelt::data::SelectDocumentReply& reply) -> const auto& { return reply.document(); },
             [](const qelt::data::Document& document) { return document.document_id(); },

@@ -174,13 +174,13 @@ qelt::data::Users SelectUsersWidget::selectedUsers() const
     return listselection::recordsIn(selectedItems(), UserRecordRole, &qelt::data::Users::add_user);
 }
 
-template <typename Reply, typename RecordsOf, typename UserOf>
-void SelectUsersWidget::includeMembers(int opcode, const google::protobuf::MessageLite& request,
-    RecordsOf recordsOf, UserOf userOf, const char* what)
+template <typename Request, typename RecordsOf, typename UserOf>
+void SelectUsersWidget::includeMembers(
+    const Request& request, RecordsOf recordsOf, UserOf userOf, const char* what)
 {
-    offerListed(opcode, request, [this, recordsOf, userOf, what](const Answer& answer) {
+    offerListed(request, [this, recordsOf, userOf, what](const AnswerTo<Request>& answer) {
         // A user offered or chosen already (by another group) is not offered twice.
-        listings().slices().applyListed<Reply>(
+        listings().slices().applyListed(
             answer, recordsOf, [userOf](const auto& record) { return userOf(record).user_id(); }, what,
             [this, userOf](const auto& record) {
                 const qelt::data::User& user = userOf(record);
@@ -195,9 +195,8 @@ void SelectUsersWidget::includeGroup(const qelt::data::Group& group)
     qelt::data::SelectUserRequest request;
     request.set_user_group_id(group.group_id());
     excludeUsers(request, m_excludedUsers);
-    includeMembers<qelt::data::SelectUserReply>(
-        common::opcode::SelectUser, request,
-        [](const qelt::data::SelectUserReply& reply) -> const auto& { return reply.user(); },
+    includeMembers(
+        request, [](const qelt::data::SelectUserReply& reply) -> const auto& { return reply.user(); },
         [](const qelt::data::User& user) -> const qelt::data::User& { return user; },
         "SelectUsersWidget: users");
 }
@@ -207,9 +206,8 @@ void SelectUsersWidget::includeUserGroup(const qelt::data::UserGroup& userGroup)
     qelt::data::SelectUserGroupUserRequest request;
     request.set_user_group_user_user_group_group_id(userGroup.user_group_group_id());
     excludeUsers(request, m_excludedUsers);
-    includeMembers<qelt::data::SelectUserGroupUserReply>(
-        common::opcode::SelectUserGroupUser, request,
-        [](const qelt::data::SelectUserGroupUserReply& reply) -> const auto& {
+    includeMembers(
+        request, [](const qelt::data::SelectUserGroupUserReply& reply) -> const auto& {
             return reply.user_group_user();
         },
         [](const qelt::data::UserGroupUser& member) -> const qelt::data::User& { return member.user(); },
@@ -236,8 +234,8 @@ void SelectUsersWidget::selectHomeGroups(bool checked)
     clearSource();
     qelt::data::SelectGroupKeyRequest request;
     request.set_group_key_user_id(loggedOnUserId());
-    listselection::listInto<qelt::data::SelectGroupKeyReply>(
-        m_sourceList, common::opcode::SelectGroupKey, request, listings(),
+    listselection::listInto(
+        m_sourceList, request, listings(),
         [](const qelt::data::SelectGroupKeyReply& reply) -> const auto& { return reply.group_key(); },
         [](const qelt::data::GroupKey& key) { return key.group_key_group().group_id(); },
         "SelectUsersWidget: groups",
@@ -262,8 +260,8 @@ void SelectUsersWidget::selectUserGroups(bool checked)
     request.set_user_group_user_id(loggedOnUserId());
     for (const int userGroupId : m_excludedUserGroups)
         request.add_exclude_group_id(userGroupId);
-    listselection::listInto<qelt::data::SelectUserGroupReply>(
-        m_sourceList, common::opcode::SelectUserGroup, request, listings(),
+    listselection::listInto(
+        m_sourceList, request, listings(),
         [](const qelt::data::SelectUserGroupReply& reply) -> const auto& { return reply.user_group(); },
         [](const qelt::data::UserGroup& userGroup) { return userGroup.user_group_group_id(); },
         "SelectUsersWidget: user groups",

@@ -12,10 +12,6 @@
 
 class QRadioButton;
 
-namespace google::protobuf {
-class MessageLite;
-}
-
 // Picks other users: lists the logged-on user's home groups (the groups of his group keys) or
 // his own user groups, offers the members of included groups in the unselected list and moves
 // users between that list and the selected list. Every read is an exchange of its own with the
@@ -77,9 +73,8 @@ protected:
 
 private:
     // Reads the members of an included group and offers them.
-    template <typename Reply, typename RecordsOf, typename UserOf>
-    void includeMembers(int opcode, const google::protobuf::MessageLite& request, RecordsOf recordsOf,
-        UserOf userOf, const char* what);
+    template <typename Request, typename RecordsOf, typename UserOf>
+    void includeMembers(const Request& request, RecordsOf recordsOf, UserOf userOf, const char* what);
     // Empties the groups list and the unselected list before a source is listed.
     void clearSource();
 

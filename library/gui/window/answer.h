@@ -4,11 +4,13 @@
 
 #include "component/common.h"
 #include "network/exchangeflight.h"
+#include "operationtypes.h"
 
 #include <QString>
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 // A request the client sent to the server: its codes and payload as they went out, and what the
@@ -78,21 +80,37 @@ struct Answer
     // Whether the user's own Cancel ended the request before anything came of it: no failure,
     // and told as such (AbstractMainWindow::tellIfCancelled).
     bool cancelled() const { return judged.cancelled; }
-    // The reply, parsed as its operation's reply message; null when it has none or it did not
-    // parse. Of a request that was not done too: a refusal's diagnostic is in it.
-    template <typename Reply> const Reply* reply() const
-    {
-        return dynamic_cast<const Reply*>(judged.reply.get());
-    }
-    // The same reply, shared: what a window keeps past the continuation (a long listing that it
-    // applies a slice at a time) lives as long as it does, without being copied.
-    template <typename Reply> std::shared_ptr<const Reply> sharedReply() const
-    {
-        const Reply* parsed = reply<Reply>();
-        return parsed ? std::shared_ptr<const Reply>(judged.reply, parsed) : nullptr;
-    }
-
     // What to tell the user of the request: why the server did not do it (Refused), that nobody
     // knows whether it did (Unknown), that it could not go (NotSent); empty when it was done.
     QString whyNotDone() const;
 };
+
+// The answer to a request sent by its type (RequestLedger::send, directexchange::send), with the
+// reply of the operation that the request travels under. The judge keeps a parsed reply only
+// when it is that operation's reply message (replyverdict::judge compares their descriptors), so
+// the reply is read as such without a check of its own.
+template <typename Reply> struct Typed : Answer
+{
+    // The reply; null when it did not parse. Of a request that was not done too: a refusal's
+    // diagnostic is in it.
+    const Reply* reply() const { return static_cast<const Reply*>(judged.reply.get()); }
+    // The same reply, shared: what a window keeps past the continuation (a long listing that it
+    // applies a slice at a time) lives as long as it does, without being copied.
+    std::shared_ptr<const Reply> sharedReply() const
+    {
+        return std::static_pointer_cast<const Reply>(judged.reply);
+    }
+
+private:
+    // Only the send of a request of this operation types its answer.
+    template <typename> friend class Pending;
+    explicit Typed(Answer answer)
+        : Answer(std::move(answer))
+    { }
+};
+
+// What a request of this type is answered with: the answer typed by its operation's reply, or a
+// plain Answer where the operation has no reply message.
+template <typename Request>
+using AnswerTo
+    = std::conditional_t<std::is_void_v<common::ReplyOf<Request>>, Answer, Typed<common::ReplyOf<Request>>>;

@@ -11,8 +11,8 @@
 // applied:
 //
 //   AppliedInOrder inOrder;
-//   directexchange::send(op::SelectFolder, folders).then(this, inOrder.next<Answer>(listFolders));
-//   directexchange::send(op::SelectDocument, documents).then(this, inOrder.next<Answer>(listDocuments));
+//   directexchange::send(folders).then(this, inOrder.next<Typed<SelectFolderReply>>(listFolders));
+//   directexchange::send(documents).then(this, inOrder.next<Typed<SelectDocumentReply>>(listDocuments));
 //
 // A copy shares the order of the one it was copied from. A result that comes while an earlier one
 // is being applied (its box runs an event loop) waits until that application has returned. A

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <string>
+#include <type_traits>
 
 namespace google::protobuf {
 class MessageLite;
@@ -37,13 +38,21 @@ Pending<Answer> send(
     int majorOpcode, int minorOpcode, const std::string& payload, AtCancel atCancel = AtCancel::AwaitWrite);
 Pending<Answer> send(int majorOpcode, const google::protobuf::MessageLite& request,
     int minorOpcode = common::tag::Plain, AtCancel atCancel = AtCancel::AwaitWrite);
+// The same for a request sent by its type: it travels under its operation's code, and its
+// continuation is handed the answer typed by the operation's reply.
+template <typename Request, typename = std::enable_if_t<common::isServerRequest<Request>>>
+Pending<AnswerTo<Request>> send(
+    const Request& request, int minorOpcode = common::tag::Plain, AtCancel atCancel = AtCancel::AwaitWrite)
+{
+    return send(common::opcodeOf<Request>, request, minorOpcode, atCancel).template as<AnswerTo<Request>>();
+}
 
 // The records of a listing's reply that are kept under a valid id, the first of each id, in reply
-// order; nothing when the answer holds no reply of that type.
+// order; nothing when its reply did not parse.
 template <typename Reply, typename RecordsOf, typename IdOf, typename Each>
-void forEachListed(const Answer& answer, RecordsOf recordsOf, IdOf idOf, const char* what, Each each)
+void forEachListed(const Typed<Reply>& answer, RecordsOf recordsOf, IdOf idOf, const char* what, Each each)
 {
-    const Reply* reply = answer.reply<Reply>();
+    const Reply* reply = answer.reply();
     if (!reply)
         return;
     for (const auto* record : recordids::Listable(recordsOf(*reply), idOf, what))

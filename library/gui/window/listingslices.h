@@ -112,12 +112,12 @@ public:
             [sorted, each = std::move(each)](std::size_t index) mutable { each(*sorted->records[index]); });
     }
     // Queues the records of a listing's reply that are kept under a valid id, the first of each
-    // id, in reply order, as directexchange::forEachListed hands them over; nothing when the
-    // answer holds no reply of that type.
+    // id, in reply order, as directexchange::forEachListed hands them over; nothing when its
+    // reply did not parse.
     template <typename Reply, typename RecordsOf, typename IdOf, typename Each>
-    void applyListed(const Answer& answer, RecordsOf recordsOf, IdOf idOf, const char* what, Each each)
+    void applyListed(const Typed<Reply>& answer, RecordsOf recordsOf, IdOf idOf, const char* what, Each each)
     {
-        const Reply* reply = answer.reply<Reply>();
+        const Reply* reply = answer.reply();
         if (!reply)
             return;
         apply(std::shared_ptr<const void>(answer.judged.reply),

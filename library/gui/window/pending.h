@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 // What a request to the server hands back at once: its result comes later, from the event loop,
@@ -15,12 +16,14 @@
 // once its context object is gone; the code that asked handles its own result there, where it
 // asked, with what it needs captured as values:
 //
-//   requests().send(op::UpdateDocument, tag::Plain, update, tr("DocumentNotSaved"))
-//       .then(this, [this](const Answer& answer) { ... });
+//   requests().send(tag::Plain, update, tr("DocumentNotSaved"))
+//       .then(this, [this](const Typed<UpdateDocumentReply>& answer) { ... });
 //
 // A request whose Pending is dropped without then() has its fallback run instead (a window tells
 // the user of a request that was not done). Nothing waits: the continuation never runs inside the
 // call that made the request, even when the result is known at once (a request that could not go).
+template <typename Result> class Promise;
+
 template <typename Result> class Pending
 {
 public:
@@ -40,6 +43,22 @@ public:
     {
         attach(context, std::move(continuation), true);
         m_state.reset();
+    }
+
+    // The same request's Pending, its result handed on as To, made from the result (an answer
+    // typed by its reply). What runs when nobody takes the result runs when nobody takes To.
+    template <typename To> Pending<To> as() &&
+    {
+        if constexpr (std::is_same_v<To, Result>) {
+            return std::move(*this);
+        } else {
+            Promise<To> promise;
+            promise.setFallback(m_state->fallback);
+            attach(
+                nullptr, [promise](const Result& result) { promise.resolve(To(result)); }, false);
+            m_state.reset();
+            return promise.pending();
+        }
     }
 
 private:

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 class AbstractMainWindow;
@@ -68,6 +70,15 @@ public:
     Pending<Answer> send(common::Opcode majorOpcode, common::Opcode minorOpcode,
         const google::protobuf::MessageLite& request, const QString& context = QString(),
         ReadBack readBack = ReadBack());
+    // The same for a request sent by its type: it travels under its operation's code, and its
+    // continuation is handed the answer typed by the operation's reply.
+    template <typename Request, typename = std::enable_if_t<common::isServerRequest<Request>>>
+    Pending<AnswerTo<Request>> send(common::Opcode minorOpcode, const Request& request,
+        const QString& context = QString(), ReadBack readBack = ReadBack())
+    {
+        return send(common::opcodeOf<Request>, minorOpcode, request, context, std::move(readBack))
+            .template as<AnswerTo<Request>>();
+    }
 
     // Whether a request of this opcode that the window sent is on its way.
     bool waits(common::Opcode majorOpcode) const;

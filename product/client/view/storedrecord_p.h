@@ -63,15 +63,14 @@ template <typename Record> struct Stored
 
 // The first record of the list that the select's reply gives for which matches holds, or why
 // there is none, handed to the continuation of the Pending it returns.
-template <typename Record, typename Reply, typename List, typename Matches>
-Pending<Stored<Record>> read(
-    int majorOpcode, const google::protobuf::MessageLite& request, List list, Matches matches)
+template <typename Record, typename Request, typename List, typename Matches>
+Pending<Stored<Record>> read(const Request& request, List list, Matches matches)
 {
     Promise<Stored<Record>> promise;
-    directexchange::send(majorOpcode, request).then(nullptr, [promise, list, matches](const Answer& answer) {
+    directexchange::send(request).then(nullptr, [promise, list, matches](const AnswerTo<Request>& answer) {
         Stored<Record> stored;
         stored.action = answer.action;
-        const Reply* reply = answer.reply<Reply>();
+        const auto* reply = answer.reply();
         if (!answer.done() || !reply) {
             // A select refused because nothing of those ids exists finds the record gone too.
             stored.missing
@@ -98,8 +97,8 @@ inline Pending<Stored<qelt::data::DocumentKey>> documentKey(int documentId, int 
     qelt::data::SelectDocumentKeyRequest select;
     select.set_document_key_document_id(documentId);
     select.set_document_key_user_id(userId);
-    return read<qelt::data::DocumentKey, qelt::data::SelectDocumentKeyReply>(
-        common::opcode::SelectDocumentKey, select,
+    return read<qelt::data::DocumentKey>(
+        select,
         [](const qelt::data::SelectDocumentKeyReply& reply) -> const auto& { return reply.document_key(); },
         [=](const qelt::data::DocumentKey& key) {
             return key.document_key_document().document_id() == documentId
@@ -130,8 +129,8 @@ inline Pending<Stored<qelt::data::FolderKey>> folderKey(int folderId, int userId
     qelt::data::SelectFolderKeyRequest select;
     select.set_folder_key_folder_id(folderId);
     select.set_folder_key_user_id(userId);
-    return read<qelt::data::FolderKey, qelt::data::SelectFolderKeyReply>(
-        common::opcode::SelectFolderKey, select,
+    return read<qelt::data::FolderKey>(
+        select,
         [](const qelt::data::SelectFolderKeyReply& reply) -> const auto& { return reply.folder_key(); },
         [=](const qelt::data::FolderKey& key) {
             return key.folder_key_folder().folder_id() == folderId
@@ -143,9 +142,8 @@ inline Pending<Stored<qelt::data::Document>> document(int documentId)
 {
     qelt::data::SelectDocumentRequest select;
     select.set_document_id(documentId);
-    return read<qelt::data::Document, qelt::data::SelectDocumentReply>(
-        common::opcode::SelectDocument, select,
-        [](const qelt::data::SelectDocumentReply& reply) -> const auto& { return reply.document(); },
+    return read<qelt::data::Document>(
+        select, [](const qelt::data::SelectDocumentReply& reply) -> const auto& { return reply.document(); },
         [=](const qelt::data::Document& document) { return document.document_id() == documentId; });
 }
 
@@ -153,9 +151,8 @@ inline Pending<Stored<qelt::data::Folder>> folder(int folderId)
 {
     qelt::data::SelectFolderRequest select;
     select.set_folder_id(folderId);
-    return read<qelt::data::Folder, qelt::data::SelectFolderReply>(
-        common::opcode::SelectFolder, select,
-        [](const qelt::data::SelectFolderReply& reply) -> const auto& { return reply.folder(); },
+    return read<qelt::data::Folder>(
+        select, [](const qelt::data::SelectFolderReply& reply) -> const auto& { return reply.folder(); },
         [=](const qelt::data::Folder& folder) { return folder.folder_id() == folderId; });
 }
 
@@ -164,9 +161,8 @@ inline Pending<Stored<qelt::data::Message>> message(int messageId)
 {
     qelt::data::SelectMessageRequest select;
     select.set_message_id(messageId);
-    return read<qelt::data::Message, qelt::data::SelectMessageReply>(
-        common::opcode::SelectMessage, select,
-        [](const qelt::data::SelectMessageReply& reply) -> const auto& { return reply.message(); },
+    return read<qelt::data::Message>(
+        select, [](const qelt::data::SelectMessageReply& reply) -> const auto& { return reply.message(); },
         [=](const qelt::data::Message& message) { return message.message_id() == messageId; });
 }
 
@@ -176,8 +172,8 @@ inline Pending<Stored<qelt::data::Message>> receivedMessage(int messageId, int u
     qelt::data::SelectMessageUserRequest select;
     select.set_message_user_message_id(messageId);
     select.set_message_user_user_id(userId);
-    return read<qelt::data::Message, qelt::data::SelectMessageUserReply>(
-        common::opcode::SelectMessageUser, select,
+    return read<qelt::data::Message>(
+        select,
         [](const qelt::data::SelectMessageUserReply& reply) -> const auto& { return reply.message(); },
         [=](const qelt::data::Message& message) {
             return message.message_id() == messageId && message.message_user_user_id() == userId;
@@ -188,9 +184,8 @@ inline Pending<Stored<qelt::data::MessageFolder>> messageFolder(int messageFolde
 {
     qelt::data::SelectMessageFolderRequest select;
     select.set_message_folder_id(messageFolderId);
-    return read<qelt::data::MessageFolder, qelt::data::SelectMessageFolderReply>(
-        common::opcode::SelectMessageFolder, select,
-        [](const qelt::data::SelectMessageFolderReply& reply) -> const auto& {
+    return read<qelt::data::MessageFolder>(
+        select, [](const qelt::data::SelectMessageFolderReply& reply) -> const auto& {
             return reply.message_folder();
         },
         [=](const qelt::data::MessageFolder& folder) {
@@ -202,8 +197,8 @@ inline Pending<Stored<qelt::data::UserGroup>> userGroup(int userGroupId)
 {
     qelt::data::SelectUserGroupRequest select;
     select.set_user_group_group_id(userGroupId);
-    return read<qelt::data::UserGroup, qelt::data::SelectUserGroupReply>(
-        common::opcode::SelectUserGroup, select,
+    return read<qelt::data::UserGroup>(
+        select,
         [](const qelt::data::SelectUserGroupReply& reply) -> const auto& { return reply.user_group(); },
         [=](const qelt::data::UserGroup& group) { return group.user_group_group_id() == userGroupId; });
 }

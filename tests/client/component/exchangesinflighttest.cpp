@@ -140,10 +140,11 @@ protected:
         window.requests()
             .send(Select, tag, payload, QString::fromStdString(payload))
             .then(&window, [this, tag](const Answer& answer) {
-                const auto* reply = answer.reply<qelt::data::SelectDocumentReply>();
+                // The payload went as it stands, not as a request message: its reply is read here.
+                qelt::data::SelectDocumentReply reply;
+                const bool read = reply.ParseFromString(answer.payload.str());
                 continued.push_back({tag, answer.verdict(),
-                    reply && reply->document_size() == 1 ? reply->document(0).document_name()
-                                                         : std::string()});
+                    read && reply.document_size() == 1 ? reply.document(0).document_name() : std::string()});
             });
     }
 

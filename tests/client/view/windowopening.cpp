@@ -27,8 +27,8 @@ void openDocumentEditor(AbstractMainWindow* asking, int documentId)
     qelt::data::SelectDocumentRequest request;
     request.set_document_id(documentId);
     asking->requests()
-        .send(common::opcode::SelectDocument, common::tag::OpenDocument, request)
-        .then(asking, [asking, documentId](const Answer& answer) {
+        .send(common::tag::OpenDocument, request)
+        .then(asking, [asking, documentId](const Typed<qelt::data::SelectDocumentReply>& answer) {
             if (const qelt::data::Document* read
                 = documenteditormanager::RequestedDocument(answer, documentId, "test: open-document reply"))
                 DocumentEditorManager::openOrRaise(
@@ -42,9 +42,9 @@ void openDocumentKeyring(AbstractMainWindow* asking, int documentId, const std::
     request.set_document_key_document_id(documentId);
     request.set_document_key_document_name(name);
     asking->requests()
-        .send(common::opcode::SelectDocumentKey, common::tag::DocumentKeyring, request)
-        .then(asking, [asking, documentId, name](const Answer& answer) {
-            if (auto keys = answer.sharedReply<qelt::data::SelectDocumentKeyReply>(); answer.done() && keys)
+        .send(common::tag::DocumentKeyring, request)
+        .then(asking, [asking, documentId, name](const Typed<qelt::data::SelectDocumentKeyReply>& answer) {
+            if (auto keys = answer.sharedReply(); answer.done() && keys)
                 DocumentKeyringManager::openOrRaise(asking->bus(), documentId, name, std::move(keys));
         });
 }
@@ -55,9 +55,9 @@ void openFolderKeyring(AbstractMainWindow* asking, int folderId, const std::stri
     request.set_folder_key_folder_id(folderId);
     request.set_folder_key_folder_name(name);
     asking->requests()
-        .send(common::opcode::SelectFolderKey, common::tag::FolderKeyring, request)
-        .then(asking, [asking, folderId, name](const Answer& answer) {
-            if (auto keys = answer.sharedReply<qelt::data::SelectFolderKeyReply>(); answer.done() && keys)
+        .send(common::tag::FolderKeyring, request)
+        .then(asking, [asking, folderId, name](const Typed<qelt::data::SelectFolderKeyReply>& answer) {
+            if (auto keys = answer.sharedReply(); answer.done() && keys)
                 FolderKeyringManager::openOrRaise(asking->bus(), folderId, name, std::move(keys));
         });
 }

@@ -7,6 +7,8 @@
 // closing window, or one whose session ended, sends nothing; and a close from the window system
 // waits for the window's own replies.
 
+#include "tellingwindow.h"
+
 #include "gui/window/abstractmainwindow.h"
 #include "gui/window/directexchange.h"
 #include "gui/window/modalrun.h"
@@ -90,19 +92,7 @@ public:
 constexpr std::size_t MinorOpcodeField = 6;
 constexpr std::size_t CodeLength = 18;
 
-// A window that notes what it told the user of its requests that were not done, in place of the
-// box a window shows.
-class LedgerWindow : public AbstractMainWindow
-{
-public:
-    QStringList told;
-
-protected:
-    void tellNotDone(const QString& text, const QString& why, replyverdict::Verdict) override
-    {
-        told << text + QStringLiteral(": ") + why;
-    }
-};
+using LedgerWindow = TellingWindow;
 
 // Two windows below the real gateway, which exchanges with a loopback server in a session the
 // server opened for the test; the server answers a select with the rows of its payload and stores
@@ -539,7 +529,7 @@ TEST_F(RequestLedgerTest, EachContinuationRunsOnceFromTheEventLoopWithItsOwnRepl
         return [&insideSend, &into](const Answer& answer) {
             EXPECT_FALSE(insideSend);
             into.push_back({answer.request.context.toStdString(), answer.verdict(),
-                answer.reply<google::protobuf::Message>() ? "" : answer.payload.str()});
+                answer.judged.reply ? "" : answer.payload.str()});
         };
     };
     insideSend = true;

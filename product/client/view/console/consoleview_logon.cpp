@@ -241,13 +241,13 @@ void ConsoleView::downloadDictionary()
     // The console shows the user logged on already: his words follow the logon, outside it, so
     // that its waiting dialog goes with the caption and nothing he does next waits for them.
     const ExchangeFlight::FollowUpScope followUp;
-    directexchange::send(common::opcode::SelectDictionary, request)
-        .then(this, [this, session = m_session](const Answer& answer) {
+    directexchange::send(request).then(
+        this, [this, session = m_session](const Typed<qelt::data::SelectDictionaryReply>& answer) {
             // Words of a session that ended meanwhile have no engine to go into.
             Hunspell* const hunspell = SpellChecker::instance()->getSpellChecker();
             if (session != m_session || getMode() != m_loggedOnMode || !hunspell)
                 return;
-            const auto* reply = answer.reply<qelt::data::SelectDictionaryReply>();
+            const auto* reply = answer.reply();
             if (!answer.done() || !reply) {
                 // The editors then mark his own words as misspelt: he is told why.
                 m_statusBar->showMessage(tr("DictionaryNotRead")

@@ -4,6 +4,7 @@
 #include "sidepanelistwidget.h"
 
 #include "gui/window/abstractbrowserview.h"
+#include "gui/window/appliedinorder.h"
 #include "gui/window/recordgone.h"
 #include "gui/window/requestledger.h"
 
@@ -17,8 +18,6 @@
 
 #include <QClipboard>
 #include <QString>
-
-#include <google/protobuf/message_lite.h>
 
 #include <functional>
 #include <memory>
@@ -185,26 +184,36 @@ private:
     // Whether the answer is a listing of the place shown now that was read; a listing of a place
     // left since is dropped, one that failed is told once for the open command that asked.
     bool listed(const Answer& answer, int place);
-    // Sends a listing of the place shown; its answer goes to apply when it was read.
-    void sendListing(common::Opcode majorOpcode, int tag, const google::protobuf::MessageLite& request,
-        std::function<void(const Answer&)> apply);
-    // Sends the listings of one open command together; their answers are applied in the order
-    // given, whatever order they come in.
+    // A listing of the place shown: sent, its answer goes to apply when it was read, in its turn
+    // of the listings sent with it.
     struct Listing
     {
-        common::Opcode majorOpcode;
-        int tag;
-        const google::protobuf::MessageLite& request;
-        std::function<void(const Answer&)> apply;
+        std::function<void(const AppliedInOrder& inOrder)> send;
     };
+    template <typename Request>
+    Listing listing(int tag, const Request& request, std::function<void(const AnswerTo<Request>&)> apply)
+    {
+        return {[this, tag, request, apply = std::move(apply)](const AppliedInOrder& inOrder) {
+            using Listed = AnswerTo<Request>;
+            requests()
+                .send(tag, request)
+                .then(this, inOrder.next<Listed>([this, place = m_place, apply](const Listed& answer) {
+                    listingAnswered(answer, place, [&apply, &answer] { apply(answer); });
+                }));
+        }};
+    }
+    // Sends the listings of one open command together; their answers are applied in the order
+    // given, whatever order they come in.
     void sendListings(const std::vector<Listing>& listings);
+    // Applies a listing's answer (apply) when it is a listing of the place shown that was read.
+    void listingAnswered(const Answer& answer, int place, const std::function<void()>& apply);
     // Whether the record went while a listing was on its way: that listing does not show it.
     bool wentWhileListed(GoneRecord::Kind kind, int id) const;
     // The listings of a place.
-    void showFolders(const Answer& answer);
-    void showDocuments(const Answer& answer);
-    void showFolderKeys(const Answer& answer);
-    void showDocumentKeys(const Answer& answer);
+    void showFolders(const Typed<qelt::data::SelectFolderReply>& answer);
+    void showDocuments(const Typed<qelt::data::SelectDocumentReply>& answer);
+    void showFolderKeys(const Typed<qelt::data::SelectFolderKeyReply>& answer);
+    void showDocumentKeys(const Typed<qelt::data::SelectDocumentKeyReply>& answer);
     // After this browser's own change of a document or folder, once the change is shown: its row
     // takes what the store holds, with what other sessions changed in it since it was listed.
     void showStoredDocument(int documentId);
@@ -227,7 +236,7 @@ private:
     // learns its end (its row and, when it is open, the place go, and nothing is made in it).
     void learnIfFolderGone(const Answer& answer, int folderId);
     // The answer to the read of a document to paste: inserts its copy.
-    void pasteRead(const Answer& answer, int documentId);
+    void pasteRead(const Typed<qelt::data::SelectDocumentReply>& answer, int documentId);
     // Records the paste that made the copy, once the server inserted it.
     void auditPaste(const qelt::data::Document& copy);
 

@@ -109,9 +109,8 @@ void DocumentBrowserView::openFolder(const qelt::data::Folder& folder)
     qelt::data::SelectDocumentRequest documents;
     documents.set_document_folder_id(folder.folder_id());
     sendListings({
-        {op::SelectFolder, tag::OpenFolder, folders, [this](const Answer& answer) { showFolders(answer); }},
-        {op::SelectDocument, tag::OpenFolder, documents,
-            [this](const Answer& answer) { showDocuments(answer); }},
+        listing(tag::OpenFolder, folders, [this](const auto& answer) { showFolders(answer); }),
+        listing(tag::OpenFolder, documents, [this](const auto& answer) { showDocuments(answer); }),
     });
 }
 
@@ -120,13 +119,13 @@ void DocumentBrowserView::openHomeGroups()
     reset();
     qelt::data::SelectGroupKeyRequest request;
     request.set_group_key_user_id(Registry::instance()->getUser().user_id());
-    sendListing(op::SelectGroupKey, tag::Plain, request, [this](const Answer& answer) {
-        m_mainPane->listing().applyListed<qelt::data::SelectGroupKeyReply>(
+    sendListings({listing(tag::Plain, request, [this](const auto& answer) {
+        m_mainPane->listing().applyListed(
             answer, [](const auto& reply) -> const auto& { return reply.group_key(); },
             [](const qelt::data::GroupKey& key) { return GroupKeyReader(key).groupId(); },
             "DocumentBrowserView: group keys",
             [this](const qelt::data::GroupKey& key) { emit addGroupKeyItem(key); });
-    });
+    })});
     m_selection = Selection::Nothing;
     m_placeTakesNewItems = false;
     updateActions();
@@ -137,12 +136,12 @@ void DocumentBrowserView::openGroupKey(const qelt::data::GroupKey& groupKey)
     reset();
     qelt::data::SelectUserRequest request;
     request.set_user_group_id(GroupKeyReader(groupKey).groupId());
-    sendListing(op::SelectUser, tag::Plain, request, [this](const Answer& answer) {
-        m_mainPane->listing().applyListed<qelt::data::SelectUserReply>(
+    sendListings({listing(tag::Plain, request, [this](const auto& answer) {
+        m_mainPane->listing().applyListed(
             answer, [](const auto& reply) -> const auto& { return reply.user(); },
             [](const qelt::data::User& user) { return user.user_id(); }, "DocumentBrowserView: users",
             [this](const qelt::data::User& user) { emit addUserItem(user); });
-    });
+    })});
 }
 
 void DocumentBrowserView::openUser(const qelt::data::User& user)
@@ -158,10 +157,8 @@ void DocumentBrowserView::openUser(const qelt::data::User& user)
     documentKeys.set_document_key_user_id(me);
     documentKeys.set_document_folder_id(user.user_folder_id());
     sendListings({
-        {op::SelectFolderKey, tag::FolderKeyList, folderKeys,
-            [this](const Answer& answer) { showFolderKeys(answer); }},
-        {op::SelectDocumentKey, tag::KeyList, documentKeys,
-            [this](const Answer& answer) { showDocumentKeys(answer); }},
+        listing(tag::FolderKeyList, folderKeys, [this](const auto& answer) { showFolderKeys(answer); }),
+        listing(tag::KeyList, documentKeys, [this](const auto& answer) { showDocumentKeys(answer); }),
     });
 }
 
@@ -182,10 +179,8 @@ void DocumentBrowserView::openFolderKey(const qelt::data::FolderKey& folderKey)
     documentKeys.set_document_key_user_id(me);
     documentKeys.set_document_folder_id(reader.folderId());
     sendListings({
-        {op::SelectFolderKey, tag::FolderKeyList, folderKeys,
-            [this](const Answer& answer) { showFolderKeys(answer); }},
-        {op::SelectDocumentKey, tag::KeyList, documentKeys,
-            [this](const Answer& answer) { showDocumentKeys(answer); }},
+        listing(tag::FolderKeyList, folderKeys, [this](const auto& answer) { showFolderKeys(answer); }),
+        listing(tag::KeyList, documentKeys, [this](const auto& answer) { showDocumentKeys(answer); }),
     });
     m_sessionDuration->initializeStatus(static_cast<unsigned int>(qMax(0, reader.sessionDuration())));
     m_searchAllowed = reader.permission(FolderKeyProxy::PermissionSearch);
@@ -199,8 +194,8 @@ void DocumentBrowserView::openDocument(const qelt::data::Document& document)
     request.set_document_id(document.document_id());
     const int documentId = document.document_id();
     requests()
-        .send(op::SelectDocument, tag::OpenDocument, request, shown(document.document_name()))
-        .then(this, [this, documentId](const Answer& answer) {
+        .send(tag::OpenDocument, request, shown(document.document_name()))
+        .then(this, [this, documentId](const Typed<qelt::data::SelectDocumentReply>& answer) {
             // An open asks for one document: that one opens, and nothing else the reply carries.
             if (const qelt::data::Document* read = documenteditormanager::RequestedDocument(
                     answer, documentId, "DocumentBrowserView: open-document reply")) {
@@ -246,11 +241,11 @@ void DocumentBrowserView::selectFolderKey(const qelt::data::Folder& folder)
     request.set_folder_key_folder_id(folder.folder_id());
     request.set_folder_key_folder_name(folder.folder_name());
     requests()
-        .send(op::SelectFolderKey, tag::FolderKeyring, request, shown(folder.folder_name()))
-        .then(this, [this, id = folder.folder_id(), name = folder.folder_name()](const Answer& answer) {
+        .send(tag::FolderKeyring, request, shown(folder.folder_name()))
+        .then(this, [this, id = folder.folder_id(), name = folder.folder_name()](const auto& answer) {
             // A keyring opens only on a listing the server gave: a refused one says nothing of
             // the keys given out.
-            if (auto keys = answer.sharedReply<qelt::data::SelectFolderKeyReply>(); answer.done() && keys)
+            if (auto keys = answer.sharedReply(); answer.done() && keys)
                 openAsked([&] { FolderKeyringManager::openOrRaise(bus(), id, name, std::move(keys)); });
             else if (const QString why = answer.whyNotDone(); !why.isEmpty())
                 tellRefusal(answer, tr("KeyringNotOpened").arg(answer.request.context), why);
@@ -263,17 +258,15 @@ void DocumentBrowserView::selectDocumentKey(const qelt::data::Document& document
     request.set_document_key_document_id(document.document_id());
     request.set_document_key_document_name(document.document_name());
     requests()
-        .send(op::SelectDocumentKey, tag::DocumentKeyring, request, shown(document.document_name()))
-        .then(
-            this, [this, id = document.document_id(), name = document.document_name()](const Answer& answer) {
-                // A keyring opens only on a listing the server gave: a refused one says nothing of
-                // the keys given out.
-                if (auto keys = answer.sharedReply<qelt::data::SelectDocumentKeyReply>();
-                    answer.done() && keys)
-                    openAsked([&] { DocumentKeyringManager::openOrRaise(bus(), id, name, std::move(keys)); });
-                else if (const QString why = answer.whyNotDone(); !why.isEmpty())
-                    tellRefusal(answer, tr("KeyringNotOpened").arg(answer.request.context), why);
-            });
+        .send(tag::DocumentKeyring, request, shown(document.document_name()))
+        .then(this, [this, id = document.document_id(), name = document.document_name()](const auto& answer) {
+            // A keyring opens only on a listing the server gave: a refused one says nothing of
+            // the keys given out.
+            if (auto keys = answer.sharedReply(); answer.done() && keys)
+                openAsked([&] { DocumentKeyringManager::openOrRaise(bus(), id, name, std::move(keys)); });
+            else if (const QString why = answer.whyNotDone(); !why.isEmpty())
+                tellRefusal(answer, tr("KeyringNotOpened").arg(answer.request.context), why);
+        });
 }
 
 // Creating.
@@ -597,8 +590,8 @@ void DocumentBrowserView::pasteItem()
     qelt::data::SelectDocumentRequest request;
     request.set_document_id(pasted->document_id());
     requests()
-        .send(op::SelectDocument, tag::PasteDocument, request, shown(pasted->document_name()))
-        .then(this, [this, documentId = pasted->document_id()](const Answer& answer) {
+        .send(tag::PasteDocument, request, shown(pasted->document_name()))
+        .then(this, [this, documentId = pasted->document_id()](const auto& answer) {
             pasteRead(answer, documentId);
         });
 }

@@ -104,27 +104,21 @@ bool DocumentBrowserView::listed(const Answer& answer, int place)
     return false;
 }
 
-void DocumentBrowserView::sendListing(common::Opcode majorOpcode, int tag,
-    const google::protobuf::MessageLite& request, std::function<void(const Answer&)> apply)
-{
-    sendListings({{majorOpcode, tag, request, std::move(apply)}});
-}
-
 void DocumentBrowserView::sendListings(const std::vector<Listing>& listings)
 {
     const AppliedInOrder inOrder;
     for (const Listing& listing : listings) {
         ++m_listingsOnTheirWay;
-        requests()
-            .send(listing.majorOpcode, listing.tag, listing.request)
-            .then(this,
-                inOrder.next<Answer>([this, place = m_place, apply = listing.apply](const Answer& answer) {
-                    if (listed(answer, place))
-                        apply(answer);
-                    if (--m_listingsOnTheirWay == 0)
-                        m_goneWhileListing.clear();
-                }));
+        listing.send(inOrder);
     }
+}
+
+void DocumentBrowserView::listingAnswered(const Answer& answer, int place, const std::function<void()>& apply)
+{
+    if (listed(answer, place))
+        apply();
+    if (--m_listingsOnTheirWay == 0)
+        m_goneWhileListing.clear();
 }
 
 bool DocumentBrowserView::wentWhileListed(GoneRecord::Kind kind, int id) const
@@ -132,9 +126,9 @@ bool DocumentBrowserView::wentWhileListed(GoneRecord::Kind kind, int id) const
     return m_goneWhileListing.count({kind, id}) > 0;
 }
 
-void DocumentBrowserView::showFolders(const Answer& answer)
+void DocumentBrowserView::showFolders(const Typed<qelt::data::SelectFolderReply>& answer)
 {
-    m_mainPane->listing().applyListed<qelt::data::SelectFolderReply>(
+    m_mainPane->listing().applyListed(
         answer, [](const auto& reply) -> const auto& { return reply.folder(); }, folderIdOf,
         "DocumentBrowserView: folders",
         [this](const qelt::data::Folder& folder) {
@@ -143,9 +137,9 @@ void DocumentBrowserView::showFolders(const Answer& answer)
         });
 }
 
-void DocumentBrowserView::showDocuments(const Answer& answer)
+void DocumentBrowserView::showDocuments(const Typed<qelt::data::SelectDocumentReply>& answer)
 {
-    m_mainPane->listing().applyListed<qelt::data::SelectDocumentReply>(
+    m_mainPane->listing().applyListed(
         answer, [](const auto& reply) -> const auto& { return reply.document(); }, documentIdOf,
         "DocumentBrowserView: documents",
         [this](const qelt::data::Document& document) {
@@ -154,9 +148,9 @@ void DocumentBrowserView::showDocuments(const Answer& answer)
         });
 }
 
-void DocumentBrowserView::showFolderKeys(const Answer& answer)
+void DocumentBrowserView::showFolderKeys(const Typed<qelt::data::SelectFolderKeyReply>& answer)
 {
-    m_mainPane->listing().applyListed<qelt::data::SelectFolderKeyReply>(
+    m_mainPane->listing().applyListed(
         answer, [](const auto& reply) -> const auto& { return reply.folder_key(); }, folderKeyFolderIdOf,
         "DocumentBrowserView: folder keys",
         [this](const qelt::data::FolderKey& key) {
@@ -165,9 +159,9 @@ void DocumentBrowserView::showFolderKeys(const Answer& answer)
         });
 }
 
-void DocumentBrowserView::showDocumentKeys(const Answer& answer)
+void DocumentBrowserView::showDocumentKeys(const Typed<qelt::data::SelectDocumentKeyReply>& answer)
 {
-    m_mainPane->listing().applyListed<qelt::data::SelectDocumentKeyReply>(
+    m_mainPane->listing().applyListed(
         answer, [](const auto& reply) -> const auto& { return reply.document_key(); },
         documentKeyDocumentIdOf, "DocumentBrowserView: document keys",
         [this](const qelt::data::DocumentKey& key) { emit addDocumentKeyItem(key); });
@@ -347,14 +341,14 @@ void DocumentBrowserView::removeGone(const GoneRecord& record)
 
 // Pasting.
 
-void DocumentBrowserView::pasteRead(const Answer& answer, int documentId)
+void DocumentBrowserView::pasteRead(const Typed<qelt::data::SelectDocumentReply>& answer, int documentId)
 {
     const QString name = answer.request.context;
     if (!answer.done()) {
         tellRefusal(answer, tr("DocumentNotPastedBecause").arg(name), answer.whyNotDone());
         return;
     }
-    const auto* documents = answer.reply<qelt::data::SelectDocumentReply>();
+    const auto* documents = answer.reply();
     const qelt::data::Document* pasted
         = documents ? recordids::Requested(documents->document(), documentId, documentIdOf) : nullptr;
     if (!pasted) {
@@ -409,9 +403,9 @@ void DocumentBrowserView::pasteRead(const Answer& answer, int documentId)
     // The copy's row comes with the news of it; the paste is recorded once the server inserted
     // the copy, with the id it gave it.
     requests()
-        .send(op::InsertDocument, tag::PasteDocument, insert, copyName, placeReadBack())
-        .then(this, [this, copy = *document](const Answer& inserted) {
-            const auto* reply = inserted.reply<qelt::data::InsertDocumentReply>();
+        .send(tag::PasteDocument, insert, copyName, placeReadBack())
+        .then(this, [this, copy = *document](const Typed<qelt::data::InsertDocumentReply>& inserted) {
+            const auto* reply = inserted.reply();
             if (!inserted.done() || !reply || !recordids::Valid(reply->document_id())) {
                 documentInserted(inserted, copy.document_folder_id());
                 return;
@@ -455,15 +449,15 @@ void DocumentBrowserView::readBackPlace(std::function<void(ReadBack)> learnt)
     // in, folders first.
     struct Read
     {
-        std::optional<Answer> folders;
-        std::optional<Answer> documents;
+        std::optional<Typed<qelt::data::SelectFolderReply>> folders;
+        std::optional<Typed<qelt::data::SelectDocumentReply>> documents;
     };
     const auto read = std::make_shared<Read>();
     const auto both = [this, read, learnt, current, place = m_place] {
         if (!read->folders || !read->documents)
             return;
-        const auto* folders = read->folders->reply<qelt::data::SelectFolderReply>();
-        const auto* documents = read->documents->reply<qelt::data::SelectDocumentReply>();
+        const auto* folders = read->folders->reply();
+        const auto* documents = read->documents->reply();
         if (!read->folders->done() || !read->documents->done() || !folders || !documents) {
             // The read failed as well: the next answer of the server tells.
             learnt(ReadBack::Failed);
@@ -477,9 +471,10 @@ void DocumentBrowserView::readBackPlace(std::function<void(ReadBack)> learnt)
         // What the store holds is laid over the whole listing of the place.
         m_mainPane->listing().finish();
         QSet<int> storedFolders;
-        directexchange::forEachListed<qelt::data::SelectFolderReply>(
+        directexchange::forEachListed(
             *read->folders, [](const auto& reply) -> const auto& { return reply.folder(); }, folderIdOf,
-            "DocumentBrowserView: folders read back", [&](const qelt::data::Folder& folder) {
+            "DocumentBrowserView: folders read back",
+            [&](const qelt::data::Folder& folder) {
                 storedFolders.insert(folder.folder_id());
                 if (m_mainPane->hasItem(FolderItemType, folder.folder_id())) {
                     emit renameFolderItem(folder);
@@ -489,9 +484,10 @@ void DocumentBrowserView::readBackPlace(std::function<void(ReadBack)> learnt)
                 }
             });
         QSet<int> storedDocuments;
-        directexchange::forEachListed<qelt::data::SelectDocumentReply>(
-            *read->documents, [](const auto& reply) -> const auto& { return reply.document(); },
-            documentIdOf, "DocumentBrowserView: documents read back", [&](const qelt::data::Document& document) {
+        directexchange::forEachListed(
+            *read->documents, [](const auto& reply) -> const auto& { return reply.document(); }, documentIdOf,
+            "DocumentBrowserView: documents read back",
+            [&](const qelt::data::Document& document) {
                 storedDocuments.insert(document.document_id());
                 if (m_mainPane->hasItem(DocumentItemType, document.document_id()))
                     emit updateDocumentItem(document);
@@ -535,11 +531,11 @@ void DocumentBrowserView::readBackPlace(std::function<void(ReadBack)> learnt)
     selectFolders.set_folder_parent_id(current);
     qelt::data::SelectDocumentRequest selectDocuments;
     selectDocuments.set_document_folder_id(current);
-    directexchange::send(op::SelectFolder, selectFolders).then(this, [read, both](const Answer& answer) {
+    directexchange::send(selectFolders).then(this, [read, both](const auto& answer) {
         read->folders = answer;
         both();
     });
-    directexchange::send(op::SelectDocument, selectDocuments).then(this, [read, both](const Answer& answer) {
+    directexchange::send(selectDocuments).then(this, [read, both](const auto& answer) {
         read->documents = answer;
         both();
     });

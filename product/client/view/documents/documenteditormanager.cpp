@@ -61,9 +61,9 @@ bool documenteditormanager::DocumentEditorViewExists(int documentId, int action)
 }
 
 const qelt::data::Document* documenteditormanager::RequestedDocument(
-    const Answer& answer, int documentId, const char* what)
+    const Typed<qelt::data::SelectDocumentReply>& answer, int documentId, const char* what)
 {
-    const auto* documents = answer.reply<qelt::data::SelectDocumentReply>();
+    const auto* documents = answer.reply();
     if (!answer.done() || !documents)
         return nullptr;
     return recordids::Requested(

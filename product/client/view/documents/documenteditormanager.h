@@ -4,13 +4,14 @@
 
 #include <functional>
 
-struct Answer;
+template <typename Reply> struct Typed;
 class DocumentEditorView;
 
 namespace qelt::data {
 class Document;
 class DocumentKey;
 class SecurityDescriptor;
+class SelectDocumentReply;
 } // namespace qelt::data
 
 // The view manager of the document editors and of their shared editor options: the options
@@ -57,6 +58,7 @@ bool DocumentEditorViewExists(int documentId, int action);
 // The document that the answer to a read of it (tagged OpenDocument) gives to open: the first
 // under the id asked for, when the read was done; null otherwise. An open asks for one
 // document: whatever else the reply carries is left out, and logged under `what`.
-const qelt::data::Document* RequestedDocument(const Answer& answer, int documentId, const char* what);
+const qelt::data::Document* RequestedDocument(
+    const Typed<qelt::data::SelectDocumentReply>& answer, int documentId, const char* what);
 
 } // namespace documenteditormanager

@@ -163,8 +163,8 @@ void DocumentEditorView::listRevisions()
     // Only the latest listing fills the list: one asked before it was closed and opened again,
     // or before a read-back listed it anew, lands in nothing.
     const int listing = ++m_revisionListing;
-    directexchange::send(op::SelectDocument, request, tag::RevisionList)
-        .then(this, [this, listing](const Answer& answer) {
+    directexchange::send(request, tag::RevisionList)
+        .then(this, [this, listing](const Typed<qelt::data::SelectDocumentReply>& answer) {
             if (listing != m_revisionListing || !m_revisionDockWidget->toggleViewAction()->isChecked())
                 return;
             // A history that could not be read says so, rather than look like one without
@@ -175,7 +175,7 @@ void DocumentEditorView::listRevisions()
                         m_revisionListWidget, Linguist::tr("ListingNotReadPane").arg(answer.whyNotDone()));
                 return;
             }
-            if (const auto* revisions = answer.reply<qelt::data::SelectDocumentReply>())
+            if (const auto* revisions = answer.reply())
                 showRevisions(*revisions);
         });
 }
@@ -222,14 +222,14 @@ void DocumentEditorView::revisionClicked(QListWidgetItem* listWidgetItem)
     request.mutable_sys_period()->set_to(period);
     // The text of the entry clicked last is shown, whichever answer comes last.
     const int shown = ++m_revisionShown;
-    directexchange::send(op::SelectDocument, request, tag::RevisionText)
-        .then(this, [this, shown](const Answer& answer) {
+    directexchange::send(request, tag::RevisionText)
+        .then(this, [this, shown](const Typed<qelt::data::SelectDocumentReply>& answer) {
             if (shown != m_revisionShown || !m_revisionDockWidget->toggleViewAction()->isChecked())
                 return;
             QTextDocument* text = m_editor->document();
             text->clear();
             panenotice::clear(m_editor);
-            const auto* revisions = answer.reply<qelt::data::SelectDocumentReply>();
+            const auto* revisions = answer.reply();
             if (answer.done() && revisions && revisions->document_size() == 1)
                 m_editor->setHtml(decodeHtml(revisions->document(0).document_body()));
             text->setModified(false);

@@ -199,9 +199,9 @@ void DocumentEditorView::learnRevisions(
     request.mutable_sys_period()->set_from(base);
     request.mutable_sys_period()->set_to(DbTimestamp::m_MaxTimestamp);
     const ExchangeFlight::FollowUpScope followUp;
-    directexchange::send(op::SelectDocument, request, tag::RevisionList)
-        .then(this, [this, sent, base, stored, judge, readCurrent](const Answer& answer) {
-            const auto* reply = answer.reply<qelt::data::SelectDocumentReply>();
+    directexchange::send(request, tag::RevisionList)
+        .then(this, [this, sent, base, stored, judge, readCurrent](const auto& answer) {
+            const auto* reply = answer.reply();
             if (!answer.done() || !reply) {
                 readCurrent({});
                 return;

@@ -71,8 +71,8 @@ void DocumentEditorView::listUrls(std::function<void(bool read)> done)
     panenotice::clear(m_urlDockWidget->urlListWidget());
     // Only the latest listing fills the list.
     const int listing = ++m_urlListing;
-    directexchange::send(op::SelectDocumentWebpage, request)
-        .then(this, [this, listing, done = std::move(done)](const Answer& answer) {
+    directexchange::send(request).then(
+        this, [this, listing, done = std::move(done)](const auto& answer) {
             // A later listing shows what the store holds.
             if (listing != m_urlListing) {
                 if (done)
@@ -81,7 +81,7 @@ void DocumentEditorView::listUrls(std::function<void(bool read)> done)
             }
             // A list that could not be read says so, rather than look like a document without
             // web pages.
-            const auto* webpages = answer.reply<qelt::data::SelectDocumentWebpageReply>();
+            const auto* webpages = answer.reply();
             if (!answer.done() || !webpages) {
                 if (!tellIfCancelled(answer))
                     panenotice::show(m_urlDockWidget->urlListWidget(),

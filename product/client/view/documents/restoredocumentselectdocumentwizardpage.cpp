@@ -193,11 +193,11 @@ void RestoreDocumentSelectDocumentWizardPage::initializePage()
     m_check.checking = false;
     m_originalFolder = OriginalFolder::Unknown;
     const int search = ++m_search;
-    directexchange::send(common::opcode::SelectDocument, request).then(this, [this, search](const Answer& answer) {
+    directexchange::send(request).then(this, [this, search](const auto& answer) {
         if (search != m_search)
             return;
         // A search that could not be read says so, rather than look like one that found nothing.
-        const auto* reply = answer.reply<qelt::data::SelectDocumentReply>();
+        const auto* reply = answer.reply();
         if (!answer.done() || !reply) {
             panenotice::show(m_documentsTableWidget, Linguist::tr("ListingNotReadPane").arg(answer.whyNotDone()));
             return;
@@ -315,10 +315,10 @@ void RestoreDocumentSelectDocumentWizardPage::listRevisions(const qelt::data::Do
     request.set_select_deleted_documents(true);
     request.mutable_sys_period()->set_from(DbTimestamp(DbTimestamp::m_MinTimestamp).toDbString());
     request.mutable_sys_period()->set_to(DbTimestamp(DbTimestamp::m_MaxTimestamp).toDbString());
-    directexchange::send(common::opcode::SelectDocument, request).then(this, [this, listing](const Answer& answer) {
+    directexchange::send(request).then(this, [this, listing](const auto& answer) {
         if (listing != m_revisionListing)
             return;
-        const auto* reply = answer.reply<qelt::data::SelectDocumentReply>();
+        const auto* reply = answer.reply();
         if (!answer.done() || !reply) {
             panenotice::show(m_revisionsListWidget, Linguist::tr("ListingNotReadPane").arg(answer.whyNotDone()));
             return;

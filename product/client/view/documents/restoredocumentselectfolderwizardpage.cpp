@@ -106,8 +106,8 @@ void RestoreDocumentSelectFolderWizardPage::selectFolder(int folderId)
     qelt::data::SelectFolderRequest request;
     request.set_folder_parent_id(folderId);
     const int listing = ++m_listing;
-    directexchange::send(common::opcode::SelectFolder, request)
-        .then(this, [this, listing, folderId](const Answer& answer) {
+    directexchange::send(request).then(
+        this, [this, listing, folderId](const Typed<qelt::data::SelectFolderReply>& answer) {
             if (listing != m_listing)
                 return;
             // A folder that could not be read says so, rather than look like one without
@@ -117,10 +117,11 @@ void RestoreDocumentSelectFolderWizardPage::selectFolder(int folderId)
                 emit completeChanged();
                 return;
             }
-            directexchange::forEachListed<qelt::data::SelectFolderReply>(
+            directexchange::forEachListed(
                 answer, [](const auto& reply) -> const auto& { return reply.folder(); },
                 [](const qelt::data::Folder& folder) { return folder.folder_id(); },
-                "RestoreDocumentSelectFolderWizardPage: folders", [this](const qelt::data::Folder& folder) {
+                "RestoreDocumentSelectFolderWizardPage: folders",
+                [this](const qelt::data::Folder& folder) {
                     auto* item = new QListWidgetItem(itemicons::icon(QStringLiteral(":icons/32x32/folder.png")),
                         QString(), nullptr, FolderItemType);
                     utils::SetShownText(item, folder.folder_name());

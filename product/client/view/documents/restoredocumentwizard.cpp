@@ -124,7 +124,7 @@ void RestoreDocumentWizard::CheckTarget(
     struct Reads
     {
         std::optional<storedrecord::Stored<qelt::data::Folder>> folder;
-        std::optional<Answer> documents;
+        std::optional<Typed<qelt::data::SelectDocumentReply>> documents;
     };
     const auto reads = std::make_shared<Reads>();
     const auto judge = [reads, name, done = std::move(done)] {
@@ -139,8 +139,8 @@ void RestoreDocumentWizard::CheckTarget(
             return;
         }
         target.folder = *folder.record;
-        const Answer& answer = *reads->documents;
-        const auto* documents = answer.reply<qelt::data::SelectDocumentReply>();
+        const Typed<qelt::data::SelectDocumentReply>& answer = *reads->documents;
+        const auto* documents = answer.reply();
         if (!answer.done() || !documents) {
             target.verdict = Target::Verdict::NotRead;
             target.why = answer.whyNotDone().isEmpty() ? replyreason::unreadableReply() : answer.whyNotDone();
@@ -170,8 +170,8 @@ void RestoreDocumentWizard::CheckTarget(
     }
     qelt::data::SelectDocumentRequest documents;
     documents.set_document_folder_id(folderId);
-    directexchange::send(common::opcode::SelectDocument, documents)
-        .then(context, [reads, judge](const Answer& answer) {
+    directexchange::send(documents).then(
+        context, [reads, judge](const Typed<qelt::data::SelectDocumentReply>& answer) {
             reads->documents = answer;
             judge();
         });

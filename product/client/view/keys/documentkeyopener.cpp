@@ -38,9 +38,10 @@ constexpr int NewMark = 1 << DocumentKeyProxy::PropertyNew;
 
 // The key the answer to the select read: the reply's one key, to the document asked for; null
 // when the reply holds none, another one, or several.
-const qelt::data::DocumentKey* keyRead(const Answer& answer, int documentId)
+const qelt::data::DocumentKey* keyRead(
+    const Typed<qelt::data::SelectDocumentKeyReply>& answer, int documentId)
 {
-    const auto* keys = answer.reply<qelt::data::SelectDocumentKeyReply>();
+    const auto* keys = answer.reply();
     if (!answer.done() || !keys || keys->document_key_size() != 1)
         return nullptr;
     return recordids::Requested(
@@ -112,8 +113,8 @@ bool DocumentKeyOpener::open(AbstractMainWindow* window, std::function<void(bool
     // not open.
     const QString subject = utils::ShownText(m_key.document_key_document().document_name());
     window->requests()
-        .send(common::opcode::SelectDocumentKey, common::tag::OpenDocument, select, subject)
-        .then(window, [window, key = m_key, subject, opened](const Answer& answer) {
+        .send(common::tag::OpenDocument, select, subject)
+        .then(window, [window, key = m_key, subject, opened](const auto& answer) {
             // The key's descriptor decides what the holder may do; the document keeps its own.
             const qelt::data::DocumentKey* read = keyRead(answer, key.document_key_document().document_id());
             if (read)

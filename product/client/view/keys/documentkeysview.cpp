@@ -34,7 +34,7 @@ void DocumentKeysView::listKeys()
     qelt::data::SelectDocumentKeyRequest request;
     request.set_document_key_user_id(Registry::instance()->getUser().user_id());
     // The user holds one key to a document.
-    listKeysBy<qelt::data::SelectDocumentKeyReply>(common::opcode::SelectDocumentKey,
+    listKeysBy(
         common::tag::DocumentKeys, request,
         [](const qelt::data::SelectDocumentKeyReply& reply) -> const auto& { return reply.document_key(); },
         [](const qelt::data::DocumentKey& key) { return key.document_key_document().document_id(); },

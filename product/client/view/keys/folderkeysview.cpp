@@ -34,8 +34,8 @@ void FolderKeysView::listKeys()
     qelt::data::SelectFolderKeyRequest request;
     request.set_folder_key_user_id(Registry::instance()->getUser().user_id());
     // The user holds one key to a folder.
-    listKeysBy<qelt::data::SelectFolderKeyReply>(common::opcode::SelectFolderKey, common::tag::FolderKeys,
-        request,
+    listKeysBy(
+        common::tag::FolderKeys, request,
         [](const qelt::data::SelectFolderKeyReply& reply) -> const auto& { return reply.folder_key(); },
         [](const qelt::data::FolderKey& key) { return key.folder_key_folder().folder_id(); },
         "FolderKeysView: keys", [this](const qelt::data::FolderKey& key) { emit addFolderKey(key); });

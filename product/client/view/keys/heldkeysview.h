@@ -67,20 +67,21 @@ protected:
     // answer came, and the keys were read, the list is emptied and `add` is handed every key of
     // the reply kept under its object's id, in the server's order, a slice at a time; otherwise
     // the list stays as it was, and says why.
-    template <typename Reply, typename RecordsOf, typename IdOf, typename Add>
-    void listKeysBy(int majorOpcode, int minorOpcode, const google::protobuf::MessageLite& request,
-        RecordsOf recordsOf, IdOf idOf, const char* what, Add add)
+    template <typename Request, typename RecordsOf, typename IdOf, typename Add>
+    void listKeysBy(
+        int minorOpcode, const Request& request, RecordsOf recordsOf, IdOf idOf, const char* what, Add add)
     {
+        using Listed = AnswerTo<Request>;
         m_listingKeys = true;
-        directexchange::send(majorOpcode, request, minorOpcode)
-            .then(this, [this, recordsOf, idOf, what, add](const Answer& answer) {
+        directexchange::send(request, minorOpcode)
+            .then(this, [this, recordsOf, idOf, what, add](const Listed& answer) {
                 m_listingKeys = false;
                 // The user's Cancel is no failure: what was listed stays, and the status line says it.
                 if (tellIfCancelled(answer)) {
                     updateOpenAction();
                     return;
                 }
-                if (!answer.done() || !answer.reply<Reply>()) {
+                if (!answer.done() || !answer.reply()) {
                     listing().then([this, why = answer.whyNotDone()] { listed(why); });
                     return;
                 }
@@ -89,9 +90,9 @@ protected:
                 // long list and a slice of keys never add up in one turn.
                 listing().stop();
                 listing().thenEach(
-                    {[this, kept = std::make_shared<const Answer>(answer), recordsOf, idOf, what, add] {
+                    {[this, kept = std::make_shared<const Listed>(answer), recordsOf, idOf, what, add] {
                         clearList();
-                        listing().applyListed<Reply>(*kept, recordsOf, idOf, what, add);
+                        listing().applyListed(*kept, recordsOf, idOf, what, add);
                         listing().then([this] { listed(QString()); });
                     }});
             });

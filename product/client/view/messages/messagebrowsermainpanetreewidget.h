@@ -119,9 +119,9 @@ public:
     // id, in reply order, as addMessageItem adds each; in a batch, the records are read where the
     // reply holds them when their rows go in, not copied.
     template <typename Reply, typename RecordsOf, typename IdOf>
-    void addMessageItems(const Answer& answer, RecordsOf recordsOf, IdOf idOf, const char* what)
+    void addMessageItems(const Typed<Reply>& answer, RecordsOf recordsOf, IdOf idOf, const char* what)
     {
-        const Reply* reply = answer.reply<Reply>();
+        const Reply* reply = answer.reply();
         if (!reply)
             return;
         const std::shared_ptr<const void> kept(answer.judged.reply);

@@ -26,10 +26,6 @@ class QAction;
 class QMenu;
 class QTreeWidgetItem;
 
-namespace google::protobuf {
-class MessageLite;
-}
-
 // The window in which the logged-on user sees his messages: the message folders on the left, the
 // messages of the selected folder in the middle and, on the right, the chain of the message last
 // clicked. From it he creates, renames and deletes folders, creates, opens, moves and deletes
@@ -158,13 +154,16 @@ private:
     // Starts a load of the lists that ends in the mode given: a load started later wins.
     std::shared_ptr<Listing> startListing(int mode);
     // Sends one listing of the load; its answer is applied once those asked before it were.
-    void list(const std::shared_ptr<Listing>& listing, common::Opcode opcode,
-        const google::protobuf::MessageLite& request);
+    template <typename Request> void list(const std::shared_ptr<Listing>& listing, const Request& request);
     void selectMessages(const std::shared_ptr<Listing>& listing, int messageFolderId, bool restrictToFolder);
     void applyListings(const std::shared_ptr<Listing>& listing);
     // Whether the latest load still waits for a listing.
     bool listingUnderWay() const;
-    void applyListing(Listing& listing, const Answer& answer);
+    // Applies a listing's answer: rows puts its rows in, once it was read.
+    void applyListing(Listing& listing, const Answer& answer, const std::function<void()>& rows);
+    void showListed(const Typed<qelt::data::SelectMessageFolderReply>& answer);
+    void showListed(const Typed<qelt::data::SelectMessageReply>& answer);
+    void showListed(const Typed<qelt::data::SelectMessageUserReply>& answer);
     void finishListLoad();
     void enterModifiedMode(const QTreeWidgetItem* clickedRow);
     void showInformation(const char* text);

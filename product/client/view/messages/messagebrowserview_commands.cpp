@@ -88,12 +88,11 @@ void MessageBrowserView::newMessageFolder(int messageFolderParentId)
     folderdescriptor::initializeNew(folder->mutable_message_folder_security_descriptor());
 
     requests()
-        .send(common::opcode::InsertMessageFolder, common::tag::Plain, request,
-            tr("MessageFolderNotCreatedWarning"), newFolderReadBack())
-        .then(this, [this](const Answer& answer) {
+        .send(common::tag::Plain, request, tr("MessageFolderNotCreatedWarning"), newFolderReadBack())
+        .then(this, [this](const Typed<qelt::data::InsertMessageFolderReply>& answer) {
             // Only an insert that answers with the new id made a folder: a reply that lacks it
             // could not be used.
-            const auto* inserted = answer.reply<qelt::data::InsertMessageFolderReply>();
+            const auto* inserted = answer.reply();
             if (answer.done() && !(inserted && recordids::Valid(inserted->message_folder_id())))
                 serverreply::ShowRefusal(
                     this, tr("MessageFolderNotCreatedWarning"), replyreason::unreadableReply());
@@ -166,9 +165,9 @@ void MessageBrowserView::newMessage(int messageFolderId)
     if (modal::exec(dialog) != QDialog::Accepted)
         return;
     requests()
-        .send(common::opcode::InsertMessage, common::tag::Plain, request, tr("MessageNotCreatedWarning"),
-            newMessageReadBack(messageFolderId))
-        .then(this, [this](const Answer& answer) {
+        .send(
+            common::tag::Plain, request, tr("MessageNotCreatedWarning"), newMessageReadBack(messageFolderId))
+        .then(this, [this](const Typed<qelt::data::InsertMessageReply>& answer) {
             // Only an insert that answers with the new id made a message: one whose reply lacks
             // it could not be used.
             const int messageId = messagewindow::InsertedMessageId(answer);
@@ -276,12 +275,10 @@ void MessageBrowserView::deleteMessage(const qelt::data::Message& message)
     const GoneRecord record = messageflags::Received(message)
         ? GoneRecord::receivedMessage(message.message_id(), self)
         : GoneRecord::message(message.message_id());
-    const auto deleted = [this, record](const Answer& answer) {
+    const auto deleted = [this, record](const auto& answer) {
         // What the user asked for is so when the message is gone already; one that others
         // answered stays.
-        const int state = record.kind == GoneRecord::Kind::ReceivedMessage
-            ? messagewindow::RefusalDiagnostic<qelt::data::DeleteMessageUserReply>(answer).sqlc()
-            : messagewindow::RefusalDiagnostic<qelt::data::DeleteMessageReply>(answer).sqlc();
+        const int state = messagewindow::RefusalDiagnostic(answer).sqlc();
         if (announceIfGone(answer, record))
             return;
         if (state == common::sqlstate::ForeignKeyViolation)
@@ -294,15 +291,15 @@ void MessageBrowserView::deleteMessage(const qelt::data::Message& message)
         request.set_message_user_user_id(self);
         request.set_message_user_message_id(message.message_id());
         requests()
-            .send(common::opcode::DeleteMessageUser, common::tag::Plain, request,
-                tr("MessageNotDeletedWarning"), messageReadBack(message.message_id(), true))
+            .send(common::tag::Plain, request, tr("MessageNotDeletedWarning"),
+                messageReadBack(message.message_id(), true))
             .then(this, deleted);
     } else {
         qelt::data::DeleteMessageRequest request;
         request.set_message_id(message.message_id());
         request.set_message_subject(message.message_subject());
         requests()
-            .send(common::opcode::DeleteMessage, common::tag::Plain, request, tr("MessageNotDeletedWarning"),
+            .send(common::tag::Plain, request, tr("MessageNotDeletedWarning"),
                 messageReadBack(message.message_id(), false))
             .then(this, deleted);
     }

@@ -34,6 +34,7 @@
 #include <QTreeWidgetItem>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -45,15 +46,30 @@ int rootFolderId()
     return Registry::instance()->getUser().user_message_folder_id();
 }
 
+// Adds the rows of a listing of messages, the user's own or those he received, in one batch.
+template <typename Reply>
+void addMessages(MessageBrowserMainPaneTreeWidget& pane, const Typed<Reply>& answer, const char* what)
+{
+    const MessageBrowserMainPaneTreeWidget::Batch batch(pane);
+    pane.addMessageItems(
+        answer, [](const Reply& reply) -> const auto& { return reply.message(); }, messagewindow::MessageIdOf,
+        what);
+}
+
 } // namespace
 
 struct MessageBrowserView::Listing
 {
     int number = 0; // of the load: only the window's latest is applied
     int mode = 0; // the mode the load ends in
-    // The answers of the listings, in the order they were asked; each is applied once those
-    // before it were.
-    std::vector<std::optional<Answer>> answers;
+    // The answers of the listings, in the order they were asked, each with what puts its rows
+    // in; each is applied once those before it were.
+    struct Listed
+    {
+        Answer answer;
+        std::function<void()> rows;
+    };
+    std::vector<std::optional<Listed>> answers;
     std::size_t applied = 0;
     // What of the load could not be read, one text a listing, as the status bar says it.
     QStringList notRead;
@@ -74,15 +90,15 @@ std::shared_ptr<MessageBrowserView::Listing> MessageBrowserView::startListing(in
     return listing;
 }
 
-void MessageBrowserView::list(const std::shared_ptr<Listing>& listing, common::Opcode opcode,
-    const google::protobuf::MessageLite& request)
+template <typename Request>
+void MessageBrowserView::list(const std::shared_ptr<Listing>& listing, const Request& request)
 {
     const std::size_t index = listing->answers.size();
     listing->answers.emplace_back();
     requests()
-        .send(opcode, common::tag::Plain, request)
-        .then(this, [this, listing, index](const Answer& answer) {
-            listing->answers[index] = answer;
+        .send(common::tag::Plain, request)
+        .then(this, [this, listing, index](const AnswerTo<Request>& answer) {
+            listing->answers[index] = Listing::Listed {answer, [this, answer] { showListed(answer); }};
             applyListings(listing);
         });
 }
@@ -92,8 +108,10 @@ void MessageBrowserView::applyListings(const std::shared_ptr<Listing>& listing)
     // A load started since has emptied the panes: this one shows nothing.
     if (listing->number != m_listings)
         return;
-    while (listing->applied < listing->answers.size() && listing->answers[listing->applied])
-        applyListing(*listing, *listing->answers[listing->applied++]);
+    while (listing->applied < listing->answers.size() && listing->answers[listing->applied]) {
+        const Listing::Listed& listed = *listing->answers[listing->applied++];
+        applyListing(*listing, listed.answer, listed.rows);
+    }
     if (listing->applied < listing->answers.size())
         return;
     // The last listing is in: the names of its rows follow, those in view first, outside this
@@ -113,7 +131,8 @@ void MessageBrowserView::applyListings(const std::shared_ptr<Listing>& listing)
     }
 }
 
-void MessageBrowserView::applyListing(Listing& listing, const Answer& answer)
+void MessageBrowserView::applyListing(
+    Listing& listing, const Answer& answer, const std::function<void()>& rows)
 {
     // A listing is judged by the whole answer: one refused or failed is told as the part of the
     // load it is, never taken as empty, and what the others listed shows.
@@ -133,36 +152,28 @@ void MessageBrowserView::applyListing(Listing& listing, const Answer& answer)
         panenotice::clear(m_mainPane);
     }
     utils::WaitCursor waitCursor(true);
-    switch (answer.request.majorOpcode) {
-    case common::opcode::SelectMessageFolder:
-        directexchange::forEachListed<qelt::data::SelectMessageFolderReply>(
-            answer,
-            [](const qelt::data::SelectMessageFolderReply& reply) -> const auto& { return reply.message_folder(); },
-            messagewindow::MessageFolderIdOf, "MessageBrowserView: message folders",
-            [this](const qelt::data::MessageFolder& folder) { emit addMessageFolderItem(folder); });
-        break;
-    case common::opcode::SelectMessage: {
-        {
-            const MessageBrowserMainPaneTreeWidget::Batch batch(*m_mainPane);
-            m_mainPane->addMessageItems<qelt::data::SelectMessageReply>(
-                answer,
-                [](const qelt::data::SelectMessageReply& reply) -> const auto& { return reply.message(); },
-                messagewindow::MessageIdOf, "MessageBrowserView: messages");
-        }
-        m_mainPane->whenListed([this] { viewPermissionsToggled(m_viewPermissionsAction->isChecked()); });
-        break;
-    }
-    case common::opcode::SelectMessageUser: {
-        const MessageBrowserMainPaneTreeWidget::Batch batch(*m_mainPane);
-        m_mainPane->addMessageItems<qelt::data::SelectMessageUserReply>(
-            answer,
-            [](const qelt::data::SelectMessageUserReply& reply) -> const auto& { return reply.message(); },
-            messagewindow::MessageIdOf, "MessageBrowserView: received messages");
-        break;
-    }
-    default:
-        break;
-    }
+    rows();
+}
+
+void MessageBrowserView::showListed(const Typed<qelt::data::SelectMessageFolderReply>& answer)
+{
+    directexchange::forEachListed(
+        answer, [](const qelt::data::SelectMessageFolderReply& reply) -> const auto& {
+            return reply.message_folder();
+        },
+        messagewindow::MessageFolderIdOf, "MessageBrowserView: message folders",
+        [this](const qelt::data::MessageFolder& folder) { emit addMessageFolderItem(folder); });
+}
+
+void MessageBrowserView::showListed(const Typed<qelt::data::SelectMessageReply>& answer)
+{
+    addMessages(*m_mainPane, answer, "MessageBrowserView: messages");
+    m_mainPane->whenListed([this] { viewPermissionsToggled(m_viewPermissionsAction->isChecked()); });
+}
+
+void MessageBrowserView::showListed(const Typed<qelt::data::SelectMessageUserReply>& answer)
+{
+    addMessages(*m_mainPane, answer, "MessageBrowserView: received messages");
 }
 
 QString MessageBrowserView::notListedText(common::Opcode opcode, const QString& reason)
@@ -186,13 +197,13 @@ void MessageBrowserView::selectMessages(
     own.set_message_user_id(messagewindow::SessionUserId());
     if (restrictToFolder)
         own.set_message_folder_id(messageFolderId);
-    list(listing, common::opcode::SelectMessage, own);
+    list(listing, own);
 
     qelt::data::SelectMessageUserRequest received;
     received.set_message_user_user_id(messagewindow::SessionUserId());
     if (restrictToFolder)
         received.set_message_user_message_folder_id(messageFolderId);
-    list(listing, common::opcode::SelectMessageUser, received);
+    list(listing, received);
 }
 
 void MessageBrowserView::finishListLoad()
@@ -223,7 +234,7 @@ void MessageBrowserView::messagesSelected()
     qelt::data::SelectMessageFolderRequest folders;
     folders.set_message_folder_user_id(messagewindow::SessionUserId());
     folders.set_message_folder_parent_id(root);
-    list(listing, common::opcode::SelectMessageFolder, folders);
+    list(listing, folders);
     selectMessages(listing, root, !m_listsEveryMessage);
 }
 

@@ -221,11 +221,11 @@ template <typename Record> bool holdsWhatWasSent(const Record& stored, const Rec
 // Reads a list back for a write's read-back: apply takes the listing once it was read, and learnt
 // is told Failed when it could not be.
 template <typename Request, typename Apply>
-void readBackListed(QObject* context, common::Opcode opcode, const Request& request,
+void readBackListed(QObject* context, const Request& request,
     std::function<void(ReadBackQueue::ReadBack)> learnt, Apply apply)
 {
-    directexchange::send(opcode, request)
-        .then(context, [learnt = std::move(learnt), apply = std::move(apply)](const Answer& answer) {
+    directexchange::send(request).then(
+        context, [learnt = std::move(learnt), apply = std::move(apply)](const AnswerTo<Request>& answer) {
             if (!answer.done()) {
                 learnt(ReadBackQueue::ReadBack::Failed);
                 return;
@@ -309,8 +309,8 @@ RequestLedger::ReadBack MessageBrowserView::newFolderReadBack()
     return [this](std::function<void(ReadBack)> learnt) {
         qelt::data::SelectMessageFolderRequest select;
         select.set_message_folder_user_id(messagewindow::SessionUserId());
-        readBackListed(this, common::opcode::SelectMessageFolder, select, std::move(learnt),
-            [this](const Answer& answer) {
+        readBackListed(this, select, std::move(learnt),
+            [this](const Typed<qelt::data::SelectMessageFolderReply>& answer) {
                 QSet<int> shown;
                 const QTreeWidgetItem* root = m_sidePane->getRootItem();
                 for (int index = 0; index < root->childCount(); ++index) {
@@ -318,7 +318,7 @@ RequestLedger::ReadBack MessageBrowserView::newFolderReadBack()
                     if (folder.canConvert<qelt::data::MessageFolder>())
                         shown.insert(folder.value<qelt::data::MessageFolder>().message_folder_id());
                 }
-                directexchange::forEachListed<qelt::data::SelectMessageFolderReply>(
+                directexchange::forEachListed(
                     answer, [](const qelt::data::SelectMessageFolderReply& reply) -> const auto& {
                         return reply.message_folder();
                     },
@@ -342,14 +342,17 @@ RequestLedger::ReadBack MessageBrowserView::newMessageReadBack(int messageFolder
         qelt::data::SelectMessageRequest select;
         select.set_message_folder_id(messageFolderId);
         select.set_message_user_id(messagewindow::SessionUserId());
-        readBackListed(this, common::opcode::SelectMessage, select, std::move(learnt), [this](const Answer& answer) {
-            directexchange::forEachListed<qelt::data::SelectMessageReply>(
-                answer, [](const qelt::data::SelectMessageReply& reply) -> const auto& { return reply.message(); },
-                messagewindow::MessageIdOf, "MessageBrowserView: messages read back",
-                [this](const qelt::data::Message& message) {
-                    if (!m_mainPane->findMessageItem(message.message_id()))
-                        emit addMessageItem(message);
-                });
-        });
+        readBackListed(
+            this, select, std::move(learnt), [this](const Typed<qelt::data::SelectMessageReply>& answer) {
+                directexchange::forEachListed(
+                    answer, [](const qelt::data::SelectMessageReply& reply) -> const auto& {
+                        return reply.message();
+                    },
+                    messagewindow::MessageIdOf, "MessageBrowserView: messages read back",
+                    [this](const qelt::data::Message& message) {
+                        if (!m_mainPane->findMessageItem(message.message_id()))
+                            emit addMessageItem(message);
+                    });
+            });
     };
 }

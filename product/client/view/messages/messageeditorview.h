@@ -195,7 +195,7 @@ private:
     // The save a close waited for was answered: the window goes when it was stored.
     void closeIfSaved(bool stored);
     // The answer to the user's Discard.
-    void discarded(const Answer& answer);
+    void discarded(const Typed<qelt::data::DeleteMessageReply>& answer);
     // The user's Discard did not delete the message (refused, not sent, or nobody knows yet):
     // his text is as unsaved as it was.
     void discardFailed();

@@ -146,9 +146,8 @@ void MessageEditorView::openDocument(QListWidgetItem* item)
     request.set_document_id(documentId);
     // The document opens in its editor as it is read; a failure is told here.
     requests()
-        .send(common::opcode::SelectDocument, common::tag::OpenDocument, request,
-            tr("AttachmentNotOpenedWarning").arg(item->text()))
-        .then(this, [this, documentId](const Answer& answer) {
+        .send(common::tag::OpenDocument, request, tr("AttachmentNotOpenedWarning").arg(item->text()))
+        .then(this, [this, documentId](const Typed<qelt::data::SelectDocumentReply>& answer) {
             const qelt::data::Document* read = documenteditormanager::RequestedDocument(
                 answer, documentId, "MessageEditorView: open-document reply");
             if (read)
@@ -206,11 +205,11 @@ void MessageEditorView::checkDocumentKeys(int confirmation, std::function<void()
                 qelt::data::SelectDocumentKeyRequest request;
                 request.set_document_key_document_id(document.document_id());
                 const int documentId = document.document_id();
-                job->add<Answer>(directexchange::send(common::opcode::SelectDocumentKey, request),
-                    [check, documentId](const Answer& answer) {
+                job->add<Typed<qelt::data::SelectDocumentKeyReply>>(directexchange::send(request),
+                    [check, documentId](const Typed<qelt::data::SelectDocumentKeyReply>& answer) {
                         if (!answer.done()) {
                             check->keysNotRead[documentId] = answer.whyNotDone();
-                        } else if (const auto* reply = answer.reply<qelt::data::SelectDocumentKeyReply>()) {
+                        } else if (const auto* reply = answer.reply()) {
                             std::vector<int>& holders = check->holders[documentId];
                             for (const qelt::data::DocumentKey& key : reply->document_key())
                                 holders.push_back(key.document_key_user().user_id());

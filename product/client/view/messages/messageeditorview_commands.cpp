@@ -261,12 +261,11 @@ void MessageEditorView::discard()
     request.set_message_id(m_message.message_id());
     request.set_message_subject(m_message.message_subject());
     requests()
-        .send(common::opcode::DeleteMessage, common::tag::Plain, request, tr("MessageNotDeletedWarning"),
-            discardReadBack())
-        .then(this, [this](const Answer& answer) { discarded(answer); });
+        .send(common::tag::Plain, request, tr("MessageNotDeletedWarning"), discardReadBack())
+        .then(this, [this](const Typed<qelt::data::DeleteMessageReply>& answer) { discarded(answer); });
 }
 
-void MessageEditorView::discarded(const Answer& answer)
+void MessageEditorView::discarded(const Typed<qelt::data::DeleteMessageReply>& answer)
 {
     // Done: the message's end (recordNews) closes the window, without a question.
     if (answer.done())
@@ -284,8 +283,7 @@ void MessageEditorView::discarded(const Answer& answer)
     }
     discardFailed();
     // A message others answered stays: the server says so beside its error pair.
-    if (messagewindow::RefusalDiagnostic<qelt::data::DeleteMessageReply>(answer).sqls()
-        == common::sqlstate::MessageInChain)
+    if (messagewindow::RefusalDiagnostic(answer).sqls() == common::sqlstate::MessageInChain)
         statusBar()->showMessage(tr("DeleteMessageWarning"), 4000);
     else
         tellIfNotDone(answer);

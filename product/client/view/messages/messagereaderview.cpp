@@ -461,11 +461,11 @@ void MessageReaderView::sendAnswer(qelt::data::Message_rfield relation)
         }
     }
     requests()
-        .send(common::opcode::InsertMessage, common::tag::Plain, request, tr("MessageNotCreatedWarning"))
-        .then(this, [this](const Answer& answer) { answered(answer); });
+        .send(common::tag::Plain, request, tr("MessageNotCreatedWarning"))
+        .then(this, [this](const Typed<qelt::data::InsertMessageReply>& answer) { answered(answer); });
 }
 
-void MessageReaderView::answered(const Answer& answer)
+void MessageReaderView::answered(const Typed<qelt::data::InsertMessageReply>& answer)
 {
     // Only an insert that answers with the new id made a message to open: one whose reply lacks
     // it is told as a reply that could not be used.
@@ -516,14 +516,14 @@ void MessageReaderView::openDocument(const qelt::data::Document& document)
     request.set_document_key_document_id(document.document_id());
     request.set_document_key_user_id(messagewindow::SessionUserId());
     const QString name = utils::ShownText(document.document_name());
-    directexchange::send(common::opcode::SelectDocumentKey, request).then(this, [this, name](const Answer& answer) {
+    directexchange::send(request).then(this, [this, name](const auto& answer) {
         // A key that could not be read is not a key the user lacks: the reader says why instead.
         if (!answer.done()) {
             if (!tellIfCancelled(answer))
                 serverreply::ShowRefusal(this, tr("DocumentKeyNotReadWarning").arg(name, answer.whyNotDone()));
             return;
         }
-        const auto* reply = answer.reply<qelt::data::SelectDocumentKeyReply>();
+        const auto* reply = answer.reply();
         if (reply && reply->document_key_size() == 1) {
             const DocumentKeyOpener opener(reply->document_key(0));
             opener.open(this);

@@ -94,7 +94,7 @@ private:
     void enableAnswers();
     // The answer's reply: the new message opens in the editor and the reader closes; else the
     // user is told why, and the reader stays.
-    void answered(const Answer& answer);
+    void answered(const Typed<qelt::data::InsertMessageReply>& answer);
     // Whom a reply to all reaches, once the message's recipients are read: the sender, then every
     // To and Cc recipient but the reader himself.
     void showAddressees(const MessagePage& page);

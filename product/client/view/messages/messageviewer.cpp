@@ -65,13 +65,13 @@ qelt::data::SelectMessageUserRequest RecipientsRequest(int messageId)
 Pending<MessageUsers> ReadRecipients(const qelt::data::SelectMessageUserRequest& request)
 {
     Promise<MessageUsers> promise;
-    directexchange::send(common::opcode::SelectMessageUser, request)
-        .then(nullptr, [promise](const Answer& answer) {
+    directexchange::send(request).then(
+        nullptr, [promise](const Typed<qelt::data::SelectMessageUserReply>& answer) {
             MessageUsers read;
             read.answered = answer.majorErcode != common::noreply::Major;
             read.action = answer.action;
             read.cancelled = answer.cancelled();
-            const auto* reply = answer.reply<qelt::data::SelectMessageUserReply>();
+            const auto* reply = answer.reply();
             if (!answer.done() || !reply) {
                 read.whyNotRead = answer.done() ? replyreason::unreadableReply() : answer.whyNotDone();
             } else {
@@ -151,23 +151,22 @@ struct MessagePage::Reading : std::enable_shared_from_this<MessagePage::Reading>
         qelt::data::SelectMessageRequest request;
         request.set_message_chain_id(parentId);
         ++waiting;
-        directexchange::send(common::opcode::SelectMessage, request)
-            .then(nullptr, [reading = shared_from_this()](const Answer& answer) {
-                reading->readIn(answer.action);
-                if (!answer.done())
-                    reading->failed(answer.whyNotDone(), answer.cancelled());
-                directexchange::forEachListed<qelt::data::SelectMessageReply>(
-                    answer,
-                    [](const qelt::data::SelectMessageReply& reply) -> const auto& { return reply.message(); },
-                    [](const qelt::data::Message& message) { return message.message_id(); },
-                    "MessagePage: chain", [&reading](const qelt::data::Message& earlier) {
-                        if (Viewable(earlier))
-                            reading->page.m_earlier.push_back(Entry {earlier, {}});
-                    });
-                for (std::size_t index = 0; index < reading->page.m_earlier.size(); ++index)
-                    reading->readAddressees(int(index));
-                reading->landed();
-            });
+        directexchange::send(request).then(nullptr, [reading = shared_from_this()](const auto& answer) {
+            reading->readIn(answer.action);
+            if (!answer.done())
+                reading->failed(answer.whyNotDone(), answer.cancelled());
+            directexchange::forEachListed(
+                answer,
+                [](const qelt::data::SelectMessageReply& reply) -> const auto& { return reply.message(); },
+                [](const qelt::data::Message& message) { return message.message_id(); }, "MessagePage: chain",
+                [&reading](const qelt::data::Message& earlier) {
+                    if (Viewable(earlier))
+                        reading->page.m_earlier.push_back(Entry {earlier, {}});
+                });
+            for (std::size_t index = 0; index < reading->page.m_earlier.size(); ++index)
+                reading->readAddressees(int(index));
+            reading->landed();
+        });
     }
 };
 

@@ -134,16 +134,15 @@ inline void LoadAttachments(int messageId, QListWidget* list, std::function<void
 {
     qelt::data::SelectMessageDocumentRequest request;
     request.set_message_document_message_id(messageId);
-    directexchange::send(common::opcode::SelectMessageDocument, request)
-        .then(list, [list, notRead](const Answer& answer) {
+    directexchange::send(request).then(
+        list, [list, notRead](const Typed<qelt::data::SelectMessageDocumentReply>& answer) {
             if (!answer.done()) {
                 notRead(answer);
                 return;
             }
             list->clear();
-            directexchange::forEachListed<qelt::data::SelectMessageDocumentReply>(
-                answer,
-                [](const qelt::data::SelectMessageDocumentReply& reply) -> const auto& {
+            directexchange::forEachListed(
+                answer, [](const qelt::data::SelectMessageDocumentReply& reply) -> const auto& {
                     return reply.message_document();
                 },
                 [](const qelt::data::MessageDocument& attachment) {
@@ -184,9 +183,9 @@ inline bool CreatedWithRecipients(const qelt::data::Message& message)
 
 // The id of the message an insert's answer created; 0 when it holds none, and no message 0 is
 // ever listed or opened.
-inline int InsertedMessageId(const Answer& answer)
+inline int InsertedMessageId(const Typed<qelt::data::InsertMessageReply>& answer)
 {
-    const auto* inserted = answer.reply<qelt::data::InsertMessageReply>();
+    const auto* inserted = answer.reply();
     return answer.done() && inserted && recordids::Valid(inserted->message_id()) ? inserted->message_id() : 0;
 }
 
@@ -204,11 +203,11 @@ inline qelt::data::Message CreatedMessage(const Answer& answer, int messageId)
 // The diagnostic of a refusal: in the reply the judge read, or beside the error pair with which
 // the server refuses a message's delete and names why (still referenced, in a chain). Empty
 // for a request that was done, or a refusal that names nothing.
-template <typename Reply> qelt::data::SQLDiagRec RefusalDiagnostic(const Answer& answer)
+template <typename Reply> qelt::data::SQLDiagRec RefusalDiagnostic(const Typed<Reply>& answer)
 {
     if (answer.verdict() != replyverdict::Verdict::Refused)
         return {};
-    if (const Reply* reply = answer.reply<Reply>())
+    if (const Reply* reply = answer.reply())
         return reply->sql_diag_rec();
     Reply beside;
     return beside.ParseFromString(answer.payload) ? beside.sql_diag_rec() : qelt::data::SQLDiagRec();

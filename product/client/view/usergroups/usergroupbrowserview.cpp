@@ -86,12 +86,13 @@ namespace {
 
 // The members of a user group other than the logged-on user, in the server's order, as a
 // listing's answer holds them.
-qelt::data::Users groupUsers(const Answer& answer)
+qelt::data::Users groupUsers(const Typed<qelt::data::SelectUserGroupUserReply>& answer)
 {
     qelt::data::Users users;
-    directexchange::forEachListed<qelt::data::SelectUserGroupUserReply>(
-        answer,
-        [](const qelt::data::SelectUserGroupUserReply& reply) -> const auto& { return reply.user_group_user(); },
+    directexchange::forEachListed(
+        answer, [](const qelt::data::SelectUserGroupUserReply& reply) -> const auto& {
+            return reply.user_group_user();
+        },
         [](const qelt::data::UserGroupUser& member) { return member.user().user_id(); },
         "UserGroupBrowserView: members",
         [&users](const qelt::data::UserGroupUser& member) { *users.add_user() = member.user(); });
@@ -99,12 +100,12 @@ qelt::data::Users groupUsers(const Answer& answer)
 }
 
 // Reads the members of the group other than the logged-on user.
-Pending<Answer> readGroupUsers(int userGroupId)
+Pending<Typed<qelt::data::SelectUserGroupUserReply>> readGroupUsers(int userGroupId)
 {
     qelt::data::SelectUserGroupUserRequest request;
     request.set_user_group_user_user_group_group_id(userGroupId);
     request.set_exclude_session_user_id(true);
-    return directexchange::send(common::opcode::SelectUserGroupUser, request);
+    return directexchange::send(request);
 }
 
 } // namespace
@@ -349,15 +350,16 @@ void UserGroupBrowserView::userGroupSelected(const qelt::data::UserGroup& userGr
     m_listedUserGroupId = userGroup.user_group_group_id();
     // The members show once they came, unless another group was selected meanwhile.
     const int listing = ++m_membersListing;
-    readGroupUsers(userGroup.user_group_group_id()).then(this, [this, listing, userGroup](const Answer& answer) {
-        if (listing != m_membersListing)
-            return;
-        if (!membersRead(userGroup, answer))
-            return;
-        const qelt::data::Users members = groupUsers(answer);
-        for (const qelt::data::User& user : members.user())
-            emit addUserItem(user);
-    });
+    readGroupUsers(userGroup.user_group_group_id())
+        .then(this, [this, listing, userGroup](const auto& answer) {
+            if (listing != m_membersListing)
+                return;
+            if (!membersRead(userGroup, answer))
+                return;
+            const qelt::data::Users members = groupUsers(answer);
+            for (const qelt::data::User& user : members.user())
+                emit addUserItem(user);
+        });
 }
 
 bool UserGroupBrowserView::membersRead(const qelt::data::UserGroup& userGroup, const Answer& answer)
@@ -512,7 +514,7 @@ void UserGroupBrowserView::newUser(const qelt::data::UserGroup& userGroup)
 {
     // The picker offers neither the present members nor the group itself: it opens once they
     // were read.
-    readGroupUsers(userGroup.user_group_group_id()).then(this, [this, userGroup](const Answer& answer) {
+    readGroupUsers(userGroup.user_group_group_id()).then(this, [this, userGroup](const auto& answer) {
         if (membersRead(userGroup, answer))
             pickUsers(userGroup, groupUsers(answer));
     });
@@ -652,7 +654,7 @@ void UserGroupBrowserView::readBackLists(std::function<void(ReadBack)> learnt)
 {
     qelt::data::SelectUserGroupRequest select;
     select.set_user_group_user_id(Registry::instance()->getUser().user_id());
-    directexchange::send(common::opcode::SelectUserGroup, select).then(this, [this, learnt](const Answer& answer) {
+    directexchange::send(select).then(this, [this, learnt](const auto& answer) {
         // The read failed as well: the next answer of the server tells.
         if (!answer.done()) {
             learnt(ReadBack::Failed);
@@ -665,7 +667,7 @@ void UserGroupBrowserView::readBackLists(std::function<void(ReadBack)> learnt)
         }
         // The members of the group listed, as the store holds them.
         const int listedId = *m_listedUserGroupId;
-        readGroupUsers(listedId).then(this, [this, learnt, listedId](const Answer& members) {
+        readGroupUsers(listedId).then(this, [this, learnt, listedId](const auto& members) {
             if (!members.done()) {
                 learnt(ReadBack::Failed);
                 return;
@@ -677,13 +679,15 @@ void UserGroupBrowserView::readBackLists(std::function<void(ReadBack)> learnt)
     });
 }
 
-void UserGroupBrowserView::showStoredGroups(const Answer& answer)
+void UserGroupBrowserView::showStoredGroups(const Typed<qelt::data::SelectUserGroupReply>& answer)
 {
     QSet<int> stored;
-    directexchange::forEachListed<qelt::data::SelectUserGroupReply>(
-        answer, [](const qelt::data::SelectUserGroupReply& reply) -> const auto& { return reply.user_group(); },
+    directexchange::forEachListed(
+        answer,
+        [](const qelt::data::SelectUserGroupReply& reply) -> const auto& { return reply.user_group(); },
         [](const qelt::data::UserGroup& group) { return group.user_group_group_id(); },
-        "UserGroupBrowserView: user groups read back", [this, &stored](const qelt::data::UserGroup& userGroup) {
+        "UserGroupBrowserView: user groups read back",
+        [this, &stored](const qelt::data::UserGroup& userGroup) {
             stored.insert(userGroup.user_group_group_id());
             if (listsGroup(userGroup.user_group_group_id()))
                 emit updateUserGroup(userGroup);

@@ -94,7 +94,7 @@ private:
     bool listsGroup(int userGroupId) const;
     // What a read-back found: the groups of the listing's answer, and the members of the group
     // listed.
-    void showStoredGroups(const Answer& answer);
+    void showStoredGroups(const Typed<qelt::data::SelectUserGroupReply>& answer);
     void showStoredMembers(const qelt::data::Users& members);
     // Takes the group's row away, and its members with it when the main pane lists them.
     void removeUserGroup(int userGroupId);

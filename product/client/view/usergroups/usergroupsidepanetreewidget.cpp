@@ -63,12 +63,12 @@ void UserGroupSidePaneTreeWidget::loadUserGroups()
 {
     qelt::data::SelectUserGroupRequest request;
     request.set_user_group_user_id(Registry::instance()->getUser().user_id());
-    directexchange::send(common::opcode::SelectUserGroup, request).then(this, [this](const Answer& answer) {
+    directexchange::send(request).then(this, [this](const Typed<qelt::data::SelectUserGroupReply>& answer) {
         if (!answer.done()) {
             emit userGroupsListed(answer.whyNotDone(), answer.verdict());
             return;
         }
-        directexchange::forEachListed<qelt::data::SelectUserGroupReply>(
+        directexchange::forEachListed(
             answer,
             [](const qelt::data::SelectUserGroupReply& reply) -> const auto& { return reply.user_group(); },
             [](const qelt::data::UserGroup& userGroup) { return userGroup.user_group_group_id(); },

@@ -299,9 +299,8 @@ TEST_P(DirectExchangeReadBackTest, ADirectExchangeCountsAsHearingFromTheServer)
     qelt::data::SelectUserGroupRequest select;
     select.set_user_group_user_id(m_user.user_id());
     std::optional<bool> listed;
-    directexchange::send(op::SelectUserGroup, select).then(nullptr, [&listed](const Answer& answer) {
-        listed = answer.done() && answer.reply<qelt::data::SelectUserGroupReply>();
-    });
+    directexchange::send(select).then(
+        nullptr, [&listed](const auto& answer) { listed = answer.done() && answer.reply(); });
     ASSERT_TRUE(waitUntil([&listed] { return listed.has_value(); }));
     EXPECT_EQ(listed, true);
     waitUntil([&] { return !window->readBackDue(); });

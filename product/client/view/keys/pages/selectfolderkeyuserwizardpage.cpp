@@ -14,8 +14,8 @@ SelectFolderKeyUserWizardPage::SelectFolderKeyUserWizardPage(CreateFolderKeyWiza
     // Who holds a key to the folder already, asked as the wizard builds its pages.
     qelt::data::SelectFolderKeyRequest request;
     request.set_folder_key_folder_id(parent ? parent->getFolderId() : 0);
-    askHolders<qelt::data::SelectFolderKeyReply>(
-        common::opcode::SelectFolderKey, request,
+    askHolders(
+        request,
         [](const qelt::data::SelectFolderKeyReply& reply) -> const auto& { return reply.folder_key(); },
         [](const qelt::data::FolderKey& key) {
             return key.has_folder_key_user() ? key.folder_key_user().user_id() : 0;

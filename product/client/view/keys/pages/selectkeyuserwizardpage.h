@@ -44,13 +44,12 @@ protected:
     // (keysOf lists a reply's keys, holderOf names a key's holder) and returns at once; once the
     // answer came the page leaves the holders out and lists the owner's home groups, or says why
     // they are not known.
-    template <typename Reply, typename KeysOf, typename HolderOf>
-    void askHolders(
-        int majorOpcode, const google::protobuf::MessageLite& request, KeysOf keysOf, HolderOf holderOf)
+    template <typename Request, typename KeysOf, typename HolderOf>
+    void askHolders(const Request& request, KeysOf keysOf, HolderOf holderOf)
     {
-        directexchange::send(majorOpcode, request).then(this, [this, keysOf, holderOf](const Answer& answer) {
+        directexchange::send(request).then(this, [this, keysOf, holderOf](const AnswerTo<Request>& answer) {
             QList<int> holders;
-            if (const Reply* reply = answer.reply<Reply>()) {
+            if (const auto* reply = answer.reply()) {
                 for (const auto& key : keysOf(*reply))
                     holders << holderOf(key);
             }

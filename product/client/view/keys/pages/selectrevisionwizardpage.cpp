@@ -94,17 +94,17 @@ void SelectRevisionWizardPage::askForRevisions()
     request.mutable_sys_period()->set_from(DbTimestamp::m_MinTimestamp);
     request.mutable_sys_period()->set_to(DbTimestamp::m_MaxTimestamp);
     const int asked = ++m_asked;
-    directexchange::send(common::opcode::SelectDocument, request, common::tag::RevisionList)
-        .then(this, [this, asked](const Answer& answer) {
+    directexchange::send(request, common::tag::RevisionList)
+        .then(this, [this, asked](const Typed<qelt::data::SelectDocumentReply>& answer) {
             // The owner chose again meanwhile: a later ask, or the current revision, holds.
             if (asked == m_asked && m_previousRevisionRadioButton->isChecked())
                 listRevisions(answer);
         });
 }
 
-void SelectRevisionWizardPage::listRevisions(const Answer& answer)
+void SelectRevisionWizardPage::listRevisions(const Typed<qelt::data::SelectDocumentReply>& answer)
 {
-    const auto* reply = answer.reply<qelt::data::SelectDocumentReply>();
+    const auto* reply = answer.reply();
     if (!answer.done() || !reply) {
         setSubTitle(tr("RevisionsNotRead").arg(answer.whyNotDone()));
         m_currentRevisionRadioButton->setChecked(true);

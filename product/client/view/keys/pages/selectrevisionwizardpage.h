@@ -6,7 +6,11 @@ class QLabel;
 class QListWidgetItem;
 class QRadioButton;
 class RevisionHistoryListWidget;
-struct Answer;
+template <typename Reply> struct Typed;
+
+namespace qelt::data {
+class SelectDocumentReply;
+}
 
 // The key wizards' page that binds a document key to the document's current revision (field
 // "currentRevision") or to one earlier revision, listed from the server when the owner asks
@@ -37,7 +41,7 @@ private:
     void initializeWindow();
     void initializeWidgets();
     void askForRevisions();
-    void listRevisions(const Answer& answer);
+    void listRevisions(const Typed<qelt::data::SelectDocumentReply>& answer);
 
     int m_documentId;
     QRadioButton* m_currentRevisionRadioButton;
