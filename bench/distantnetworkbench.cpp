@@ -57,6 +57,7 @@
 #include "delayingproxy.h"
 #include "guibenchmain.h"
 #include "loggedonbus.h"
+#include "messagesbrowser.h"
 #include "sampleoffice.h"
 #include "turnwatch.h"
 
@@ -434,15 +435,12 @@ void timeMessages(benchmark::State& state, int count, Named named, double boundM
     const std::function<double(int rowsInView)>& boundOf = {})
 {
     LoggedOnBus bus;
-    const benchrecords::ServedMessages served(bus.server, bus.user.user_id(), count);
-    auto* browser = bus.loggedOn ? bus.open<MessageBrowserView>(-29) : nullptr;
-    auto* side = browser ? browser->findChild<MessageBrowserSidePaneTreeWidget*>() : nullptr;
-    auto* main = browser ? browser->findChild<MessageBrowserMainPaneTreeWidget*>() : nullptr;
-    if (!side || !main) {
-        state.SkipWithError("no browser");
+    const benchwindows::MessagesBrowser browser(bus, count);
+    if (!browser.there(state))
         return;
-    }
-    QAction* refreshAction = browser->findChild<QAction*>(QStringLiteral("Refresh"));
+    MessageBrowserSidePaneTreeWidget* const side = browser.side;
+    MessageBrowserMainPaneTreeWidget* const main = browser.list;
+    QAction* refreshAction = browser.view->findChild<QAction*>(QStringLiteral("Refresh"));
     const auto clickRoot
         = [side] { emit static_cast<QTreeWidget*>(side)->itemClicked(side->getRootItem(), 0); };
     timeAction(state, bus,

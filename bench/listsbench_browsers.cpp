@@ -5,6 +5,7 @@
 #include "benchrecords.h"
 #include "listsbench.h"
 #include "loggedonbus.h"
+#include "messagesbrowser.h"
 #include "turnwatch.h"
 
 #include "client/view/documents/documentbrowserview.h"
@@ -272,14 +273,11 @@ void MessageBrowser(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
     LoggedOnBus bus;
-    const benchrecords::ServedMessages served(bus.server, bus.user.user_id(), count);
-    auto* browser = bus.loggedOn ? bus.open<MessageBrowserView>(-29) : nullptr;
-    auto* side = browser ? browser->findChild<MessageBrowserSidePaneTreeWidget*>() : nullptr;
-    auto* main = browser ? browser->findChild<MessageBrowserMainPaneTreeWidget*>() : nullptr;
-    if (!side || !main) {
-        state.SkipWithError("no browser");
+    const benchwindows::MessagesBrowser browser(bus, count);
+    if (!browser.there(state))
         return;
-    }
+    MessageBrowserSidePaneTreeWidget* const side = browser.side;
+    MessageBrowserMainPaneTreeWidget* const main = browser.list;
     // The time reported is until the rows are listed and those in view show their To names; the
     // counters tell the listing alone, the time until every row is named, and the longest turn of
     // the event loop meanwhile (the longest the user's input waits).

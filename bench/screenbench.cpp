@@ -60,6 +60,7 @@
 #include "benchwindows.h"
 #include "delayingproxy.h"
 #include "loggedonbus.h"
+#include "messagesbrowser.h"
 #include "sampleoffice.h"
 #include "screenbenchmain.h"
 #include "screeninput.h"
@@ -121,6 +122,7 @@ using benchsession::Office;
 using benchwindows::closeWindows;
 using benchwindows::DocumentsBrowser;
 using benchwindows::MessageDesk;
+using benchwindows::MessagesBrowser;
 using benchwindows::ReceivedSubject;
 using benchwindows::shownWindow;
 using Clock = std::chrono::steady_clock;
@@ -577,14 +579,11 @@ void Screen_SelectMessages(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(1));
     LoggedOnBus bus;
-    const benchrecords::ServedMessages served(bus.server, bus.user.user_id(), count);
-    auto* browser = bus.loggedOn ? bus.open<MessageBrowserView>(-29) : nullptr;
-    auto* side = browser ? browser->findChild<MessageBrowserSidePaneTreeWidget*>() : nullptr;
-    auto* list = browser ? browser->findChild<MessageBrowserMainPaneTreeWidget*>() : nullptr;
-    if (!side || !list) {
-        state.SkipWithError("no browser");
+    const MessagesBrowser browser(bus, count);
+    if (!browser.there(state))
         return;
-    }
+    MessageBrowserSidePaneTreeWidget* const side = browser.side;
+    MessageBrowserMainPaneTreeWidget* const list = browser.list;
     timeOnScreen(state, bus,
         {[list, side] {
              side->setCurrentItem(nullptr);

@@ -1,5 +1,6 @@
 #include "network/exchangeflight.h"
 
+#include "network/exchangeflight_p.h"
 #include "network/exchangeline.h"
 #include "network/message.h"
 #include "network/transportthread.h"
@@ -126,46 +127,16 @@ thread_local std::vector<std::shared_ptr<ExchangeFlight>> t_inFlight;
 // the order in which those of one action land.
 thread_local std::vector<std::shared_ptr<ExchangeFlight>> t_started;
 thread_local ExchangeFlight::Observer* t_observer = nullptr;
-// The innermost ActionScope's action; 0 outside every scope.
-thread_local int t_scopedAction = 0;
-// The action of the event being handled, until the event loop turns.
-thread_local int t_turnAction = 0;
-thread_local int t_lastAction = 0;
 // How many exchanges this thread has started.
 thread_local std::uint64_t t_startedCount = 0;
 // The action that closes the session the user ends, from closeSession() until the session ended.
 thread_local int t_closingAction = 0;
 // The session id it closes: a session installed since, whichever way, is not closing.
 thread_local int t_closingSessionId = 0;
-// The actions that opened the user's dialogs whose loops run, outermost first.
-thread_local std::vector<int> t_openers;
 // The requests that had left when the user ended their session: given up, but left to run out on
 // the wire so that the terminate request reaches the server after them. A session's end that
 // comes without waiting (the server's refusal, the client's own end) cuts them off.
 thread_local std::vector<std::weak_ptr<TransportJob>> t_runningOut;
-// The follow-up action of each action that started follow-ups, while some of them are in flight.
-struct FollowUps
-{
-    int of;
-    int action;
-};
-thread_local std::vector<FollowUps> t_followUps;
-// The actions the user's Cancel gave up, while an exchange of this thread is still to land: what
-// their landings start meanwhile never leaves.
-thread_local std::vector<int> t_cancelled;
-// The actions a landing holds (ActionHold), once for each hold.
-thread_local std::vector<int> t_held;
-
-int followUpActionOf(int action)
-{
-    const auto found = std::find_if(t_followUps.begin(), t_followUps.end(),
-        [action](const FollowUps& one) { return one.of == action || one.action == action; });
-    if (found != t_followUps.end())
-        return found->action;
-    // A new action, never one of the event loop's turns.
-    t_followUps.push_back({action, ++t_lastAction});
-    return t_lastAction;
-}
 
 void forget(std::vector<std::shared_ptr<ExchangeFlight>>& flights, const ExchangeFlight& flight)
 {
@@ -174,21 +145,22 @@ void forget(std::vector<std::shared_ptr<ExchangeFlight>>& flights, const Exchang
         flights.end());
 }
 
-// Once the follow-up action has no exchange left to land, the next follow-up of its action starts
-// a new one.
-void forgetFollowUps(int followUp)
+} // namespace
+
+namespace exchangeflight {
+
+ExchangeFlight::Observer* observer()
 {
-    if (std::any_of(
-            t_started.begin(), t_started.end(), [followUp](const std::shared_ptr<ExchangeFlight>& flight) {
-                return flight->action() == followUp;
-            }))
-        return;
-    t_followUps.erase(std::remove_if(t_followUps.begin(), t_followUps.end(),
-                          [followUp](const FollowUps& one) { return one.action == followUp; }),
-        t_followUps.end());
+    return t_observer;
 }
 
-} // namespace
+bool awaitsLanding(int action)
+{
+    return std::any_of(t_started.begin(), t_started.end(),
+        [action](const std::shared_ptr<ExchangeFlight>& flight) { return flight->action() == action; });
+}
+
+} // namespace exchangeflight
 
 int ExchangeFlight::Outcome::noReplyMajorErcode() const
 {
@@ -594,10 +566,10 @@ void ExchangeFlight::landNow()
         MessageDispatcher::tellServerAnswered();
     forget(t_started, *this);
     if (m_followUp)
-        forgetFollowUps(m_action);
+        exchangeflight::forgetFollowUps(m_action);
     // Nothing is left that could start an exchange inside a cancelled action.
     if (t_started.empty())
-        t_cancelled.clear();
+        exchangeflight::forgetGivenUp();
     // The action's next exchange may have been answered while this one waited or landed.
     const auto next = std::find_if(
         t_started.begin(), t_started.end(), [this](const std::shared_ptr<ExchangeFlight>& flight) {
@@ -640,14 +612,7 @@ void ExchangeFlight::cancelAction(int action)
 {
     if (action == 0)
         cutOffRunningOut();
-    if (action != 0 && !cancelled(action)) {
-        t_cancelled.push_back(action);
-        // Its follow-ups started so far; those it starts later are known by the action they follow.
-        const auto followUps = std::find_if(t_followUps.begin(), t_followUps.end(),
-            [action](const FollowUps& one) { return one.of == action; });
-        if (followUps != t_followUps.end())
-            t_cancelled.push_back(followUps->action);
-    }
+    exchangeflight::giveUp(action);
     // The latest first: those waiting for their turn leave the line before an earlier one's
     // connection comes down and makes room for them. A copy: the list must not change under the
     // loop.
@@ -664,19 +629,6 @@ void ExchangeFlight::cancelAction(int action)
     }
 }
 
-bool ExchangeFlight::cancelled(int action)
-{
-    if (action == 0)
-        return false;
-    if (std::find(t_cancelled.begin(), t_cancelled.end(), action) != t_cancelled.end())
-        return true;
-    // A follow-up action made after the Cancel, for a landing of the action given up.
-    return std::any_of(t_followUps.begin(), t_followUps.end(), [action](const FollowUps& one) {
-        return one.action == action
-            && std::find(t_cancelled.begin(), t_cancelled.end(), one.of) != t_cancelled.end();
-    });
-}
-
 std::size_t ExchangeFlight::inFlight()
 {
     return t_inFlight.size();
@@ -686,57 +638,6 @@ std::size_t ExchangeFlight::inFlight(int action)
 {
     return std::size_t(std::count_if(t_inFlight.begin(), t_inFlight.end(),
         [action](const std::shared_ptr<ExchangeFlight>& flight) { return flight->m_action == action; }));
-}
-
-ExchangeFlight::ActionScope::ActionScope(int action)
-    : m_outer(std::exchange(t_scopedAction, action))
-{ }
-
-ExchangeFlight::ActionScope::~ActionScope()
-{
-    t_scopedAction = m_outer;
-}
-
-ExchangeFlight::FollowUpScope::FollowUpScope()
-    : m_action(followUpActionOf(currentAction()))
-    , m_scope(m_action)
-{ }
-
-ExchangeFlight::FollowUpScope::~FollowUpScope()
-{
-    // One that started nothing leaves nothing behind.
-    forgetFollowUps(m_action);
-}
-
-ExchangeFlight::ModalLoopScope::ModalLoopScope()
-    : m_outerScope(std::exchange(t_scopedAction, 0))
-    , m_outerTurn(std::exchange(t_turnAction, 0))
-    , m_opener(m_outerScope != 0 ? m_outerScope : m_outerTurn)
-{
-    t_openers.push_back(m_opener);
-    if (t_observer)
-        t_observer->modalLoopStarted(m_opener);
-}
-
-ExchangeFlight::ModalLoopScope::~ModalLoopScope()
-{
-    t_openers.pop_back();
-    t_scopedAction = m_outerScope;
-    t_turnAction = m_outerTurn;
-    // The dialog's loop may have taken the event that was to end the outer turn's action.
-    if (m_outerTurn != 0) {
-        if (QCoreApplication* application = QCoreApplication::instance()) {
-            QMetaObject::invokeMethod(
-                application, [] { t_turnAction = 0; }, Qt::QueuedConnection);
-        }
-    }
-    if (t_observer)
-        t_observer->modalLoopEnded(m_opener);
-}
-
-bool ExchangeFlight::waitsForUser(int action)
-{
-    return action != 0 && std::find(t_openers.begin(), t_openers.end(), action) != t_openers.end();
 }
 
 std::size_t ExchangeFlight::inFlightForDialog(int action)
@@ -750,58 +651,6 @@ std::size_t ExchangeFlight::inFlightForDialog(int action)
         t_inFlight.begin(), t_inFlight.end(), [action, after](const std::shared_ptr<ExchangeFlight>& flight) {
             return flight->m_action == action && flight->m_startedAs > after;
         }));
-}
-
-bool ExchangeFlight::isFollowUp(int action)
-{
-    return std::any_of(t_followUps.begin(), t_followUps.end(),
-        [action](const FollowUps& one) { return one.action == action; });
-}
-
-bool ExchangeFlight::held(int action)
-{
-    return action != 0 && std::find(t_held.begin(), t_held.end(), action) != t_held.end();
-}
-
-int ExchangeFlight::landingAction()
-{
-    return t_scopedAction;
-}
-
-void ExchangeFlight::hold(int action)
-{
-    const bool first = !held(action);
-    t_held.push_back(action);
-    if (first && t_observer)
-        t_observer->actionHeld(action);
-}
-
-void ExchangeFlight::release(int action)
-{
-    const auto found = std::find(t_held.begin(), t_held.end(), action);
-    if (found == t_held.end())
-        return;
-    t_held.erase(found);
-    if (!held(action) && t_observer)
-        t_observer->actionReleased(action);
-}
-
-int ExchangeFlight::currentAction()
-{
-    if (t_scopedAction != 0)
-        return t_scopedAction;
-    if (t_turnAction == 0) {
-        t_turnAction = ++t_lastAction;
-        // The action of this turn of the event loop ends when the loop next takes an event.
-        if (QCoreApplication* application = QCoreApplication::instance()) {
-            QMetaObject::invokeMethod(
-                application, [] { t_turnAction = 0; }, Qt::QueuedConnection);
-        } else {
-            t_turnAction = 0;
-            return t_lastAction;
-        }
-    }
-    return t_turnAction;
 }
 
 ExchangeFlight::Observer* ExchangeFlight::setObserver(Observer* observer)
