@@ -2,36 +2,44 @@
 
 #include "security/crypto.h"
 
-#include <ace/CDR_Stream.h>
 #include <ace/Log_Msg.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <iterator>
 #include <sys/uio.h>
 
 namespace {
 
 constexpr size_t ReadChunk = 64 * 1024;
 
+// The header's field at index (four bytes each), in the byte order given.
+std::uint32_t headerField(const char* header, int index, bool bigEndian)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(header) + 4 * index;
+    return bigEndian ? (std::uint32_t(bytes[0]) << 24) | (std::uint32_t(bytes[1]) << 16)
+            | (std::uint32_t(bytes[2]) << 8) | bytes[3]
+                     : (std::uint32_t(bytes[3]) << 24) | (std::uint32_t(bytes[2]) << 16)
+            | (std::uint32_t(bytes[1]) << 8) | bytes[0];
+}
+
+// The byte order field is little-endian 1, or the other nineteen fields are big-endian.
+bool headerIsBigEndian(const char* header)
+{
+    return headerField(header, 0, false) != 1;
+}
+
 // The length of a whole reply from its header (the header and the five sections), or 0 when the
 // header claims a section longer than any reply may have.
 size_t replyLength(const char* header)
 {
-    const auto field = [header](int index, bool bigEndian) {
-        const auto* bytes = reinterpret_cast<const unsigned char*>(header) + 4 * index;
-        return bigEndian ? (std::uint32_t(bytes[0]) << 24) | (std::uint32_t(bytes[1]) << 16)
-                | (std::uint32_t(bytes[2]) << 8) | bytes[3]
-                         : (std::uint32_t(bytes[3]) << 24) | (std::uint32_t(bytes[2]) << 16)
-                | (std::uint32_t(bytes[1]) << 8) | bytes[0];
-    };
-    // As receiveHeader() reads it: the byte order field is little-endian 1, or the rest is
-    // big-endian.
-    const bool bigEndian = field(0, false) != 1;
+    const bool bigEndian = headerIsBigEndian(header);
     const std::uint32_t limits[5] = {Message::m_MaxHmacLength, MessageIvec::m_IvecBufferLength,
         MessageAtag::m_AtagBufferLength, Message::m_MaxCodeLength, Message::m_MaxBodyLength};
     size_t length = MessageHeader::m_HeaderLength;
     for (int section = 0; section < 5; ++section) {
-        const std::uint32_t sectionLength = field(15 + section, bigEndian);
+        const std::uint32_t sectionLength = headerField(header, 15 + section, bigEndian);
         if (sectionLength > limits[section])
             return 0;
         length += sectionLength;
@@ -104,21 +112,23 @@ MessageChannel::Progress Message::exchangeWithoutWaiting(Awaits& awaits)
 
 MessageChannel::Progress Message::sendSections(bool wait)
 {
-    ACE_OutputCDR cdr(static_cast<size_t>(m_HeaderLength), ACE_CDR::BYTE_ORDER_LITTLE_ENDIAN);
-    const ACE_CDR::Long fields[] = {m_byteOrder, m_sessionId, m_messageId, m_majorProtocol, m_minorProtocol,
-        m_majorOpcode, m_minorOpcode, m_majorErcode, m_minorErcode, m_year, m_month, m_day, m_hour, m_minute,
-        m_second, static_cast<ACE_CDR::Long>(m_hmacLength), static_cast<ACE_CDR::Long>(m_ivecLength),
-        static_cast<ACE_CDR::Long>(m_atagLength), static_cast<ACE_CDR::Long>(m_codeLength),
-        static_cast<ACE_CDR::Long>(m_bodyLength)};
-    for (ACE_CDR::Long field : fields)
-        cdr.write_long(field);
-    if (!cdr.good_bit() || cdr.total_length() != static_cast<size_t>(m_HeaderLength)) {
-        reportFailure(Failure::Send);
-        return Progress::Failed;
+    // Written little-endian into a buffer of its own, with no allocation: a header is sealed for
+    // every exchange.
+    const std::uint32_t fields[] = {std::uint32_t(m_byteOrder), std::uint32_t(m_sessionId),
+        std::uint32_t(m_messageId), std::uint32_t(m_majorProtocol), std::uint32_t(m_minorProtocol),
+        std::uint32_t(m_majorOpcode), std::uint32_t(m_minorOpcode), std::uint32_t(m_majorErcode),
+        std::uint32_t(m_minorErcode), std::uint32_t(m_year), std::uint32_t(m_month), std::uint32_t(m_day),
+        std::uint32_t(m_hour), std::uint32_t(m_minute), std::uint32_t(m_second), m_hmacLength, m_ivecLength,
+        m_atagLength, m_codeLength, m_bodyLength};
+    static_assert(sizeof(fields) == static_cast<size_t>(m_HeaderLength));
+    unsigned char header[m_HeaderLength];
+    for (size_t i = 0; i < std::size(fields); ++i) {
+        for (size_t byte = 0; byte < 4; ++byte)
+            header[4 * i + byte] = static_cast<unsigned char>(fields[i] >> (8 * byte));
     }
 
     iovec buffers[6];
-    buffers[0].iov_base = const_cast<char*>(cdr.begin()->rd_ptr());
+    buffers[0].iov_base = header;
     buffers[0].iov_len = static_cast<size_t>(m_HeaderLength);
     buffers[1].iov_base = const_cast<char*>(m_hmac.data());
     buffers[1].iov_len = m_hmacLength;
@@ -207,23 +217,19 @@ bool Message::sectionLengthsValid() const
 
 int Message::receiveHeader()
 {
-    alignas(ACE_CDR::MAX_ALIGNMENT) char buffer[m_HeaderLength];
+    char buffer[m_HeaderLength];
     if (receiveExactly(buffer, sizeof(buffer)) != m_HeaderLength) {
         reportFailure(Failure::ReceiveHeader);
         return -1;
     }
 
-    ACE_InputCDR cdr(buffer, sizeof(buffer), ACE_CDR::BYTE_ORDER_LITTLE_ENDIAN);
-    ACE_CDR::Long byteOrder = 0;
-    cdr.read_long(byteOrder);
     // A peer that writes big-endian has its other nineteen fields swapped.
-    if (byteOrder != 1)
-        cdr.reset_byte_order(ACE_CDR::BYTE_ORDER_BIG_ENDIAN);
-    ACE_CDR::Long fields[19] = {};
-    for (ACE_CDR::Long& field : fields)
-        cdr.read_long(field);
+    const bool bigEndian = headerIsBigEndian(buffer);
+    std::int32_t fields[19] = {};
+    for (int i = 0; i < 19; ++i)
+        fields[i] = static_cast<std::int32_t>(headerField(buffer, i + 1, bigEndian));
 
-    m_byteOrder = byteOrder;
+    m_byteOrder = static_cast<std::int32_t>(headerField(buffer, 0, false));
     m_sessionId = fields[0];
     m_messageId = fields[1];
     m_majorProtocol = fields[2];

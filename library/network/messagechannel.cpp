@@ -28,6 +28,25 @@ std::atomic<std::chrono::milliseconds> replyFloorWindow {MessageChannel::m_Defau
 // Large enough for a whole reply of a few records, which then arrives in one read.
 constexpr size_t ReadAheadLength = 64 * 1024;
 
+// A read-ahead buffer a channel of this thread gave back as it went: the next exchange takes it,
+// so that exchanges one after another neither allocate nor free one each (the allocator tidies
+// its whole heap as a block of this size is freed). It holds only bytes as they came off the
+// wire, sealed.
+thread_local std::unique_ptr<char[]> t_spareReadAhead;
+
+std::unique_ptr<char[]> takeReadAhead()
+{
+    if (t_spareReadAhead)
+        return std::move(t_spareReadAhead);
+    return std::unique_ptr<char[]>(new char[ReadAheadLength]);
+}
+
+void giveBackReadAhead(std::unique_ptr<char[]> buffer)
+{
+    if (!t_spareReadAhead)
+        t_spareReadAhead = std::move(buffer);
+}
+
 // Puts a time-out on the socket's blocking calls; zero leaves them waiting without limit.
 bool setTimeout(int fd, int option, std::chrono::milliseconds timeout)
 {
@@ -209,6 +228,8 @@ MessageChannel::~MessageChannel()
         unpublishAndClose(m_stream.get_handle());
         m_stream.set_handle(ACE_INVALID_HANDLE);
     }
+    if (m_readAhead)
+        giveBackReadAhead(std::move(m_readAhead));
 }
 
 void MessageChannel::abort()
@@ -470,7 +491,7 @@ MessageChannel::Progress MessageChannel::readAhead(size_t length)
     if (!fitsReadAhead(length))
         return Progress::Pending;
     if (!m_readAhead)
-        m_readAhead.reset(new char[ReadAheadLength]);
+        m_readAhead = takeReadAhead();
     if (m_aheadBegin + length > ReadAheadLength) {
         std::memmove(m_readAhead.get(), m_readAhead.get() + m_aheadBegin, aheadLength());
         m_aheadEnd -= m_aheadBegin;
@@ -530,7 +551,7 @@ long MessageChannel::receiveExactly(iovec* buffers, int count)
 long MessageChannel::readInto(iovec* buffers, int count, size_t length)
 {
     if (!m_readAhead)
-        m_readAhead.reset(new char[ReadAheadLength]);
+        m_readAhead = takeReadAhead();
     const iovec ahead {m_readAhead.get(), ReadAheadLength};
     BufferCopy parts(buffers, count, &ahead);
     msghdr message {};

@@ -4,6 +4,7 @@
 #include "network/message.h"
 #include "network/messagedispatcher.h"
 
+#include "security/cryptographer.h"
 #include "security/opensslruntimeerror.h"
 
 #include "support/server/clientsession.h"
@@ -16,6 +17,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -204,6 +206,40 @@ TEST_F(Frame, NullSessionIdTravelsWithTheLogon)
     EXPECT_EQ(request.majorOpcode, 3);
     EXPECT_EQ(request.sessionId, INT_MIN);
     EXPECT_EQ(request.frame.substr(4, 4), std::string("\x00\x00\x00\x80", 4));
+}
+
+// The server counts the requests that reach it sealed under the all-zero key, whichever key it
+// opens them with: the key of the session they name, or the all-zero key where they name none.
+TEST_F(Frame, RequestsUnderTheZeroKeyAreCountedWhicheverKeyOpensThem)
+{
+    unsigned char sessionKey[Cryptographer::KeyLength];
+    std::memcpy(sessionKey, Cryptographer::instance()->getEkey(), sizeof(sessionKey));
+    const int openSession = MessageDispatcher::getSessionId();
+    const struct
+    {
+        const char* name;
+        bool underZeroKey;
+        bool namesTheSession;
+    } cases[] = {
+        {"the session's key, naming the session", false, true},
+        {"the all-zero key, naming the session", true, true},
+        {"the all-zero key, naming no session", true, false},
+        {"the session's key, naming no session", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = server.requestsUnderTheZeroKey();
+        Message request(server.port(), TestServer::host());
+        request.setMajorOpcode(37);
+        request.setMinorOpcode(1);
+        request.setSessionId(c.namesTheSession ? openSession : openSession + 1000);
+        request.setBody("payload");
+        request.encrypt(c.underZeroKey ? nullptr : sessionKey);
+        ASSERT_EQ(request.connect(), 0);
+        ASSERT_NE(request.send(), -1);
+        ASSERT_EQ(request.receive(), 0);
+        EXPECT_EQ(server.requestsUnderTheZeroKey() - before, c.underZeroKey ? 1u : 0u);
+    }
 }
 
 } // namespace

@@ -472,11 +472,12 @@ struct TestServer::Impl
     }
 
     // Reads at least least bytes, and whatever came with them up to FirstReadLength, into
-    // buffer. The bytes land in a buffer of the connection's own that nothing clears first, so
-    // that no read clears a large one.
+    // buffer. The bytes land in a buffer of the serving thread's own that nothing clears first, so
+    // that no read clears a large one, kept for the thread's next connection: a block of that size
+    // allocated and freed for every connection has the allocator tidy its whole heap each time.
     Io readAtLeast(int fd, std::string& buffer, std::size_t least)
     {
-        const std::unique_ptr<char[]> firstRead(new char[FirstReadLength]);
+        thread_local const std::unique_ptr<char[]> firstRead(new char[FirstReadLength]);
         std::size_t read = 0;
         const Io state = transfer(fd, POLLIN, least, [&](std::size_t done) {
             const ssize_t count = ::recv(fd, firstRead.get() + done, FirstReadLength - done, MSG_DONTWAIT);
@@ -764,13 +765,15 @@ struct TestServer::Impl
             >= 0;
     }
 
-    // What arrived: counted as it comes, before it is judged.
-    void noteArrival(const ServerRequest& request, const std::string& ivec, const std::string& atag,
-        const std::string& code)
+    // What arrived: counted as it comes, before it is judged. A request the key it was opened with
+    // opened is under the all-zero key only when that key is it: a tag holds under one key alone.
+    void noteArrival(const ServerRequest& request, const std::string& key, const std::string& ivec,
+        const std::string& atag, const std::string& code)
     {
         if (request.majorOpcode == AuthenticateUser)
             return;
-        const bool zeroKey = sealedUnderZeroKey(ivec, atag, code);
+        const bool openedUnderZero = request.decrypted && !code.empty() && key == std::string(16, '\0');
+        const bool zeroKey = openedUnderZero || (!request.decrypted && sealedUnderZeroKey(ivec, atag, code));
         std::lock_guard<std::mutex> lock(mutex);
         if (zeroKey)
             ++underZeroKey;
@@ -895,7 +898,7 @@ struct TestServer::Impl
             std::lock_guard<std::mutex> lock(mutex);
             requests.push_back(request);
         }
-        noteArrival(request, ivec, atag, code);
+        noteArrival(request, key, ivec, atag, code);
 
         // Only the logon may come without a session: a session id the server did not issue, or
         // whose session has ended, is refused before anything else, also before the payload that
