@@ -68,7 +68,9 @@ Pending<Stored<Record>> read(
     int majorOpcode, const google::protobuf::MessageLite& request, List list, Matches matches)
 {
     Promise<Stored<Record>> promise;
-    directexchange::send(majorOpcode, request).then(nullptr, [promise, list, matches](const Answer& answer) {
+    Pending<Answer> read = directexchange::send(majorOpcode, request);
+    promise.setCancel(read.canceller());
+    std::move(read).then(nullptr, [promise, list, matches](const Answer& answer) {
         Stored<Record> stored;
         stored.action = answer.action;
         const Reply* reply = answer.reply<Reply>();
@@ -113,7 +115,9 @@ inline Pending<Stored<qelt::data::DocumentKey>> documentKey(int documentId, int 
 inline Pending<Stored<qelt::data::Document>> lentDocument(int documentId, int userId)
 {
     Promise<Stored<qelt::data::Document>> promise;
-    documentKey(documentId, userId).then(nullptr, [promise](const Stored<qelt::data::DocumentKey>& key) {
+    Pending<Stored<qelt::data::DocumentKey>> keyRead = documentKey(documentId, userId);
+    promise.setCancel(keyRead.canceller());
+    std::move(keyRead).then(nullptr, [promise](const Stored<qelt::data::DocumentKey>& key) {
         Stored<qelt::data::Document> stored;
         stored.missing = key.missing;
         if (key.record && key.record->document_key_document().has_sys_period())
