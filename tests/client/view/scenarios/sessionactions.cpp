@@ -316,8 +316,13 @@ const std::vector<SessionAction>& sessionActions()
         };
         refresh.done = select.done;
         refresh.heldAtCancel = select.heldAtCancel;
-        // The folders came again before the Cancel, and show.
-        refresh.leftAtCancel = [](Fixture& t, AbstractMainWindow* browser) { return t.foldersListed(browser); };
+        // The folders came again before the Cancel, and show; the rows of the messages listed
+        // before stay, as none came in their place.
+        refresh.leftAtCancel = [](Fixture& t, AbstractMainWindow* browser) -> testing::AssertionResult {
+            if (const testing::AssertionResult folders = t.foldersListed(browser); !folders)
+                return folders;
+            return t.messagesShown(browser);
+        };
 
         SessionAction openMessage;
         openMessage.name = "OpenReceivedMessage";
