@@ -169,8 +169,12 @@ private:
     void initializeToolsMenu();
     void initializeHelpMenu();
     void initializeBrowserToolBar();
-    // The clearing step of every open command: no countdown, an empty main pane.
+    // The clearing step of every open command: no countdown; the main pane is emptied as the first
+    // listing of the new place comes (clearShown), so that a listing the user cancelled leaves
+    // what it showed.
     void reset();
+    // Empties the main pane for the place opened last, once.
+    void clearShown();
     bool clipboardHoldsDocument() const;
     // Paste follows the clipboard from now on, as it holds a document or not.
     void followClipboard();
@@ -188,8 +192,9 @@ private:
     // Sends a listing of the place shown; its answer goes to apply when it was read.
     void sendListing(common::Opcode majorOpcode, int tag, const google::protobuf::MessageLite& request,
         std::function<void(const Answer&)> apply);
-    // Sends the listings of one open command together; their answers are applied in the order
-    // given, whatever order they come in.
+    // Sends the listings of one open command together, as one job; their answers are applied in
+    // the order given, whatever order they come in. The user's Cancel kills the job: what the
+    // pane showed stays.
     struct Listing
     {
         common::Opcode majorOpcode;
@@ -250,6 +255,9 @@ private:
     int m_place = 0;
     // Whether a failed listing of the current open command was told already.
     bool m_listingFailureTold = false;
+    // Whether the main pane still shows a place left since: its rows go as the listing of the
+    // place opened last comes.
+    bool m_clearWhenListed = false;
     // The listings on their way, and the folders and documents that went meanwhile: a listing
     // the server made before a record was deleted does not bring its row back.
     int m_listingsOnTheirWay = 0;

@@ -15,7 +15,7 @@
 #include "gui/linguist.h"
 #include "gui/recordids.h"
 #include "gui/replyreason.h"
-#include "gui/window/appliedinorder.h"
+#include "gui/window/actionjob.h"
 #include "gui/window/directexchange.h"
 #include "gui/window/listrows.h"
 #include "gui/window/panenotice.h"
@@ -91,10 +91,12 @@ bool DocumentBrowserView::listed(const Answer& answer, int place)
     // The user has opened another place meanwhile: this one is no longer shown.
     if (place != m_place)
         return false;
+    // What the pane showed goes as what takes its place comes (the user's Cancel kills the job
+    // before: what came stays, and the status line says it).
+    clearShown();
     if (answer.done())
         return true;
-    // The user's Cancel is no failure: what came stays, and the status line says it.
-    if (tellIfCancelled(answer) || m_listingFailureTold)
+    if (m_listingFailureTold)
         return false;
     m_listingFailureTold = true;
     // The pane says that it could not be read, rather than look like an empty folder.
@@ -112,19 +114,25 @@ void DocumentBrowserView::sendListing(common::Opcode majorOpcode, int tag,
 
 void DocumentBrowserView::sendListings(const std::vector<Listing>& listings)
 {
-    const AppliedInOrder inOrder;
-    for (const Listing& listing : listings) {
-        ++m_listingsOnTheirWay;
-        requests()
-            .send(listing.majorOpcode, listing.tag, listing.request)
-            .then(this,
-                inOrder.next<Answer>([this, place = m_place, apply = listing.apply](const Answer& answer) {
-                    if (listed(answer, place))
-                        apply(answer);
-                    if (--m_listingsOnTheirWay == 0)
-                        m_goneWhileListing.clear();
-                }));
-    }
+    const int sent = int(listings.size());
+    m_listingsOnTheirWay += sent;
+    // The job runs build before it returns: the requests the listings name are still there.
+    ActionJob::run(
+        this,
+        [this, &listings](const std::shared_ptr<ActionJob>& job) {
+            for (const Listing& listing : listings) {
+                job->addInOrder<Answer>(requests().send(listing.majorOpcode, listing.tag, listing.request),
+                    [this, place = m_place, apply = listing.apply](const Answer& answer) {
+                        if (listed(answer, place))
+                            apply(answer);
+                    });
+            }
+        },
+        [this, sent](const ActionJob::Result&) {
+            m_listingsOnTheirWay -= sent;
+            if (m_listingsOnTheirWay == 0)
+                m_goneWhileListing.clear();
+        });
 }
 
 bool DocumentBrowserView::wentWhileListed(GoneRecord::Kind kind, int id) const
