@@ -83,6 +83,9 @@ void DocumentBrowserView::reset()
     ++m_place;
     m_listingFailureTold = false;
     m_sessionDuration->reset();
+    // Nothing of the place left is acted on any more: its rows stay in sight only until the new
+    // place's come.
+    m_mainPane->clearSelection();
     m_clearWhenListed = true;
 }
 

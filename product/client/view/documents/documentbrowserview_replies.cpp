@@ -459,17 +459,20 @@ void DocumentBrowserView::readBackPlace(std::function<void(ReadBack)> learnt)
         learnt(ReadBack::LearntAll);
         return;
     }
-    // The folders and the documents of the place are read together, and laid out once both are
-    // in, folders first.
+    // The folders and the documents of the place are read together, as one job, and laid out
+    // once both are in, folders first.
     struct Read
     {
         std::optional<Answer> folders;
         std::optional<Answer> documents;
     };
     const auto read = std::make_shared<Read>();
-    const auto both = [this, read, learnt, current, place = m_place] {
-        if (!read->folders || !read->documents)
+    const auto both = [this, read, learnt, current, place = m_place](const ActionJob::Result& result) {
+        // The user's Cancel gave the reads up: the next answer of the server tells.
+        if (result.cancelled || !read->folders || !read->documents) {
+            learnt(ReadBack::Failed);
             return;
+        }
         const auto* folders = read->folders->reply<qelt::data::SelectFolderReply>();
         const auto* documents = read->documents->reply<qelt::data::SelectDocumentReply>();
         if (!read->folders->done() || !read->documents->done() || !folders || !documents) {
@@ -543,12 +546,13 @@ void DocumentBrowserView::readBackPlace(std::function<void(ReadBack)> learnt)
     selectFolders.set_folder_parent_id(current);
     qelt::data::SelectDocumentRequest selectDocuments;
     selectDocuments.set_document_folder_id(current);
-    directexchange::send(op::SelectFolder, selectFolders).then(this, [read, both](const Answer& answer) {
-        read->folders = answer;
-        both();
-    });
-    directexchange::send(op::SelectDocument, selectDocuments).then(this, [read, both](const Answer& answer) {
-        read->documents = answer;
-        both();
-    });
+    ActionJob::run(
+        this,
+        [read, &selectFolders, &selectDocuments](const std::shared_ptr<ActionJob>& job) {
+            job->addInOrder<Answer>(directexchange::send(op::SelectFolder, selectFolders),
+                [read](const Answer& answer) { read->folders = answer; });
+            job->addInOrder<Answer>(directexchange::send(op::SelectDocument, selectDocuments),
+                [read](const Answer& answer) { read->documents = answer; });
+        },
+        both);
 }
