@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -38,8 +39,8 @@
 // Requests of the job that go together and whose results the window shows in the order they were
 // asked (a browser's listing: folders, then documents) are added with addInOrder: each result is
 // applied once every one asked before it was, whatever order they come in. This is the one way a
-// window joins several reads and orders them; a picker that has no window to hold a job orders its
-// listings with AppliedInOrder, which the job uses.
+// window joins several reads and orders them; a picker or a wizard, which has no window to hold a
+// job, orders its reads with AppliedInOrder, which the job uses.
 class ActionJob : public std::enable_shared_from_this<ActionJob>
 {
     // The continuation of a step's result, named so that the result's type is taken from the
@@ -134,7 +135,19 @@ private:
     explicit ActionJob(AbstractMainWindow* window, Finished finished);
 
     // Whether the result says that the user's own Cancel ended the request: the job is killed then.
-    template <typename Value> static bool cancels(const Value&) { return false; }
+    // An answer says it, and so does a result of a read that notes it (its `cancelled`).
+    template <typename Value, typename = void> struct NotesCancel : std::false_type
+    { };
+    template <typename Value>
+    struct NotesCancel<Value, std::void_t<decltype(bool(std::declval<const Value&>().cancelled))>> : std::true_type
+    { };
+    template <typename Value> static bool cancels(const Value& result)
+    {
+        if constexpr (NotesCancel<Value>::value)
+            return result.cancelled;
+        else
+            return false;
+    }
     static bool cancels(const Answer& answer) { return answer.cancelled(); }
     // Keeps what gives the request up should the job be killed; a job killed already gives it up
     // at once.

@@ -65,8 +65,9 @@ qelt::data::SelectMessageUserRequest RecipientsRequest(int messageId)
 Pending<MessageUsers> ReadRecipients(const qelt::data::SelectMessageUserRequest& request)
 {
     Promise<MessageUsers> promise;
-    directexchange::send(common::opcode::SelectMessageUser, request)
-        .then(nullptr, [promise](const Answer& answer) {
+    Pending<Answer> sent = directexchange::send(common::opcode::SelectMessageUser, request);
+    promise.setCancel(sent.canceller());
+    std::move(sent).then(nullptr, [promise](const Answer& answer) {
             MessageUsers read;
             read.answered = answer.majorErcode != common::noreply::Major;
             read.action = answer.action;
