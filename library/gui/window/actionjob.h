@@ -96,7 +96,8 @@ public:
     ActionJob& operator=(const ActionJob&) = delete;
 
     // Adds a request of the action: continuation runs with its result, unless the window has
-    // gone, and the step ends then.
+    // gone or the job has ended, and the step ends then. A result that says the user cancelled
+    // the request kills the job instead (kill()).
     template <typename Value>
     void add(Pending<Value> pending, typename Continuation<Value>::Type continuation);
     // Adds a request of the action whose result is applied in the order the requests added so were
