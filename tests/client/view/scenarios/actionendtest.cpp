@@ -15,6 +15,7 @@
 
 #include "gui/replyverdict.h"
 #include "gui/window/abstractmainwindow.h"
+#include "network/exchangeflight.h"
 #include "network/exchangeline.h"
 #include "network/messagedispatcher.h"
 
@@ -479,7 +480,62 @@ TEST_P(CancelAnAction, EndsTheWholeActionAndShowsWhatCame)
     expectNoWriteFrom(m_atCancel);
 }
 
+// The user's listings, of either browser, that a close can cut off.
+std::vector<SessionAction> listings()
+{
+    std::vector<SessionAction> some;
+    for (const SessionAction& action : cancelledActions()) {
+        if (std::string(action.name) == "Refresh" || std::string(action.name) == "ListTheFolderAgain")
+            some.push_back(action);
+    }
+    return some;
+}
+
+class CloseDuringAnAction : public CancelAnAction
+{
+protected:
+    void SetUp() override
+    {
+        CancelAnAction::SetUp();
+        // No waiting dialog is looked for: on a loaded machine it would show.
+        m_dialogDelay = ActionProgress::dialogDelay();
+        ActionProgress::setDialogDelay(std::chrono::minutes(1));
+    }
+
+    void TearDown() override
+    {
+        ActionProgress::setDialogDelay(m_dialogDelay);
+        CancelAnAction::TearDown();
+    }
+
+    std::chrono::milliseconds m_dialogDelay {0};
+};
+
+// The client closes a window while a job of it waits at the server: the job is killed with the
+// window, its requests given up at once rather than waited for, and nothing is told of them, over
+// the window that went or anywhere else, once their replies would have come.
+TEST_P(CloseDuringAnAction, KillsTheWindowsJob)
+{
+    const SessionAction& action = GetParam();
+    const QPointer<AbstractMainWindow> window = action.open(*this);
+    ASSERT_TRUE(window);
+    activate(window);
+    hold(action.heldAtCancel);
+    action.start(*this, window);
+    ASSERT_TRUE(waitUntil([this] { return *m_heldCount > 0; }));
+
+    window->close();
+    EXPECT_FALSE(window && window->isVisible());
+    // Given up at once: nothing of the job waits for the held replies.
+    EXPECT_TRUE(waitUntil([] { return ExchangeFlight::inFlight() == 0; }));
+    letGo();
+    EXPECT_TRUE(m_driver.seen().empty()) << m_driver.texts().join('\n').toStdString();
+    EXPECT_EQ(m_dialogs.count(), 0);
+    expectNoFailureInStatusBars();
+}
+
 INSTANTIATE_TEST_SUITE_P(Actions, CancelAnAction, ::testing::ValuesIn(cancelledActions()), actionName);
+INSTANTIATE_TEST_SUITE_P(Listings, CloseDuringAnAction, ::testing::ValuesIn(listings()), actionName);
 INSTANTIATE_TEST_SUITE_P(Actions, LogoffDuringAnAction, ::testing::ValuesIn(sessionActions()), actionName);
 INSTANTIATE_TEST_SUITE_P(Actions, ServerEndsTheSessionDuringAnAction, ::testing::ValuesIn(sessionActions()), actionName);
 INSTANTIATE_TEST_SUITE_P(Actions, IdReplacedDuringAnAction, ::testing::ValuesIn(sessionActions()), actionName);
