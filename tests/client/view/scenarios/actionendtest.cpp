@@ -85,6 +85,20 @@ protected:
     }
 };
 
+// While it lives, no waiting dialog shows in the time a test takes: the dialog is not what the
+// test looks at, and on a loaded machine it would show.
+class NoWaitingDialog
+{
+public:
+    NoWaitingDialog() { ActionProgress::setDialogDelay(std::chrono::minutes(1)); }
+    ~NoWaitingDialog() { ActionProgress::setDialogDelay(m_delay); }
+    NoWaitingDialog(const NoWaitingDialog&) = delete;
+    NoWaitingDialog& operator=(const NoWaitingDialog&) = delete;
+
+private:
+    const std::chrono::milliseconds m_delay = ActionProgress::dialogDelay();
+};
+
 // The session's end and a replaced id, with no waiting dialog in the way.
 class SessionEndFixture : public ActionEndFixture
 {
@@ -92,15 +106,13 @@ protected:
     void SetUp() override
     {
         ActionEndFixture::SetUp();
-        // The waiting dialog is not what this looks at: on a loaded machine it would show.
-        m_dialogDelay = ActionProgress::dialogDelay();
-        ActionProgress::setDialogDelay(std::chrono::minutes(1));
+        m_noDialog = std::make_unique<NoWaitingDialog>();
     }
 
     void TearDown() override
     {
         m_server.setFrameHook({});
-        ActionProgress::setDialogDelay(m_dialogDelay);
+        m_noDialog.reset();
         ActionEndFixture::TearDown();
     }
 
@@ -170,7 +182,7 @@ protected:
         expectNoFailureInStatusBars();
     }
 
-    std::chrono::milliseconds m_dialogDelay {0};
+    std::unique_ptr<NoWaitingDialog> m_noDialog;
     int m_sessionBefore = 0;
 };
 
@@ -494,21 +506,7 @@ std::vector<SessionAction> listings()
 class CloseDuringAnAction : public CancelAnAction
 {
 protected:
-    void SetUp() override
-    {
-        CancelAnAction::SetUp();
-        // No waiting dialog is looked for: on a loaded machine it would show.
-        m_dialogDelay = ActionProgress::dialogDelay();
-        ActionProgress::setDialogDelay(std::chrono::minutes(1));
-    }
-
-    void TearDown() override
-    {
-        ActionProgress::setDialogDelay(m_dialogDelay);
-        CancelAnAction::TearDown();
-    }
-
-    std::chrono::milliseconds m_dialogDelay {0};
+    NoWaitingDialog m_noDialog;
 };
 
 // The client closes a window while a job of it waits at the server: the job is killed with the
