@@ -321,10 +321,7 @@ bool AbstractMainWindow::leaveEndedSession()
     m_close.addReason(CloseReason::SessionEnded);
     // No answer comes to a window left without its session: its running actions end here, and a
     // close no longer waits for them.
-    for (const std::weak_ptr<ActionJob>& running : std::exchange(m_jobs, {})) {
-        if (const std::shared_ptr<ActionJob> job = running.lock())
-            job->abandon();
-    }
+    killJobsQuietly();
     // Whatever the window still sends (an audit record of an export, a request of a reply
     // handler) has no session to go to: a new logon must not carry it.
     disconnect(this, &AbstractMainWindow::deliverRequest, nullptr, nullptr);
@@ -399,6 +396,14 @@ AbstractMainWindow::ActionCloseHold::~ActionCloseHold()
         m_window->m_close.actionEnded();
 }
 
+void AbstractMainWindow::killJobsQuietly()
+{
+    for (const std::weak_ptr<ActionJob>& running : std::exchange(m_jobs, {})) {
+        if (const std::shared_ptr<ActionJob> job = running.lock())
+            job->kill(ActionJob::KillVerbosity::Quietly);
+    }
+}
+
 void AbstractMainWindow::runsEnded()
 {
     m_close.runsEnded();
@@ -418,6 +423,9 @@ bool AbstractMainWindow::event(QEvent* event)
         return true;
     const bool handled = QMainWindow::event(event);
     m_close.decided(event);
+    // A window that closed tells nothing more: what its actions still wait for is given up.
+    if (closed())
+        killJobsQuietly();
     return handled;
 }
 

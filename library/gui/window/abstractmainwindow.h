@@ -282,6 +282,8 @@ private:
     void keepUnknownWrite(const ReadBackQueue::Reading& readBack);
     void runsEnded();
     bool closed() const;
+    // Kills the window's running jobs without telling anything (its close, its session's end).
+    void killJobsQuietly();
 
     // The parts' hooks into the window.
     ClosePolicy::Hooks closeHooks();
@@ -298,8 +300,8 @@ private:
     // The close of the ended session drops its unsaved changes without asking.
     bool m_discardEndedSession = false;
     const SessionOwner m_owner = SessionOwner::current();
-    // The window's actions of several requests (ActionJob) that may still run: once its session
-    // ended, none of them ends or tells anything.
+    // The window's actions of several requests (ActionJob) that may still run: once the window
+    // closed or its session ended, they are killed, and none of them ends or tells anything.
     std::vector<std::weak_ptr<ActionJob>> m_jobs;
     QPointer<WindowBus> m_bus;
     std::unique_ptr<RequestLedger> m_requests;

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -111,6 +112,7 @@ void ActionJob::silence()
 void ActionJob::end()
 {
     m_ended = true;
+    m_cancels.clear();
     const std::shared_ptr<ActionJob> self = shared_from_this();
     if (!m_window || m_window->sessionEnded()) {
         abandon();
@@ -147,9 +149,32 @@ void ActionJob::end()
     m_finished = nullptr;
 }
 
+void ActionJob::kill(KillVerbosity verbosity)
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    const std::shared_ptr<ActionJob> self = shared_from_this();
+    m_result.cancelled = true;
+    // Each given up lands from the event loop, to a continuation that no longer runs.
+    for (const std::function<void()>& cancel : std::exchange(m_cancels, {})) {
+        if (cancel)
+            cancel();
+    }
+    if (verbosity == KillVerbosity::EmitResult && m_window && !m_window->sessionEnded()) {
+        m_window->tellCancelled();
+        // A close that came meanwhile is decided once the Cancel was told.
+        m_closeHold.reset();
+        if (m_window && m_finished)
+            m_finished(m_result);
+    }
+    abandon();
+}
+
 void ActionJob::abandon()
 {
     m_ended = true;
+    m_cancels.clear();
     m_closeHold.reset();
     m_finished = nullptr;
 }

@@ -6,7 +6,8 @@
 #include <utility>
 
 // Applies the results of one action's requests in the order the action asked for them, whatever
-// order they come in. The requests go together, each continuation made by next() in the order
+// order they come in. A window adds such requests to its job (ActionJob::addInOrder), which
+// orders them with this; a picker or a wizard, which holds no job, uses it alone. The requests go together, each continuation made by next() in the order
 // they are sent; a result that comes before an earlier one waits until that one has been
 // applied:
 //

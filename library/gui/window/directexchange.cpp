@@ -43,6 +43,12 @@ Pending<Answer> send(int majorOpcode, int minorOpcode, const std::string& payloa
         [majorOpcode](const std::string& reply) { return replyverdict::parse(majorOpcode, reply); });
     if (atCancel == AtCancel::AwaitWrite && replyverdict::writes(majorOpcode))
         flight->setAwaitsReplyAfterCancel();
+    // Given up as the user's Cancel gives up the action it went out in.
+    promise.setCancel([weak = std::weak_ptr<ExchangeFlight>(flight)] {
+        const std::shared_ptr<ExchangeFlight> sent = weak.lock();
+        if (sent && !sent->landed() && sent->action() != 0)
+            ExchangeFlight::cancelAction(sent->action());
+    });
     return promise.pending();
 }
 

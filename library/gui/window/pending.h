@@ -54,11 +54,26 @@ public:
         } else {
             Promise<To> promise;
             promise.setFallback(m_state->fallback);
+            // Giving up the typed request gives up the request it was made from.
+            promise.setCancel(canceller());
             attach(
                 nullptr, [promise](const Result& result) { promise.resolve(To(result)); }, false);
             m_state.reset();
             return promise.pending();
         }
+    }
+
+    // What gives the request up while its result is not known yet (the network layer's Cancel of
+    // its exchange, as Promise::setCancel named it); nothing once the result is known or when
+    // nothing can give it up. Taken before then(), by whoever may have to stop the request (a job
+    // that is killed).
+    std::function<void()> canceller() const
+    {
+        return [weak = std::weak_ptr<State>(m_state)] {
+            const std::shared_ptr<State> state = weak.lock();
+            if (state && !state->result && state->cancel)
+                state->cancel();
+        };
     }
 
 private:
@@ -72,6 +87,7 @@ private:
         QPointer<QObject> context;
         std::function<void(const Result&)> continuation;
         std::function<void(const Result&)> fallback;
+        std::function<void()> cancel;
         bool ran = false;
 
         void run()
@@ -123,6 +139,9 @@ public:
     Pending<Result> pending() const { return Pending<Result>(m_state); }
     // What runs when the code that asked set no continuation.
     void setFallback(std::function<void(const Result&)> fallback) { m_state->fallback = std::move(fallback); }
+    // How the request is given up before its result is known (Pending::canceller): its result
+    // then comes as the network layer gives it, the user's Cancel.
+    void setCancel(std::function<void()> cancel) { m_state->cancel = std::move(cancel); }
 
     // The result is known: the continuation runs now when it is set (resolve() is called from
     // the event loop), else from the event loop once it is set.

@@ -85,6 +85,10 @@ Pending<Answer> RequestLedger::send(common::Opcode majorOpcode, common::Opcode m
     noted.session = MessageDispatcher::sessionsEnded();
     noted.promise = promise;
     noted.readBack = std::move(readBack);
+    promise.setCancel([window, serial] {
+        if (window)
+            window->requests().cancel(serial);
+    });
     m_entries.push_back(std::move(noted));
     RequestReceipt::Fate fate = RequestReceipt::Fate::Unheard;
     int ticket = 0;
@@ -164,6 +168,15 @@ void RequestLedger::resolve(const Promise<Answer>& promise, const ReadBack& read
     if (answer.judged.verdict == Verdict::Unknown && replyverdict::writes(answer.request.majorOpcode))
         m_window->keepUnknownWrite(readBack);
     promise.resolve(std::move(answer));
+}
+
+void RequestLedger::cancel(int serial)
+{
+    // Given up the one way the user's Cancel gives an action up: its exchanges land, each with its
+    // own outcome, and a write's read-back is kept as after any Cancel.
+    const auto sent = entry(serial);
+    if (sent != m_entries.end() && sent->action.id() != 0)
+        ExchangeFlight::cancelAction(sent->action.id());
 }
 
 bool RequestLedger::waits(common::Opcode majorOpcode) const

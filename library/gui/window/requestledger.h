@@ -80,6 +80,13 @@ public:
             .template as<AnswerTo<Request>>();
     }
 
+    // Gives up the request the window sent as serial (Answer::request.serial), as the user's Cancel
+    // in the waiting dialog gives up its action (ExchangeFlight::cancelAction): what of the action
+    // has not left never leaves, and its answer comes as a Cancel's does; a write that has left
+    // keeps its reply. Nothing for a request that is not on its way. A job that is killed gives
+    // its requests up this way (Pending::canceller).
+    void cancel(int serial);
+
     // Whether a request of this opcode that the window sent is on its way.
     bool waits(common::Opcode majorOpcode) const;
     // Whether any request the window sent is on its way.

@@ -67,7 +67,9 @@ template <typename Record, typename Request, typename List, typename Matches>
 Pending<Stored<Record>> read(const Request& request, List list, Matches matches)
 {
     Promise<Stored<Record>> promise;
-    directexchange::send(request).then(nullptr, [promise, list, matches](const AnswerTo<Request>& answer) {
+    auto read = directexchange::send(request);
+    promise.setCancel(read.canceller());
+    std::move(read).then(nullptr, [promise, list, matches](const AnswerTo<Request>& answer) {
         Stored<Record> stored;
         stored.action = answer.action;
         const auto* reply = answer.reply();
@@ -112,7 +114,9 @@ inline Pending<Stored<qelt::data::DocumentKey>> documentKey(int documentId, int 
 inline Pending<Stored<qelt::data::Document>> lentDocument(int documentId, int userId)
 {
     Promise<Stored<qelt::data::Document>> promise;
-    documentKey(documentId, userId).then(nullptr, [promise](const Stored<qelt::data::DocumentKey>& key) {
+    Pending<Stored<qelt::data::DocumentKey>> keyRead = documentKey(documentId, userId);
+    promise.setCancel(keyRead.canceller());
+    std::move(keyRead).then(nullptr, [promise](const Stored<qelt::data::DocumentKey>& key) {
         Stored<qelt::data::Document> stored;
         stored.missing = key.missing;
         if (key.record && key.record->document_key_document().has_sys_period())

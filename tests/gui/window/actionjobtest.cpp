@@ -1,13 +1,15 @@
 // An action of several requests is one job with one result: its steps are added to it, their
 // refusals are gathered by it and told once, together, when its last step ended; a close of the
 // window system waits for it; once the window's session ended, or the window went, it tells
-// nothing and its result goes nowhere.
+// nothing and its result goes nowhere. A job can be killed, and applies the results of the
+// requests added in order in the order asked.
 
 #include "gui/window/actionjob.h"
 
 #include "gui/window/abstractmainwindow.h"
 #include "gui/window/answer.h"
 #include "gui/window/pending.h"
+#include "gui/linguist.h"
 
 #include "support/settle.h"
 #include "support/waituntil.h"
@@ -15,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QStatusBar>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -229,5 +232,126 @@ TEST(ActionJob, AJobEndsWithItsWindowsSessionOrItsWindow)
         step->answer(Verdict::Refused, QStringLiteral("Plans not saved"), QStringLiteral("refused"));
         ASSERT_TRUE(talvessa::test::waitForPostedEvents());
         EXPECT_EQ(finished, 0);
+    }
+}
+
+namespace {
+
+// How a job is killed while its requests are out.
+enum class KilledBy { Kill, CancelledAnswer, ClientsClose, SessionEnd };
+
+} // namespace
+
+// A job killed while its requests are out gives them up, runs none of its continuations when
+// their answers come after all, and ends once: the user's Cancel (kill(), or an answer that says
+// the user cancelled a request of it) is told once on the status line, as a Cancel, and hands the
+// result on; the window's close and the end of its session tell nothing and hand nothing on.
+TEST(ActionJob, AKilledJobGivesUpItsRequestsAndRunsNoContinuation)
+{
+    const struct
+    {
+        const char* name;
+        KilledBy by;
+        int givenUp;
+        bool told;
+    } cases[] = {
+        {"kill", KilledBy::Kill, 3, true},
+        // The answer that says so has come: the two others are given up.
+        {"the user's Cancel of a request", KilledBy::CancelledAnswer, 2, true},
+        {"the client closes the window", KilledBy::ClientsClose, 3, false},
+        {"the session ended", KilledBy::SessionEnd, 3, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        JobWindow window;
+        window.show();
+        std::vector<std::shared_ptr<Step>> steps;
+        int givenUp = 0;
+        for (int made = 0; made < 3; ++made) {
+            steps.push_back(std::make_shared<Step>());
+            steps.back()->promise.setCancel([&givenUp] { ++givenUp; });
+        }
+        std::weak_ptr<ActionJob> running;
+        int continued = 0;
+        int finished = 0;
+        bool cancelled = false;
+        ActionJob::run(
+            &window,
+            [&](const std::shared_ptr<ActionJob>& job) {
+                running = job;
+                job->add(steps[0]->promise.pending(), [&continued](const Answer&) { ++continued; });
+                // Those that are applied in order are killed alike.
+                for (int inOrder = 1; inOrder < 3; ++inOrder)
+                    job->addInOrder(steps[inOrder]->promise.pending(), [&continued](const Answer&) { ++continued; });
+            },
+            [&](const ActionJob::Result& result) {
+                ++finished;
+                cancelled = result.cancelled;
+            });
+        switch (c.by) {
+        case KilledBy::Kill:
+            running.lock()->kill();
+            break;
+        case KilledBy::CancelledAnswer: {
+            Answer answer;
+            answer.judged.verdict = Verdict::Refused;
+            answer.judged.cancelled = true;
+            steps[1]->promise.resolve(answer);
+            ASSERT_TRUE(talvessa::test::waitForPostedEvents());
+            break;
+        }
+        case KilledBy::ClientsClose:
+            window.close();
+            ASSERT_FALSE(window.isVisible());
+            break;
+        case KilledBy::SessionEnd:
+            window.leaveEndedSession();
+            break;
+        }
+        EXPECT_EQ(givenUp, c.givenUp);
+        EXPECT_TRUE(running.expired() || running.lock()->ended());
+        // What comes after all runs nothing of the job, and tells nothing.
+        for (const auto& step : steps)
+            step->answer(Verdict::Refused, QStringLiteral("Plans not saved"), QStringLiteral("refused"));
+        ASSERT_TRUE(talvessa::test::waitForPostedEvents());
+        EXPECT_EQ(continued, 0);
+        EXPECT_TRUE(window.told.isEmpty()) << window.told.join('\n').toStdString();
+        EXPECT_EQ(finished, c.told ? 1 : 0);
+        EXPECT_EQ(cancelled, c.told);
+        EXPECT_EQ(window.statusBar()->currentMessage() == Linguist::tr("ActionCancelledStatus"), c.told);
+    }
+}
+
+// The results of the requests added in order are applied in the order the requests were asked,
+// whatever order they come in; the job ends once the last was applied.
+TEST(ActionJob, ResultsAddedInOrderAreAppliedInTheOrderAsked)
+{
+    const std::vector<std::vector<int>> arrivals = {{0, 1, 2}, {2, 1, 0}, {1, 2, 0}, {2, 0, 1}};
+    for (const std::vector<int>& arrival : arrivals) {
+        SCOPED_TRACE(::testing::PrintToString(arrival));
+        JobWindow window;
+        std::vector<std::shared_ptr<Step>> steps;
+        std::vector<int> applied;
+        int finished = 0;
+        ActionJob::run(
+            &window,
+            [&](const std::shared_ptr<ActionJob>& job) {
+                for (int asked = 0; asked < 3; ++asked) {
+                    steps.push_back(std::make_shared<Step>());
+                    job->addInOrder(steps.back()->promise.pending(),
+                        [&applied, asked](const Answer&) { applied.push_back(asked); });
+                }
+            },
+            [&](const ActionJob::Result&) { ++finished; });
+        for (const int index : arrival) {
+            EXPECT_EQ(finished, 0);
+            steps[index]->answer(Verdict::Done, QString());
+            ASSERT_TRUE(talvessa::test::waitForPostedEvents());
+            // Only a result whose every predecessor came is applied.
+            for (std::size_t place = 0; place < applied.size(); ++place)
+                EXPECT_EQ(applied[place], int(place));
+        }
+        EXPECT_EQ(applied, (std::vector<int> {0, 1, 2}));
+        EXPECT_EQ(finished, 1);
     }
 }

@@ -4,7 +4,7 @@
 #include "sidepanelistwidget.h"
 
 #include "gui/window/abstractbrowserview.h"
-#include "gui/window/appliedinorder.h"
+#include "gui/window/actionjob.h"
 #include "gui/window/recordgone.h"
 #include "gui/window/requestledger.h"
 
@@ -168,8 +168,12 @@ private:
     void initializeToolsMenu();
     void initializeHelpMenu();
     void initializeBrowserToolBar();
-    // The clearing step of every open command: no countdown, an empty main pane.
+    // The clearing step of every open command: no countdown; the main pane is emptied as the first
+    // listing of the new place comes (clearShown), so that a listing the user cancelled leaves
+    // what it showed.
     void reset();
+    // Empties the main pane for the place opened last, once.
+    void clearShown();
     bool clipboardHoldsDocument() const;
     // Paste follows the clipboard from now on, as it holds a document or not.
     void followClipboard();
@@ -184,29 +188,29 @@ private:
     // Whether the answer is a listing of the place shown now that was read; a listing of a place
     // left since is dropped, one that failed is told once for the open command that asked.
     bool listed(const Answer& answer, int place);
-    // A listing of the place shown: sent, its answer goes to apply when it was read, in its turn
-    // of the listings sent with it.
+    // One listing of an open command, which it adds to the command's job.
     struct Listing
     {
-        std::function<void(const AppliedInOrder& inOrder)> send;
+        std::function<void(const std::shared_ptr<ActionJob>& job)> send;
     };
+    // A listing of the place shown: added to the job, its answer goes to apply when it was read,
+    // in its turn of the listings sent with it.
     template <typename Request>
     Listing listing(int tag, const Request& request, std::function<void(const AnswerTo<Request>&)> apply)
     {
-        return {[this, tag, request, apply = std::move(apply)](const AppliedInOrder& inOrder) {
+        return {[this, tag, request, apply = std::move(apply)](const std::shared_ptr<ActionJob>& job) {
             using Listed = AnswerTo<Request>;
-            requests()
-                .send(tag, request)
-                .then(this, inOrder.next<Listed>([this, place = m_place, apply](const Listed& answer) {
-                    listingAnswered(answer, place, [&apply, &answer] { apply(answer); });
-                }));
+            job->addInOrder<Listed>(
+                requests().send(tag, request), [this, place = m_place, apply](const Listed& answer) {
+                    if (listed(answer, place))
+                        apply(answer);
+                });
         }};
     }
-    // Sends the listings of one open command together; their answers are applied in the order
-    // given, whatever order they come in.
+    // Sends the listings of one open command together, as one job; their answers are applied in
+    // the order given, whatever order they come in. The user's Cancel kills the job: what the
+    // pane showed stays.
     void sendListings(const std::vector<Listing>& listings);
-    // Applies a listing's answer (apply) when it is a listing of the place shown that was read.
-    void listingAnswered(const Answer& answer, int place, const std::function<void()>& apply);
     // Whether the record went while a listing was on its way: that listing does not show it.
     bool wentWhileListed(GoneRecord::Kind kind, int id) const;
     // The listings of a place.
@@ -259,6 +263,9 @@ private:
     int m_place = 0;
     // Whether a failed listing of the current open command was told already.
     bool m_listingFailureTold = false;
+    // Whether the main pane still shows a place left since: its rows go as the listing of the
+    // place opened last comes.
+    bool m_clearWhenListed = false;
     // The listings on their way, and the folders and documents that went meanwhile: a listing
     // the server made before a record was deleted does not bring its row back.
     int m_listingsOnTheirWay = 0;

@@ -83,6 +83,16 @@ void DocumentBrowserView::reset()
     ++m_place;
     m_listingFailureTold = false;
     m_sessionDuration->reset();
+    // Nothing of the place left is acted on any more: its rows stay in sight only until the new
+    // place's come.
+    m_mainPane->clearSelection();
+    m_clearWhenListed = true;
+}
+
+void DocumentBrowserView::clearShown()
+{
+    if (!std::exchange(m_clearWhenListed, false))
+        return;
     m_mainPane->hide();
     listrows::clearLater(m_mainPane);
     panenotice::clear(m_mainPane);
@@ -168,8 +178,11 @@ void DocumentBrowserView::openFolderKey(const qelt::data::FolderKey& folderKey)
     const FolderKeyReader reader(folderKey);
     // The key's conditions and passcode are checked first; the passcode dialog runs an event
     // loop in which the window may close.
-    if (!FolderKeyOpener(folderKey).mayOpen(this))
+    if (!FolderKeyOpener(folderKey).mayOpen(this)) {
+        // Nothing of the place is listed: the pane does not show the one left as if it were it.
+        clearShown();
         return;
+    }
     // What the folder holds that the user may open: its folder keys, then its document keys.
     const int me = Registry::instance()->getUser().user_id();
     qelt::data::SelectFolderKeyRequest folderKeys;

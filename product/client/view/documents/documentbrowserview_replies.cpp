@@ -15,7 +15,7 @@
 #include "gui/linguist.h"
 #include "gui/recordids.h"
 #include "gui/replyreason.h"
-#include "gui/window/appliedinorder.h"
+#include "gui/window/actionjob.h"
 #include "gui/window/directexchange.h"
 #include "gui/window/listrows.h"
 #include "gui/window/panenotice.h"
@@ -91,10 +91,12 @@ bool DocumentBrowserView::listed(const Answer& answer, int place)
     // The user has opened another place meanwhile: this one is no longer shown.
     if (place != m_place)
         return false;
+    // What the pane showed goes as what takes its place comes (the user's Cancel kills the job
+    // before: what came stays, and the status line says it).
+    clearShown();
     if (answer.done())
         return true;
-    // The user's Cancel is no failure: what came stays, and the status line says it.
-    if (tellIfCancelled(answer) || m_listingFailureTold)
+    if (m_listingFailureTold)
         return false;
     m_listingFailureTold = true;
     // The pane says that it could not be read, rather than look like an empty folder.
@@ -106,19 +108,20 @@ bool DocumentBrowserView::listed(const Answer& answer, int place)
 
 void DocumentBrowserView::sendListings(const std::vector<Listing>& listings)
 {
-    const AppliedInOrder inOrder;
-    for (const Listing& listing : listings) {
-        ++m_listingsOnTheirWay;
-        listing.send(inOrder);
-    }
-}
-
-void DocumentBrowserView::listingAnswered(const Answer& answer, int place, const std::function<void()>& apply)
-{
-    if (listed(answer, place))
-        apply();
-    if (--m_listingsOnTheirWay == 0)
-        m_goneWhileListing.clear();
+    const int sent = int(listings.size());
+    m_listingsOnTheirWay += sent;
+    // The job runs build before it returns: the listings are still there.
+    ActionJob::run(
+        this,
+        [&listings](const std::shared_ptr<ActionJob>& job) {
+            for (const Listing& listing : listings)
+                listing.send(job);
+        },
+        [this, sent](const ActionJob::Result&) {
+            m_listingsOnTheirWay -= sent;
+            if (m_listingsOnTheirWay == 0)
+                m_goneWhileListing.clear();
+        });
 }
 
 bool DocumentBrowserView::wentWhileListed(GoneRecord::Kind kind, int id) const
@@ -445,17 +448,20 @@ void DocumentBrowserView::readBackPlace(std::function<void(ReadBack)> learnt)
         learnt(ReadBack::LearntAll);
         return;
     }
-    // The folders and the documents of the place are read together, and laid out once both are
-    // in, folders first.
+    // The folders and the documents of the place are read together, as one job, and laid out
+    // once both are in, folders first.
     struct Read
     {
         std::optional<Typed<qelt::data::SelectFolderReply>> folders;
         std::optional<Typed<qelt::data::SelectDocumentReply>> documents;
     };
     const auto read = std::make_shared<Read>();
-    const auto both = [this, read, learnt, current, place = m_place] {
-        if (!read->folders || !read->documents)
+    const auto both = [this, read, learnt, current, place = m_place](const ActionJob::Result& result) {
+        // The user's Cancel gave the reads up: the next answer of the server tells.
+        if (result.cancelled || !read->folders || !read->documents) {
+            learnt(ReadBack::Failed);
             return;
+        }
         const auto* folders = read->folders->reply();
         const auto* documents = read->documents->reply();
         if (!read->folders->done() || !read->documents->done() || !folders || !documents) {
@@ -531,12 +537,15 @@ void DocumentBrowserView::readBackPlace(std::function<void(ReadBack)> learnt)
     selectFolders.set_folder_parent_id(current);
     qelt::data::SelectDocumentRequest selectDocuments;
     selectDocuments.set_document_folder_id(current);
-    directexchange::send(selectFolders).then(this, [read, both](const auto& answer) {
-        read->folders = answer;
-        both();
-    });
-    directexchange::send(selectDocuments).then(this, [read, both](const auto& answer) {
-        read->documents = answer;
-        both();
-    });
+    ActionJob::run(
+        this,
+        [read, &selectFolders, &selectDocuments](const std::shared_ptr<ActionJob>& job) {
+            using Folders = AnswerTo<qelt::data::SelectFolderRequest>;
+            using Documents = AnswerTo<qelt::data::SelectDocumentRequest>;
+            job->addInOrder<Folders>(directexchange::send(selectFolders),
+                [read](const Folders& answer) { read->folders = answer; });
+            job->addInOrder<Documents>(directexchange::send(selectDocuments),
+                [read](const Documents& answer) { read->documents = answer; });
+        },
+        both);
 }

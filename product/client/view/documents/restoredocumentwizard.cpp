@@ -10,6 +10,7 @@
 #include "gui/itemicons.h"
 #include "gui/linguist.h"
 #include "gui/replyreason.h"
+#include "gui/window/appliedinorder.h"
 #include "gui/window/directexchange.h"
 
 #include "selectdocumentreply3.pb.h"
@@ -24,7 +25,6 @@
 #include <QVariant>
 
 #include <memory>
-#include <optional>
 
 RestoreDocumentWizard::RestoreDocumentWizard(QWidget* parent)
     : QWizard(parent)
@@ -120,26 +120,18 @@ void RestoreDocumentWizard::CheckTargetForPage(QWizard* owner, QWizardPage* page
 void RestoreDocumentWizard::CheckTarget(
     QObject* context, int folderId, const std::string& name, std::function<void(const Target&)> done)
 {
-    // The two reads go together; what they found is judged once both are in, the folder first.
-    struct Reads
-    {
-        std::optional<storedrecord::Stored<qelt::data::Folder>> folder;
-        std::optional<Typed<qelt::data::SelectDocumentReply>> documents;
-    };
-    const auto reads = std::make_shared<Reads>();
-    const auto judge = [reads, name, done = std::move(done)] {
-        if (!reads->folder || !reads->documents)
-            return;
+    // The two reads go together, applied in the order asked: the folder found is kept, and what
+    // both found is judged as the documents' answer is applied, once the folder's was.
+    const auto folder = std::make_shared<storedrecord::Stored<qelt::data::Folder>>();
+    const auto judge = [folder, name, done = std::move(done)](const Typed<qelt::data::SelectDocumentReply>& answer) {
         Target target;
-        const storedrecord::Stored<qelt::data::Folder>& folder = *reads->folder;
-        if (!folder.record) {
-            target.verdict = folder.missing.gone ? Target::Verdict::FolderGone : Target::Verdict::NotRead;
-            target.why = folder.missing.why;
+        if (!folder->record) {
+            target.verdict = folder->missing.gone ? Target::Verdict::FolderGone : Target::Verdict::NotRead;
+            target.why = folder->missing.why;
             done(target);
             return;
         }
-        target.folder = *folder.record;
-        const Typed<qelt::data::SelectDocumentReply>& answer = *reads->documents;
+        target.folder = *folder->record;
         const auto* documents = answer.reply();
         if (!answer.done() || !documents) {
             target.verdict = Target::Verdict::NotRead;
@@ -157,24 +149,20 @@ void RestoreDocumentWizard::CheckTarget(
         done(target);
     };
 
+    // The wizard holds no job of a window: its reads are ordered as a picker's are.
+    const AppliedInOrder inOrder;
     if (folderId == HomeFolderId()) {
-        qelt::data::Folder home;
-        home.set_folder_id(folderId);
-        reads->folder = storedrecord::Stored<qelt::data::Folder> {home, {}, {}};
+        folder->record.emplace();
+        folder->record->set_folder_id(folderId);
     } else {
-        storedrecord::folder(folderId).then(
-            context, [reads, judge](const storedrecord::Stored<qelt::data::Folder>& stored) {
-                reads->folder = stored;
-                judge();
-            });
+        storedrecord::folder(folderId).then(context,
+            inOrder.next<storedrecord::Stored<qelt::data::Folder>>(
+                [folder](const storedrecord::Stored<qelt::data::Folder>& stored) { *folder = stored; }));
     }
     qelt::data::SelectDocumentRequest documents;
     documents.set_document_folder_id(folderId);
     directexchange::send(documents).then(
-        context, [reads, judge](const Typed<qelt::data::SelectDocumentReply>& answer) {
-            reads->documents = answer;
-            judge();
-        });
+        context, inOrder.next<Typed<qelt::data::SelectDocumentReply>>(judge));
 }
 
 QString RestoreDocumentWizard::WhyNot(const Target& target)

@@ -151,12 +151,18 @@ private:
     void initializeStandardToolBar();
     std::optional<qelt::data::Message> getMessage(const QTreeWidgetItem* item) const;
 
-    // Starts a load of the lists that ends in the mode given: a load started later wins.
-    std::shared_ptr<Listing> startListing(int mode);
+    // Starts a load of the lists, as one job, that ends in the mode given and shows the messages
+    // of that folder (and the folders when listsFolders): build sends its listings. A load
+    // started later wins.
+    void startListing(int mode, int messageFolderId, bool listsFolders,
+        const std::function<void(const std::shared_ptr<Listing>&)>& build);
     // Sends one listing of the load; its answer is applied once those asked before it were.
     template <typename Request> void list(const std::shared_ptr<Listing>& listing, const Request& request);
     void selectMessages(const std::shared_ptr<Listing>& listing, int messageFolderId, bool restrictToFolder);
-    void applyListings(const std::shared_ptr<Listing>& listing);
+    // The load's job ended: its last listing was applied, or the user cancelled it.
+    void listingsApplied(const std::shared_ptr<Listing>& listing, bool cancelled);
+    // Empties the pane a listing of the load fills, as its answer is applied, once.
+    void resetPanesFor(Listing& listing, common::Opcode opcode);
     // Whether the latest load still waits for a listing.
     bool listingUnderWay() const;
     // Applies a listing's answer: rows puts its rows in, once it was read.

@@ -12,6 +12,7 @@
 #include "gui/itemdata.h"
 #include "gui/linguist.h"
 #include "gui/waitcursor.h"
+#include "gui/window/actionjob.h"
 #include "gui/window/directexchange.h"
 #include "gui/window/focusedrow.h"
 #include "gui/window/modalrun.h"
@@ -36,8 +37,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
-#include <vector>
 
 namespace {
 
@@ -62,15 +61,15 @@ struct MessageBrowserView::Listing
 {
     int number = 0; // of the load: only the window's latest is applied
     int mode = 0; // the mode the load ends in
-    // The answers of the listings, in the order they were asked, each with what puts its rows
-    // in; each is applied once those before it were.
-    struct Listed
-    {
-        Answer answer;
-        std::function<void()> rows;
-    };
-    std::vector<std::optional<Listed>> answers;
-    std::size_t applied = 0;
+    // The panes the load fills are emptied as the first of their listings is applied, not before:
+    // a load the user cancelled leaves what they showed. The side pane is filled again only by a
+    // load that lists the folders; the main pane shows this folder's messages.
+    bool listsFolders = false;
+    int messageFolderId = 0;
+    bool mainPaneReset = false;
+    // The job the load's listings are a part of, while it runs.
+    std::weak_ptr<ActionJob> job;
+    bool ended = false;
     // What of the load could not be read, one text a listing, as the status bar says it.
     QStringList notRead;
     // Whether a list of messages was read, and why the first that could not be was not: with
@@ -79,41 +78,56 @@ struct MessageBrowserView::Listing
     QString whyMessagesNotRead;
 };
 
-std::shared_ptr<MessageBrowserView::Listing> MessageBrowserView::startListing(int mode)
+void MessageBrowserView::startListing(int mode, int messageFolderId, bool listsFolders,
+    const std::function<void(const std::shared_ptr<Listing>&)>& build)
 {
     const auto listing = std::make_shared<Listing>();
     listing->number = ++m_listings;
     listing->mode = mode;
+    listing->messageFolderId = messageFolderId;
+    listing->listsFolders = listsFolders;
     m_listing = listing;
+    // A row the keys rested on before the load is not shown meanwhile: the load may replace it.
+    m_keySettle.stop();
     // The names of the rows are read once every listing of the load is shown.
     m_mainPane->holdRecipients();
-    return listing;
+    // The listings go together as one job, applied in the order asked: the user's Cancel of one
+    // kills it, and what the panes showed stays.
+    ActionJob::run(
+        this,
+        [listing, build](const std::shared_ptr<ActionJob>& job) {
+            listing->job = job;
+            build(listing);
+        },
+        [this, listing](const ActionJob::Result& result) { listingsApplied(listing, result.cancelled); });
 }
 
 template <typename Request>
 void MessageBrowserView::list(const std::shared_ptr<Listing>& listing, const Request& request)
 {
-    const std::size_t index = listing->answers.size();
-    listing->answers.emplace_back();
-    requests()
-        .send(common::tag::Plain, request)
-        .then(this, [this, listing, index](const AnswerTo<Request>& answer) {
-            listing->answers[index] = Listing::Listed {answer, [this, answer] { showListed(answer); }};
-            applyListings(listing);
-        });
+    const std::shared_ptr<ActionJob> job = listing->job.lock();
+    if (!job)
+        return;
+    using Listed = AnswerTo<Request>;
+    job->addInOrder<Listed>(requests().send(common::tag::Plain, request), [this, listing](const Listed& answer) {
+        // A load started since shows what it lists: this one shows nothing.
+        if (listing->number == m_listings)
+            applyListing(*listing, answer, [this, &answer] { showListed(answer); });
+    });
 }
 
-void MessageBrowserView::applyListings(const std::shared_ptr<Listing>& listing)
+void MessageBrowserView::listingsApplied(const std::shared_ptr<Listing>& listing, bool cancelled)
 {
+    listing->ended = true;
     // A load started since has emptied the panes: this one shows nothing.
     if (listing->number != m_listings)
         return;
-    while (listing->applied < listing->answers.size() && listing->answers[listing->applied]) {
-        const Listing::Listed& listed = *listing->answers[listing->applied++];
-        applyListing(*listing, listed.answer, listed.rows);
-    }
-    if (listing->applied < listing->answers.size())
+    // The user cancelled the load before any list of messages came: the rows it would have
+    // replaced stay, as they were, and their names are read on.
+    if (cancelled && !listing->mainPaneReset) {
+        m_mainPane->releaseRecipients();
         return;
+    }
     // The last listing is in: the names of its rows follow, those in view first, outside this
     // action, which ends here with its rows shown.
     if (listing->notRead.isEmpty())
@@ -131,15 +145,28 @@ void MessageBrowserView::applyListings(const std::shared_ptr<Listing>& listing)
     }
 }
 
+void MessageBrowserView::resetPanesFor(Listing& listing, common::Opcode opcode)
+{
+    if (opcode == common::opcode::SelectMessageFolder) {
+        emit resetSidePane();
+        return;
+    }
+    if (listing.mainPaneReset)
+        return;
+    listing.mainPaneReset = true;
+    emit resetMainPane(listing.messageFolderId);
+    emit resetMessageViewerPane();
+}
+
 void MessageBrowserView::applyListing(
     Listing& listing, const Answer& answer, const std::function<void()>& rows)
 {
+    // What the pane showed goes as what takes its place comes (the user's Cancel kills the job
+    // before: what came stays, and the status line says it).
+    resetPanesFor(listing, answer.request.majorOpcode);
     // A listing is judged by the whole answer: one refused or failed is told as the part of the
     // load it is, never taken as empty, and what the others listed shows.
     if (!answer.done()) {
-        // The user's Cancel is no failure: what came stays, and the status line says it.
-        if (tellIfCancelled(answer))
-            return;
         listing.notRead << notListedText(answer.request.majorOpcode, answer.whyNotDone());
         if (answer.request.majorOpcode != common::opcode::SelectMessageFolder
             && listing.whyMessagesNotRead.isEmpty())
@@ -224,33 +251,31 @@ void MessageBrowserView::messagesSelected()
     const int activationMode = MessageBrowserOptionsDialog::GetActivationMode();
     saveAllMessages();
     const int root = rootFolderId();
-    emit resetSidePane();
-    emit resetMainPane(root);
-    emit resetMessageViewerPane();
     m_listsEveryMessage = activationMode != MessageBrowserOptionsDialog::ShowMessagesNotAssignedToFolders;
 
     // The folders and both lists of messages go together, and are shown in this order.
-    const std::shared_ptr<Listing> listing = startListing(modeMessagesSelected);
-    qelt::data::SelectMessageFolderRequest folders;
-    folders.set_message_folder_user_id(messagewindow::SessionUserId());
-    folders.set_message_folder_parent_id(root);
-    list(listing, folders);
-    selectMessages(listing, root, !m_listsEveryMessage);
+    startListing(modeMessagesSelected, root, true, [this, root](const std::shared_ptr<Listing>& listing) {
+        qelt::data::SelectMessageFolderRequest folders;
+        folders.set_message_folder_user_id(messagewindow::SessionUserId());
+        folders.set_message_folder_parent_id(root);
+        list(listing, folders);
+        selectMessages(listing, root, !m_listsEveryMessage);
+    });
 }
 
 void MessageBrowserView::messageFolderItemSelected(const qelt::data::MessageFolder& messageFolder)
 {
     saveAllMessages();
     m_listsEveryMessage = false;
-    emit resetMainPane(messageFolder.message_folder_id());
-    emit resetMessageViewerPane();
-    selectMessages(startListing(modeMessageFolderSelected), messageFolder.message_folder_id(), true);
+    const int folderId = messageFolder.message_folder_id();
+    startListing(modeMessageFolderSelected, folderId, false,
+        [this, folderId](const std::shared_ptr<Listing>& listing) { selectMessages(listing, folderId, true); });
 }
 
 bool MessageBrowserView::listingUnderWay() const
 {
     const std::shared_ptr<Listing> listing = m_listing.lock();
-    return listing && listing->number == m_listings && listing->applied < listing->answers.size();
+    return listing && listing->number == m_listings && !listing->ended;
 }
 
 void MessageBrowserView::viewRefresh()

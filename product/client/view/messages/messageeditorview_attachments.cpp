@@ -217,8 +217,15 @@ void MessageEditorView::checkDocumentKeys(int confirmation, std::function<void()
                     });
             }
         },
-        [this, check, confirmation, checked](
-            const ActionJob::Result&) { askForMissingKeys(check, confirmation, checked); });
+        [this, check, confirmation, checked](const ActionJob::Result& result) {
+            // The user cancelled the reads: nothing is known of the keys, and none is offered.
+            if (result.cancelled) {
+                check->allVerified = false;
+                tellKeyCheck(*check, confirmation, checked);
+                return;
+            }
+            askForMissingKeys(check, confirmation, checked);
+        });
 }
 
 void MessageEditorView::askForMissingKeys(

@@ -79,37 +79,30 @@ void MessageEditorView::readRecipients(std::function<void(bool)> then)
                 this, [then] { then(true); }, Qt::QueuedConnection);
         return;
     }
-    // The fields' reads go together; `then` runs once the last has landed, the failure (told
-    // once) with it.
-    struct Reading
-    {
-        std::size_t waiting = 0;
-        QString why;
-        bool cancelled = false;
-    };
-    const auto reading = std::make_shared<Reading>();
-    reading->waiting = unknown.size();
-    for (const qelt::data::Message_ufield field : unknown) {
-        ReadMessageUsers(m_message.message_id(), field)
-            .then(this, [this, field, reading, then](const MessageUsers& read) {
-                if (read.whyNotRead.isEmpty()) {
-                    m_recipients[std::size_t(field)] = read.users;
-                    showRecipients(field);
-                } else if (read.cancelled) {
-                    reading->cancelled = true;
-                } else if (reading->why.isEmpty()) {
-                    reading->why = read.whyNotRead;
-                }
-                if (--reading->waiting > 0)
-                    return;
-                if (reading->cancelled)
-                    tellCancelled();
-                else if (!reading->why.isEmpty())
-                    statusBar()->showMessage(messagewindow::RecipientsNotReadText(reading->why));
-                if (then)
-                    then(reading->why.isEmpty() && !reading->cancelled);
-            });
-    }
+    // The fields' reads go together, as one job; `then` runs once the last has landed, the
+    // failure (told once) with it. The user's Cancel kills the job, which tells it.
+    const auto why = std::make_shared<QString>();
+    ActionJob::run(
+        this,
+        [this, unknown, why](const std::shared_ptr<ActionJob>& job) {
+            for (const qelt::data::Message_ufield field : unknown) {
+                job->add<MessageUsers>(
+                    ReadMessageUsers(m_message.message_id(), field), [this, field, why](const MessageUsers& read) {
+                        if (read.whyNotRead.isEmpty()) {
+                            m_recipients[std::size_t(field)] = read.users;
+                            showRecipients(field);
+                        } else if (why->isEmpty()) {
+                            *why = read.whyNotRead;
+                        }
+                    });
+            }
+        },
+        [this, why, then](const ActionJob::Result& result) {
+            if (!result.cancelled && !why->isEmpty())
+                statusBar()->showMessage(messagewindow::RecipientsNotReadText(*why));
+            if (then)
+                then(why->isEmpty() && !result.cancelled);
+        });
 }
 
 RequestLedger::ReadBack MessageEditorView::recipientsReadBack()

@@ -65,7 +65,9 @@ qelt::data::SelectMessageUserRequest RecipientsRequest(int messageId)
 Pending<MessageUsers> ReadRecipients(const qelt::data::SelectMessageUserRequest& request)
 {
     Promise<MessageUsers> promise;
-    directexchange::send(request).then(
+    auto sent = directexchange::send(request);
+    promise.setCancel(sent.canceller());
+    std::move(sent).then(
         nullptr, [promise](const Typed<qelt::data::SelectMessageUserReply>& answer) {
             MessageUsers read;
             read.answered = answer.majorErcode != common::noreply::Major;

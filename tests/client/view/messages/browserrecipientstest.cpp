@@ -348,9 +348,11 @@ TEST_F(BrowserRecipientsTest, TheCurrentRowInViewIsNamedFirst)
         action(browser, "Refresh")->trigger();
 
         std::vector<QTreeWidgetItem*> inView;
+        // The rows listed before stay until the new ones come: the rows in view are named once
+        // their names were asked for again.
         const auto inViewNamed = [&] {
             inView = talvessa::test::topRowsInView(*pane);
-            return pane->topLevelItemCount() > Listed && inView.size() > 5u
+            return pane->topLevelItemCount() > Listed && inView.size() > 5u && named->size() >= inView.size()
                 && std::all_of(inView.begin(), inView.end(),
                     [](const QTreeWidgetItem* row) { return !row->text(Pane::ToColumn).isEmpty(); });
         };

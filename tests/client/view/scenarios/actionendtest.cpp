@@ -15,6 +15,7 @@
 
 #include "gui/replyverdict.h"
 #include "gui/window/abstractmainwindow.h"
+#include "network/exchangeflight.h"
 #include "network/exchangeline.h"
 #include "network/messagedispatcher.h"
 
@@ -84,6 +85,20 @@ protected:
     }
 };
 
+// While it lives, no waiting dialog shows in the time a test takes: the dialog is not what the
+// test looks at, and on a loaded machine it would show.
+class NoWaitingDialog
+{
+public:
+    NoWaitingDialog() { ActionProgress::setDialogDelay(std::chrono::minutes(1)); }
+    ~NoWaitingDialog() { ActionProgress::setDialogDelay(m_delay); }
+    NoWaitingDialog(const NoWaitingDialog&) = delete;
+    NoWaitingDialog& operator=(const NoWaitingDialog&) = delete;
+
+private:
+    const std::chrono::milliseconds m_delay = ActionProgress::dialogDelay();
+};
+
 // The session's end and a replaced id, with no waiting dialog in the way.
 class SessionEndFixture : public ActionEndFixture
 {
@@ -91,15 +106,13 @@ protected:
     void SetUp() override
     {
         ActionEndFixture::SetUp();
-        // The waiting dialog is not what this looks at: on a loaded machine it would show.
-        m_dialogDelay = ActionProgress::dialogDelay();
-        ActionProgress::setDialogDelay(std::chrono::minutes(1));
+        m_noDialog = std::make_unique<NoWaitingDialog>();
     }
 
     void TearDown() override
     {
         m_server.setFrameHook({});
-        ActionProgress::setDialogDelay(m_dialogDelay);
+        m_noDialog.reset();
         ActionEndFixture::TearDown();
     }
 
@@ -169,7 +182,7 @@ protected:
         expectNoFailureInStatusBars();
     }
 
-    std::chrono::milliseconds m_dialogDelay {0};
+    std::unique_ptr<NoWaitingDialog> m_noDialog;
     int m_sessionBefore = 0;
 };
 
@@ -479,7 +492,48 @@ TEST_P(CancelAnAction, EndsTheWholeActionAndShowsWhatCame)
     expectNoWriteFrom(m_atCancel);
 }
 
+// The user's listings, of either browser, that a close can cut off.
+std::vector<SessionAction> listings()
+{
+    std::vector<SessionAction> some;
+    for (const SessionAction& action : cancelledActions()) {
+        if (std::string(action.name) == "Refresh" || std::string(action.name) == "ListTheFolderAgain")
+            some.push_back(action);
+    }
+    return some;
+}
+
+class CloseDuringAnAction : public CancelAnAction
+{
+protected:
+    NoWaitingDialog m_noDialog;
+};
+
+// The client closes a window while a job of it waits at the server: the job is killed with the
+// window, its requests given up at once rather than waited for, and nothing is told of them, over
+// the window that went or anywhere else, once their replies would have come.
+TEST_P(CloseDuringAnAction, KillsTheWindowsJob)
+{
+    const SessionAction& action = GetParam();
+    const QPointer<AbstractMainWindow> window = action.open(*this);
+    ASSERT_TRUE(window);
+    activate(window);
+    hold(action.heldAtCancel);
+    action.start(*this, window);
+    ASSERT_TRUE(waitUntil([this] { return *m_heldCount > 0; }));
+
+    window->close();
+    EXPECT_FALSE(window && window->isVisible());
+    // Given up at once: nothing of the job waits for the held replies.
+    EXPECT_TRUE(waitUntil([] { return ExchangeFlight::inFlight() == 0; }));
+    letGo();
+    EXPECT_TRUE(m_driver.seen().empty()) << m_driver.texts().join('\n').toStdString();
+    EXPECT_EQ(m_dialogs.count(), 0);
+    expectNoFailureInStatusBars();
+}
+
 INSTANTIATE_TEST_SUITE_P(Actions, CancelAnAction, ::testing::ValuesIn(cancelledActions()), actionName);
+INSTANTIATE_TEST_SUITE_P(Listings, CloseDuringAnAction, ::testing::ValuesIn(listings()), actionName);
 INSTANTIATE_TEST_SUITE_P(Actions, LogoffDuringAnAction, ::testing::ValuesIn(sessionActions()), actionName);
 INSTANTIATE_TEST_SUITE_P(Actions, ServerEndsTheSessionDuringAnAction, ::testing::ValuesIn(sessionActions()), actionName);
 INSTANTIATE_TEST_SUITE_P(Actions, IdReplacedDuringAnAction, ::testing::ValuesIn(sessionActions()), actionName);

@@ -316,8 +316,13 @@ const std::vector<SessionAction>& sessionActions()
         };
         refresh.done = select.done;
         refresh.heldAtCancel = select.heldAtCancel;
-        // The folders came again before the Cancel, and show.
-        refresh.leftAtCancel = [](Fixture& t, AbstractMainWindow* browser) { return t.foldersListed(browser); };
+        // The folders came again before the Cancel, and show; the rows of the messages listed
+        // before stay, as none came in their place.
+        refresh.leftAtCancel = [](Fixture& t, AbstractMainWindow* browser) -> testing::AssertionResult {
+            if (const testing::AssertionResult folders = t.foldersListed(browser); !folders)
+                return folders;
+            return t.messagesShown(browser);
+        };
 
         SessionAction openMessage;
         openMessage.name = "OpenReceivedMessage";
@@ -434,8 +439,19 @@ const std::vector<SessionAction>& cancelledActions()
         };
         keyring.done = [](Fixture& t, AbstractMainWindow*) { return !t.windows<DocumentKeyringView>().isEmpty(); };
         keyring.heldAtCancel = requestsOf({op::SelectDocumentKey});
+        // The folder shown listed again: the rows listed before stay, as none came in their place.
+        SessionAction relist = openDocument;
+        relist.name = "ListTheFolderAgain";
+        relist.start = [](Fixture&, AbstractMainWindow* browser) {
+            QListWidget* side = static_cast<DocumentBrowserView*>(browser)->sidePane();
+            QTest::mouseClick(
+                side->viewport(), Qt::LeftButton, {}, side->visualItemRect(side->item(0)).center());
+        };
+        relist.done = [](Fixture&, AbstractMainWindow* browser) { return listHome(browser); };
+        relist.heldAtCancel = requestsOf({op::SelectFolder, op::SelectDocument});
         all.push_back(openDocument);
         all.push_back(keyring);
+        all.push_back(relist);
         return all;
     }();
     return actions;

@@ -123,7 +123,7 @@ struct SessionAction
 // save, send.
 const std::vector<SessionAction>& sessionActions();
 // The same, with the actions that the user can only cancel besides: open a document, open its
-// keyring.
+// keyring, list the folder shown again.
 const std::vector<SessionAction>& cancelledActions();
 void PrintTo(const SessionAction& action, std::ostream* os);
 
