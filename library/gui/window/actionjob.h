@@ -144,12 +144,14 @@ private:
     { };
     template <typename Value> static bool cancels(const Value& result)
     {
-        if constexpr (NotesCancel<Value>::value)
+        // An answer, typed by its reply or not, says it itself.
+        if constexpr (std::is_base_of_v<Answer, Value>)
+            return result.cancelled();
+        else if constexpr (NotesCancel<Value>::value)
             return result.cancelled;
         else
             return false;
     }
-    static bool cancels(const Answer& answer) { return answer.cancelled(); }
     // Keeps what gives the request up should the job be killed; a job killed already gives it up
     // at once.
     template <typename Value> void keepCanceller(const Pending<Value>& pending);
