@@ -5,7 +5,7 @@
 // build's local test server (a process of its own, its records in memory) through a proxy that
 // holds every byte 50 ms each way (delayingproxy.h), as a user's distant server would. A probe
 // preloaded into the client (logoffprobe.cpp) logs on, opens the document browser and the message
-// browser and, once the proxy has been quiet for three one-way delays (nothing in flight), asks
+// browser and, once the proxy has been quiet for five one-way delays (nothing in flight), asks
 // for the logoff and answers the question once it shows, stamping the answer on the steady clock
 // the benchmark reads too. Each run is one repetition, reported on its own, with:
 //   time       the answer to the process gone, in milliseconds
@@ -303,11 +303,14 @@ private:
     std::unique_ptr<DelayingProxy> m_proxy;
 };
 
-// Waits until nothing crossed the proxy for three one-way delays: whatever the windows asked has
-// been answered and no request of theirs is on its way.
+// Waits until nothing crossed the proxy for five one-way delays: whatever the windows asked has
+// been answered and no request of theirs is on its way. An exchange is silent on the proxy from
+// its connection's accept to its reply's first bytes, two round trips (the handshake's, then the
+// request's), so a shorter quiet can fall inside the windows' last exchange: the logoff then
+// starts with a request on the wire, and the terminate request rightly waits for its reply.
 bool untilQuiet(DelayingProxy& proxy, Clock::time_point until)
 {
-    const auto quiet = 3 * OneWay;
+    const auto quiet = 5 * OneWay;
     while (Clock::now() < until) {
         const DelayingProxy::Traffic traffic = proxy.traffic();
         Clock::time_point last;

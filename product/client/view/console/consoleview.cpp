@@ -36,6 +36,7 @@
 #include "sqlstate.h"
 #include "user3.pb.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -53,6 +54,7 @@
 #include <openssl/crypto.h>
 
 #include <chrono>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -549,13 +551,37 @@ bool ConsoleView::logOff()
         QMessageBox box(QMessageBox::Question, windowTitle(), tr("LogOffConfirmation"),
             QMessageBox::Yes | QMessageBox::No, this);
         box.setDefaultButton(QMessageBox::No);
-        if (modal::exec(box) != QMessageBox::Yes) {
+        // With no window to ask first, the session ends as Yes is chosen, before the box hides:
+        // hiding it and repainting what lay under it wait for the display server several times,
+        // for milliseconds each on a busy machine, and the user waits for the server's answer.
+        std::optional<bool> endedAsChosen;
+        connect(
+            &box, &QMessageBox::buttonClicked, this, [this, &box, &endedAsChosen](QAbstractButton* chosen) {
+                if (box.standardButton(chosen) != QMessageBox::Yes || otherWindowsAskFirst())
+                    return;
+                m_closeWaited.clear();
+                endedAsChosen = endSession();
+            });
+        const int answer = modal::exec(box);
+        if (endedAsChosen)
+            return *endedAsChosen;
+        if (answer != QMessageBox::Yes) {
             m_loggingOff = false;
             return false;
         }
         m_closeWaited.clear();
         return endSession();
     });
+}
+
+bool ConsoleView::otherWindowsAskFirst() const
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        const auto* window = qobject_cast<AbstractMainWindow*>(widget);
+        if (window && window != this && window->isVisible() && window->closeAsksFirst())
+            return true;
+    }
+    return false;
 }
 
 bool ConsoleView::queryClose(CloseReason reason)

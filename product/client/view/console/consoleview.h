@@ -124,6 +124,9 @@ private:
     // At the end of a session the windows are left as it ended (leaveEndedSession): those that
     // stay open are passed over, and a window still being built is closed before it shows.
     WindowsClosed closeOtherWindows(bool sessionEnded = false, WhichWindows which = WhichWindows::All);
+    // Whether a window open beside the console asks before it closes (closeAsksFirst), so that
+    // the logoff's requests wait for its answer.
+    bool otherWindowsAskFirst() const;
     // The logoff after its question: closes the windows that ask first, then sends the session's
     // last requests and closes the others while they are on their way; it quits once the server
     // answered. When windows wait for their dialogs, it comes back once they have closed. False

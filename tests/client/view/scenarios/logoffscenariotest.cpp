@@ -5,7 +5,7 @@
 //
 // The terminate request leaves as the user answers, whatever windows are open: those with nothing
 // to ask close after it has left, while a window with unsaved text asks first, and nothing reaches
-// the server after it.
+// the server after it. With nothing to ask, it leaves as Yes is chosen, before the question hides.
 
 #include "scenariofixture.h"
 
@@ -26,6 +26,7 @@
 
 #include "opcode.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QEvent>
@@ -53,8 +54,9 @@ namespace op = common::opcode;
 constexpr std::size_t MajorOpcodeField = 5;
 
 // What happened during a logoff, in order: the terminate request handed to the transport
-// ("terminate sent"), a window other than the console hidden ("closed " and its class), and
-// what the test notes itself (a question asked).
+// ("terminate sent"), a window other than the console hidden ("closed " and its class), the
+// logoff's question hidden ("question hidden"), and what the test notes itself (a question
+// asked).
 class LogoffOrder : public QObject, public FlightWatch
 {
 public:
@@ -88,6 +90,9 @@ protected:
         auto* window = qobject_cast<AbstractMainWindow*>(watched);
         if (event->type() == QEvent::Hide && window && window != m_console)
             events.push_back(std::string("closed ") + window->metaObject()->className());
+        auto* box = qobject_cast<QMessageBox*>(watched);
+        if (event->type() == QEvent::Hide && box && box->parentWidget() == m_console)
+            events.emplace_back("question hidden");
         return false;
     }
 
@@ -158,12 +163,18 @@ TEST_F(ScenarioFixture, LogoffInsideAWaitSendsTheTerminateRequestFirstAndNothing
     EXPECT_TRUE(browser.isNull() || !browser->isVisible());
 }
 
+// How the user says Yes to the logoff's question.
+enum class YesBy {
+    Press, // the button pressed as a program does (QAbstractButton::click)
+    Mouse, // a click of the mouse on it, pressed and released
+    AltY, // typed by its mnemonic
+};
+
 // A logoff over open windows.
 struct LogoffCase
 {
     const char* name;
-    // Yes typed by its mnemonic rather than clicked.
-    bool byKey;
+    YesBy yesBy;
     // A document editor holding unsaved text beside the browsers: it asks, and is answered with
     // Discard, before the terminate request.
     bool unsavedEditor;
@@ -191,11 +202,22 @@ protected:
     // `editorAsked` first.
     void answer(ModalDriver& driver, const std::function<void()>& editorAsked = {})
     {
-        if (GetParam().byKey) {
+        switch (GetParam().yesBy) {
+        case YesBy::AltY:
             driver.next().run(
                 [](QWidget* box) { QTest::keyClick(box, Qt::Key_Y, Qt::AltModifier); }, QStringLiteral("Alt+Y"));
-        } else {
+            break;
+        case YesBy::Mouse:
+            driver.next().run(
+                [](QWidget* box) {
+                    QAbstractButton* yes = qobject_cast<QMessageBox*>(box)->button(QMessageBox::Yes);
+                    QTest::mouseClick(yes, Qt::LeftButton);
+                },
+                QStringLiteral("click Yes"));
+            break;
+        case YesBy::Press:
             driver.next().press(QDialogButtonBox::Yes);
+            break;
         }
         if (GetParam().unsavedEditor) {
             driver.next()
@@ -232,8 +254,14 @@ TEST_P(LogoffOverWindows, TheTerminateRequestLeavesBeforeTheWindowsWithNothingTo
         EXPECT_GT(order.at(browser), terminate);
     }
     if (c.unsavedEditor) {
+        // The editor asks once the question has gone.
+        EXPECT_LT(order.at("question hidden"), order.at("editor asked"));
         EXPECT_LT(order.at("editor asked"), order.at("closed DocumentEditorView"));
         EXPECT_LT(order.at("closed DocumentEditorView"), terminate);
+    } else {
+        // Nothing stands between Yes and the request: the question hides after it has left.
+        EXPECT_LT(order.at("question hidden"), order.events.size());
+        EXPECT_GT(order.at("question hidden"), terminate);
     }
     // Nothing reached the server after the terminate request.
     const std::vector<ServerRequest> received = m_server.requests();
@@ -297,8 +325,9 @@ TEST_P(LogoffOverWindows, NothingIsWrittenToTheSettingsAfterTheServersAnswer)
 }
 
 INSTANTIATE_TEST_SUITE_P(Logoff, LogoffOverWindows,
-    ::testing::Values(LogoffCase {"BrowsersYesClicked", false, false}, LogoffCase {"BrowsersAltY", true, false},
-        LogoffCase {"UnsavedEditorAltY", true, true}),
+    ::testing::Values(LogoffCase {"BrowsersYesClicked", YesBy::Press, false},
+        LogoffCase {"BrowsersYesMouse", YesBy::Mouse, false}, LogoffCase {"BrowsersAltY", YesBy::AltY, false},
+        LogoffCase {"UnsavedEditorAltY", YesBy::AltY, true}),
     [](const ::testing::TestParamInfo<LogoffCase>& info) { return std::string(info.param.name); });
 
 } // namespace talvessa::test
