@@ -21,8 +21,15 @@ FocusedRow::~FocusedRow() = default;
 void FocusedRow::choose()
 {
     QItemSelectionModel* selection = m_view->selectionModel();
+    if (!m_view->hasFocus() || !selection)
+        return;
+    // The focus may have come while the list was empty, or without the list hearing of it (its
+    // window made active while it was the window's focus widget): its rows, once in, give it the
+    // first row as the focus would have.
+    if (!m_view->currentIndex().isValid())
+        makeFirstRowCurrent();
     const QModelIndex current = m_view->currentIndex();
-    if (!m_view->hasFocus() || !selection || !current.isValid() || selection->hasSelection()
+    if (!current.isValid() || selection->hasSelection()
         || m_view->selectionMode() == QAbstractItemView::NoSelection
         || (current.flags() & (Qt::ItemIsSelectable | Qt::ItemIsEnabled))
             != (Qt::ItemIsSelectable | Qt::ItemIsEnabled))
@@ -40,17 +47,21 @@ bool FocusedRow::eventFilter(QObject* watched, QEvent* event)
         || static_cast<const QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
         return false;
     // The view makes its first row current only the first time it takes the focus; a list whose
-    // current row went with its rows (a delete, a new listing) gets its first row here each time.
-    // Made current where the list stands, without scrolling, as the view makes it.
-    const QModelIndex first = m_view->model()->index(0, 0, m_view->rootIndex());
-    if (!m_view->currentIndex().isValid() && first.isValid() && (first.flags() & Qt::ItemIsEnabled)) {
-        const bool autoScroll = m_view->hasAutoScroll();
-        m_view->setAutoScroll(false);
-        m_view->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
-        m_view->setAutoScroll(autoScroll);
-    }
+    // current row went with its rows (a delete, a new listing) gets its first row each time.
     choose();
     return false;
+}
+
+void FocusedRow::makeFirstRowCurrent()
+{
+    // Made current where the list stands, without scrolling, as the view makes it.
+    const QModelIndex first = m_view->model()->index(0, 0, m_view->rootIndex());
+    if (!first.isValid() || !(first.flags() & Qt::ItemIsEnabled))
+        return;
+    const bool autoScroll = m_view->hasAutoScroll();
+    m_view->setAutoScroll(false);
+    m_view->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+    m_view->setAutoScroll(autoScroll);
 }
 
 void FocusedRow::chooseLater()
