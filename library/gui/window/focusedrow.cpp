@@ -14,6 +14,10 @@ FocusedRow::FocusedRow(QAbstractItemView* view, QObject* parent)
     connect(model, &QAbstractItemModel::rowsInserted, this, &FocusedRow::chooseLater);
     connect(model, &QAbstractItemModel::rowsRemoved, this, &FocusedRow::chooseLater);
     connect(model, &QAbstractItemModel::modelReset, this, &FocusedRow::chooseLater);
+    connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+        if (current.isValid() && m_view->hasFocus())
+            m_marked = true;
+    });
 }
 
 FocusedRow::~FocusedRow() = default;
@@ -25,8 +29,9 @@ void FocusedRow::choose()
         return;
     // The focus may have come while the list was empty, or without the list hearing of it (its
     // window made active while it was the window's focus widget): its rows, once in, give it the
-    // first row as the focus would have.
-    if (!m_view->currentIndex().isValid())
+    // first row as the focus would have. A list that showed a row since it took the focus and
+    // lost it (a new listing) is left without one, as the window left it.
+    if (!m_view->currentIndex().isValid() && !m_marked)
         makeFirstRowCurrent();
     const QModelIndex current = m_view->currentIndex();
     if (!current.isValid() || selection->hasSelection()
@@ -43,11 +48,15 @@ void FocusedRow::choose()
 
 bool FocusedRow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_view && event->type() == QEvent::FocusOut)
+        m_marked = false;
     if (watched != m_view || event->type() != QEvent::FocusIn
         || static_cast<const QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
         return false;
     // The view makes its first row current only the first time it takes the focus; a list whose
-    // current row went with its rows (a delete, a new listing) gets its first row each time.
+    // current row went with its rows (a delete, a new listing) gets its first row here each time.
+    if (!m_view->currentIndex().isValid())
+        makeFirstRowCurrent();
     choose();
     return false;
 }

@@ -9,9 +9,10 @@ class QEvent;
 // it is selected, its current row is selected, as a click on that row selects it: what acts on the
 // selection (the window's actions, a viewer, the Delete key) then acts on the row the user sees
 // marked. The list is looked at when it takes the focus (Tab, its window coming back once another
-// closed; a click chooses its own row), and in the turn after its rows changed (a listing, a
-// delete), once the window has set its current row; either makes its first row current when none
-// is. A row the user unselects himself (Ctrl and a click) stays so.
+// closed; a click chooses its own row), making its first row current when none is, and in the
+// turn after its rows changed (a listing, a delete), once the window has set its current row; a
+// list that had no row to mark since it took the focus gets its first row then. A row the user
+// unselects himself (Ctrl and a click) stays so.
 class FocusedRow : public QObject
 {
     Q_OBJECT
@@ -41,4 +42,5 @@ private:
 
     QAbstractItemView* m_view; // not owned: outlives this
     bool m_queued = false;
+    bool m_marked = false; // a row was current since the list took the focus
 };
