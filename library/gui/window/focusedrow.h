@@ -10,8 +10,9 @@ class QEvent;
 // selection (the window's actions, a viewer, the Delete key) then acts on the row the user sees
 // marked. The list is looked at when it takes the focus (Tab, its window coming back once another
 // closed; a click chooses its own row), making its first row current when none is, and in the
-// turn after its rows changed (a listing, a delete), once the window has set its current row. A
-// row the user unselects himself (Ctrl and a click) stays so.
+// turn after its rows changed (a listing, a delete), once the window has set its current row; a
+// list that had no row to mark since it took the focus gets its first row then. A row the user
+// unselects himself (Ctrl and a click) stays so.
 class FocusedRow : public QObject
 {
     Q_OBJECT
@@ -36,8 +37,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void makeFirstRowCurrent();
     void chooseLater();
 
     QAbstractItemView* m_view; // not owned: outlives this
     bool m_queued = false;
+    bool m_marked = false; // a row was current since the list took the focus
 };

@@ -230,19 +230,44 @@ QWidget* editorClosedByCtrlW(FocusedRows& f)
     return QTest::qWaitForWindowActive(browser) ? browser : nullptr;
 }
 
-// "My Document Keyring" with the keys of two documents the other user lends, as it opens.
-QWidget* documentKeysOpened(FocusedRows& f)
+// The keys of two documents the other user lends.
+void lendTwoDocuments(FocusedRows& f)
 {
     for (const char* name : {"Atlas", "Budget"}) {
         const int id = f.store().addDocument(
             f.m_other.user_folder_id(), name, std::string(), "<p>Text</p>", f.m_other.user_id());
         f.store().addDocumentKey(FocusedRows::updateKey(id, name, f.m_user.user_id()));
     }
+}
+
+QWidget* documentKeysWindow(FocusedRows& f)
+{
     const QList<DocumentKeysView*> opened = f.request<DocumentKeysView>(-27, 1, std::string());
     if (opened.size() != 1 || !QTest::qWaitForWindowActive(opened.first()))
         return nullptr;
     settle();
     return opened.first();
+}
+
+// "My Document Keyring" with the keys of two documents the other user lends, as it opens.
+QWidget* documentKeysOpened(FocusedRows& f)
+{
+    lendTwoDocuments(f);
+    return documentKeysWindow(f);
+}
+
+// "My Document Keyring" opened empty, its list taking the focus with no row in it; the keys lent
+// since come in by Refresh, the list keeping the focus.
+QWidget* documentKeysRefreshed(FocusedRows& f)
+{
+    QWidget* keyring = documentKeysWindow(f);
+    if (!keyring || keyring->findChild<QTreeWidget*>()->topLevelItemCount() != 0
+        || QApplication::focusWidget() != keyring->findChild<QTreeWidget*>())
+        return nullptr;
+    lendTwoDocuments(f);
+    keyAtFocus(Qt::Key_F5);
+    settle();
+    return keyring;
 }
 
 QAbstractItemView* documentKeysOf(QWidget* window)
@@ -262,6 +287,8 @@ std::vector<FocusPath> focusPaths()
         {"EditorClosedByCtrlW", editorClosedByCtrlW, documentListOf, 0, QStringLiteral("Agenda"),
             {"OpenItem", "DeleteItem"}, false},
         {"MyDocumentKeyringOpened", documentKeysOpened, documentKeysOf, 1, QStringLiteral("Atlas"),
+            {"OpenDocument"}, false},
+        {"MyDocumentKeyringRefreshed", documentKeysRefreshed, documentKeysOf, 1, QStringLiteral("Atlas"),
             {"OpenDocument"}, false},
     };
 }
