@@ -188,6 +188,10 @@ private:
     // Whether the answer is a listing of the place shown now that was read; a listing of a place
     // left since is dropped, one that failed is told once for the open command that asked.
     bool listed(const Answer& answer, int place);
+    // Opens the keyring of the folder or document (id, name) that Manager keeps, on the listing of
+    // its keys the server gives for the request.
+    template <typename Manager, typename Request>
+    void openKeyring(int keyringTag, const Request& request, int id, const std::string& name);
     // One listing of an open command, which it adds to the command's job.
     struct Listing
     {

@@ -248,21 +248,25 @@ void DocumentBrowserView::openDocumentKeyring(const qelt::data::Document& docume
     selectDocumentKey(document);
 }
 
+template <typename Manager, typename Request>
+void DocumentBrowserView::openKeyring(int keyringTag, const Request& request, int id, const std::string& name)
+{
+    requests().send(keyringTag, request, shown(name)).then(this, [this, id, name](const AnswerTo<Request>& answer) {
+        // A keyring opens only on a listing the server gave: a refused one says nothing of the
+        // keys given out.
+        if (auto keys = answer.sharedReply(); answer.done() && keys)
+            openAsked([&] { Manager::openOrRaise(bus(), id, name, std::move(keys)); });
+        else if (const QString why = answer.whyNotDone(); !why.isEmpty())
+            tellRefusal(answer, tr("KeyringNotOpened").arg(answer.request.context), why);
+    });
+}
+
 void DocumentBrowserView::selectFolderKey(const qelt::data::Folder& folder)
 {
     qelt::data::SelectFolderKeyRequest request;
     request.set_folder_key_folder_id(folder.folder_id());
     request.set_folder_key_folder_name(folder.folder_name());
-    requests()
-        .send(tag::FolderKeyring, request, shown(folder.folder_name()))
-        .then(this, [this, id = folder.folder_id(), name = folder.folder_name()](const auto& answer) {
-            // A keyring opens only on a listing the server gave: a refused one says nothing of
-            // the keys given out.
-            if (auto keys = answer.sharedReply(); answer.done() && keys)
-                openAsked([&] { FolderKeyringManager::openOrRaise(bus(), id, name, std::move(keys)); });
-            else if (const QString why = answer.whyNotDone(); !why.isEmpty())
-                tellRefusal(answer, tr("KeyringNotOpened").arg(answer.request.context), why);
-        });
+    openKeyring<FolderKeyringManager>(tag::FolderKeyring, request, folder.folder_id(), folder.folder_name());
 }
 
 void DocumentBrowserView::selectDocumentKey(const qelt::data::Document& document)
@@ -270,16 +274,8 @@ void DocumentBrowserView::selectDocumentKey(const qelt::data::Document& document
     qelt::data::SelectDocumentKeyRequest request;
     request.set_document_key_document_id(document.document_id());
     request.set_document_key_document_name(document.document_name());
-    requests()
-        .send(tag::DocumentKeyring, request, shown(document.document_name()))
-        .then(this, [this, id = document.document_id(), name = document.document_name()](const auto& answer) {
-            // A keyring opens only on a listing the server gave: a refused one says nothing of
-            // the keys given out.
-            if (auto keys = answer.sharedReply(); answer.done() && keys)
-                openAsked([&] { DocumentKeyringManager::openOrRaise(bus(), id, name, std::move(keys)); });
-            else if (const QString why = answer.whyNotDone(); !why.isEmpty())
-                tellRefusal(answer, tr("KeyringNotOpened").arg(answer.request.context), why);
-        });
+    openKeyring<DocumentKeyringManager>(
+        tag::DocumentKeyring, request, document.document_id(), document.document_name());
 }
 
 // Creating.
