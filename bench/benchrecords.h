@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -83,34 +84,30 @@ inline qelt::data::SelectMessageReply messagesReply(int userId, int count)
     return reply;
 }
 
-// The server answers the folder listings with no folders and `documents` documents; kept while
-// the server answers.
+// The server answers the folder listings with no folders and `documents` documents. The answers
+// live as long as the server's handlers hold them: a listing still being served as the benchmark
+// that asked for it ends reads them after this has gone.
 struct ServedFolder
 {
     ServedFolder(talvessa::test::TestServer& server, const qelt::data::SelectDocumentReply& listed)
-        : documents(serialized(listed))
-        , folders(serialized(qelt::data::SelectFolderReply()))
     {
         using talvessa::test::ServerReply;
         using talvessa::test::ServerRequest;
+        const auto documents = std::make_shared<const std::string>(serialized(listed));
+        const auto folders = std::make_shared<const std::string>(serialized(qelt::data::SelectFolderReply()));
         server.setHandler(common::opcode::SelectDocument,
-            [this](const ServerRequest&) { return ServerReply::ok(documents); });
+            [documents](const ServerRequest&) { return ServerReply::ok(*documents); });
         server.setHandler(
-            common::opcode::SelectFolder, [this](const ServerRequest&) { return ServerReply::ok(folders); });
+            common::opcode::SelectFolder, [folders](const ServerRequest&) { return ServerReply::ok(*folders); });
     }
-
-    const std::string documents;
-    const std::string folders;
 };
 
 // The server answers the message folders with none, the root folder's listing with `count` messages
-// of the user, and the To list of each with one name; kept while the server answers.
+// of the user, and the To list of each with one name. The answers live as long as the server's
+// handlers hold them, as ServedFolder's do.
 struct ServedMessages
 {
     ServedMessages(talvessa::test::TestServer& server, int userId, int count)
-        : messages(serialized(messagesReply(userId, count)))
-        , none(serialized(qelt::data::SelectMessageUserReply()))
-        , folders(serialized(qelt::data::SelectMessageFolderReply()))
     {
         using talvessa::test::ServerReply;
         using talvessa::test::ServerRequest;
@@ -118,23 +115,21 @@ struct ServedMessages
         qelt::data::Message* recipient = recipients.add_message();
         recipient->mutable_message_recipient()->set_user_first_name("Ann");
         recipient->mutable_message_recipient()->set_user_last_name("Archer");
-        toNames = serialized(recipients);
+        const auto messages = std::make_shared<const std::string>(serialized(messagesReply(userId, count)));
+        const auto folders = std::make_shared<const std::string>(serialized(qelt::data::SelectMessageFolderReply()));
+        const auto none = std::make_shared<const std::string>(serialized(qelt::data::SelectMessageUserReply()));
+        const auto toNames = std::make_shared<const std::string>(serialized(recipients));
         server.setHandler(common::opcode::SelectMessage,
-            [this](const ServerRequest&) { return ServerReply::ok(messages); });
+            [messages](const ServerRequest&) { return ServerReply::ok(*messages); });
         server.setHandler(common::opcode::SelectMessageFolder,
-            [this](const ServerRequest&) { return ServerReply::ok(folders); });
+            [folders](const ServerRequest&) { return ServerReply::ok(*folders); });
         // One list of received messages (none) and one To list per row.
-        server.setHandler(common::opcode::SelectMessageUser, [this](const ServerRequest& request) {
+        server.setHandler(common::opcode::SelectMessageUser, [none, toNames](const ServerRequest& request) {
             qelt::data::SelectMessageUserRequest select;
             select.ParseFromString(request.payload);
-            return ServerReply::ok(select.has_message_user_message_id() ? toNames : none);
+            return ServerReply::ok(select.has_message_user_message_id() ? *toNames : *none);
         });
     }
-
-    const std::string messages;
-    const std::string none;
-    const std::string folders;
-    std::string toNames;
 };
 
 // Whether every message row in view shows its To names.
