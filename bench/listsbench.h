@@ -6,6 +6,10 @@
 #include "benchmarkrun.h"
 #include "turnwatch.h"
 
+#include "gui/window/abstractmainwindow.h"
+#include "gui/window/listingslices.h"
+#include "gui/window/requestledger.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -43,6 +47,14 @@ inline long pageFaults()
 // `listed()` counts every row; a run that lists fewer within half a minute stops the benchmark
 // with `failure`. PageFaults counts those of a listing, the test server's included: memory given
 // back and taken anew between listings shows there.
+// Whether the window's listing is in: none of its requests on its way and no listing going in a
+// slice at a time. A listing keeps the rows it replaces until its own come, so a count of rows
+// that matches the one before tells nothing.
+inline bool listingIn(const AbstractMainWindow& window)
+{
+    return !window.requests().waits() && ListingSlices::listsBusy() == 0;
+}
+
 inline void timeListing(benchmark::State& state, int count, const std::function<void()>& list,
     const std::function<int()>& listed, const char* failure)
 {

@@ -97,7 +97,7 @@ void DocumentBrowser(benchmark::State& state)
         return;
     }
     const auto list = [&browser] { browser.listHome(); };
-    const auto listed = [&browser] { return browser.main->count(); };
+    const auto listed = [&browser] { return listsbench::listingIn(*browser.view) ? browser.main->count() : -1; };
     QElapsedTimer first;
     first.start();
     list();
@@ -147,7 +147,7 @@ void DocumentBrowserScale(benchmark::State& state)
         watch.start();
         browser.listHome();
         const QDeadlineTimer deadline(30000);
-        while ((main->count() != count || ListingSlices::listsBusy() > 0) && !deadline.hasExpired())
+        while ((main->count() != count || !listsbench::listingIn(*browser.view)) && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
         watch.stop();
         return main->count() == count ? static_cast<double>(clock.nsecsElapsed()) / 1e6 : -1.0;
@@ -298,7 +298,7 @@ void MessageBrowser(benchmark::State& state)
         emit static_cast<QTreeWidget*>(browser.side)->itemClicked(browser.side->getRootItem(), 0);
         // The listings land from the event loop.
         QDeadlineTimer listing(std::chrono::minutes(1));
-        while (main->topLevelItemCount() != count && !listing.hasExpired())
+        while ((main->topLevelItemCount() != count || !listsbench::listingIn(*browser.view)) && !listing.hasExpired())
             QCoreApplication::processEvents();
         listingTurns.stop();
         listedNs += static_cast<double>(clock.nsecsElapsed());
