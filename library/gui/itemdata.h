@@ -4,6 +4,8 @@
 #include <QVariant>
 #include <Qt>
 
+#include <optional>
+
 // Item types and item-data roles shared by the list and tree items of the pickers, search
 // dialogs, browsers, keyrings and message windows. Each role carries one record by value
 // (a registered meta-type); an item's type tells which record to read.
@@ -50,4 +52,12 @@ template <typename Record> const Record& recordIn(const QVariant& value)
     if (value.metaType() == QMetaType::fromType<Record>())
         return *static_cast<const Record*>(value.constData());
     return Record::default_instance();
+}
+
+// A copy of the record an item's data holds; none when it holds no record of that type.
+template <typename Record> std::optional<Record> recordCopyIn(const QVariant& value)
+{
+    if (!value.canConvert<Record>())
+        return std::nullopt;
+    return value.value<Record>();
 }

@@ -23,10 +23,7 @@ inline std::optional<qelt::data::Message> messageOf(const QTreeWidgetItem* item,
 {
     if (!item)
         return std::nullopt;
-    const QVariant value = item->data(0, role);
-    if (!value.canConvert<qelt::data::Message>())
-        return std::nullopt;
-    return value.value<qelt::data::Message>();
+    return recordCopyIn<qelt::data::Message>(item->data(0, role));
 }
 
 // Whether the item data holds a message.

@@ -26,10 +26,7 @@ std::optional<qelt::data::MessageFolder> folderOf(const QTreeWidgetItem* item)
 {
     if (!item)
         return std::nullopt;
-    const QVariant value = item->data(0, MessageFolderRole);
-    if (!value.canConvert<qelt::data::MessageFolder>())
-        return std::nullopt;
-    return value.value<qelt::data::MessageFolder>();
+    return recordCopyIn<qelt::data::MessageFolder>(item->data(0, MessageFolderRole));
 }
 
 bool acceptsMessage(const QDropEvent* event)
