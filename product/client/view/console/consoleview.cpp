@@ -331,8 +331,7 @@ void ConsoleView::restoreDocument()
     document->set_document_folder_id(int(wizard.getDocumentFolderId()));
     // The browsers that list its folder learn of the document from the news of it.
     requests()
-        .send(common::opcode::InsertDocument, common::tag::RestoreDocument, request,
-            utils::ShownText(document->document_name()))
+        .send(common::tag::RestoreDocument, request, utils::ShownText(document->document_name()))
         .then(this, [this](const Answer& answer) {
             const bool taken = nameTaken(answer.judged);
             const QString failure = taken ? alreadyExists(answer.request.context) : answer.whyNotDone();
@@ -391,8 +390,7 @@ void ConsoleView::uploadDictionary(std::function<void(bool reached)> uploaded)
         *request.mutable_dictionary() = static_cast<qelt::data::Dictionary>(entry);
         request.mutable_dictionary()->set_dictionary_user_id(userId);
         // The logoff's one Cancel ends the upload, whatever of it has left.
-        directexchange::send(
-            common::opcode::InsertDictionary, request, common::tag::Plain, directexchange::AtCancel::GiveUp)
+        directexchange::send(request, common::tag::Plain, directexchange::AtCancel::GiveUp)
             .then(this, [upload](const Answer& answer) {
                 if (answer.verdict() == replyverdict::Verdict::NotSent
                     || answer.verdict() == replyverdict::Verdict::Unknown)
@@ -630,7 +628,7 @@ bool ConsoleView::endSession()
             return;
         }
         requests()
-            .send(common::opcode::TerminateSession, common::tag::Plain, std::string())
+            .send<common::opcode::TerminateSession>(common::tag::Plain, std::string())
             .then(this, [this](const Answer&) { finishLogoff(); });
     });
     return true;
