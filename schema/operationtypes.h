@@ -259,6 +259,27 @@ template <class Request, class First, class... Rest> struct ServerOperationFor<R
 
 template <class Request, class List> struct InTable;
 
+template <Opcode Code, class... Operations> struct OperationWithCode
+{
+    using Type = void;
+    static constexpr int count = 0;
+};
+
+template <Opcode Code, class First, class... Rest> struct OperationWithCode<Code, First, Rest...>
+{
+    static constexpr bool matches = First::opcode == Code;
+    using Next = OperationWithCode<Code, Rest...>;
+    using Type = std::conditional_t<matches, First, typename Next::Type>;
+    static constexpr int count = Next::count + (matches ? 1 : 0);
+};
+
+template <Opcode Code, class List> struct CodeInTable;
+
+template <Opcode Code, class... Operations>
+struct CodeInTable<Code, OperationList<Operations...>> : OperationWithCode<Code, Operations...>
+{
+};
+
 struct NoOperation
 {
 };
@@ -289,5 +310,30 @@ struct ServerOperation
 // (void when the operation has none).
 template <class Request> constexpr Opcode opcodeOf = ServerOperation<Request>::opcode;
 template <class Request> using ReplyOf = typename ServerOperation<Request>::ReplyMessage;
+
+// Whether a message of this type may travel under the code: one whose type the table names goes
+// only under its own operation; another (a message no one operation takes) under any.
+template <class Message, Opcode Code> constexpr bool mayTravelUnder()
+{
+    if constexpr (isServerRequest<Message>)
+        return opcodeOf<Message> == Code;
+    else
+        return true;
+}
+
+// The operation of a code the table names once: what a request sent by its code (one its sender
+// serialized itself, or one that carries no message) is answered with.
+template <Opcode Code>
+struct OperationOfCode
+    : std::conditional_t<operationtypes_p::CodeInTable<Code, OperationTypes>::count == 1,
+          typename operationtypes_p::CodeInTable<Code, OperationTypes>::Type, operationtypes_p::NoOperation>
+{
+    static_assert(operationtypes_p::CodeInTable<Code, OperationTypes>::count == 1,
+        "the code names no operation of the table");
+};
+
+// The reply message that comes back for a request sent under this code (void when the operation
+// has none).
+template <Opcode Code> using ReplyOfCode = typename OperationOfCode<Code>::ReplyMessage;
 
 } // namespace common

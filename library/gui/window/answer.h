@@ -109,8 +109,10 @@ private:
     { }
 };
 
-// What a request of this type is answered with: the answer typed by its operation's reply, or a
-// plain Answer where the operation has no reply message.
-template <typename Request>
-using AnswerTo
-    = std::conditional_t<std::is_void_v<common::ReplyOf<Request>>, Answer, Typed<common::ReplyOf<Request>>>;
+// What a request sent under this code is answered with: the answer typed by its operation's
+// reply, or a plain Answer where the operation has no reply message.
+template <common::Opcode Code>
+using AnswerOf
+    = std::conditional_t<std::is_void_v<common::ReplyOfCode<Code>>, Answer, Typed<common::ReplyOfCode<Code>>>;
+// What a request of this type is answered with: the answer of the operation it travels under.
+template <typename Request> using AnswerTo = AnswerOf<common::opcodeOf<Request>>;

@@ -8,9 +8,9 @@
 #include <memory>
 #include <utility>
 
-namespace directexchange {
+namespace directexchange::detail {
 
-Pending<Answer> send(int majorOpcode, int minorOpcode, const std::string& payload, AtCancel atCancel)
+Pending<Answer> sendPayload(int majorOpcode, int minorOpcode, const std::string& payload, AtCancel atCancel)
 {
     Promise<Answer> promise;
     SentRequest request;
@@ -52,12 +52,12 @@ Pending<Answer> send(int majorOpcode, int minorOpcode, const std::string& payloa
     return promise.pending();
 }
 
-Pending<Answer> send(
+Pending<Answer> sendMessage(
     int majorOpcode, const google::protobuf::MessageLite& request, int minorOpcode, AtCancel atCancel)
 {
     std::string payload;
     if (request.SerializeToString(&payload))
-        return send(majorOpcode, minorOpcode, payload, atCancel);
+        return sendPayload(majorOpcode, minorOpcode, payload, atCancel);
     Promise<Answer> promise;
     Answer answer;
     answer.request.majorOpcode = majorOpcode;
@@ -69,4 +69,4 @@ Pending<Answer> send(
     return promise.pending();
 }
 
-} // namespace directexchange
+} // namespace directexchange::detail

@@ -39,7 +39,7 @@ Promise<Answer> RequestLedger::tellingPromise() const
     return promise;
 }
 
-Pending<Answer> RequestLedger::send(common::Opcode majorOpcode, common::Opcode minorOpcode,
+Pending<Answer> RequestLedger::sendMessage(common::Opcode majorOpcode, common::Opcode minorOpcode,
     const google::protobuf::MessageLite& request, const QString& context, ReadBack readBack)
 {
     // A closing window, or one whose session ended, sends nothing, and nobody is told: there is
@@ -48,7 +48,7 @@ Pending<Answer> RequestLedger::send(common::Opcode majorOpcode, common::Opcode m
         return tellingPromise().pending();
     std::string payload;
     if (request.SerializeToString(&payload))
-        return send(majorOpcode, minorOpcode, payload, context, std::move(readBack));
+        return sendPayload(majorOpcode, minorOpcode, payload, context, std::move(readBack));
     Promise<Answer> promise = tellingPromise();
     Answer answer;
     answer.request = {0, majorOpcode, minorOpcode, std::string(), context};
@@ -58,7 +58,7 @@ Pending<Answer> RequestLedger::send(common::Opcode majorOpcode, common::Opcode m
     return promise.pending();
 }
 
-Pending<Answer> RequestLedger::send(common::Opcode majorOpcode, common::Opcode minorOpcode,
+Pending<Answer> RequestLedger::sendPayload(common::Opcode majorOpcode, common::Opcode minorOpcode,
     const std::string& payload, const QString& context, ReadBack readBack)
 {
     Promise<Answer> promise = tellingPromise();

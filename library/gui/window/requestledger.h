@@ -61,23 +61,39 @@ public:
     RequestLedger& operator=(const RequestLedger&) = delete;
 
     // Emits the request through the window's deliverRequest and returns at once; its answer
-    // comes to the continuation set on the Pending. Only server operations (positive opcodes)
-    // go to the server; a local request is only delivered, and is Done once it was. The context
-    // is what a refusal is told with when no continuation is set; readBack, of a write, what the
-    // window reads back should the outcome be unknown.
-    Pending<Answer> send(common::Opcode majorOpcode, common::Opcode minorOpcode, const std::string& payload,
-        const QString& context = QString(), ReadBack readBack = ReadBack());
-    Pending<Answer> send(common::Opcode majorOpcode, common::Opcode minorOpcode,
-        const google::protobuf::MessageLite& request, const QString& context = QString(),
-        ReadBack readBack = ReadBack());
-    // The same for a request sent by its type: it travels under its operation's code, and its
-    // continuation is handed the answer typed by the operation's reply.
+    // comes to the continuation set on the Pending, typed by the reply of the operation whose code
+    // it travels under. Only server operations (positive opcodes) go to the server; a local
+    // request is only delivered, and is Done once it was. The context is what a refusal is told
+    // with when no continuation is set; readBack, of a write, what the window reads back should
+    // the outcome be unknown.
     template <typename Request, typename = std::enable_if_t<common::isServerRequest<Request>>>
     Pending<AnswerTo<Request>> send(common::Opcode minorOpcode, const Request& request,
         const QString& context = QString(), ReadBack readBack = ReadBack())
     {
-        return send(common::opcodeOf<Request>, minorOpcode, request, context, std::move(readBack))
-            .template as<AnswerTo<Request>>();
+        return send<common::opcodeOf<Request>>(minorOpcode, request, context, std::move(readBack));
+    }
+    // The same for a request that names the operation Code it travels under, which types its
+    // answer: a message that no one operation of the table takes, whose code its type cannot tell;
+    // one of a type the table names goes only under its own operation.
+    template <common::Opcode Code, typename Message,
+        typename
+        = std::enable_if_t<std::is_convertible_v<const Message*, const google::protobuf::MessageLite*>>>
+    Pending<AnswerOf<Code>> send(common::Opcode minorOpcode, const Message& request,
+        const QString& context = QString(), ReadBack readBack = ReadBack())
+    {
+        static_assert(common::mayTravelUnder<Message, Code>(),
+            "a request of this type travels under another operation");
+        return sendMessage(Code, minorOpcode, request, context, std::move(readBack))
+            .template as<AnswerOf<Code>>();
+    }
+    // The same for a request of the operation Code that its sender serialized (to wipe a secret
+    // it carried once it went), or that carries no message (an empty payload).
+    template <common::Opcode Code>
+    Pending<AnswerOf<Code>> send(common::Opcode minorOpcode, const std::string& payload,
+        const QString& context = QString(), ReadBack readBack = ReadBack())
+    {
+        return sendPayload(Code, minorOpcode, payload, context, std::move(readBack))
+            .template as<AnswerOf<Code>>();
     }
 
     // Gives up the request the window sent as serial (Answer::request.serial), as the user's Cancel
@@ -93,6 +109,11 @@ public:
     bool waits() const;
 
 private:
+    Pending<Answer> sendPayload(common::Opcode majorOpcode, common::Opcode minorOpcode,
+        const std::string& payload, const QString& context, ReadBack readBack);
+    Pending<Answer> sendMessage(common::Opcode majorOpcode, common::Opcode minorOpcode,
+        const google::protobuf::MessageLite& request, const QString& context, ReadBack readBack);
+
     struct Entry
     {
         SentRequest request;

@@ -231,7 +231,7 @@ TEST_F(BusFixture, AWritesNewsComesOnceItsSendersContinuationRan)
         m_log.entries.clear();
         bool continued = false;
         m_first->requests()
-            .send(7, 1, request, QStringLiteral("Plan"))
+            .send<7>(1, request, QStringLiteral("Plan"))
             .then(m_first.get(), [this, &continued](const Answer&) {
                 continued = true;
                 m_log.entries.push_back(BusEntry::heardEvent("continuation", 0, 0, std::string()));

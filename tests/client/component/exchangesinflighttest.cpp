@@ -138,7 +138,7 @@ protected:
     void ask(AbstractMainWindow& window, int tag, const std::string& payload)
     {
         window.requests()
-            .send(Select, tag, payload, QString::fromStdString(payload))
+            .send<Select>(tag, payload, QString::fromStdString(payload))
             .then(&window, [this, tag](const Answer& answer) {
                 // The payload went as it stands, not as a request message: its reply is read here.
                 qelt::data::SelectDocumentReply reply;
@@ -212,9 +212,9 @@ TEST_F(ExchangesInFlight, OneFailureAmongSeveralInFlightIsToldOnceOverTheWindowT
     ModalDriver driver;
     driver.next().accept();
 
-    m_first->requests().send(Select, 1, "folders", QStringLiteral("folders"));
-    m_first->requests().send(Select, 2, "refuse", QStringLiteral("Plans"));
-    m_first->requests().send(Select, 3, "names", QStringLiteral("names"));
+    m_first->requests().send<Select>(1, "folders", QStringLiteral("folders"));
+    m_first->requests().send<Select>(2, "refuse", QStringLiteral("Plans"));
+    m_first->requests().send<Select>(3, "names", QStringLiteral("names"));
 
     ASSERT_TRUE(talvessa::test::settle());
     EXPECT_TRUE(driver.waitForAnswers());
@@ -252,7 +252,7 @@ TEST_F(ExchangesInFlight, CancelEndsEveryRequestInFlightWithItsOwnVerdict)
     for (int tag = 1; tag <= Together + 1; ++tag) {
         tags.push_back(tag);
         m_first->requests()
-            .send(common::opcode::DeleteFolderKey, tag, std::string(), QStringLiteral("Key"))
+            .send<common::opcode::DeleteFolderKey>(tag, std::string(), QStringLiteral("Key"))
             .then(m_first.get(), [this, tag](const Answer& answer) {
                 continued.push_back({tag, answer.verdict(), std::string()});
             });
@@ -291,7 +291,7 @@ TEST_F(ExchangesInFlight, AWritesReplyThatComesAfterCancelIsItsVerdict)
         .press(QStringLiteral("Cancel"));
 
     m_first->requests()
-        .send(common::opcode::DeleteFolderKey, 1, std::string(), QStringLiteral("Key"))
+        .send<common::opcode::DeleteFolderKey>(1, std::string(), QStringLiteral("Key"))
         .then(m_first.get(), [this](const Answer& answer) {
             continued.push_back({1, answer.verdict(), {}});
         });
@@ -344,7 +344,7 @@ TEST_F(ExchangesInFlight, AWindowThatGoesWithSeveralInFlightHearsNoneOfThem)
 
         ask(*window, 1, "folders");
         ask(*window, 2, "refuse");
-        window->requests().send(Select, 3, "refuse", QStringLiteral("Plans"));
+        window->requests().send<Select>(3, "refuse", QStringLiteral("Plans"));
         EXPECT_TRUE(talvessa::test::pollUntil([this] { return m_server.requests().size() == 3; }));
         c.leave(window);
         gate.open();
@@ -447,7 +447,7 @@ TEST_F(ExchangesInFlight, ARefusalOfAnIdTheServerReplacedLeavesTheSessionOpen)
     select.set_folder_parent_id(m_user.user_folder_id());
     for (int tag = 1; tag <= 3; ++tag) {
         m_first->requests()
-            .send(common::opcode::SelectFolder, tag, select.SerializeAsString(), QStringLiteral("Home"))
+            .send<common::opcode::SelectFolder>(tag, select.SerializeAsString(), QStringLiteral("Home"))
             .then(m_first.get(), [this, tag](const Answer& answer) {
                 continued.push_back({tag, answer.verdict(), std::string()});
             });
@@ -464,7 +464,7 @@ TEST_F(ExchangesInFlight, ARefusalOfAnIdTheServerReplacedLeavesTheSessionOpen)
     EXPECT_EQ(tagsReceived, (std::vector<int> {1, 2, 2, 3, 3}));
     continued.clear();
     m_first->requests()
-        .send(common::opcode::SelectFolder, 4, select.SerializeAsString(), QStringLiteral("Home"))
+        .send<common::opcode::SelectFolder>(4, select.SerializeAsString(), QStringLiteral("Home"))
         .then(m_first.get(), [this](const Answer& answer) {
             continued.push_back({4, answer.verdict(), std::string()});
         });

@@ -696,6 +696,58 @@ TEST_F(Logoff, WithoutNewWordsSendsOnlyTheTerminateRequest)
     EXPECT_EQ(receivedOpcodes(), std::vector<int> {4});
 }
 
+// How the server takes the session's words at logoff.
+struct WordsUpload
+{
+    const char* name;
+    std::function<void(talvessa::test::TestServer&)> arrange;
+    std::vector<int> received; // by the server, during the logoff
+    std::size_t stored; // of the three words
+};
+
+class LogoffWords : public Logoff, public ::testing::WithParamInterface<WordsUpload>
+{
+};
+
+// The session's words go together at logoff, and their upload tells its outcome once, however
+// they are answered: a word the server refused is lost with the session, and the one terminate
+// request follows the others; a server that cannot be reached is sent no terminate request.
+// Either way the logoff ends, and the session in the client with it. (A server that never
+// answers takes one Cancel: SilentServer.LogoffWithThreeNewWordsTakesOneCancel.)
+TEST_P(LogoffWords, EndTheLogoffOnceWhateverTheirAnswers)
+{
+    const WordsUpload& c = GetParam();
+    SpellChecker* const spellChecker = SpellChecker::instance();
+    for (const std::string word : {"Alpharqa", "Betruvian", "Gammoxel"}) {
+        if (spellChecker->getSpellChecker())
+            spellChecker->getSpellChecker()->add(word);
+        spellChecker->addDictionaryEntry(DictionaryEntry(word, "", "", DictionaryEntry::UserAccess));
+    }
+    c.arrange(m_server);
+
+    bool result = false;
+    EXPECT_EQ(logOffAnswering(QMessageBox::Yes, &result), 0);
+    EXPECT_TRUE(result);
+    EXPECT_EQ(receivedOpcodes(), c.received);
+    EXPECT_EQ(m_server.dictionaryWords(m_userId).size(), c.stored);
+    EXPECT_FALSE(loggedOn());
+    EXPECT_EQ(MessageDispatcher::getSessionId(), DbId::m_NullId);
+    EXPECT_TRUE(Cryptographer::instance()->isClear());
+    EXPECT_TRUE(spellChecker->getDictionaryEntries().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Console, LogoffWords,
+    ::testing::Values(WordsUpload {"AllStored", [](talvessa::test::TestServer&) {}, {20, 20, 20, 4}, 3},
+        WordsUpload {"OneRefused",
+            [](talvessa::test::TestServer& server) { server.scriptNext(20, ServerReply::error(5, 2)); },
+            {20, 20, 20, 4}, 2},
+        WordsUpload {"ServerStopped",
+            [](talvessa::test::TestServer&) {
+                MessageDispatcher::setServerPort(talvessa::test::TestServer::unusedPort());
+            },
+            {}, 0}),
+    [](const ::testing::TestParamInfo<WordsUpload>& info) { return std::string(info.param.name); });
+
 TEST_F(Logoff, DeclinedKeepsTheSessionAndRefusesTheClose)
 {
     const QString caption = console()->windowTitle();

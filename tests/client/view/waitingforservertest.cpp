@@ -146,7 +146,7 @@ TEST_F(SilentServer, TheDialogStandsOverTheWindowWhoseRequestWaits)
 
     bool answered = false;
     browser->requests()
-        .send(common::opcode::SelectFolder, common::tag::Plain, std::string())
+        .send<common::opcode::SelectFolder>(common::tag::Plain, std::string())
         .then(browser, [&answered](const Answer&) { answered = true; });
     const auto waitingDialog = [] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {

@@ -159,7 +159,7 @@ TEST_F(ListingsInFlight, APickerOpenedFromAContinuationIsListedWhileItsDialogRun
         qelt::data::SelectGroupKeyRequest read;
         read.set_group_key_user_id(LoggedOnUserId);
         QObject context;
-        directexchange::send(common::opcode::SelectGroupKey, read).then(&context, [&picker](const Answer&) {
+        directexchange::send<common::opcode::SelectGroupKey>(read).then(&context, [&picker](const Answer&) {
             const std::unique_ptr<QDialog> dialog = picker.make();
             picker.list(dialog.get());
             modal::exec(*dialog);

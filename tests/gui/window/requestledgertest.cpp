@@ -116,12 +116,13 @@ protected:
     ~RequestLedgerTest() override { talvessa::test::resetClientSession(); }
 
     // Sends the request from the window; every answer its continuation is handed goes into `into`.
-    static void ask(LedgerWindow& window, common::Opcode opcode, common::Opcode tag, const std::string& payload,
+    template <common::Opcode Code>
+    static void ask(LedgerWindow& window, common::Opcode tag, const std::string& payload,
         const QString& context, std::vector<Answer>& into)
     {
-        window.requests()
-            .send(opcode, tag, payload, context)
-            .then(&window, [&into](const Answer& answer) { into.push_back(answer); });
+        window.requests().send<Code>(tag, payload, context).then(&window, [&into](const Answer& answer) {
+            into.push_back(answer);
+        });
     }
 
     std::vector<std::string> payloadsReceived() const
@@ -142,7 +143,7 @@ TEST_F(RequestLedgerTest, AReplyIsHandedWithItsRequestToTheWindowThatSentItAlone
 {
     std::vector<Answer> first;
     std::vector<Answer> second;
-    ask(*m_first, Select, 1, "reports", QStringLiteral("Reports"), first);
+    ask<Select>(*m_first, 1, "reports", QStringLiteral("Reports"), first);
 
     ASSERT_TRUE(talvessa::test::settle());
 
@@ -159,7 +160,7 @@ TEST_F(RequestLedgerTest, ARequestTheServerDidIsDone)
     m_server.setHandler(
         common::opcode::DeleteFolderKey, [](const ServerRequest&) { return ServerReply::ok(""); });
     std::vector<Answer> answers;
-    ask(*m_first, common::opcode::DeleteFolderKey, 1, std::string(), QStringLiteral("Key"), answers);
+    ask<common::opcode::DeleteFolderKey>(*m_first, 1, std::string(), QStringLiteral("Key"), answers);
 
     ASSERT_TRUE(talvessa::test::settle());
 
@@ -175,7 +176,7 @@ TEST_F(RequestLedgerTest, ARequestWaitsUntilItsAnswerCame)
 {
     EXPECT_FALSE(m_first->requests().waits(Select));
     std::vector<Answer> answers;
-    ask(*m_first, Select, 1, "reports", QStringLiteral("Reports"), answers);
+    ask<Select>(*m_first, 1, "reports", QStringLiteral("Reports"), answers);
     EXPECT_TRUE(m_first->requests().waits(Select));
 
     ASSERT_TRUE(talvessa::test::settle());
@@ -194,7 +195,7 @@ TEST_F(RequestLedgerTest, AMessageUpdateIsAnsweredThoughTheGatewayStampedIt)
     const std::string payload = update.SerializeAsString();
     std::vector<Answer> answers;
     m_first->requests()
-        .send(common::opcode::UpdateMessage, 1, update, QStringLiteral("Plans"))
+        .send<common::opcode::UpdateMessage>(1, update, QStringLiteral("Plans"))
         .then(m_first.get(), [&answers](const Answer& answer) { answers.push_back(answer); });
 
     ASSERT_TRUE(talvessa::test::settle());
@@ -219,7 +220,7 @@ TEST_F(RequestLedgerTest, ARequestMadeWhileAnotherIsOnItsWayIsAnsweredByItsOwnRe
     QTimer::singleShot(0, [&] {
         talvessa::test::RequestOnBus(m_second.get(), Select, 2, "reports");
         talvessa::test::RequestOnBus(m_second.get(), Select, 1, "accounts");
-        ask(*m_first, Select, 1, "reports", QStringLiteral("Reports"), answers);
+        ask<Select>(*m_first, 1, "reports", QStringLiteral("Reports"), answers);
         gate.open();
     });
 
@@ -243,7 +244,7 @@ TEST_F(RequestLedgerTest, ARequestWhoseReplyBrokeOffIsAnsweredAsOneWithoutAReply
 {
     m_server.setFrameHook([](ReplyFrame& frame) { frame.cutAfter = 80; });
     std::vector<Answer> answers;
-    ask(*m_first, Select, 3, "reports", QStringLiteral("Reports"), answers);
+    ask<Select>(*m_first, 3, "reports", QStringLiteral("Reports"), answers);
 
     ASSERT_TRUE(talvessa::test::settle());
 
@@ -262,22 +263,25 @@ TEST_F(RequestLedgerTest, ARequestWhoseReplyBrokeOffIsAnsweredAsOneWithoutAReply
 TEST_F(RequestLedgerTest, EveryRequestThatGetsNoReplyIsAnsweredOnceAndLeavesNoEntry)
 {
     constexpr int Ignored = 38; // a select that only a direct exchange makes: the gateway ignores it
+    using Ask
+        = void (*)(LedgerWindow&, common::Opcode, const std::string&, const QString&, std::vector<Answer>&);
     const struct
     {
         const char* name;
         common::Opcode opcode;
+        Ask ask; // sends a request of the opcode
         int perWindow;
         std::function<void(ReplyFrame&)> fault; // on the replies to the requests of the case
         common::Ercode minorErcode;
     } cases[] = {
-        {"reply broken off after its header", Select, 20, [](ReplyFrame& frame) { frame.cutAfter = 80; },
-            common::noreply::Unknown},
-        {"reply broken off in its header", Select, 3, [](ReplyFrame& frame) { frame.cutAfter = 40; },
-            common::noreply::Unknown},
-        {"reply too large", Select, 3, [](ReplyFrame& frame) { frame.header[CodeLength] = 0x7FFFFFF0; },
-            common::noreply::TooLarge},
+        {"reply broken off after its header", Select, &ask<Select>, 20,
+            [](ReplyFrame& frame) { frame.cutAfter = 80; }, common::noreply::Unknown},
+        {"reply broken off in its header", Select, &ask<Select>, 3,
+            [](ReplyFrame& frame) { frame.cutAfter = 40; }, common::noreply::Unknown},
+        {"reply too large", Select, &ask<Select>, 3,
+            [](ReplyFrame& frame) { frame.header[CodeLength] = 0x7FFFFFF0; }, common::noreply::TooLarge},
         // Refused by the gateway, it never left.
-        {"not a server operation", Ignored, 3, nullptr, common::noreply::NotSent},
+        {"not a server operation", Ignored, &ask<Ignored>, 3, nullptr, common::noreply::NotSent},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -295,8 +299,8 @@ TEST_F(RequestLedgerTest, EveryRequestThatGetsNoReplyIsAnsweredOnceAndLeavesNoEn
         QTimer::singleShot(0, &during, [&] {
             for (int i = 0; i < c.perWindow; ++i) {
                 const std::string payload = "r" + std::to_string(i);
-                ask(*m_first, c.opcode, 1, payload, QString::fromStdString(payload), first);
-                ask(*m_second, c.opcode, 1, payload, QString::fromStdString(payload), second);
+                c.ask(*m_first, 1, payload, QString::fromStdString(payload), first);
+                c.ask(*m_second, 1, payload, QString::fromStdString(payload), second);
             }
             gate.open();
         });
@@ -339,9 +343,9 @@ TEST_F(RequestLedgerTest, TwoWindowsSendingTheSameRequestAreEachHandedTheirOwnRe
     });
     std::vector<Answer> first;
     std::vector<Answer> second;
-    ask(*m_first, Select, 1, "reports", QStringLiteral("First's"), first);
+    ask<Select>(*m_first, 1, "reports", QStringLiteral("First's"), first);
     ASSERT_TRUE(talvessa::test::waitUntil([this] { return m_server.requests().size() == 1; }));
-    ask(*m_second, Select, 1, "reports", QStringLiteral("Second's"), second);
+    ask<Select>(*m_second, 1, "reports", QStringLiteral("Second's"), second);
     QTimer::singleShot(0, [&gate] { gate.open(); });
 
     ASSERT_TRUE(talvessa::test::settle());
@@ -373,7 +377,7 @@ TEST_F(RequestLedgerTest, ACloseFromTheWindowSystemWaitsForTheReplyOfARequestMad
     QObject during;
     QTimer::singleShot(0, &during, [&] {
         m_first->requests()
-            .send(Select, 1, "reports", QStringLiteral("Reports"))
+            .send<Select>(1, "reports", QStringLiteral("Reports"))
             .then(m_first.get(), [&](const Answer&) { visibleAtItsReply = m_first->isVisible(); });
         talvessa::test::closeFromWindowSystem(m_first.get());
         closedAtOnce = !m_first->isVisible();
@@ -407,7 +411,7 @@ TEST_F(RequestLedgerTest, AClosingWindowOrOneWhoseSessionEndedSendsNothing)
         c.leave(window);
         std::vector<Answer> answers;
 
-        ask(window, Select, 1, "reports", QStringLiteral("Reports"), answers);
+        ask<Select>(window, 1, "reports", QStringLiteral("Reports"), answers);
         ASSERT_TRUE(talvessa::test::settle());
         EXPECT_TRUE(talvessa::test::waitForPostedEvents());
 
@@ -428,7 +432,7 @@ TEST_F(RequestLedgerTest, AWindowWhoseSessionEndedIsHandedNoRequest)
     });
     std::vector<Answer> answers;
     QTimer::singleShot(0, [&] {
-        ask(*m_first, Select, 1, "reports", QStringLiteral("Reports"), answers);
+        ask<Select>(*m_first, 1, "reports", QStringLiteral("Reports"), answers);
         m_first->leaveEndedSession();
         gate.open();
     });
@@ -457,7 +461,7 @@ TEST_F(RequestLedgerTest, ACloseFromTheWindowSystemWaitsForTheWindowsOwnReply)
     });
 
     m_first->requests()
-        .send(Select, 1, "reports", QStringLiteral("Reports"))
+        .send<Select>(1, "reports", QStringLiteral("Reports"))
         .then(m_first.get(), [&](const Answer&) { visibleAtItsReply = m_first->isVisible(); });
 
     EXPECT_TRUE(talvessa::test::waitUntil([&] { return !m_first->isVisible(); }));
@@ -475,7 +479,7 @@ TEST_F(RequestLedgerTest, AWindowDeletedWhileItsRequestWasOnItsWayIsGone)
     bool secondRan = false;
     bool ran = false;
     m_second->requests()
-        .send(Select, 1, "accounts", QStringLiteral("Accounts"))
+        .send<Select>(1, "accounts", QStringLiteral("Accounts"))
         .then(m_second.get(), [first, &secondRan](const Answer&) {
             secondRan = true;
             QEventLoop loop;
@@ -484,7 +488,7 @@ TEST_F(RequestLedgerTest, AWindowDeletedWhileItsRequestWasOnItsWayIsGone)
             loop.exec();
         });
     first->requests()
-        .send(Select, 1, "reports", QStringLiteral("Reports"))
+        .send<Select>(1, "reports", QStringLiteral("Reports"))
         .then(first, [&ran](const Answer&) { ran = true; });
 
     ASSERT_TRUE(talvessa::test::settle());
@@ -534,13 +538,13 @@ TEST_F(RequestLedgerTest, EachContinuationRunsOnceFromTheEventLoopWithItsOwnRepl
     };
     insideSend = true;
     m_first->requests()
-        .send(Select, 1, "reports", QStringLiteral("Reports"))
+        .send<Select>(1, "reports", QStringLiteral("Reports"))
         .then(m_first.get(), note(first));
     m_second->requests()
-        .send(Select, 1, "reports", QStringLiteral("Second's"))
+        .send<Select>(1, "reports", QStringLiteral("Second's"))
         .then(m_second.get(), note(second));
     m_first->requests()
-        .send(common::opcode::DeleteFolderKey, 1, std::string(), QStringLiteral("Key"))
+        .send<common::opcode::DeleteFolderKey>(1, std::string(), QStringLiteral("Key"))
         .then(m_first.get(), note(first));
     insideSend = false;
 
@@ -581,9 +585,9 @@ TEST_F(RequestLedgerTest, NoContinuationRunsOnceItsWindowClosedOrLeftItsSession)
             window.get(), &AbstractMainWindow::deliverRequest, &m_gateway, &ServerComponent::receiveRequest);
         bool ran = false;
         window->requests()
-            .send(common::opcode::UpdateMessage, 1, std::string(), QStringLiteral("Plans"))
+            .send<common::opcode::UpdateMessage>(1, std::string(), QStringLiteral("Plans"))
             .then(window.get(), [&ran](const Answer&) { ran = true; });
-        window->requests().send(Select, 1, "reports", QStringLiteral("Reports"));
+        window->requests().send<Select>(1, "reports", QStringLiteral("Reports"));
         c.leave(window);
         gate.open();
 
@@ -629,36 +633,38 @@ TEST_F(RequestLedgerTest, ARequestWithoutAContinuationIsToldOnceWhenNotDone)
     } cases[] = {
         {"refused by the server",
             [](LedgerWindow& window, std::vector<QString>&) {
-                window.requests().send(Select, 1, "reports", QStringLiteral("Reports"));
+                window.requests().send<Select>(1, "reports", QStringLiteral("Reports"));
             },
             false, {QStringLiteral("Reports: ")}, {}, 1, {}},
         {"done by the server",
             [](LedgerWindow& window, std::vector<QString>&) {
-                window.requests().send(common::opcode::DeleteFolderKey, 1, std::string(), QStringLiteral("Key"));
+                window.requests().send<common::opcode::DeleteFolderKey>(
+                    1, std::string(), QStringLiteral("Key"));
             },
             false, {}, {}, 1, {}},
         {"not put into a message",
             [&oversized](LedgerWindow& window, std::vector<QString>&) {
-                window.requests().send(common::opcode::UpdateMessage, 1, oversized, QStringLiteral("Plans"));
+                window.requests().send<common::opcode::UpdateMessage>(1, oversized, QStringLiteral("Plans"));
             },
             false, {QStringLiteral("Plans: ") + notPut}, {}, 0, {oversizedLogged}},
         {"not put into a message, with a continuation",
             [&oversized, &collect](LedgerWindow& window, std::vector<QString>& continued) {
                 window.requests()
-                    .send(common::opcode::UpdateMessage, 1, oversized, QStringLiteral("Plans"))
+                    .send<common::opcode::UpdateMessage>(1, oversized, QStringLiteral("Plans"))
                     .then(&window, collect(continued));
             },
             false, {}, {notPut}, 0, {oversizedLogged}},
         {"not put into a message, by a direct exchange",
             [&oversized, &collect](LedgerWindow& window, std::vector<QString>& continued) {
-                directexchange::send(common::opcode::UpdateMessage, oversized).then(&window, collect(continued));
+                directexchange::send<common::opcode::UpdateMessage>(oversized).then(
+                    &window, collect(continued));
             },
             false, {}, {notPut}, 0, {oversizedLogged}},
         {"not put into a message, once the window's session ended",
             [&oversized, &collect](LedgerWindow& window, std::vector<QString>& continued) {
-                window.requests().send(common::opcode::UpdateMessage, 1, oversized, QStringLiteral("Plans"));
+                window.requests().send<common::opcode::UpdateMessage>(1, oversized, QStringLiteral("Plans"));
                 window.requests()
-                    .send(common::opcode::UpdateMessage, 1, oversized, QStringLiteral("Plans"))
+                    .send<common::opcode::UpdateMessage>(1, oversized, QStringLiteral("Plans"))
                     .then(&window, collect(continued));
             },
             true, {}, {}, 0, {}},
@@ -699,7 +705,7 @@ TEST_F(RequestLedgerTest, ACloseFromTheWindowSystemWaitsForTheContinuationOfItsR
     m_first->show();
     std::optional<bool> visibleInContinuation;
     m_first->requests()
-        .send(Select, 1, "reports", QStringLiteral("Reports"))
+        .send<Select>(1, "reports", QStringLiteral("Reports"))
         .then(m_first.get(), [&](const Answer&) { visibleInContinuation = m_first->isVisible(); });
     talvessa::test::closeFromWindowSystem(m_first.get());
     EXPECT_TRUE(m_first->isVisible());
@@ -728,12 +734,12 @@ TEST_F(RequestLedgerTest, ACloseFromTheWindowSystemWaitsForTheTellingOfItsReques
         .run([&](QWidget*) { openWhenTold = m_first->isVisible(); }, QStringLiteral("the refusal"))
         .press(QDialogButtonBox::Ok);
     m_first->requests()
-        .send(Select, 1, "report", QStringLiteral("Report"))
+        .send<Select>(1, "report", QStringLiteral("Report"))
         .then(m_first.get(), [this, &told](const Answer&) {
             modal::refusal(m_first.get(), QStringLiteral("Report not saved"), QStringLiteral("refused"),
                 RequestLedger::Verdict::Refused);
             told = m_first->isVisible();
-            m_first->requests().send(Select, 1, "next step", QStringLiteral("Next step"));
+            m_first->requests().send<Select>(1, "next step", QStringLiteral("Next step"));
         });
     ASSERT_TRUE(talvessa::test::waitUntil([&] { return held.load(); }));
     EXPECT_FALSE(talvessa::test::closeFromWindowSystem(m_first.get()));
@@ -785,7 +791,7 @@ TEST_F(RequestLedgerTest, AWindowWhoseCloseWaitsForItsRequestsTellsButAsksNothin
             driver.next().press(QDialogButtonBox::Ok);
         std::optional<int> result;
         window->requests()
-            .send(Select, 1, "report", QStringLiteral("Report"))
+            .send<Select>(1, "report", QStringLiteral("Report"))
             .then(window, [&window, &result, &c](const Answer&) {
                 QMessageBox box(QMessageBox::Question, QStringLiteral("Report"), QStringLiteral("Report?"),
                     c.buttons, window);

@@ -18,6 +18,7 @@
 #include "gui/spellchecker.h"
 #include "gui/utils.h"
 #include "gui/windowlayout.h"
+#include "gui/window/appliedinorder.h"
 #include "gui/window/modalrun.h"
 #include "gui/window/directexchange.h"
 #include "gui/window/requestledger.h"
@@ -331,8 +332,7 @@ void ConsoleView::restoreDocument()
     document->set_document_folder_id(int(wizard.getDocumentFolderId()));
     // The browsers that list its folder learn of the document from the news of it.
     requests()
-        .send(common::opcode::InsertDocument, common::tag::RestoreDocument, request,
-            utils::ShownText(document->document_name()))
+        .send(common::tag::RestoreDocument, request, utils::ShownText(document->document_name()))
         .then(this, [this](const Answer& answer) {
             const bool taken = nameTaken(answer.judged);
             const QString failure = taken ? alreadyExists(answer.request.context) : answer.whyNotDone();
@@ -373,33 +373,36 @@ void ConsoleView::uploadDictionary(std::function<void(bool reached)> uploaded)
         uploaded(true);
         return;
     }
-    // The words go together. A word the server refused is lost with the session, as it always
-    // was; a server that cannot be reached, or that the user gave up waiting for (one Cancel ends
-    // them all), is told to uploaded once every word's answer came.
+    // The words go together, and their answers are heard in the order they were asked: the last
+    // word's tells the upload's outcome, once. No job of the console holds them, as the logoff
+    // that sends them ends the session, which ends the window's jobs, and the upload must still
+    // tell its end. A word the server refused is lost with the session, as it always was; a server
+    // that cannot be reached, or that the user gave up waiting for (one Cancel ends them all), is
+    // told to uploaded.
     struct Upload
     {
-        int left = 0;
         bool reached = true;
         std::function<void(bool)> uploaded;
     };
     const auto upload = std::make_shared<Upload>();
-    upload->left = int(entries.size());
     upload->uploaded = std::move(uploaded);
+    const AppliedInOrder inOrder;
     const int userId = loggedOnUserId();
+    int asked = 0;
     for (const DictionaryEntry& entry : entries) {
         qelt::data::InsertDictionaryRequest request;
         *request.mutable_dictionary() = static_cast<qelt::data::Dictionary>(entry);
         request.mutable_dictionary()->set_dictionary_user_id(userId);
+        const bool last = ++asked == entries.size();
         // The logoff's one Cancel ends the upload, whatever of it has left.
-        directexchange::send(
-            common::opcode::InsertDictionary, request, common::tag::Plain, directexchange::AtCancel::GiveUp)
-            .then(this, [upload](const Answer& answer) {
+        directexchange::send(request, common::tag::Plain, directexchange::AtCancel::GiveUp)
+            .then(this, inOrder.next<Answer>([upload, last](const Answer& answer) {
                 if (answer.verdict() == replyverdict::Verdict::NotSent
                     || answer.verdict() == replyverdict::Verdict::Unknown)
                     upload->reached = false;
-                if (--upload->left == 0)
+                if (last)
                     upload->uploaded(upload->reached);
-            });
+            }));
     }
 }
 
@@ -630,7 +633,7 @@ bool ConsoleView::endSession()
             return;
         }
         requests()
-            .send(common::opcode::TerminateSession, common::tag::Plain, std::string())
+            .send<common::opcode::TerminateSession>(common::tag::Plain, std::string())
             .then(this, [this](const Answer&) { finishLogoff(); });
     });
     return true;

@@ -138,7 +138,7 @@ bool ConsoleView::logOnWithNamePassword(const QString& userName, const QString& 
     // The gateway installs the session the reply grants as the reply lands, before the answer
     // comes here.
     requests()
-        .send(common::opcode::AuthenticateUser, common::tag::Plain, payload)
+        .send<common::opcode::AuthenticateUser>(common::tag::Plain, payload)
         .then(this, [this](const Answer& answer) { logonAnswered(answer); });
     return true;
 }

@@ -306,7 +306,7 @@ void ResetPasswordReinitializeWizardPage::updateUserPassword(
     }
 
     m_updating = true;
-    directexchange::send(common::opcode::UpdateUser, common::tag::Plain, payload)
+    directexchange::send<common::opcode::UpdateUser>(payload, common::tag::Plain)
         .then(this, [this, verifier, length](const Answer& answer) {
             m_updating = false;
             // A new password that went out without a reply may be the one the server holds now:

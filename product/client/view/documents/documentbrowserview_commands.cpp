@@ -71,7 +71,6 @@ using namespace documentbrowser;
 
 namespace {
 
-namespace op = common::opcode;
 namespace tag = common::tag;
 
 } // namespace
@@ -305,7 +304,7 @@ void DocumentBrowserView::newFolder()
     folderdescriptor::initializeNew(folder->mutable_folder_security_descriptor());
     // The new folder's row comes with the news of it, in every browser that shows its parent.
     requests()
-        .send(op::InsertFolder, tag::Plain, request, name, placeReadBack())
+        .send(tag::Plain, request, name, placeReadBack())
         .then(this, [this, current](const Answer& answer) {
             if (answer.done())
                 return;
@@ -342,7 +341,7 @@ void DocumentBrowserView::newDocument()
     document->set_document_name(name.toStdString());
     document->set_document_description(dialog.getDocumentDescription().toStdString());
     requests()
-        .send(op::InsertDocument, tag::Plain, request, name, placeReadBack())
+        .send(tag::Plain, request, name, placeReadBack())
         .then(this, [this, current](const Answer& answer) { documentInserted(answer, current); });
 }
 
@@ -407,7 +406,7 @@ void DocumentBrowserView::renameFolder(const qelt::data::Folder& folder)
     request.mutable_folder()->set_folder_id(folder.folder_id());
     request.mutable_folder()->set_folder_name(name->toStdString());
     requests()
-        .send(op::UpdateFolder, tag::RenameFolder, request, shown(folder.folder_name()), placeReadBack())
+        .send(tag::RenameFolder, request, shown(folder.folder_name()), placeReadBack())
         .then(this, [this, folderId = folder.folder_id(), newName = *name](const Answer& answer) {
             folderChanged(answer, folderId, newName);
         });
@@ -425,7 +424,7 @@ void DocumentBrowserView::redescribeFolder(const qelt::data::Folder& folder)
     request.mutable_folder()->set_folder_id(folder.folder_id());
     request.mutable_folder()->set_folder_description(description->toStdString());
     requests()
-        .send(op::UpdateFolder, tag::RedescribeFolder, request, shown(folder.folder_name()), placeReadBack())
+        .send(tag::RedescribeFolder, request, shown(folder.folder_name()), placeReadBack())
         .then(this, [this, folderId = folder.folder_id()](const Answer& answer) {
             folderChanged(answer, folderId, QString());
         });
@@ -443,8 +442,7 @@ void DocumentBrowserView::renameDocument(const qelt::data::Document& document)
     request.mutable_document()->set_document_id(document.document_id());
     request.mutable_document()->set_document_name(name->toStdString());
     requests()
-        .send(op::UpdateDocument, tag::RenameDocument, request, shown(document.document_name()),
-            placeReadBack())
+        .send(tag::RenameDocument, request, shown(document.document_name()), placeReadBack())
         .then(this, [this, documentId = document.document_id(), newName = *name](const Answer& answer) {
             documentChanged(answer, documentId, newName);
         });
@@ -464,8 +462,7 @@ void DocumentBrowserView::redescribeDocument(const qelt::data::Document& documen
     request.mutable_document()->set_document_id(document.document_id());
     request.mutable_document()->set_document_description(description->toStdString());
     requests()
-        .send(op::UpdateDocument, tag::RedescribeDocument, request, shown(document.document_name()),
-            placeReadBack())
+        .send(tag::RedescribeDocument, request, shown(document.document_name()), placeReadBack())
         .then(this, [this, documentId = document.document_id()](const Answer& answer) {
             documentChanged(answer, documentId, QString());
         });
@@ -488,7 +485,7 @@ void DocumentBrowserView::moveFolder(const qelt::data::Folder& folder, int folde
     request.mutable_folder()->set_folder_id(folder.folder_id());
     request.mutable_folder()->set_folder_parent_id(folderId);
     requests()
-        .send(op::UpdateFolder, tag::MoveFolder, request, shown(folder.folder_name()), placeReadBack())
+        .send(tag::MoveFolder, request, shown(folder.folder_name()), placeReadBack())
         .then(this, [this, movedId = folder.folder_id(), folderId](const Answer& answer) {
             if (!answer.done() && !answer.judged.recordGone)
                 learnIfFolderGone(answer, folderId);
@@ -511,8 +508,7 @@ void DocumentBrowserView::moveDocument(const qelt::data::Document& document, int
     request.mutable_document()->set_document_id(document.document_id());
     request.mutable_document()->set_document_folder_id(folderId);
     requests()
-        .send(
-            op::UpdateDocument, tag::MoveDocument, request, shown(document.document_name()), placeReadBack())
+        .send(tag::MoveDocument, request, shown(document.document_name()), placeReadBack())
         .then(this, [this, documentId = document.document_id(), folderId](const Answer& answer) {
             if (!answer.done() && !answer.judged.recordGone)
                 learnIfFolderGone(answer, folderId);
@@ -534,7 +530,7 @@ void DocumentBrowserView::deleteFolder(const qelt::data::Folder& folder)
     request.set_folder_name(folder.folder_name());
     // The row goes with the news of the folder's end, in every browser; a refusal is told here.
     requests()
-        .send(op::DeleteFolder, tag::Plain, request, shown(folder.folder_name()), placeReadBack())
+        .send(tag::Plain, request, shown(folder.folder_name()), placeReadBack())
         .then(this, [this, folderId = folder.folder_id()](const Answer& answer) {
             if (answer.done())
                 return;
@@ -561,7 +557,7 @@ void DocumentBrowserView::deleteDocument(const qelt::data::Document& document)
     // The row goes, and the document's editor closes, with the news of its end; a refusal is told
     // here.
     requests()
-        .send(op::DeleteDocument, tag::Plain, request, shown(document.document_name()), placeReadBack())
+        .send(tag::Plain, request, shown(document.document_name()), placeReadBack())
         .then(this, [this, documentId = document.document_id()](const Answer& answer) {
             if (answer.done())
                 return;

@@ -514,9 +514,9 @@ void DocumentEditorView::sendSave(const std::shared_ptr<ActionJob>& job, const s
     request.mutable_document()->set_document_body(body);
     save->body = body;
     m_sentBody = body;
-    job->add<Answer>(requests().send(op::UpdateDocument, save->tag, request,
-                         tr("DocumentNotSaved").arg(utils::ShownText(m_document.document_name())),
-                         m_savedText->readBack(body)),
+    job->add(requests().send(save->tag, request,
+                 tr("DocumentNotSaved").arg(utils::ShownText(m_document.document_name())),
+                 m_savedText->readBack(body)),
         [this, job, body, save](const Answer& answer) {
             if (answer.judged.recordGone) {
                 // Another session deleted the document: the window treats it as deleted, as after

@@ -129,7 +129,7 @@ void DocumentEditorView::newUrl(const Url& url)
     webpage->set_document_webpage_properties(0);
     // The URL joins the list once the server stored it.
     requests()
-        .send(op::InsertDocumentWebpage, common::tag::Plain, request,
+        .send(common::tag::Plain, request,
             tr("UrlNotAdded").arg(url.toDisplayString(), utils::ShownText(m_document.document_name())),
             urlsReadBack())
         .then(this, [this, added = *webpage](const Answer& answer) {
@@ -157,8 +157,8 @@ void DocumentEditorView::editUrl(const Url& url)
     webpage->set_document_webpage_description(url.getDescription().toStdString());
     // The listed URL takes its new description once the server stored it.
     requests()
-        .send(op::UpdateDocumentWebpage, common::tag::Plain, request,
-            tr("UrlDescriptionNotChanged").arg(url.toDisplayString()), urlsReadBack())
+        .send(common::tag::Plain, request, tr("UrlDescriptionNotChanged").arg(url.toDisplayString()),
+            urlsReadBack())
         .then(this,
             [this, hash = webpage->document_webpage_url_hash(), description = url.getDescription()](
                 const Answer& answer) {
@@ -190,7 +190,7 @@ void DocumentEditorView::removeUrl(QListWidgetItem* item)
     request.set_document_webpage_url_hash(urlHash(url));
     // The URL leaves the list once the server removed the web page.
     requests()
-        .send(op::DeleteDocumentWebpage, common::tag::Plain, request,
+        .send(common::tag::Plain, request,
             tr("UrlNotRemoved").arg(url.toDisplayString(), utils::ShownText(m_document.document_name())),
             urlsReadBack())
         .then(this, [this, hash = request.document_webpage_url_hash()](const Answer& answer) {

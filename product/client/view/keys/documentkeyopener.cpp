@@ -87,7 +87,7 @@ void clearNewMark(AbstractMainWindow* window, const qelt::data::DocumentKey& key
             seen->mutable_document_key_user()->set_user_id(userId);
             seen->set_document_key_properties(stored.record->document_key_properties() & ~NewMark);
             window->requests()
-                .send(common::opcode::UpdateDocumentKey, common::tag::UpdateDocumentKey, update, subject)
+                .send(common::tag::UpdateDocumentKey, update, subject)
                 .then(window, [window, subject](const Answer& answer) {
                     if (answer.done() || answer.whyNotDone().isEmpty())
                         return;

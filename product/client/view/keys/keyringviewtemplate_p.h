@@ -465,8 +465,7 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::inse
                     if (!item)
                         emitSignal(Traits::keyAdded, stored);
                 };
-                job->add<Answer>(requests().send(Traits::InsertOpcode, common::tag::Plain, request,
-                                     holderOf(key), keyReadBack(key, joins)),
+                job->add(requests().send(common::tag::Plain, request, holderOf(key), keyReadBack(key, joins)),
                     [this, job, userId](
                         const Answer& answer) { answered(job, Traits::InsertOpcode, userId, answer); });
             }
@@ -527,8 +526,8 @@ void KeyringViewTemplate<Key, Tree>::saveKey(const std::shared_ptr<ActionJob>& j
             // with the changes.
             Key landed = *current.record;
             landed.MergeFrom(*changes);
-            job->add<Answer>(requests().send(Traits::UpdateOpcode, common::tag::Plain, request,
-                                 holderOf(edited), savedReadBack(edited, *changes)),
+            job->add(requests().send(
+                         common::tag::Plain, request, holderOf(edited), savedReadBack(edited, *changes)),
                 [this, job, edited, landed, userId, saved, notSaved](const Answer& answer) {
                     m_saving.remove(userId);
                     // The stored key is shown from what the save wrote over what the store held,
@@ -618,8 +617,8 @@ template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::dele
     // The row goes as the client learns the key is gone, in every window that shows it.
     const int userId = userIdOf(key);
     runAction([this, key, userId](const std::shared_ptr<ActionJob>& job) {
-        job->add<Answer>(requests().send(Traits::DeleteOpcode, common::tag::Plain, Traits::deleteRequest(key),
-                             holderOf(key), keyReadBack(key)),
+        job->add(
+            requests().send(common::tag::Plain, Traits::deleteRequest(key), holderOf(key), keyReadBack(key)),
             [this, job, userId](
                 const Answer& answer) { answered(job, Traits::DeleteOpcode, userId, answer); });
     });

@@ -634,8 +634,7 @@ void MessageBrowserView::markRead(const qelt::data::Message& message, int proper
     // The message opened; only its mark of an unread message stays when the server did not clear
     // it. Said where it does not stop the user; every browser shows the mark gone from the news.
     requests()
-        .send(common::opcode::UpdateMessageUser, common::tag::Plain, request, subject,
-            messageReadBack(message.message_id(), true))
+        .send(common::tag::Plain, request, subject, messageReadBack(message.message_id(), true))
         .then(this, [this, subject](const Answer& answer) {
             if (!answer.done())
                 m_statusBar->showMessage(tr("MessageStillUnread").arg(subject, answer.whyNotDone()));

@@ -113,8 +113,8 @@ void MessageBrowserView::editMessageFolder(const qelt::data::MessageFolder& mess
     request.mutable_message_folder()->set_message_folder_id(folderId);
     request.mutable_message_folder()->set_message_folder_name(name.toStdString());
     requests()
-        .send(common::opcode::UpdateMessageFolder, common::tag::Plain, request,
-            tr("MessageFolderNotRenamedWarning"), folderReadBack(folderId, true))
+        .send(
+            common::tag::Plain, request, tr("MessageFolderNotRenamedWarning"), folderReadBack(folderId, true))
         .then(this, [this, folderId](const Answer& answer) {
             if (!answer.done()) {
                 notDone(answer, GoneRecord::messageFolder(folderId));
@@ -140,8 +140,8 @@ void MessageBrowserView::deleteMessageFolder(const qelt::data::MessageFolder& me
     qelt::data::DeleteMessageFolderRequest request;
     request.set_message_folder_id(folderId);
     requests()
-        .send(common::opcode::DeleteMessageFolder, common::tag::Plain, request,
-            tr("MessageFolderNotDeletedWarning"), folderReadBack(folderId, false))
+        .send(common::tag::Plain, request, tr("MessageFolderNotDeletedWarning"),
+            folderReadBack(folderId, false))
         .then(this, [this, folderId](const Answer& answer) {
             // What the user asked for is so when the folder is gone already.
             if (announceIfGone(answer, GoneRecord::messageFolder(folderId)))
@@ -223,8 +223,8 @@ void MessageBrowserView::moveMessage(const qelt::data::Message& message, int mes
         moved->set_message_user_user_id(messagewindow::SessionUserId());
         moved->set_message_user_message_folder_id(messageFolderId);
         requests()
-            .send(common::opcode::UpdateMessageUser, common::tag::MoveMessage, request,
-                tr("MessageNotMovedWarning"), movedReadBack(messageId, true))
+            .send(common::tag::MoveMessage, request, tr("MessageNotMovedWarning"),
+                movedReadBack(messageId, true))
             .then(this, [this, messageId](const Answer& answer) {
                 notDone(answer, GoneRecord::receivedMessage(messageId, messagewindow::SessionUserId()));
                 if (answer.done())
@@ -235,8 +235,8 @@ void MessageBrowserView::moveMessage(const qelt::data::Message& message, int mes
         request.mutable_message()->set_message_id(messageId);
         request.mutable_message()->set_message_folder_id(messageFolderId);
         requests()
-            .send(common::opcode::UpdateMessage, common::tag::MoveMessage, request,
-                tr("MessageNotMovedWarning"), movedReadBack(messageId, false))
+            .send(common::tag::MoveMessage, request, tr("MessageNotMovedWarning"),
+                movedReadBack(messageId, false))
             .then(this, [this, messageId](const Answer& answer) {
                 notDone(answer, GoneRecord::message(messageId));
                 if (answer.done())
@@ -367,8 +367,8 @@ void MessageBrowserView::savePermissions(
             change->set_message_id(messageId);
             change->mutable_message_security_descriptor()->set_permissions(recordchanges::overWord(
                 current.record->message_security_descriptor().permissions(), listed, toggled));
-            job->add<Answer>(requests().send(common::opcode::UpdateMessage, common::tag::Plain, request,
-                                 tr("MessagePermissionsNotSavedWarning"), permissionsReadBack(*change)),
+            job->add(requests().send(common::tag::Plain, request, tr("MessagePermissionsNotSavedWarning"),
+                         permissionsReadBack(*change)),
                 [this, job, messageId, subject, sent = *change](const Answer& answer) {
                     if (const QString why = answer.whyNotDone(); !why.isEmpty())
                         job->refuse({tr("MessagePermissionsNotSavedOfWarning"), subject, why, answer.verdict()});

@@ -99,8 +99,7 @@ void MessageEditorView::attachDocument()
             attachment->set_message_document_document_id(document.document_id());
             attachment->set_message_document_properties(0);
             attachment->set_message_document_creation_date(nowText());
-            job->add<Answer>(requests().send(common::opcode::InsertMessageDocument, common::tag::Plain,
-                                 request, tr("DocumentsNotAttachedWarning")),
+            job->add(requests().send(common::tag::Plain, request, tr("DocumentsNotAttachedWarning")),
                 [this, job, document](const Answer& answer) {
                     if (answer.done() && !itemOf(m_documentsListWidget, document.document_id())) {
                         // The picker offers the user's own documents: the list shows it as his.
@@ -123,8 +122,7 @@ void MessageEditorView::detachDocument()
         request.set_message_document_message_id(m_message.message_id());
         request.set_message_document_document_id(documentId);
         requests()
-            .send(common::opcode::DeleteMessageDocument, common::tag::Plain, request,
-                tr("DocumentNotDetachedWarning"))
+            .send(common::tag::Plain, request, tr("DocumentNotDetachedWarning"))
             .then(this, [this, documentId](const Answer& answer) {
                 // Only this window lists the message's attachments to change: it takes the
                 // document away once the server did, and says why when it did not.
@@ -288,13 +286,11 @@ void MessageEditorView::offerMissingKeys(const std::shared_ptr<ActionJob>& job,
         qelt::data::InsertDocumentKeyRequest request;
         *request.mutable_document_key() = key;
         const QString what = QStringLiteral("'%1' for %2").arg(name, holderName(key));
-        job->add<Answer>(
-            requests().send(common::opcode::InsertDocumentKey, common::tag::Plain, request, what),
-            [checking, what](const Answer& answer) {
-                const QString failure = answer.whyNotDone();
-                if (!failure.isEmpty())
-                    checking->keysRefused << QStringLiteral("%1: %2").arg(what, failure);
-            });
+        job->add(requests().send(common::tag::Plain, request, what), [checking, what](const Answer& answer) {
+            const QString failure = answer.whyNotDone();
+            if (!failure.isEmpty())
+                checking->keysRefused << QStringLiteral("%1: %2").arg(what, failure);
+        });
     }
 }
 

@@ -148,8 +148,8 @@ void MessageEditorView::storeMessage(const std::shared_ptr<ActionJob>& job,
         change->set_message_body(*body);
     m_saving = true;
     writes().update();
-    job->add<Answer>(requests().send(common::opcode::UpdateMessage, common::tag::Plain, request,
-                         tr("MessageNotSavedWarning"), m_savedText->readBack(body.value_or(std::string()))),
+    job->add(requests().send(common::tag::Plain, request, tr("MessageNotSavedWarning"),
+                 m_savedText->readBack(body.value_or(std::string()))),
         [this, job, subject, body, saved](const Answer& answer) {
             m_saving = false;
             writes().update();

@@ -208,8 +208,8 @@ void MessageEditorView::insertUsers(const std::shared_ptr<ActionJob>& job,
             named->set_user_middle_name(user.user_middle_name());
         if (user.has_user_last_name())
             named->set_user_last_name(user.user_last_name());
-        job->add<Answer>(requests().send(common::opcode::InsertMessageUser, common::tag::Plain, request,
-                             tr("RecipientsNotSavedWarning"), recipientsReadBack()),
+        job->add(requests().send(
+                     common::tag::Plain, request, tr("RecipientsNotSavedWarning"), recipientsReadBack()),
             [this, job, user, field](const Answer& answer) {
                 // The line shows the user picked once the server holds him, after those it held.
                 std::optional<qelt::data::Users>& held = m_recipients[std::size_t(field)];
@@ -233,8 +233,8 @@ void MessageEditorView::deleteUsers(
         qelt::data::DeleteMessageUserRequest request;
         request.set_message_user_message_id(m_message.message_id());
         request.set_message_user_user_id(user.user_id());
-        job->add<Answer>(requests().send(common::opcode::DeleteMessageUser, common::tag::Plain, request,
-                             tr("RecipientsNotSavedWarning"), recipientsReadBack()),
+        job->add(requests().send(
+                     common::tag::Plain, request, tr("RecipientsNotSavedWarning"), recipientsReadBack()),
             [job](const Answer& answer) { job->noteIfNotDone(answer); });
     }
 }

@@ -433,8 +433,7 @@ void UserGroupBrowserView::newUserGroup()
     // The new group joins every window from the news of it (recordNews); a failure is told
     // here.
     requests()
-        .send(common::opcode::InsertUserGroup, common::tag::Plain, request,
-            tr("UserGroupNotCreated").arg(name), listsReadBack())
+        .send(common::tag::Plain, request, tr("UserGroupNotCreated").arg(name), listsReadBack())
         .then(this, [this](const Answer& answer) { tellIfNotDone(answer); });
 }
 
@@ -467,7 +466,7 @@ void UserGroupBrowserView::editUserGroup(const qelt::data::UserGroup& userGroup)
     if (description != shownDescription)
         changed->set_user_group_description(description.toStdString());
     requests()
-        .send(common::opcode::UpdateUserGroup, common::tag::Plain, request,
+        .send(common::tag::Plain, request,
             tr("UserGroupNotChanged").arg(utils::ShownText(userGroup.user_group_name())), listsReadBack())
         .then(this, [this, userGroupId](const Answer& answer) {
             if (answer.done()) {
@@ -501,8 +500,7 @@ void UserGroupBrowserView::deleteUserGroup(int userGroupId)
     request.set_user_group_group_id(userGroupId);
     // The group leaves every window from the news of its end (recordNews).
     requests()
-        .send(common::opcode::DeleteUserGroup, common::tag::Plain, request,
-            tr("UserGroupNotDeleted").arg(name), listsReadBack())
+        .send(common::tag::Plain, request, tr("UserGroupNotDeleted").arg(name), listsReadBack())
         .then(this, [this, userGroupId](const Answer& answer) {
             // What the user asked for is so when another session deleted the group first.
             if (!announceIfGone(answer, GoneRecord::userGroup(userGroupId)))
@@ -546,8 +544,7 @@ void UserGroupBrowserView::pickUsers(const qelt::data::UserGroup& userGroup, con
                 *member->mutable_user() = user;
                 member->set_user_group_user_description(std::string());
                 member->set_user_group_user_creation_date(creationDate);
-                job->add<Answer>(requests().send(common::opcode::InsertUserGroupUser, common::tag::Plain,
-                                     request, notAdded, listsReadBack()),
+                job->add(requests().send(common::tag::Plain, request, notAdded, listsReadBack()),
                     [job](const Answer& answer) { job->noteIfNotDone(answer); });
             }
         });
@@ -570,7 +567,7 @@ void UserGroupBrowserView::deleteUser(int userId)
     request.set_user_group_user_user_id(userId);
     // The member leaves every window from the news of his end (recordNews).
     requests()
-        .send(common::opcode::DeleteUserGroupUser, common::tag::Plain, request,
+        .send(common::tag::Plain, request,
             tr("UserNotRemoved").arg(utils::ShownText(userGroup.user_group_name())), listsReadBack())
         .then(this, [this, userGroupId, userId](const Answer& answer) {
             if (!answer.judged.recordGone) {

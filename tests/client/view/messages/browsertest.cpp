@@ -826,7 +826,7 @@ TEST_F(BrowserTest, TheMarkAfterOpeningAMessageBringsNoDialogOverTheReader)
         },
         QStringLiteral("let the reader's exchange go"));
     QTest::mouseClick(reader->getTextReader(), Qt::LeftButton);
-    directexchange::send(common::opcode::SelectDocument, common::tag::Plain, std::string())
+    directexchange::send<common::opcode::SelectDocument>(std::string(), common::tag::Plain)
         .then(reader, [](const Answer&) {});
     EXPECT_TRUE(driver.waitForAnswers());
     mark.open();
