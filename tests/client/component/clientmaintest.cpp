@@ -38,10 +38,13 @@
 #include <memory>
 #include <ostream>
 #include <poll.h>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -114,20 +117,23 @@ protected:
     }
 
     // The copies of the resources the client holds open: files in its temporary folder or
-    // files in memory. The dictionary and its affixes stay open as long as the client runs.
+    // files in memory, each counted once however many descriptors lead to it. A loader opens the
+    // copy it reads anew by its path, so that the time zones' copy alone is two descriptors while
+    // it is read. The dictionary and its affixes stay open as long as the client runs.
     int heldCopies() const
     {
-        int held = 0;
+        std::set<std::pair<dev_t, ino_t>> held;
         const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(m_client->pid()));
         for (const QFileInfo& descriptor :
             descriptors.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
             const QString target = descriptor.symLinkTarget();
-            held += target.startsWith(m_temporary + QLatin1Char('/'))
-                    || target.startsWith(QStringLiteral("/memfd:"))
-                ? 1
-                : 0;
+            struct stat file;
+            if ((target.startsWith(m_temporary + QLatin1Char('/'))
+                    || target.startsWith(QStringLiteral("/memfd:")))
+                && ::stat(QFile::encodeName(descriptor.filePath()).constData(), &file) == 0)
+                held.emplace(file.st_dev, file.st_ino);
         }
-        return held;
+        return int(held.size());
     }
 
     QTemporaryDir m_home;
