@@ -74,6 +74,19 @@ protected:
         return row->child(0)->child(index);
     }
 
+    // A browser on the root whose row "Plans" has its second permission ticked by a click, unsaved;
+    // that row.
+    QTreeWidgetItem* plansWithAPermissionTicked(MessageBrowserView* browser)
+    {
+        action(browser, "ViewPermissions")->trigger();
+        settle();
+        QTreeWidgetItem* plans = row(browser, QStringLiteral("Plans"));
+        permissionEntry(plans, 1)->setCheckState(0, Qt::Checked);
+        settle();
+        click(mainPane(browser), permissionEntry(plans, 1));
+        return plans;
+    }
+
     // The messages of the windows open on them: the editors (-41) or the readers (-43).
     std::vector<qelt::data::Message> opened(int opcode) const
     {
@@ -1058,12 +1071,7 @@ TEST_F(BrowserTest, AToggledCheckMarkIsAppliedAndSavedAsAClickedOne)
 TEST_F(BrowserTest, AnsweringNoToSaveAllKeepsTheEditsAndSaveEnabled)
 {
     MessageBrowserView* browser = openBrowserOnRoot();
-    action(browser, "ViewPermissions")->trigger();
-    settle();
-    QTreeWidgetItem* plans = row(browser, QStringLiteral("Plans"));
-    permissionEntry(plans, 1)->setCheckState(0, Qt::Checked);
-    settle();
-    click(mainPane(browser), permissionEntry(plans, 1));
+    QTreeWidgetItem* plans = plansWithAPermissionTicked(browser);
     {
         ModalDriver driver;
         driver.next().press(QDialogButtonBox::No);
@@ -1096,12 +1104,7 @@ TEST_F(BrowserTest, AnsweringNoToSaveAllKeepsTheEditsAndSaveEnabled)
 TEST_F(BrowserTest, ACancelledSaveOfPermissionsLeavesTheCloseToAskAboutTheChange)
 {
     MessageBrowserView* browser = openBrowserOnRoot();
-    action(browser, "ViewPermissions")->trigger();
-    settle();
-    QTreeWidgetItem* plans = row(browser, QStringLiteral("Plans"));
-    permissionEntry(plans, 1)->setCheckState(0, Qt::Checked);
-    settle();
-    click(mainPane(browser), permissionEntry(plans, 1));
+    QTreeWidgetItem* plans = plansWithAPermissionTicked(browser);
     mainPane(browser)->setCurrentItem(plans);
 
     // The read of the stored word waits at the server until the user has cancelled it.
