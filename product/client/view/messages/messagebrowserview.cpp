@@ -534,7 +534,7 @@ void MessageBrowserView::showPage(const qelt::data::Message& message)
 {
     const int read = ++m_pageReads;
     m_page.reset();
-    MessagePage::read(message, MessagePage::Parts::Whole).then(this, [this, read](const MessagePage& page) {
+    MessagePage::read(this, message, MessagePage::Parts::Whole, [this, read](const MessagePage& page) {
         // Another message was clicked meanwhile, or the selection moved off this one.
         if (read != m_pageReads)
             return;
@@ -543,9 +543,8 @@ void MessageBrowserView::showPage(const qelt::data::Message& message)
         m_textReader->clear();
         m_textReader->setHtml(chain.first);
         takeBackFailure(m_pageFailure);
-        if (page.cancelled())
-            tellCancelled();
-        else if (!page.whyNotRead().isEmpty())
+        // The user's Cancel was told by the page's job.
+        if (!page.cancelled() && !page.whyNotRead().isEmpty())
             tellFailure(m_pageFailure, messagewindow::PageNotReadText(page.whyNotRead()));
         // The page travels with the message that a click opens, so the window need not read it.
         if (m_clickedMessage.message_id() != page.message().message_id())

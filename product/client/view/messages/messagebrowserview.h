@@ -136,9 +136,9 @@ private:
     void saveModifiedMessages(std::function<void(bool saved)> saved = {});
     // The rows of the user's own messages whose permissions he changed: (edited, stored) each.
     std::vector<std::pair<qelt::data::Message, qelt::data::Message>> modifiedMessages() const;
-    // A permission save of the message has landed: a close that waited for the saves goes on
-    // once the last has, and asks about what they did not store.
-    void permissionsSaveEnded(int messageId);
+    // The job of the permission saves of these messages has ended, done or not: a close that
+    // waited for the saves goes on once the last has, and asks about what they did not store.
+    void permissionsSavesEnded(const std::vector<int>& messageIds);
     void connectSignals();
     // Puts the actions that write under the window's gate, offered by the mode table.
     void initializeWrites();

@@ -326,14 +326,21 @@ void MessageBrowserView::saveMessages(
         return;
     }
     // The saves are one action: they go together, and what the server did not save is told once,
-    // when the last has its answer, in one box naming every message it concerns.
+    // when the last has its answer, in one box naming every message it concerns. They are on
+    // their way until the job ends, however it ends: the user's Cancel leaves none of them out.
+    std::vector<int> saving;
+    for (const auto& [edited, stored] : messages)
+        saving.push_back(edited.message_id());
     ActionJob::run(
         this,
         [this, messages](const std::shared_ptr<ActionJob>& job) {
-            for (const auto& [edited, stored] : messages)
+            for (const auto& [edited, stored] : messages) {
+                m_savingMessages.insert(edited.message_id());
                 savePermissions(job, edited, stored);
+            }
         },
-        [saved](const ActionJob::Result& result) {
+        [this, saving, saved](const ActionJob::Result& result) {
+            permissionsSavesEnded(saving);
             if (saved)
                 saved(result.done());
         });
@@ -351,15 +358,18 @@ void MessageBrowserView::savePermissions(
     const int listed = stored.message_security_descriptor().permissions();
     const int toggled = edited.message_security_descriptor().permissions();
     const QString subject = utils::ShownText(stored.message_subject());
-    m_savingMessages.insert(messageId);
     job->add<storedrecord::Stored<qelt::data::Message>>(storedrecord::message(messageId),
         [this, job, messageId, listed, toggled, subject](const storedrecord::Stored<qelt::data::Message>& current) {
+            // The user's Cancel of the read is no refusal: the job tells it once.
+            if (!current.record && current.missing.cancelled) {
+                job->noteCancelled();
+                return;
+            }
             if (!current.record) {
                 job->refuse({tr("MessagePermissionsNotSavedOfWarning"), subject, current.missing.why});
                 // A message gone from the store leaves every window of the client, this row too.
                 if (current.missing.gone)
                     announceGone(GoneRecord::message(messageId));
-                permissionsSaveEnded(messageId);
                 return;
             }
             qelt::data::UpdateMessageRequest request;
@@ -382,7 +392,6 @@ void MessageBrowserView::savePermissions(
                         showChangedMessage(sent);
                         showStored(messageId, false);
                     }
-                    permissionsSaveEnded(messageId);
                 });
         });
 }
@@ -392,10 +401,12 @@ bool MessageBrowserView::saveOnItsWay() const
     return !m_savingMessages.empty();
 }
 
-void MessageBrowserView::permissionsSaveEnded(int messageId)
+void MessageBrowserView::permissionsSavesEnded(const std::vector<int>& messageIds)
 {
-    if (const auto found = m_savingMessages.find(messageId); found != m_savingMessages.end())
-        m_savingMessages.erase(found);
+    for (const int messageId : messageIds) {
+        if (const auto found = m_savingMessages.find(messageId); found != m_savingMessages.end())
+            m_savingMessages.erase(found);
+    }
     if (closingOnceSaved() != CloseOnceSaved::Saving || !m_savingMessages.empty())
         return;
     closeOnceSaved(CloseOnceSaved::No);

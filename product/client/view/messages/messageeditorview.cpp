@@ -398,9 +398,8 @@ void MessageEditorView::displayMessageParentChain()
     if (m_message.message_parent_relation() == qelt::data::Message::PARENT_RELATION_NONE)
         return;
     readPage(this, m_message, MessagePage::Parts::Earlier, [this](const MessagePage& page) {
-        if (page.cancelled())
-            tellCancelled();
-        else if (!page.whyNotRead().isEmpty())
+        // The user's Cancel was told by the page's job.
+        if (!page.cancelled() && !page.whyNotRead().isEmpty())
             statusBar()->showMessage(messagewindow::PageNotReadText(page.whyNotRead()));
     });
 }

@@ -132,11 +132,11 @@ void MessageReaderMixin::addContentFilters(QBoxLayout* column)
     column->addLayout(filters);
 }
 
-void MessageReaderMixin::readPage(QObject* context, const qelt::data::Message& message,
+void MessageReaderMixin::readPage(AbstractMainWindow* window, const qelt::data::Message& message,
     MessagePage::Parts parts, std::function<void(const MessagePage&)> shown)
 {
     const int read = ++m_pageReads;
-    MessagePage::read(message, parts).then(context, [this, read, shown](const MessagePage& page) {
+    MessagePage::read(window, message, parts, [this, read, shown](const MessagePage& page) {
         if (read != m_pageReads)
             return;
         m_page = page;

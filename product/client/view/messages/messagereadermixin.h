@@ -68,10 +68,10 @@ protected:
     // Lays the filters out under the panes of the window's column: the label, and the boxes in a
     // row below it.
     void addContentFilters(QBoxLayout* column);
-    // Reads the parts of the page of the message and shows it under the filters as they are
-    // checked then, unless a later read was started meanwhile; then hands the page to shown.
-    // Nothing runs once context is gone.
-    void readPage(QObject* context, const qelt::data::Message& message, MessagePage::Parts parts,
+    // Reads the parts of the page of the message as a job of the window (MessagePage::read) and
+    // shows it under the filters as they are checked then, unless a later read was started
+    // meanwhile; then hands the page to shown. Nothing runs once the window closed.
+    void readPage(AbstractMainWindow* window, const qelt::data::Message& message, MessagePage::Parts parts,
         std::function<void(const MessagePage& page)> shown = {});
     // Shows the page read last under the filters as they are checked now, without reading it
     // again; false when the window holds none (the page came built, or is still being read).

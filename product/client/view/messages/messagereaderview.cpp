@@ -216,8 +216,8 @@ void MessageReaderView::initializeMessageReader()
             showAddressees(*handed);
             return;
         }
-        MessagePage::read(m_message, MessagePage::Parts::Addressees)
-            .then(this, [this](const MessagePage& page) { showAddressees(page); });
+        MessagePage::read(
+            this, m_message, MessagePage::Parts::Addressees, [this](const MessagePage& page) { showAddressees(page); });
         return;
     }
     readPage(this, m_message, MessagePage::Parts::Whole,
@@ -239,11 +239,10 @@ void MessageReaderView::showAddressees(const MessagePage& page)
 {
     if (closedWithItsOpening(page.action()))
         return;
-    // Recipients that could not be read are not nobody: no answer to all reaches too few.
-    if (page.cancelled()) {
-        tellCancelled();
+    // Recipients that could not be read are not nobody: no answer to all reaches too few. The
+    // user's Cancel was told by the page's job.
+    if (page.cancelled())
         return;
-    }
     if (!page.whyNotRead().isEmpty()) {
         tellNotRead(messagewindow::PageNotReadText(page.whyNotRead()));
         return;
@@ -357,7 +356,7 @@ void MessageReaderView::filterStateChanged(int)
     if (showPageRead())
         return;
     readPage(this, m_message, MessagePage::Parts::Whole, [this](const MessagePage& page) {
-        if (!page.whyNotRead().isEmpty())
+        if (!page.cancelled() && !page.whyNotRead().isEmpty())
             tellNotRead(messagewindow::PageNotReadText(page.whyNotRead()));
     });
 }

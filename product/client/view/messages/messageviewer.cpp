@@ -1,5 +1,6 @@
 #include "messageviewer.h"
 
+#include "gui/window/actionjob.h"
 #include "gui/window/directexchange.h"
 
 #include "core/proxy/messagereader.h"
@@ -99,94 +100,100 @@ Pending<MessageUsers> ReadEveryMessageUser(int messageId)
     return ReadRecipients(RecipientsRequest(messageId));
 }
 
-// The reads of one page on their way: the page is handed over once the last has landed.
+// The page of one message as the reads of its job land. The job, an action of the window that
+// shows the page, joins them: it ends once every read has landed, the chain's follow-ups included,
+// and a kill (the window's close, its session's end, the user's Cancel) gives up every read still
+// out and runs no continuation of them afterwards.
 struct MessagePage::Reading : std::enable_shared_from_this<MessagePage::Reading>
 {
-    Promise<MessagePage> promise;
     MessagePage page;
-    int waiting = 0;
 
     Entry& entry(int index) { return index < 0 ? page.m_message : page.m_earlier[std::size_t(index)]; }
 
-    void failed(const QString& why, bool cancelled)
+    void failed(const QString& why)
     {
-        if (cancelled)
-            page.m_cancelled = true;
-        else if (page.m_whyNotRead.isEmpty())
+        if (page.m_whyNotRead.isEmpty())
             page.m_whyNotRead = why;
     }
 
-    // A read of the page landed in that action.
-    void readIn(const ExchangeFlight::ActionHandle& action)
+    // Adds a read of the page to the job, applied in the order asked. The page takes the action
+    // the read landed in before the job judges it: a read the user's Cancel gave up ends the job
+    // unapplied, and the window still learns which action the Cancel ended.
+    template <typename Value>
+    void add(const std::shared_ptr<ActionJob>& job, Pending<Value> read, std::function<void(const Value&)> apply)
     {
-        if (page.m_action.id() == 0)
-            page.m_action = action;
-    }
-
-    void landed()
-    {
-        if (--waiting == 0)
-            promise.resolve(std::move(page));
+        Promise<Value> noted;
+        noted.setCancel(read.canceller());
+        std::move(read).then(nullptr, [reading = shared_from_this(), noted](const Value& landed) {
+            if (reading->page.m_action.id() == 0)
+                reading->page.m_action = landed.action;
+            noted.resolve(landed);
+        });
+        job->addInOrder<Value>(noted.pending(), std::move(apply));
     }
 
     // Whom the entry (-1: the message itself) went to: its To and Cc recipients, read together.
-    void readAddressees(int index)
+    void readAddressees(const std::shared_ptr<ActionJob>& job, int index)
     {
         const int messageId = entry(index).message.message_id();
         for (const qelt::data::Message_ufield field : {qelt::data::Message::TO, qelt::data::Message::CC}) {
-            ++waiting;
-            ReadMessageUsers(messageId, field)
-                .then(nullptr, [reading = shared_from_this(), index, field](const MessageUsers& read) {
-                    reading->readIn(read.action);
+            add<MessageUsers>(job, ReadMessageUsers(messageId, field),
+                [reading = shared_from_this(), index, field](const MessageUsers& read) {
                     if (!read.whyNotRead.isEmpty())
-                        reading->failed(read.whyNotRead, read.cancelled);
+                        reading->failed(read.whyNotRead);
                     MessageAddressees& addressees = reading->entry(index).addressees;
                     (field == qelt::data::Message::TO ? addressees.to : addressees.cc) = read.users;
-                    reading->landed();
                 });
         }
     }
 
-    // The earlier messages of the chain the message answers, then whom each of them went to.
-    void readChain(int parentId)
+    // The earlier messages of the chain the message answers, then, as steps of the same job, whom
+    // each of them went to.
+    void readChain(const std::shared_ptr<ActionJob>& job, int parentId)
     {
+        using Chain = Typed<qelt::data::SelectMessageReply>;
         qelt::data::SelectMessageRequest request;
         request.set_message_chain_id(parentId);
-        ++waiting;
-        directexchange::send(request).then(nullptr, [reading = shared_from_this()](const auto& answer) {
-            reading->readIn(answer.action);
-            if (!answer.done())
-                reading->failed(answer.whyNotDone(), answer.cancelled());
-            directexchange::forEachListed(
-                answer,
-                [](const qelt::data::SelectMessageReply& reply) -> const auto& { return reply.message(); },
-                [](const qelt::data::Message& message) { return message.message_id(); }, "MessagePage: chain",
-                [&reading](const qelt::data::Message& earlier) {
-                    if (Viewable(earlier))
-                        reading->page.m_earlier.push_back(Entry {earlier, {}});
-                });
-            for (std::size_t index = 0; index < reading->page.m_earlier.size(); ++index)
-                reading->readAddressees(int(index));
-            reading->landed();
-        });
+        add<Chain>(job, directexchange::send(request),
+            [reading = shared_from_this(), weakJob = std::weak_ptr<ActionJob>(job)](const Chain& answer) {
+                if (!answer.done())
+                    reading->failed(answer.whyNotDone());
+                directexchange::forEachListed(
+                    answer,
+                    [](const qelt::data::SelectMessageReply& reply) -> const auto& { return reply.message(); },
+                    [](const qelt::data::Message& message) { return message.message_id(); },
+                    "MessagePage: chain", [&reading](const qelt::data::Message& earlier) {
+                        if (Viewable(earlier))
+                            reading->page.m_earlier.push_back(Entry {earlier, {}});
+                    });
+                // The step that runs this holds the job.
+                const std::shared_ptr<ActionJob> job = weakJob.lock();
+                for (std::size_t index = 0; job && index < reading->page.m_earlier.size(); ++index)
+                    reading->readAddressees(job, int(index));
+            });
     }
 };
 
-Pending<MessagePage> MessagePage::read(const qelt::data::Message& message, Parts parts)
+void MessagePage::read(AbstractMainWindow* window, const qelt::data::Message& message, Parts parts,
+    std::function<void(const MessagePage& page)> handOver)
 {
     const auto reading = std::make_shared<Reading>();
     reading->page.m_parts = parts;
     reading->page.m_message.message = message;
-    // Nothing is handed over before every read of this turn has gone.
-    ++reading->waiting;
-    if (parts != Parts::Earlier)
-        reading->readAddressees(-1);
-    // A message that answers none has no earlier messages to read.
-    if (parts != Parts::Addressees && recordids::Valid(message.message_parent_id()))
-        reading->readChain(message.message_parent_id());
-    Pending<MessagePage> pending = reading->promise.pending();
-    reading->landed();
-    return pending;
+    ActionJob::run(
+        window,
+        [reading, parts, parentId = message.message_parent_id()](const std::shared_ptr<ActionJob>& job) {
+            if (parts != Parts::Earlier)
+                reading->readAddressees(job, -1);
+            // A message that answers none has no earlier messages to read.
+            if (parts != Parts::Addressees && recordids::Valid(parentId))
+                reading->readChain(job, parentId);
+        },
+        [reading, handOver = std::move(handOver)](const ActionJob::Result& result) {
+            reading->page.m_cancelled = result.cancelled;
+            if (handOver)
+                handOver(reading->page);
+        });
 }
 
 QPair<QString, QString> MessagePage::render(bool copy, bool text, bool pdf, bool print) const

@@ -9,9 +9,11 @@
 #include <QPair>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
+class AbstractMainWindow;
 class TextReader;
 
 // Whom a message went to: its To and its Cc recipients, in the server's order. Blind copies
@@ -47,10 +49,15 @@ public:
         MessageAddressees addressees;
     };
 
-    // Reads what the parts of the page of the message need and hands the page over once every
-    // read has landed, from the event loop; a read that failed leaves its part empty and says
-    // why (whyNotRead).
-    static Pending<MessagePage> read(const qelt::data::Message& message, Parts parts);
+    // Reads what the parts of the page of the message need, as one job of the window
+    // (ActionJob): its reads go together, and once the chain has come, those of whom each earlier
+    // message went to join the same job. handOver is given the page once, as the job ends: every
+    // read landed, or the user's Cancel ended the job, which the job told over the window
+    // (cancelled()). A read that failed leaves its part empty and says why (whyNotRead). The
+    // window's close and its session's end kill the job: every read of the page still out is
+    // given up, the chain's follow-ups included, and nothing is handed over.
+    static void read(AbstractMainWindow* window, const qelt::data::Message& message, Parts parts,
+        std::function<void(const MessagePage& page)> handOver);
 
     // The page under the filters and, second, the earlier messages alone.
     QPair<QString, QString> render(bool copy, bool text, bool pdf, bool print) const;
@@ -65,8 +72,8 @@ public:
     // The action the page's reads went out in (that which opened the window that shows it);
     // none when nothing was read.
     const ExchangeFlight::ActionHandle& action() const { return m_action; }
-    // Whether the user's own Cancel gave up a read of the page: no failure, and told as the window
-    // tells a Cancel (AbstractMainWindow::tellCancelled), not by whyNotRead.
+    // Whether the user's own Cancel gave up a read of the page: no failure, and told once, by the
+    // page's job, as the window tells a Cancel (AbstractMainWindow::tellCancelled).
     bool cancelled() const { return m_cancelled; }
 
 private:

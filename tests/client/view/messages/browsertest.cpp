@@ -40,6 +40,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QMimeData>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTest>
@@ -47,6 +48,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
 using talvessa::test::ModalDriver;
@@ -70,6 +72,19 @@ protected:
     {
         row->treeWidget()->expandItem(row);
         return row->child(0)->child(index);
+    }
+
+    // A browser on the root whose row "Plans" has its second permission ticked by a click, unsaved;
+    // that row.
+    QTreeWidgetItem* plansWithAPermissionTicked(MessageBrowserView* browser)
+    {
+        action(browser, "ViewPermissions")->trigger();
+        settle();
+        QTreeWidgetItem* plans = row(browser, QStringLiteral("Plans"));
+        permissionEntry(plans, 1)->setCheckState(0, Qt::Checked);
+        settle();
+        click(mainPane(browser), permissionEntry(plans, 1));
+        return plans;
     }
 
     // The messages of the windows open on them: the editors (-41) or the readers (-43).
@@ -1056,12 +1071,7 @@ TEST_F(BrowserTest, AToggledCheckMarkIsAppliedAndSavedAsAClickedOne)
 TEST_F(BrowserTest, AnsweringNoToSaveAllKeepsTheEditsAndSaveEnabled)
 {
     MessageBrowserView* browser = openBrowserOnRoot();
-    action(browser, "ViewPermissions")->trigger();
-    settle();
-    QTreeWidgetItem* plans = row(browser, QStringLiteral("Plans"));
-    permissionEntry(plans, 1)->setCheckState(0, Qt::Checked);
-    settle();
-    click(mainPane(browser), permissionEntry(plans, 1));
+    QTreeWidgetItem* plans = plansWithAPermissionTicked(browser);
     {
         ModalDriver driver;
         driver.next().press(QDialogButtonBox::No);
@@ -1087,6 +1097,52 @@ TEST_F(BrowserTest, AnsweringNoToSaveAllKeepsTheEditsAndSaveEnabled)
     const auto updates = received<qelt::data::UpdateMessageRequest>(common::opcode::UpdateMessage);
     ASSERT_EQ(updates.size(), 1u);
     EXPECT_EQ(updates[0].message().message_security_descriptor().permissions(), 0x381 | (1 << 3));
+}
+
+// The user cancels a save of permissions while it reads the stored word: the save has ended, and a
+// close afterwards asks about the change it left, rather than wait for a save that never comes.
+TEST_F(BrowserTest, ACancelledSaveOfPermissionsLeavesTheCloseToAskAboutTheChange)
+{
+    MessageBrowserView* browser = openBrowserOnRoot();
+    QTreeWidgetItem* plans = plansWithAPermissionTicked(browser);
+    mainPane(browser)->setCurrentItem(plans);
+
+    // The read of the stored word waits at the server until the user has cancelled it.
+    const auto gate = std::make_shared<talvessa::test::ReplyGate>();
+    const auto held = std::make_shared<std::atomic<int>>(0);
+    m_server.setRequestHook([gate, held](const talvessa::test::ServerRequest& request) {
+        if (request.majorOpcode == common::opcode::SelectMessage) {
+            ++*held;
+            gate->hold();
+        }
+    });
+    {
+        ModalDriver driver(10000);
+        driver.next()
+            .run([held](QWidget*) { EXPECT_TRUE(talvessa::test::pollUntil([held] { return *held > 0; })); },
+                QStringLiteral("wait for the read at the server"))
+            .press(QStringLiteral("Cancel"));
+        action(browser, "Save")->trigger();
+        ASSERT_TRUE(driver.waitForAnswers());
+        gate->open();
+        settle();
+        m_server.setRequestHook({});
+        EXPECT_TRUE(driver.verify());
+    }
+    EXPECT_EQ(browser->statusBar()->currentMessage(), QStringLiteral("The action was cancelled."));
+    EXPECT_EQ(receivedCount(common::opcode::UpdateMessage), 0);
+    EXPECT_TRUE(mainPane(browser)->isMessageModified(plans));
+
+    const QPointer<MessageBrowserView> window = browser;
+    ModalDriver driver;
+    driver.next().press(QDialogButtonBox::Discard);
+    browser->close();
+    settle();
+    ASSERT_TRUE(driver.verify());
+    ASSERT_EQ(driver.seen().size(), 1u);
+    EXPECT_EQ(driver.seen().at(0).title, QStringLiteral("Save Permissions"));
+    EXPECT_TRUE(!window || !window->isVisible());
+    EXPECT_EQ(receivedCount(common::opcode::UpdateMessage), 0);
 }
 
 // Save All is one action: the saves go together, and what the server did not save is told once,

@@ -36,24 +36,32 @@ QString plainText(const QString& html)
 class ViewerTest : public MessagesFixture
 {
 protected:
+    // The page is read as an action of a window: a browser's, opened before the test looks.
+    void SetUp() override
+    {
+        m_window = openBrowser();
+        ASSERT_TRUE(m_window);
+        settle();
+    }
+
     // The page of the message, once its reads have landed.
-    static MessagePage read(const qelt::data::Message& message)
+    MessagePage read(const qelt::data::Message& message)
     {
         std::optional<MessagePage> page;
-        QObject context;
-        MessagePage::read(message, MessagePage::Parts::Whole).then(&context, [&page](const MessagePage& read) {
-            page = read;
-        });
+        MessagePage::read(
+            m_window, message, MessagePage::Parts::Whole, [&page](const MessagePage& read) { page = read; });
         EXPECT_TRUE(talvessa::test::settle());
         EXPECT_TRUE(page.has_value());
         return page.value_or(MessagePage());
     }
 
-    static QPair<QString, QString> chainOf(
+    QPair<QString, QString> chainOf(
         const qelt::data::Message& message, bool copy, bool text, bool pdf, bool print)
     {
         return read(message).render(copy, text, pdf, print);
     }
+
+    AbstractMainWindow* m_window = nullptr;
 };
 
 TEST_F(ViewerTest, APageHoldsTheMessageAndThenTheMessagesItAnswers)
