@@ -37,6 +37,20 @@ constexpr int LayoutBatch = 5000;
 constexpr int FreeBudgetMs = 8;
 constexpr int FreeBatch = 256;
 
+// How many rows ahead of the one taken out of a list its memory is fetched.
+constexpr int PrefetchAhead = 16;
+
+// Has the processor fetch the memory of the object into its cache, without waiting for it.
+void prefetch(const void* object)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(object, 1);
+    __builtin_prefetch(static_cast<const char*>(object) + 32, 1);
+#else
+    Q_UNUSED(object);
+#endif
+}
+
 // The widths of a font's characters, each measured once: the width of a text of Latin letters is
 // their sum, within the little that kerning takes off, without shaping the text every time.
 class Advances
@@ -315,8 +329,14 @@ void clearLater(QListWidget* list)
         // whatever follows the model (the view, its selection, an index of the rows) that the
         // list is empty, as clear() would.
         const QSignalBlocker unheard(list->model());
-        for (int row = list->count() - 1; row >= 0; --row)
+        for (int row = list->count() - 1; row >= 0; --row) {
+            // A take writes into its row: rows made one by one lie all over the heap, and each
+            // take would wait for its row to come from memory. The rows a few takes ahead are
+            // fetched while the takes before them run.
+            if (row >= PrefetchAhead)
+                prefetch(list->item(row - PrefetchAhead));
             rows.push_back(list->takeItem(row));
+        }
     }
     list->clear();
     freeLater(list, std::move(rows));
