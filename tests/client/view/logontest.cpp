@@ -745,7 +745,17 @@ INSTANTIATE_TEST_SUITE_P(Console, LogoffWords,
             [](talvessa::test::TestServer&) {
                 MessageDispatcher::setServerPort(talvessa::test::TestServer::unusedPort());
             },
-            {}, 0}),
+            {}, 0},
+        // The server ends the session (a restart) while the words are on their way: the logoff
+        // still ends, with no terminate request sent outside the session.
+        WordsUpload {"FirstEndsTheSession",
+            [](talvessa::test::TestServer& server) { server.endSessionOnNextRequest(20); }, {20, 20, 20}, 0},
+        WordsUpload {"LastEndsTheSession",
+            [](talvessa::test::TestServer& server) { server.endSessionOnNextRequest(20, 2); }, {20, 20, 20},
+            2},
+        WordsUpload {"TerminateEndsTheSession",
+            [](talvessa::test::TestServer& server) { server.endSessionOnNextRequest(4); }, {20, 20, 20, 4},
+            3}),
     [](const ::testing::TestParamInfo<WordsUpload>& info) { return std::string(info.param.name); });
 
 TEST_F(Logoff, DeclinedKeepsTheSessionAndRefusesTheClose)

@@ -432,6 +432,14 @@ void ConsoleView::receiveEvent(
 
 void ConsoleView::serverEndedSession()
 {
+    if (m_closingSession) {
+        // The server ended the session while the logoff's last requests were on their way (it
+        // restarted): what the user asked for is done. The logoff ends here, as if the server had
+        // answered: nothing more goes out, the terminate request included, and what was on its
+        // way lands to nobody. No box: the user asked to leave, and leaves.
+        finishLogoff();
+        return;
+    }
     if (m_sessionEnding || m_loggingOff || getMode() != m_loggedOnMode)
         return;
     m_sessionEnding = true;
@@ -621,6 +629,7 @@ bool ConsoleView::endSession()
     // that the words and the terminate request reach the server at once, and last, before the
     // session is forgotten. They go before anything is closed or drawn: the user waits for them.
     ExchangeFlight::closeSession();
+    m_closingSession = true;
     // The windows left have nothing to ask: they close, and the console shows that the session
     // ends, while the requests below are on their way. In a turn of their own, an action apart
     // from the session's last requests: whatever they send as they close never leaves.
@@ -661,6 +670,10 @@ void ConsoleView::closeWindowsLeftAfterLogoff()
 
 void ConsoleView::finishLogoff()
 {
+    // Ended by the server's refusal of the session, or by the answer to the logoff's last request,
+    // whichever came first.
+    if (!std::exchange(m_closingSession, false))
+        return;
     // An answer faster than the event loop's turn finds the windows still open.
     closeWindowsLeftAfterLogoff();
     clearSession();

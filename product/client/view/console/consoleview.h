@@ -158,6 +158,9 @@ private:
     bool m_closeWhenLoggedOff = false;
     // The logoff's requests are on their way and the windows with nothing to ask still open.
     bool m_windowsLeftAfterLogoff = false;
+    // The logoff's last requests (the words, the terminate request) are on their way: the logoff
+    // ends once, however they end.
+    bool m_closingSession = false;
     // The logon dialog, from logOn() until a logon is granted or the dialog is cancelled.
     std::unique_ptr<LogonDialog> m_logonDialog;
     // Counts the sessions granted, so that what an earlier session asked for is not applied to a
