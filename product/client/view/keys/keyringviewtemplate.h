@@ -5,8 +5,8 @@
 #include "gui/window/actionjob.h"
 #include "gui/window/requestledger.h"
 
+#include <QHash>
 #include <QList>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -173,9 +173,15 @@ private:
     // closes once the action has ended (actionEnded).
     void checkObjectGone(const std::shared_ptr<ActionJob>& job, std::function<void(bool gone)> gone);
 
-    // The holders whose key has a save out: a second save of the key waits for the user to ask
-    // again once the first was answered.
-    QSet<int> m_saving;
+    // Whether a save of the holder's key is on its way: its job runs and has not heard it yet.
+    bool saving(int userId) const;
+    // The job of a save has ended, however it ended (a killed job runs none of the continuations
+    // it had left): the keys it saved are on their way no more.
+    void savesEnded();
+
+    // The holders whose key has a save out, each with the job of the save: a second save of the
+    // key waits for the user to ask again once the first was answered or its job ended.
+    QHash<int, std::weak_ptr<ActionJob>> m_saving;
 };
 
 // Specialised for each key record in the source of its window; see KeyringViewTemplate.

@@ -175,7 +175,7 @@ template <typename Key, typename Tree> bool KeyringViewTemplate<Key, Tree>::chan
             continue;
         anyModified = true;
         const Key edited = keyringtree::keyAt<Key>(item, EditedKeyRole);
-        if (!m_saving.contains(userIdOf(edited)))
+        if (!saving(userIdOf(edited)))
             return false;
     }
     return anyModified;
@@ -193,7 +193,24 @@ void KeyringViewTemplate<Key, Tree>::receiveRequest(common::Opcode, common::Opco
 template <typename Key, typename Tree>
 void KeyringViewTemplate<Key, Tree>::runAction(const ActionJob::Build& build)
 {
-    ActionJob::run(this, build, [this](const ActionJob::Result& result) { actionEnded(result); });
+    ActionJob::run(this, build, [this](const ActionJob::Result& result) {
+        savesEnded();
+        actionEnded(result);
+    });
+}
+
+template <typename Key, typename Tree> bool KeyringViewTemplate<Key, Tree>::saving(int userId) const
+{
+    const std::shared_ptr<ActionJob> job = m_saving.value(userId).lock();
+    return job && !job->ended();
+}
+
+template <typename Key, typename Tree> void KeyringViewTemplate<Key, Tree>::savesEnded()
+{
+    for (auto save = m_saving.begin(); save != m_saving.end();) {
+        const std::shared_ptr<ActionJob> job = save->lock();
+        save = !job || job->ended() ? m_saving.erase(save) : std::next(save);
+    }
 }
 
 template <typename Key, typename Tree>
@@ -487,12 +504,12 @@ void KeyringViewTemplate<Key, Tree>::saveKey(const std::shared_ptr<ActionJob>& j
     const int userId = userIdOf(edited);
     // A key whose save is out is saved again once the user asks after its answer: its row shows
     // what is not saved yet.
-    if (nothingToSave || m_saving.contains(userId)) {
+    if (nothingToSave || saving(userId)) {
         if (saved)
             saved(true);
         return;
     }
-    m_saving.insert(userId);
+    m_saving.insert(userId, job);
     // The key's ids and what the owner changed in it since it was listed: the rest of the listed
     // key (its document or folder, its holder's and owner's records) is not written back. The
     // key is read just before: its active and permission words go out as the server holds them

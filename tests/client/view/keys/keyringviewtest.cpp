@@ -1185,6 +1185,73 @@ TEST_F(KeyringFixture, AKeyringKeptAfterItsSessionEndedClosesWithoutWaitingForIt
     EXPECT_EQ(driver.seen().size(), 1u);
 }
 
+// Save All of two keys, cancelled by the user in the waiting dialog while the first write waits at
+// the server: the job ends there, and the continuations of its other steps never run. Every key it
+// was saving is on its way no more: the keys changed again are saved again, both, in every kind of
+// keyring.
+TEST_F(KeyringFixture, KeysWhoseSaveWasCancelledAreSavedAgain)
+{
+    const struct
+    {
+        const char* name;
+        bool folder;
+        int update;
+        int saved; // the keys Save All sends: the document keyring sends every key
+    } cases[] = {
+        {"document keys", false, common::opcode::UpdateDocumentKey, 3},
+        {"folder keys", true, common::opcode::UpdateFolderKey, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.folder)
+            openFolderKeyring(8, "Projects");
+        else
+            openDocumentKeyring(5, "Plans");
+        QPointer<KeyringView> keyring = c.folder ? static_cast<KeyringView*>(folderKeyring())
+                                                 : static_cast<KeyringView*>(documentKeyring());
+        ASSERT_NE(keyring, nullptr);
+        QTreeWidget* keys = tree(keyring);
+        // Ticks one box of each of the first two keys.
+        const auto change = [keys](int box) {
+            for (int row = 0; row < 2; ++row)
+                tick(keys, keys->topLevelItem(row)->child(0)->child(box), 0);
+        };
+        change(0);
+        m_server.clearRequests();
+
+        const auto gate = std::make_shared<talvessa::test::ReplyGate>();
+        const auto held = std::make_shared<std::atomic<int>>(0);
+        m_server.setRequestHook([gate, held, update = c.update](const talvessa::test::ServerRequest& request) {
+            if (request.majorOpcode == update && *held == 0) {
+                ++*held;
+                gate->hold();
+            }
+        });
+        {
+            ModalDriver driver(10000);
+            driver.next()
+                .run([held](QWidget*) { EXPECT_TRUE(talvessa::test::pollUntil([held] { return *held > 0; })); },
+                    QStringLiteral("wait for the write at the server"))
+                .press(QStringLiteral("Cancel"));
+            action(keyring, "SaveAll")->trigger();
+            ASSERT_TRUE(driver.waitForAnswers());
+            gate->open();
+            talvessa::test::settle();
+            m_server.setRequestHook({});
+            EXPECT_TRUE(driver.verify()) << driver.texts().join(QStringLiteral(" | ")).toStdString();
+        }
+        ASSERT_FALSE(keyring.isNull());
+
+        change(1);
+        m_server.clearRequests();
+        action(keyring, "SaveAll")->trigger();
+        talvessa::test::settle();
+        EXPECT_EQ(receivedCount(c.update), c.saved);
+        EXPECT_FALSE(keyring->isModified());
+        delete keyring;
+    }
+}
+
 namespace keyringtest {
 
 // A keyring of many keys opens with its first keys and takes the rest a slice at a time: what it
