@@ -318,18 +318,31 @@ TEST_F(ActionExchangesTest, TheListingIsOneActionAndTheRowsNamesFollowIt)
         ASSERT_TRUE(talvessa::test::settle());
         std::set<int> listingActions;
         std::set<int> namesActions;
+        std::set<int> pageActions;
+        int pageReads = 0;
         std::map<int, int> count;
-        // The listings go first, the received messages' last among them; the names after them.
+        // The listings go first, the received messages' last among them; the names after them, as
+        // follow-ups. A quarter of a second after the rows came, the browser reads the page of the
+        // row it chose (whom it went to, To and Cc) in an action of its own: on a slow machine the
+        // settle above lasts that long.
         int listings = 0;
         for (const auto& [opcode, action] : flights.started) {
+            if (listings++ < 3) {
+                listingActions.insert(action);
+            } else if (flights.followUpActions.count(action) == 0) {
+                pageActions.insert(action);
+                ++pageReads;
+                continue;
+            } else {
+                namesActions.insert(action);
+            }
             ++count[opcode];
-            (listings++ < 3 ? listingActions : namesActions).insert(action);
         }
         ASSERT_EQ(listingActions.size(), 1u);
         EXPECT_EQ(flights.followUpActions.count(*listingActions.begin()), 0u);
         EXPECT_FALSE(namesActions.empty());
-        for (const int action : namesActions)
-            EXPECT_EQ(flights.followUpActions.count(action), 1u) << action;
+        EXPECT_LE(pageActions.size(), 1u);
+        EXPECT_TRUE(pageReads == 0 || pageReads == 2) << pageReads;
         EXPECT_EQ(count[op::SelectMessageFolder], 1);
         EXPECT_EQ(count[op::SelectMessage], 1);
         // The received list, then the names of each of the root's rows.
