@@ -181,9 +181,9 @@ void MessageEditorView::initializeWrites()
     // Send offers a message with a recipient; Save (which stamps the message's modification
     // date even when the body is as it was) and the rest whatever the window holds, as long as
     // the message is there and the session goes on. Save and Send wait for a save on its way.
-    writes().add(m_saveAction, [this] { return !m_saving; });
+    writes().add(m_saveAction, [this] { return !saving(); });
     writes().add(m_sendButton, [this] {
-        return !m_saving
+        return !saving()
             && !(m_toLineEdit->text().isEmpty() && m_ccLineEdit->text().isEmpty()
                 && m_bccLineEdit->text().isEmpty());
     });

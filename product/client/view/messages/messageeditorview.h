@@ -6,6 +6,8 @@
 #include "gui/editor/texteditorview.h"
 #include "gui/window/requestledger.h"
 
+class ActionJob;
+
 #include "message3.pb.h"
 #include "user3.pb.h"
 #include "users3.pb.h"
@@ -223,8 +225,11 @@ private:
     bool m_created = false;
     // The recipients of each field (To, Cc, Bcc) as the window holds them; none until read.
     std::array<std::optional<qelt::data::Users>, 3> m_recipients;
-    // A save of this window is on its way: Save and Send wait for it.
-    bool m_saving = false;
+    // The job of this window's save on its way: Save and Send wait for it while the job runs, and
+    // no longer once it ended, however it ended (a job killed by the user's Cancel runs none of
+    // its continuations).
+    std::weak_ptr<ActionJob> m_savingJob;
+    bool saving() const;
     // The key check of a close runs, or was made and the close goes on: it is not made twice.
     bool m_checkingKeys = false;
     bool m_keysCheckedForClose = false;

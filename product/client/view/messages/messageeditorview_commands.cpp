@@ -86,7 +86,7 @@ void MessageEditorView::saveMessage()
 void MessageEditorView::save(std::function<void(bool stored)> saved)
 {
     // A save on its way tells its own outcome, and closes the window when a close waits for it.
-    if (m_saving)
+    if (saving())
         return;
     // Nothing goes: a close that waited for this save is the user's to ask again.
     const auto notSaved = [this, saved] {
@@ -110,7 +110,7 @@ void MessageEditorView::save(std::function<void(bool stored)> saved)
                 notSaved();
                 return;
             }
-            if (m_saving)
+            if (saving())
                 return;
             if (!mayWriteOrTell()) {
                 notSaved();
@@ -129,7 +129,15 @@ void MessageEditorView::save(std::function<void(bool stored)> saved)
             else
                 notSaved();
         }));
-    });
+    },
+        // However the save ended, Save and Send offer themselves again.
+        [this](const ActionJob::Result&) { writes().update(); });
+}
+
+bool MessageEditorView::saving() const
+{
+    const std::shared_ptr<ActionJob> job = m_savingJob.lock();
+    return job && !job->ended();
 }
 
 void MessageEditorView::storeMessage(const std::shared_ptr<ActionJob>& job,
@@ -146,12 +154,12 @@ void MessageEditorView::storeMessage(const std::shared_ptr<ActionJob>& job,
         change->set_message_subject(*subject);
     if (body)
         change->set_message_body(*body);
-    m_saving = true;
+    m_savingJob = job;
     writes().update();
     job->add(requests().send(common::tag::Plain, request, tr("MessageNotSavedWarning"),
                  m_savedText->readBack(body.value_or(std::string()))),
         [this, job, subject, body, saved](const Answer& answer) {
-            m_saving = false;
+            m_savingJob.reset();
             writes().update();
             stored(*job, answer, subject, body);
             if (saved)
