@@ -587,7 +587,7 @@ void ExchangeFlight::giveUpAll()
     cancelAction(0);
 }
 
-void ExchangeFlight::closeSession()
+int ExchangeFlight::closeSession()
 {
     // The latest first, as a Cancel takes them.
     const std::vector<std::shared_ptr<ExchangeFlight>> flights = t_inFlight;
@@ -597,8 +597,9 @@ void ExchangeFlight::closeSession()
     // cut off and the terminate request goes.
     if (!t_runningOut.empty())
         QTimer::singleShot(m_RunOutLimit, [] { cutOffRunningOut(); });
-    t_closingAction = currentAction();
+    t_closingAction = exchangeflight::newAction();
     t_closingSessionId = MessageDispatcher::getSessionId();
+    return t_closingAction;
 }
 
 void ExchangeFlight::endSession()

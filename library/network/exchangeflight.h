@@ -168,11 +168,13 @@ public:
     // Gives up every exchange of this thread still in flight.
     static void giveUpAll();
     // The user ends the session (a logoff): every exchange of this thread still in flight is given
-    // up, and from now on only the current action's (the requests that close the session: the
-    // words to keep, the terminate request) and a logon start; any other lands as not sent, with
-    // afterSessionEnd, without leaving. A request that has left runs out on the wire, for
+    // up, and from now on only the returned action's (the requests that close the session: the
+    // words to keep, the terminate request, started under its ActionScope) and a logon start; any
+    // other lands as not sent, with afterSessionEnd, without leaving. The action is a new one, not
+    // the turn's: what a window started in the same turn is given up with that window, never with
+    // the session's last requests. A request that has left runs out on the wire, for
     // m_RunOutLimit at most, and the terminate request leaves after it (endSession() cuts it off).
-    static void closeSession();
+    [[nodiscard]] static int closeSession();
     // The session ended (the user's logoff, the server's refusal, the client's own end): every
     // exchange of this thread still in flight is given up (one waiting for its turn never
     // leaves) and lands with afterSessionEnd, and until the next logon's session is installed

@@ -50,6 +50,11 @@ int followUpActionOf(int action)
 
 namespace exchangeflight {
 
+int newAction()
+{
+    return ++t_lastAction;
+}
+
 void forgetFollowUps(int followUp)
 {
     if (awaitsLanding(followUp))

@@ -14,6 +14,8 @@ ExchangeFlight::Observer* observer();
 // function still runs.
 bool awaitsLanding(int action);
 
+// A new action, never one of the event loop's turns nor a follow-up.
+int newAction();
 // Once the follow-up action has no exchange left to land, the next follow-up of its action starts
 // a new one.
 void forgetFollowUps(int followUp);

@@ -628,7 +628,9 @@ bool ConsoleView::endSession()
     // What the windows still asked for is given up, and nothing they might still ask goes, so
     // that the words and the terminate request reach the server at once, and last, before the
     // session is forgotten. They go before anything is closed or drawn: the user waits for them.
-    ExchangeFlight::closeSession();
+    // They go as an action of their own, apart from whatever a window started in this turn, so
+    // that the windows' close, which gives up what the windows started, gives up none of them.
+    const ExchangeFlight::ActionScope closing(ExchangeFlight::closeSession());
     m_closingSession = true;
     // The windows left have nothing to ask: they close, and the console shows that the session
     // ends, while the requests below are on their way. In a turn of their own, an action apart

@@ -28,9 +28,11 @@
 
 #include "opcode.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QPointer>
 #include <QStatusBar>
 
@@ -186,29 +188,69 @@ protected:
     int m_sessionBefore = 0;
 };
 
+// The actions that only read: their windows keep nothing the user typed.
+std::vector<SessionAction> readActions()
+{
+    std::vector<SessionAction> reads;
+    for (const SessionAction& action : sessionActions()) {
+        if (action.kept.isEmpty())
+            reads.push_back(action);
+    }
+    return reads;
+}
+
 std::string actionName(const ::testing::TestParamInfo<SessionAction>& info)
 {
     return info.param.name;
 }
 
-using LogoffDuringAnAction = SessionEndFixture;
+// The user logs off while a reply of the action is held at the server.
+class LogoffDuringAnAction : public SessionEndFixture
+{
+protected:
+    // Holds the reply of the action's request that a row acts on, until the gate opens.
+    std::shared_ptr<HeldReply> holdTheActionsReply(const SessionAction& action)
+    {
+        const auto hold = std::make_shared<HeldReply>();
+        m_server.setFrameHook([hold, at = action.at, skip = action.skip](ReplyFrame& frame) {
+            if ((at == 0 || frame.header[MajorOpcodeField] == at) && hold->seen++ == skip) {
+                hold->held = true;
+                hold->gate.hold();
+            }
+        });
+        return hold;
+    }
 
-// The user logs off while a reply of the action is held at the server: the question is the one
-// thing asked, the terminate request is the last thing the server receives, under the session,
-// and nothing arrives after it.
+    // The question is the one thing asked, the terminate request is the last thing the server
+    // receives, once, under the session, and nothing arrives after it.
+    void expectTerminatedLast(int status, ModalDriver& driver, int session, const LogCapture& log)
+    {
+        EXPECT_EQ(status, 0);
+        EXPECT_TRUE(driver.verify());
+        ASSERT_EQ(driver.seen().size(), 1u) << driver.texts().join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(driver.seen()[0].text, QStringLiteral("Do you want to log off and exit the application?"));
+        EXPECT_FALSE(loggedOn());
+        const std::vector<ServerRequest> received = m_server.requests();
+        ASSERT_FALSE(received.empty());
+        EXPECT_EQ(received.back().majorOpcode, op::TerminateSession);
+        EXPECT_EQ(received.back().sessionId, session);
+        EXPECT_EQ(std::count_if(received.begin(), received.end(),
+                      [](const ServerRequest& one) { return one.majorOpcode == op::TerminateSession; }),
+            1);
+        EXPECT_EQ(m_server.requestsAfterSessionEnded(), 0u);
+        EXPECT_EQ(m_server.requestsUnderTheZeroKey(), 0u);
+        EXPECT_FALSE(log.contains(SealedWithoutSession));
+    }
+};
+
+// The action's request is on its way as the user logs off.
 TEST_P(LogoffDuringAnAction, SendsTheTerminateRequestLastAndNothingAfterIt)
 {
     const SessionAction& action = GetParam();
     const QPointer<AbstractMainWindow> window = action.open(*this);
     ASSERT_TRUE(window);
     const int session = MessageDispatcher::getSessionId();
-    const auto hold = std::make_shared<HeldReply>();
-    m_server.setFrameHook([hold, at = action.at, skip = action.skip](ReplyFrame& frame) {
-        if ((at == 0 || frame.header[MajorOpcodeField] == at) && hold->seen++ == skip) {
-            hold->held = true;
-            hold->gate.hold();
-        }
-    });
+    const std::shared_ptr<HeldReply> hold = holdTheActionsReply(action);
     m_server.clearRequests();
     LogCapture log;
     action.start(*this, window);
@@ -220,21 +262,39 @@ TEST_P(LogoffDuringAnAction, SendsTheTerminateRequestLastAndNothingAfterIt)
         console(), [&hold] { hold->gate.open(); }, [&driver] { return driver.pendingAnswers() == 0; });
     m_server.setFrameHook({});
 
-    EXPECT_EQ(status, 0);
-    EXPECT_TRUE(driver.verify());
-    ASSERT_EQ(driver.seen().size(), 1u) << driver.texts().join(QStringLiteral(" | ")).toStdString();
-    EXPECT_EQ(driver.seen()[0].text, QStringLiteral("Do you want to log off and exit the application?"));
-    EXPECT_FALSE(loggedOn());
-    const std::vector<ServerRequest> received = m_server.requests();
-    ASSERT_FALSE(received.empty());
-    EXPECT_EQ(received.back().majorOpcode, op::TerminateSession);
-    EXPECT_EQ(received.back().sessionId, session);
-    EXPECT_EQ(std::count_if(received.begin(), received.end(),
-                  [](const ServerRequest& one) { return one.majorOpcode == op::TerminateSession; }),
-        1);
-    EXPECT_EQ(m_server.requestsAfterSessionEnded(), 0u);
-    EXPECT_EQ(m_server.requestsUnderTheZeroKey(), 0u);
-    EXPECT_FALSE(log.contains(SealedWithoutSession));
+    expectTerminatedLast(status, driver, session, log);
+}
+
+// A window's read starts in the very turn in which the question takes Yes (the window's timer fires
+// as the box goes): the windows' close gives it up with its window, and none of the session's last
+// requests, started in that same turn, with it. The reads alone: the user cannot type into a
+// window while the question holds the input.
+using LogoffInTheTurnOfARead = LogoffDuringAnAction;
+
+TEST_P(LogoffInTheTurnOfARead, SendsTheTerminateRequestAfterIt)
+{
+    const SessionAction& action = GetParam();
+    const QPointer<AbstractMainWindow> window = action.open(*this);
+    ASSERT_TRUE(window);
+    const int session = MessageDispatcher::getSessionId();
+    const std::shared_ptr<HeldReply> hold = holdTheActionsReply(action);
+    m_server.clearRequests();
+    LogCapture log;
+
+    ModalDriver driver;
+    driver.next().run(
+        [&](QWidget* dialog) {
+            action.start(*this, window);
+            auto* const box = qobject_cast<QMessageBox*>(dialog);
+            ASSERT_TRUE(box);
+            box->button(QMessageBox::Yes)->click();
+        },
+        QStringLiteral("start the action, then press Yes"));
+    const int status = logOffReleasing(
+        console(), [&hold] { hold->gate.open(); }, [&driver] { return driver.pendingAnswers() == 0; });
+    m_server.setFrameHook({});
+
+    expectTerminatedLast(status, driver, session, log);
 }
 
 // A request that left before the logoff may not have been read by the server yet when the logoff
@@ -535,6 +595,7 @@ TEST_P(CloseDuringAnAction, KillsTheWindowsJob)
 INSTANTIATE_TEST_SUITE_P(Actions, CancelAnAction, ::testing::ValuesIn(cancelledActions()), actionName);
 INSTANTIATE_TEST_SUITE_P(Listings, CloseDuringAnAction, ::testing::ValuesIn(listings()), actionName);
 INSTANTIATE_TEST_SUITE_P(Actions, LogoffDuringAnAction, ::testing::ValuesIn(sessionActions()), actionName);
+INSTANTIATE_TEST_SUITE_P(Reads, LogoffInTheTurnOfARead, ::testing::ValuesIn(readActions()), actionName);
 INSTANTIATE_TEST_SUITE_P(Actions, ServerEndsTheSessionDuringAnAction, ::testing::ValuesIn(sessionActions()), actionName);
 INSTANTIATE_TEST_SUITE_P(Actions, IdReplacedDuringAnAction, ::testing::ValuesIn(sessionActions()), actionName);
 INSTANTIATE_TEST_SUITE_P(
