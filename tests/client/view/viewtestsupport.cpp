@@ -2,10 +2,13 @@
 
 #include "support/requestonbus.h"
 #include "support/records/users.h"
+#include "support/server/replygate.h"
 #include "support/settle.h"
 #include "support/timeoutfactor.h"
+#include "support/waituntil.h"
 
 #include "network/exchangeflight.h"
+#include "network/exchangeline.h"
 
 #include "opcode.h"
 #include "securitydescriptor3.pb.h"
@@ -21,7 +24,9 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <atomic>
 #include <memory>
+#include <string>
 
 namespace talvessa::test {
 
@@ -237,6 +242,56 @@ ModalAnswer& walkPasswordWizardToCommit(ModalDriver& driver, const QString& curr
         .press(QWizard::CommitButton)
         // The wizard goes on, or the page says why not, once the server answered.
         .run([](QWidget*) { talvessa::test::settle(); }, QStringLiteral("the server answers"));
+}
+
+struct FullLine::Held
+{
+    ReplyGate gate;
+    std::atomic<std::size_t> atServer {0};
+};
+
+FullLine::FullLine(TestServer& server, std::size_t besides)
+    : m_server(server)
+    , m_held(std::make_shared<Held>())
+    , m_landed(std::make_shared<int>(0))
+    , m_reads(ExchangeLine::m_MaxTogether)
+    , m_besides(besides)
+{
+    // The dictionary's read: one the windows under test never make.
+    constexpr common::Opcode held = common::opcode::SelectDictionary;
+    m_server.setRequestHook([h = m_held](const ServerRequest& request) {
+        if (request.majorOpcode == held) {
+            ++h->atServer;
+            h->gate.hold();
+        }
+    });
+    const ExchangeFlight::FollowUpScope noWindowWaits;
+    for (std::size_t i = 0; i < m_reads; ++i)
+        ExchangeFlight::start(
+            held, 0, std::string(), [landed = m_landed](ExchangeFlight::Outcome&) { ++*landed; });
+    waitUntil([this] { return full(); });
+}
+
+FullLine::~FullLine()
+{
+    letGo();
+}
+
+bool FullLine::full() const
+{
+    return m_held->atServer + m_besides >= m_reads;
+}
+
+bool FullLine::allHeld() const
+{
+    return m_held->atServer == m_reads;
+}
+
+void FullLine::letGo()
+{
+    m_held->gate.open();
+    waitUntil([this] { return std::size_t(*m_landed) == m_reads; });
+    m_server.setRequestHook({});
 }
 
 } // namespace talvessa::test

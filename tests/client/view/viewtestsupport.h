@@ -45,6 +45,40 @@ int runUntilExit(const std::function<void()>& code);
 int logOffReleasing(ConsoleView* console, const std::function<void()>& openGate,
     const std::function<bool()>& released);
 
+// Fills the client's line to the server with as many reads as go at once, each held at the server
+// until the line is let go: the next request the client makes waits in the line, not yet sent,
+// where a Cancel gives it up before it leaves. The reads are follow-ups that no window made: no
+// waiting dialog shows for them, and they tell nobody what they bring. The server's request hook
+// is the line's while it lives.
+class FullLine
+{
+public:
+    // Returns once the line is full (full()), or the wait timed out. `besides` requests of the
+    // test's own are on the wire already: as many of the line's reads wait in the line, and board
+    // first as those go.
+    explicit FullLine(TestServer& server, std::size_t besides = 0);
+    // Lets the reads go, as letGo() does.
+    ~FullLine();
+    FullLine(const FullLine&) = delete;
+    FullLine& operator=(const FullLine&) = delete;
+
+    // As many of its reads are held at the server as leave the line no place.
+    bool full() const;
+    // Every one of its reads is held at the server: those that waited have boarded.
+    bool allHeld() const;
+    // The server answers the reads; returns once they have all landed.
+    void letGo();
+
+private:
+    struct Held;
+
+    TestServer& m_server;
+    std::shared_ptr<Held> m_held;
+    std::shared_ptr<int> m_landed;
+    std::size_t m_reads = 0;
+    std::size_t m_besides = 0;
+};
+
 // The lines the client logged, without the offscreen platform's own notes.
 QStringList clientLogLines(const LogCapture& log);
 

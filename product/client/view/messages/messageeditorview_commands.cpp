@@ -102,36 +102,45 @@ void MessageEditorView::save(std::function<void(bool stored)> saved)
     // A save whose outcome is unknown is learnt first: saving again would store the text anew
     // over what may be stored already, and tell nothing of the first.
     const bool due = readBackDue();
-    ActionJob::run(this, [this, due, saved, notSaved](const std::shared_ptr<ActionJob>& job) {
-        readBackFirst(job->step<bool>([this, job, due, saved, notSaved](bool learnt) {
-            if (!learnt) {
-                job->refuse({tr("MessageNotSavedWarning"), QString(), replyreason::outcomeUnknown(),
-                    RequestLedger::Verdict::Unknown});
-                notSaved();
-                return;
-            }
-            if (saving())
-                return;
-            if (!mayWriteOrTell()) {
-                notSaved();
-                return;
-            }
-            // The save that went without a reply stored the text: nothing is left to send.
-            if (due && !m_editor->document()->isModified()) {
-                if (saved)
-                    saved(true);
-                closeIfSaved(true);
-                return;
-            }
-            std::optional<std::string> body;
-            if (editedBody(body))
-                storeMessage(job, std::nullopt, body, saved);
-            else
-                notSaved();
-        }));
-    },
-        // However the save ended, Save and Send offer themselves again.
-        [this](const ActionJob::Result&) { writes().update(); });
+    ActionJob::run(
+        this,
+        [this, due, saved, notSaved](const std::shared_ptr<ActionJob>& job) {
+            readBackFirst(job->step<bool>([this, job, due, saved, notSaved](bool learnt) {
+                if (!learnt) {
+                    job->refuse({tr("MessageNotSavedWarning"), QString(), replyreason::outcomeUnknown(),
+                        RequestLedger::Verdict::Unknown});
+                    notSaved();
+                    return;
+                }
+                if (saving())
+                    return;
+                if (!mayWriteOrTell()) {
+                    notSaved();
+                    return;
+                }
+                // The save that went without a reply stored the text: nothing is left to send.
+                if (due && !m_editor->document()->isModified()) {
+                    if (saved)
+                        saved(true);
+                    closeIfSaved(true);
+                    return;
+                }
+                std::optional<std::string> body;
+                if (editedBody(body))
+                    storeMessage(job, std::nullopt, body, saved);
+                else
+                    notSaved();
+            }));
+        },
+        // However the save ended, Save and Send offer themselves again. A save whose job ended
+        // before its write's answer (the user's Cancel) was not done: the close or Send that
+        // waited for it ends with it, and the next Save only saves. A save of another job still
+        // on its way keeps the close for itself.
+        [this](const ActionJob::Result&) {
+            if (!saving())
+                closeIfSaved(false);
+            writes().update();
+        });
 }
 
 bool MessageEditorView::saving() const

@@ -649,6 +649,56 @@ TEST_F(EditorTest, ARefusedSaveKeepsTheEditsUnsavedAndSaysSo)
     }
 }
 
+// The user cancels a save, or the save a Send starts with, while its write waits, unsent, behind a
+// full line to the server: the Cancel gives the write up and ends the save's job, which runs none
+// of its continuations. The editor is saving no more: Save and Send are offered again, and the
+// next Save writes the edits.
+TEST_F(EditorTest, ASaveCancelledBeforeItsWriteLeftIsOfferedAgain)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(MessageEditorView*)> act;
+    };
+    const Case cases[] = {
+        {"save", [](MessageEditorView* editor) { action(editor, "Save")->trigger(); }},
+        {"send", [](MessageEditorView* editor) { button(editor, "Send")->click(); }},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const QPointer<MessageEditorView> editor = openEditor(Plans);
+        ASSERT_TRUE(editor);
+        QTest::keyClicks(body(editor), QStringLiteral("Draft "));
+        settle();
+        m_server.clearRequests();
+        {
+            talvessa::test::FullLine line(m_server);
+            ASSERT_TRUE(line.full());
+            ModalDriver driver(10000);
+            driver.next().press(QStringLiteral("Cancel"));
+            testCase.act(editor);
+            ASSERT_TRUE(driver.waitForAnswers());
+            EXPECT_TRUE(driver.verify()) << driver.texts().join(QStringLiteral(" | ")).toStdString();
+        }
+        settle();
+        ASSERT_TRUE(editor);
+        EXPECT_TRUE(received<qelt::data::UpdateMessageRequest>(common::opcode::UpdateMessage).empty());
+        EXPECT_TRUE(body(editor)->document()->isModified());
+        EXPECT_TRUE(action(editor, "Save")->isEnabled());
+        EXPECT_TRUE(button(editor, "Send")->isEnabled());
+
+        action(editor, "Save")->trigger();
+        settle();
+        const auto updates = received<qelt::data::UpdateMessageRequest>(common::opcode::UpdateMessage);
+        ASSERT_EQ(updates.size(), 1u);
+        EXPECT_TRUE(
+            QString::fromStdString(updates[0].message().message_body()).contains(QStringLiteral("Draft")));
+        ASSERT_TRUE(editor);
+        EXPECT_FALSE(body(editor)->document()->isModified());
+        delete editor.data();
+    }
+}
+
 TEST_F(EditorTest, TheChainPaneLetsOutOnlyWhatItsFiltersAllow)
 {
     MessageEditorView* editor = openEditor(Budget);
