@@ -3,8 +3,11 @@
 // from a keyring are tested in keyringwizardtest.cpp.
 
 #include "keyringfixture.h"
+#include "../viewtestsupport.h"
 
 #include "client/view/keys/documentkeyringmanager.h"
+#include "network/exchangeflight.h"
+#include "network/exchangeline.h"
 #include "network/messagedispatcher.h"
 
 #include "support/server/replygate.h"
@@ -1185,9 +1188,10 @@ TEST_F(KeyringFixture, AKeyringKeptAfterItsSessionEndedClosesWithoutWaitingForIt
     EXPECT_EQ(driver.seen().size(), 1u);
 }
 
-// Save All of two keys, cancelled by the user in the waiting dialog while the first write waits at
-// the server: the job ends there, and the continuations of its other steps never run. Every key it
-// was saving is on its way no more: the keys changed again are saved again, both, in every kind of
+// Save All of two keys, cancelled by the user in the waiting dialog: while the first write waits at
+// the server, or while the writes wait, unsent, behind a full line to the server (the Cancel gives
+// them up, and the job ends at once, with no continuation of its other steps run). Every key it was
+// saving is on its way no more: the keys changed again are saved again, both, in every kind of
 // keyring.
 TEST_F(KeyringFixture, KeysWhoseSaveWasCancelledAreSavedAgain)
 {
@@ -1195,11 +1199,19 @@ TEST_F(KeyringFixture, KeysWhoseSaveWasCancelledAreSavedAgain)
     {
         const char* name;
         bool folder;
+        int read; // the read of each key before its write
         int update;
         int saved; // the keys Save All sends: the document keyring sends every key
+        bool lineFull; // the Cancel comes while the writes wait in the line, else at the first write
     } cases[] = {
-        {"document keys", false, common::opcode::UpdateDocumentKey, 3},
-        {"folder keys", true, common::opcode::UpdateFolderKey, 2},
+        {"document keys, write at the server", false, common::opcode::SelectDocumentKey,
+            common::opcode::UpdateDocumentKey, 3, false},
+        {"folder keys, write at the server", true, common::opcode::SelectFolderKey,
+            common::opcode::UpdateFolderKey, 2, false},
+        {"document keys, writes unsent", false, common::opcode::SelectDocumentKey,
+            common::opcode::UpdateDocumentKey, 3, true},
+        {"folder keys, writes unsent", true, common::opcode::SelectFolderKey, common::opcode::UpdateFolderKey,
+            2, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1221,26 +1233,56 @@ TEST_F(KeyringFixture, KeysWhoseSaveWasCancelledAreSavedAgain)
 
         const auto gate = std::make_shared<talvessa::test::ReplyGate>();
         const auto held = std::make_shared<std::atomic<int>>(0);
-        m_server.setRequestHook([gate, held, update = c.update](const talvessa::test::ServerRequest& request) {
-            if (request.majorOpcode == update && *held == 0) {
-                ++*held;
-                gate->hold();
+        std::unique_ptr<talvessa::test::FullLine> line;
+        if (c.lineFull) {
+            // The keys' reads are held at the server while the line fills behind them; let go,
+            // they lead to writes that wait in the full line.
+            m_server.setFrameHook([gate, held, read = c.read](talvessa::test::ReplyFrame& frame) {
+                if (frame.header[MajorOpcodeField] == read) {
+                    ++*held;
+                    gate->hold();
+                }
+            });
+        } else {
+            m_server.setRequestHook(
+                [gate, held, update = c.update](const talvessa::test::ServerRequest& request) {
+                    if (request.majorOpcode == update && *held == 0) {
+                        ++*held;
+                        gate->hold();
+                    }
+                });
+        }
+        const auto holdTheSave = [&](QWidget*) {
+            if (!c.lineFull) {
+                EXPECT_TRUE(talvessa::test::pollUntil([held] { return *held > 0; }));
+                return;
             }
-        });
+            const auto saves = std::size_t(c.saved);
+            EXPECT_TRUE(talvessa::test::pollUntil([held, saves] { return std::size_t(*held) == saves; }));
+            line = std::make_unique<talvessa::test::FullLine>(m_server, saves);
+            EXPECT_TRUE(line->full());
+            gate->open();
+            EXPECT_TRUE(talvessa::test::waitUntil([&line, saves] {
+                return line->allHeld() && ExchangeFlight::inFlight() == ExchangeLine::m_MaxTogether + saves;
+            }));
+        };
         {
             ModalDriver driver(10000);
-            driver.next()
-                .run([held](QWidget*) { EXPECT_TRUE(talvessa::test::pollUntil([held] { return *held > 0; })); },
-                    QStringLiteral("wait for the write at the server"))
-                .press(QStringLiteral("Cancel"));
+            driver.next().run(holdTheSave, QStringLiteral("hold the save")).press(QStringLiteral("Cancel"));
             action(keyring, "SaveAll")->trigger();
             ASSERT_TRUE(driver.waitForAnswers());
             gate->open();
+            line.reset();
             talvessa::test::settle();
             m_server.setRequestHook({});
+            m_server.setFrameHook({});
             EXPECT_TRUE(driver.verify()) << driver.texts().join(QStringLiteral(" | ")).toStdString();
         }
         ASSERT_FALSE(keyring.isNull());
+        // Behind the full line, the writes were given up before they left.
+        if (c.lineFull) {
+            EXPECT_EQ(receivedCount(c.update), 0);
+        }
 
         change(1);
         m_server.clearRequests();
