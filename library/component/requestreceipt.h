@@ -2,6 +2,7 @@
 
 #include "common.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -81,6 +82,11 @@ public:
     void setFate(Fate fate);
     // Names the action the started request's exchange belongs to.
     void setAction(int action) { m_action = action; }
+    // What gives up the started request's exchange alone, not the rest of its action: for a
+    // sender that stops what it asked for itself (a window's job that is killed), while other
+    // windows' requests of the same action go on.
+    void setGiveUp(std::function<void()> giveUp) { m_giveUp = std::move(giveUp); }
+    const std::function<void()>& giveUp() const { return m_giveUp; }
     // The started request with this ticket was answered; its listener is told, once.
     static void answer(int ticket, Reply reply);
 
@@ -98,4 +104,5 @@ private:
     Fate m_fate = Fate::Unheard;
     int m_ticket = 0;
     int m_action = 0;
+    std::function<void()> m_giveUp;
 };

@@ -621,13 +621,20 @@ void ExchangeFlight::cancelAction(int action)
     for (auto flight = flights.rbegin(); flight != flights.rend(); ++flight) {
         if (action != 0 && !cancelled((*flight)->m_action))
             continue;
-        // A write that has left is done or not whatever the user now says: its reply tells which.
         // A session's end gives up everything.
-        if (action != 0 && (*flight)->m_awaitsReplyAfterCancel && (*flight)->m_job
-            && (*flight)->m_job->requestSent())
-            continue;
-        (*flight)->cancel();
+        if (action == 0)
+            (*flight)->cancel();
+        else
+            (*flight)->giveUp();
     }
+}
+
+bool ExchangeFlight::giveUp()
+{
+    // A write that has left is done or not whatever the user now says: its reply tells which.
+    if (m_awaitsReplyAfterCancel && m_job && m_job->requestSent())
+        return false;
+    return cancel();
 }
 
 std::size_t ExchangeFlight::inFlight()

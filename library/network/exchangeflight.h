@@ -159,6 +159,10 @@ public:
     // never leaves) and it lands, without a reply, from the event loop (NoReply once its request
     // may have left, NotSent before). False when it had ended first; its outcome stands.
     bool cancel();
+    // Gives the exchange up as the user's Cancel of its action gives up each of its exchanges
+    // (cancelAction): a write whose request has left (setAwaitsReplyAfterCancel) goes on, and its
+    // reply tells its outcome; any other is cancelled. False when it goes on or had ended.
+    bool giveUp();
     // Gives the exchange up as cancel() does, but a request that has left keeps its connection
     // until the reply, the connection's end or m_RunOutLimit, unheard: the session's end waits
     // for it on the wire.

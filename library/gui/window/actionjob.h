@@ -31,10 +31,11 @@
 // result goes nowhere.
 //
 // The job can be killed (kill(), as KDE's KJob::kill): the requests of its steps still on their
-// way are given up as the user's Cancel gives up an action (Pending::canceller), no continuation of
-// it runs afterwards, and it ends once, as cancelled. The window holds its running jobs: the user's
-// Cancel of a request of the job (an answer that says so) kills it and tells the Cancel once; the
-// window's close and its session's end kill them quietly.
+// way are given up, each as the user's Cancel gives up an exchange of an action, and none of
+// another window's (Pending::canceller); no continuation of it runs afterwards, and it ends once,
+// as cancelled. The window holds its running jobs: the user's Cancel of a request of the job (an
+// answer that says so) kills it and tells the Cancel once; the window's close and its session's
+// end kill them quietly.
 //
 // Requests of the job that go together and whose results the window shows in the order they were
 // asked (a browser's listing: folders, then documents) are added with addInOrder: each result is

@@ -43,11 +43,12 @@ Pending<Answer> sendPayload(int majorOpcode, int minorOpcode, const std::string&
         [majorOpcode](const std::string& reply) { return replyverdict::parse(majorOpcode, reply); });
     if (atCancel == AtCancel::AwaitWrite && replyverdict::writes(majorOpcode))
         flight->setAwaitsReplyAfterCancel();
-    // Given up as the user's Cancel gives up the action it went out in.
+    // Given up alone, as the user's Cancel gives up each exchange of the action it went out in:
+    // the rest of that action (another window's requests of the same turn) goes on.
     promise.setCancel([weak = std::weak_ptr<ExchangeFlight>(flight)] {
         const std::shared_ptr<ExchangeFlight> sent = weak.lock();
-        if (sent && !sent->landed() && sent->action() != 0)
-            ExchangeFlight::cancelAction(sent->action());
+        if (sent && !sent->landed())
+            sent->giveUp();
     });
     return promise.pending();
 }

@@ -93,12 +93,14 @@ Pending<Answer> RequestLedger::sendPayload(common::Opcode majorOpcode, common::O
     RequestReceipt::Fate fate = RequestReceipt::Fate::Unheard;
     int ticket = 0;
     int action = 0;
+    std::function<void()> giveUp;
     {
         const RequestReceipt receipt(majorOpcode, minorOpcode, payload, this);
         emit m_window->deliverRequest(majorOpcode, minorOpcode, payload);
         fate = receipt.fate();
         ticket = receipt.ticket();
         action = receipt.action();
+        giveUp = receipt.giveUp();
     }
     if (!window)
         return promise.pending();
@@ -108,6 +110,7 @@ Pending<Answer> RequestLedger::sendPayload(common::Opcode majorOpcode, common::O
     if (fate == RequestReceipt::Fate::Started) {
         started->ticket = ticket;
         started->action = ExchangeFlight::ActionHandle(action);
+        started->giveUp = std::move(giveUp);
         // The window waits for the action its exchange went out in: the waiting dialog of its
         // bus stands over it.
         if (WindowBus* bus = m_window->bus())
@@ -172,11 +175,13 @@ void RequestLedger::resolve(const Promise<Answer>& promise, const ReadBack& read
 
 void RequestLedger::cancel(int serial)
 {
-    // Given up the one way the user's Cancel gives an action up: its exchanges land, each with its
-    // own outcome, and a write's read-back is kept as after any Cancel.
+    // The request alone is given up, as the user's Cancel gives up each exchange of an action: it
+    // lands with its own outcome, and a write that has left goes on, its read-back kept as after
+    // any Cancel. Other requests of the same action (another window's, started in the same turn)
+    // are not this window's to stop.
     const auto sent = entry(serial);
-    if (sent != m_entries.end() && sent->action.id() != 0)
-        ExchangeFlight::cancelAction(sent->action.id());
+    if (sent != m_entries.end() && sent->giveUp)
+        sent->giveUp();
 }
 
 bool RequestLedger::waits(common::Opcode majorOpcode) const

@@ -97,9 +97,10 @@ public:
     }
 
     // Gives up the request the window sent as serial (Answer::request.serial), as the user's Cancel
-    // in the waiting dialog gives up its action (ExchangeFlight::cancelAction): what of the action
-    // has not left never leaves, and its answer comes as a Cancel's does; a write that has left
-    // keeps its reply. Nothing for a request that is not on its way. A job that is killed gives
+    // in the waiting dialog gives up each exchange of its action (ExchangeFlight::giveUp): if it
+    // has not left it never leaves, and its answer comes as a Cancel's does; a write that has left
+    // keeps its reply. The request alone: the rest of its action (another window's requests of the
+    // same turn) goes on. Nothing for a request that is not on its way. A job that is killed gives
     // its requests up this way (Pending::canceller).
     void cancel(int serial);
 
@@ -121,6 +122,8 @@ private:
         int ticket = 0;
         // The action its exchange belongs to, as the gateway that started it named it.
         ExchangeFlight::ActionHandle action;
+        // Gives up its exchange alone (RequestReceipt::giveUp).
+        std::function<void()> giveUp;
         // How many sessions had ended when it was sent (MessageDispatcher::sessionsEnded()).
         std::uint64_t session = 0;
         Promise<Answer> promise;

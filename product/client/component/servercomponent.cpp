@@ -231,6 +231,10 @@ bool ServerComponent::start(common::Opcode majorOpcode, common::Opcode minorOpco
     if (replyverdict::writes(majorOpcode))
         flight->setAwaitsReplyAfterCancel();
     receipt.setAction(flight->action());
+    receipt.setGiveUp([sent = std::weak_ptr<ExchangeFlight>(flight)] {
+        if (const std::shared_ptr<ExchangeFlight> exchange = sent.lock(); exchange && !exchange->landed())
+            exchange->giveUp();
+    });
     return true;
 }
 

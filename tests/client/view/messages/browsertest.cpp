@@ -7,6 +7,7 @@
 #include "core/proxy/messageflags.h"
 #include "gui/settings.h"
 #include "gui/editor/textreader.h"
+#include "gui/linguist.h"
 #include "gui/window/directexchange.h"
 #include "gui/window/panenotice.h"
 
@@ -754,6 +755,44 @@ TEST_F(BrowserTest, OpeningAnUnreadMessageMarksItReadInEveryBrowser)
         EXPECT_FALSE(messageflags::HasUnreadMark(editedMessage(lunch).message_user_properties()));
     }
     EXPECT_EQ(m_store->recipient(Lunch, Self)->properties, 0);
+}
+
+// The user opens an unread message and closes its reader at once, while the reader's reads of the
+// message's recipients are still out: the reader gives up its own reads, and nothing of the
+// browser's, though the browser's read of the mark went in the same turn. The message is marked
+// read, and the browser tells no Cancel that the user never asked for.
+TEST_F(BrowserTest, AReaderClosedAtOnceLeavesTheBrowsersMarkToGoOn)
+{
+    constexpr std::size_t MajorOpcodeField = 5;
+    MessageBrowserView* browser = openBrowserOnRoot();
+    const auto gate = std::make_shared<talvessa::test::ReplyGate>();
+    const auto held = std::make_shared<std::atomic<int>>(0);
+    m_server.setFrameHook([gate, held](talvessa::test::ReplyFrame& frame) {
+        if (frame.header[MajorOpcodeField] == common::opcode::SelectMessageUser) {
+            ++*held;
+            gate->hold();
+        }
+    });
+    m_server.clearRequests();
+    // The second click on the shown message opens it, before its page came.
+    clickOnly(mainPane(browser), row(browser, QStringLiteral("Lunch")));
+    clickOnly(mainPane(browser), row(browser, QStringLiteral("Lunch")));
+    ASSERT_TRUE(talvessa::test::waitUntil(
+        [this, held] { return windows<MessageReaderView>().size() == 1 && *held > 0; }));
+    QPointer<MessageReaderView> reader = windows<MessageReaderView>().first();
+    reader->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    gate->open();
+    settle();
+    m_server.setFrameHook({});
+
+    EXPECT_TRUE(reader.isNull() || !reader->isVisible());
+    const auto marks = received<qelt::data::UpdateMessageUserRequest>(common::opcode::UpdateMessageUser);
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(marks[0].message().message_user_properties(), 0);
+    EXPECT_EQ(m_store->recipient(Lunch, Self)->properties, 0);
+    EXPECT_EQ(row(browser, QStringLiteral("Lunch"))->font(Pane::SubjectColumn).weight(), QFont::Normal);
+    EXPECT_NE(browser->statusBar()->currentMessage(), Linguist::tr("ActionCancelledStatus"));
 }
 
 // A message the server did not mark read stays marked unread in the browser that asked, whose
