@@ -21,6 +21,7 @@
 
 #include "support/server/clientsession.h"
 #include "support/server/testserver.h"
+#include "support/timeoutfactor.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -44,7 +45,8 @@ namespace {
 
 constexpr std::size_t MiB = 1024 * 1024;
 constexpr int Opcode = 37;
-// Far longer than the exchange takes; past it the step has hung.
+// Far longer than the exchange takes on an idle machine; past it (stretched as the run and the
+// machine are slower: the race detector, a load beside) the step has hung.
 constexpr std::chrono::seconds StepBound {30};
 
 // A field of /proc/self/status in kB ("VmRSS", "VmHWM"), in MiB; 0 when it cannot be read.
@@ -77,7 +79,7 @@ bool exchange(std::size_t replyBytes)
             whole = outcome.replied && outcome.reply.size() == replyBytes;
             landed = true;
         });
-    const auto bound = std::chrono::steady_clock::now() + StepBound;
+    const auto bound = std::chrono::steady_clock::now() + talvessa::test::scaled(StepBound);
     while (!landed && std::chrono::steady_clock::now() < bound)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
     if (!landed)
@@ -91,7 +93,7 @@ void settle()
     bool reached = false;
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [&reached] { reached = true; }, Qt::QueuedConnection);
-    const auto bound = std::chrono::steady_clock::now() + StepBound;
+    const auto bound = std::chrono::steady_clock::now() + talvessa::test::scaled(StepBound);
     while (!reached && std::chrono::steady_clock::now() < bound)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
 }
@@ -101,7 +103,7 @@ void settle()
 double settledResidentMiB()
 {
     double last = statusMiB("VmRSS");
-    const auto bound = std::chrono::steady_clock::now() + StepBound;
+    const auto bound = std::chrono::steady_clock::now() + talvessa::test::scaled(StepBound);
     while (std::chrono::steady_clock::now() < bound) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
