@@ -221,6 +221,45 @@ protected:
         return hold;
     }
 
+    // When the action starts: before the log off, its reply held at the server as the user answers
+    // the question; or in the question's own turn, just before Yes is pressed.
+    enum class Start { BeforeTheQuestion, AsYesIsPressed };
+
+    // The user logs off with the action's reply held at the server, which is let go once the
+    // question was answered; the terminate request then comes last (expectTerminatedLast).
+    void logOffDuring(const SessionAction& action, Start start)
+    {
+        const QPointer<AbstractMainWindow> window = action.open(*this);
+        ASSERT_TRUE(window);
+        const int session = MessageDispatcher::getSessionId();
+        const std::shared_ptr<HeldReply> hold = holdTheActionsReply(action);
+        m_server.clearRequests();
+        LogCapture log;
+        if (start == Start::BeforeTheQuestion) {
+            action.start(*this, window);
+            ASSERT_TRUE(waitUntil([&hold] { return hold->held.load(); }));
+        }
+
+        ModalDriver driver;
+        if (start == Start::BeforeTheQuestion) {
+            driver.next().press(QDialogButtonBox::Yes);
+        } else {
+            driver.next().run(
+                [&](QWidget* dialog) {
+                    action.start(*this, window);
+                    auto* const box = qobject_cast<QMessageBox*>(dialog);
+                    ASSERT_TRUE(box);
+                    box->button(QMessageBox::Yes)->click();
+                },
+                QStringLiteral("start the action, then press Yes"));
+        }
+        const int status = logOffReleasing(
+            console(), [&hold] { hold->gate.open(); }, [&driver] { return driver.pendingAnswers() == 0; });
+        m_server.setFrameHook({});
+
+        expectTerminatedLast(status, driver, session, log);
+    }
+
     // The question is the one thing asked, the terminate request is the last thing the server
     // receives, once, under the session, and nothing arrives after it.
     void expectTerminatedLast(int status, ModalDriver& driver, int session, const LogCapture& log)
@@ -246,23 +285,7 @@ protected:
 // The action's request is on its way as the user logs off.
 TEST_P(LogoffDuringAnAction, SendsTheTerminateRequestLastAndNothingAfterIt)
 {
-    const SessionAction& action = GetParam();
-    const QPointer<AbstractMainWindow> window = action.open(*this);
-    ASSERT_TRUE(window);
-    const int session = MessageDispatcher::getSessionId();
-    const std::shared_ptr<HeldReply> hold = holdTheActionsReply(action);
-    m_server.clearRequests();
-    LogCapture log;
-    action.start(*this, window);
-    ASSERT_TRUE(waitUntil([&hold] { return hold->held.load(); }));
-
-    ModalDriver driver;
-    driver.next().press(QDialogButtonBox::Yes);
-    const int status = logOffReleasing(
-        console(), [&hold] { hold->gate.open(); }, [&driver] { return driver.pendingAnswers() == 0; });
-    m_server.setFrameHook({});
-
-    expectTerminatedLast(status, driver, session, log);
+    logOffDuring(GetParam(), Start::BeforeTheQuestion);
 }
 
 // A window's read starts in the very turn in which the question takes Yes (the window's timer fires
@@ -273,28 +296,7 @@ using LogoffInTheTurnOfARead = LogoffDuringAnAction;
 
 TEST_P(LogoffInTheTurnOfARead, SendsTheTerminateRequestAfterIt)
 {
-    const SessionAction& action = GetParam();
-    const QPointer<AbstractMainWindow> window = action.open(*this);
-    ASSERT_TRUE(window);
-    const int session = MessageDispatcher::getSessionId();
-    const std::shared_ptr<HeldReply> hold = holdTheActionsReply(action);
-    m_server.clearRequests();
-    LogCapture log;
-
-    ModalDriver driver;
-    driver.next().run(
-        [&](QWidget* dialog) {
-            action.start(*this, window);
-            auto* const box = qobject_cast<QMessageBox*>(dialog);
-            ASSERT_TRUE(box);
-            box->button(QMessageBox::Yes)->click();
-        },
-        QStringLiteral("start the action, then press Yes"));
-    const int status = logOffReleasing(
-        console(), [&hold] { hold->gate.open(); }, [&driver] { return driver.pendingAnswers() == 0; });
-    m_server.setFrameHook({});
-
-    expectTerminatedLast(status, driver, session, log);
+    logOffDuring(GetParam(), Start::AsYesIsPressed);
 }
 
 // A request that left before the logoff may not have been read by the server yet when the logoff
