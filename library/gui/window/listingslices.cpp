@@ -9,9 +9,26 @@
 #include <system_error>
 #include <thread>
 
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 int g_listsBusy = 0;
+
+// Lowers the calling thread's priority, as a nice of 10 does: freeing a reply is never urgent,
+// and at the same priority, on a machine with few cores, it would take half of the turns in
+// which the window lays out and paints what the reply listed. It takes about a tenth of a
+// processor the window wants, and still ends within a fraction of a second, where an idle
+// priority left it for seconds behind a busy window.
+void yieldToTheWindow()
+{
+#if defined(__linux__)
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+#endif
+}
 
 } // namespace
 
@@ -24,7 +41,10 @@ ListingSlices::Kept::~Kept()
     // ordered before their freeing there; the thread is left to itself, and a process that ends
     // meanwhile takes the memory back as it ends.
     try {
-        std::thread([kept = std::move(m_kept)]() mutable { kept.reset(); }).detach();
+        std::thread([kept = std::move(m_kept)]() mutable {
+            yieldToTheWindow();
+            kept.reset();
+        }).detach();
     } catch (const std::system_error&) {
         // Without a thread it is freed here, as the thread would have freed it.
         m_kept.reset();

@@ -158,7 +158,8 @@ public:
 private:
     // Holds what a listing's records live in; the last holder lets go of it away from the event
     // loop's thread, where freeing a reply of 100,000 records would hold a turn for tens of
-    // milliseconds.
+    // milliseconds, and at a lower priority, so that the freeing does not slow the window's
+    // turns on a processor they share.
     class Kept
     {
     public:
