@@ -18,6 +18,7 @@
 
 #include "core/lib/heap.h"
 #include "network/exchangeflight.h"
+#include "network/messagechannel.h"
 
 #include "support/server/clientsession.h"
 #include "support/server/testserver.h"
@@ -121,6 +122,11 @@ void LargeReply(benchmark::State& state)
     TestServer::Options options;
     options.recordRequests = false;
     TestServer server(options);
+    // The exchange's own limits stretch as the run and the machine are slower: the race detector
+    // beside a loaded machine builds and seals a 60 MiB reply in longer than the receive
+    // time-out an idle one gives it.
+    const talvessa::test::TimeoutScope limits(
+        MessageChannel::m_DefaultConnectTimeout, MessageChannel::m_DefaultReceiveTimeout);
     server.setHandler(Opcode, [](const ServerRequest& request) {
         return ServerReply::ok(std::string(std::stoul(request.payload), 'r'));
     });
