@@ -93,6 +93,17 @@ bool MessageListRecipientReader::markedNotRead(const QTreeWidgetItem* row)
     return row && row->data(Pane::ToColumn, NotReadRole).toBool();
 }
 
+void MessageListRecipientReader::reserve(std::size_t more)
+{
+    // Only ever grown: the set's own reserve shrinks a table larger than asked for, and a short
+    // batch ending while a long listing goes in would have the long one's rows grow it again,
+    // doubling by doubling, each time a pass over every row in one turn.
+    const std::size_t wanted = m_pending.size() + more;
+    if (static_cast<float>(wanted)
+        > static_cast<float>(m_pending.bucket_count()) * m_pending.max_load_factor())
+        m_pending.reserve(wanted);
+}
+
 void MessageListRecipientReader::add(int messageId)
 {
     m_pending.insert(messageId);

@@ -57,7 +57,7 @@ public:
     void add(int messageId);
     // Makes room for `more` rows to wait, so that the rows of a long listing are added without
     // the set growing, all of it moved, in one slice's turn.
-    void reserve(std::size_t more) { m_pending.reserve(m_pending.size() + more); }
+    void reserve(std::size_t more);
     // A To recipient was added to the message: its row names him after those it names, without a
     // read. False when the row's names are not known (not read yet, on their way, or not read),
     // for the row to be read again instead.
