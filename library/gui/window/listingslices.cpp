@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #if defined(__linux__)
 #include <sys/resource.h>
@@ -88,12 +89,40 @@ void ListingSlices::holdLandingAction()
 
 void ListingSlices::queue(std::size_t count, std::function<void(std::size_t)> step, bool follows)
 {
-    m_work.push_back({count, 0, std::move(step), follows});
+    m_work.push_back({count, 0, std::move(step), follows, {}});
+    started(true);
+}
+
+void ListingSlices::queueSteps(std::vector<std::function<void()>> steps, bool now)
+{
+    if (steps.empty())
+        return;
+    for (std::function<void()>& step : steps)
+        m_work.push_back({1, 0, [step = std::move(step)](std::size_t) { step(); }, true, {}});
+    started(now);
+}
+
+void ListingSlices::queueCounted(
+    std::function<std::size_t()> counted, std::function<void(std::size_t)> step, bool now)
+{
+    m_work.push_back({0, 0, std::move(step), false, std::move(counted)});
+    started(now);
+}
+
+void ListingSlices::started(bool now)
+{
     holdLandingAction();
     setBusy(true);
-    // Behind a slice already due the rows wait their turn; otherwise their first slice runs now.
-    if (!m_nextSlice.isActive())
+    // Behind a slice already due the rows wait their turn; otherwise their first slice runs now,
+    // or in the next turn.
+    if (m_nextSlice.isActive() || m_running)
+        return;
+    if (now) {
         run(true);
+    } else {
+        m_sliceEnded.invalidate();
+        m_nextSlice.start();
+    }
 }
 
 void ListingSlices::applyEach(std::size_t count, std::function<void(std::size_t)> each)
@@ -114,14 +143,7 @@ void ListingSlices::then(std::function<void()> step)
 
 void ListingSlices::thenEach(std::vector<std::function<void()>> steps)
 {
-    if (steps.empty())
-        return;
-    for (std::function<void()>& step : steps)
-        m_work.push_back({1, 0, [step = std::move(step)](std::size_t) { step(); }, true});
-    holdLandingAction();
-    setBusy(true);
-    if (!m_nextSlice.isActive())
-        run(true);
+    queueSteps(std::move(steps), true);
 }
 
 void ListingSlices::afterRows(const std::function<void()>& change)
@@ -198,6 +220,13 @@ void ListingSlices::run(bool bounded)
         }
         const unsigned generation = m_generation;
         Work& work = m_work.front();
+        if (work.counted) {
+            work.count = std::exchange(work.counted, nullptr)();
+            if (work.count == 0) {
+                m_work.pop_front();
+                continue;
+            }
+        }
         work.step(work.next++);
         ++applied;
         if (generation != m_generation) {

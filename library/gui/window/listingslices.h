@@ -13,6 +13,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -81,35 +82,60 @@ public:
     void applySorted(
         std::shared_ptr<const void> keep, std::vector<const Record*> records, Less less, Each each)
     {
-        if (records.empty())
+        const std::size_t count = records.size();
+        applySifted<Record>(
+            std::move(keep), count, [records = std::move(records)]() mutable { return std::move(records); },
+            std::optional<Less>(std::move(less)), std::move(each));
+    }
+    // Queues the records that `sift` picks, as applySorted() does when `less` is given and as
+    // apply() does when it is not; `most` is how many it may pick at most. The sift is a step of
+    // its own ahead of the rows: it is a pass over the whole reply, which at a hundred thousand
+    // records takes milliseconds. A listing of more than one sort piece starts in the next turn,
+    // so that the turn its reply lands in only empties the list and paints it; a shorter one
+    // goes in at once, as apply() does.
+    template <typename Record, typename Less, typename Each, typename Sift>
+    void applySifted(
+        std::shared_ptr<const void> keep, std::size_t most, Sift sift, std::optional<Less> less, Each each)
+    {
+        if (most == 0)
             return;
-        struct Sorted
+        struct Sifted
         {
             Kept kept;
             std::vector<const Record*> records;
         };
-        const auto sorted = std::make_shared<Sorted>(Sorted {Kept(std::move(keep)), std::move(records)});
-        const std::size_t count = sorted->records.size();
-        const auto before = [less](const Record* left, const Record* right) { return less(*left, *right); };
+        const auto sifted = std::make_shared<Sifted>(Sifted {Kept(std::move(keep)), {}});
         std::vector<std::function<void()>> steps;
-        for (std::size_t first = 0; first < count; first += SortPiece) {
-            steps.push_back([sorted, before, first, count] {
-                const auto begin = sorted->records.begin();
-                std::stable_sort(begin + first, begin + std::min(first + SortPiece, count), before);
-            });
-        }
-        for (std::size_t width = SortPiece; width < count; width *= 2) {
-            for (std::size_t first = 0; first + width < count; first += 2 * width) {
-                steps.push_back([sorted, before, first, width, count] {
-                    const auto begin = sorted->records.begin();
-                    std::inplace_merge(begin + first, begin + first + width,
-                        begin + std::min(first + 2 * width, count), before);
+        steps.push_back([sifted, sift = std::move(sift)]() mutable { sifted->records = sift(); });
+        if (less) {
+            // The pieces and merges are laid out for the most records; a sift that keeps fewer
+            // leaves the steps past its end with nothing to do.
+            const auto before
+                = [less = *less](const Record* left, const Record* right) { return less(*left, *right); };
+            for (std::size_t first = 0; first < most; first += SortPiece) {
+                steps.push_back([sifted, before, first] {
+                    auto& records = sifted->records;
+                    if (first < records.size())
+                        std::stable_sort(records.begin() + first,
+                            records.begin() + std::min(first + SortPiece, records.size()), before);
                 });
             }
+            for (std::size_t width = SortPiece; width < most; width *= 2) {
+                for (std::size_t first = 0; first + width < most; first += 2 * width) {
+                    steps.push_back([sifted, before, first, width] {
+                        auto& records = sifted->records;
+                        if (first + width < records.size())
+                            std::inplace_merge(records.begin() + first, records.begin() + first + width,
+                                records.begin() + std::min(first + 2 * width, records.size()), before);
+                    });
+                }
+            }
         }
-        thenEach(std::move(steps));
-        queue(count,
-            [sorted, each = std::move(each)](std::size_t index) mutable { each(*sorted->records[index]); });
+        const bool now = most <= SortPiece;
+        queueSteps(std::move(steps), now);
+        queueCounted([sifted] { return sifted->records.size(); },
+            [sifted, each = std::move(each)](std::size_t index) mutable { each(*sifted->records[index]); },
+            now);
     }
     // Queues the records of a listing's reply that are kept under a valid id, the first of each
     // id, in reply order, as directexchange::forEachListed hands them over; nothing when its
@@ -182,9 +208,18 @@ private:
         std::size_t next = 0;
         std::function<void(std::size_t)> step;
         bool follows = false; // a step queued by then(), not a row
+        // How many rows there are, asked once the rows before them have run: what a step ahead
+        // of them picks.
+        std::function<std::size_t()> counted;
     };
 
     void queue(std::size_t count, std::function<void(std::size_t)> step, bool follows = false);
+    // Queues steps, and rows counted when their turn comes; now: the first slice runs in this
+    // turn, as queue() runs it, rather than in the next.
+    void queueSteps(std::vector<std::function<void()>> steps, bool now);
+    void queueCounted(std::function<std::size_t()> counted, std::function<void(std::size_t)> step, bool now);
+    // Runs the first slice now, or leaves it to the next turn.
+    void started(bool now);
     // Holds the action whose landing queues work now, until everything queued has run.
     void holdLandingAction();
     // Runs slices for up to the budget (or everything, unbounded), and arranges the next turn.

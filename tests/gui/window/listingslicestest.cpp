@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -227,6 +228,62 @@ TEST_F(ListingSlicesTest, ASortedListingComesInItsOrderTiesAsTheyCame)
         std::vector<int> expected = range(0, count);
         std::stable_sort(
             expected.begin(), expected.end(), [key](int left, int right) { return key(left) < key(right); });
+        EXPECT_EQ(applied, expected);
+    }
+}
+
+// A listing whose records a sift picks (every third here, as a reply with records left out):
+// what it picks goes in, sorted or in the order picked, through the sort's steps laid out for
+// every record. A listing of one sort piece at most starts in the caller's turn; a longer one
+// leaves the turn its reply lands in to the list, its sift and its sort included.
+TEST_F(ListingSlicesTest, ASiftedListingTakesWhatItsSiftPicksInTheTurnsItsLengthAllows)
+{
+    constexpr int Piece = static_cast<int>(ListingSlices::SortPiece);
+    const auto key = [](int record) { return (record * 7919) % 97; };
+    const auto less = [key](int left, int right) { return key(left) < key(right); };
+    struct Case
+    {
+        int count;
+        bool sorted;
+    };
+    for (const Case& one : {Case {7, true}, Case {Piece, true}, Case {Piece + 1, true},
+             Case {3 * Piece + 7, true}, Case {10, false}, Case {2 * Piece, false}}) {
+        SCOPED_TRACE(testing::Message() << one.count << (one.sorted ? " sorted" : " as picked"));
+        const SlicedRecords listing(one.count);
+        applied.clear();
+        bool sifted = false;
+        int compared = 0;
+        bool ended = false;
+        const auto sift = [&sifted, pointers = listing.pointers] {
+            sifted = true;
+            std::vector<const int*> picked;
+            for (std::size_t index = 0; index < pointers.size(); index += 3)
+                picked.push_back(pointers[index]);
+            return picked;
+        };
+        const auto counted = [&compared, less](int left, int right) {
+            ++compared;
+            return less(left, right);
+        };
+        slices->applySifted<int>(listing.records, listing.pointers.size(), sift,
+            one.sorted ? std::optional(counted) : std::nullopt,
+            [this](const int& record) { applied.push_back(record); });
+        slices->then([&] { ended = true; });
+        // A short one starts now (how far it gets in this turn depends on the machine's speed);
+        // nothing of a long one has run.
+        const bool now = one.count <= Piece;
+        EXPECT_EQ(sifted, now);
+        if (!now) {
+            EXPECT_EQ(compared, 0);
+            EXPECT_TRUE(applied.empty());
+            EXPECT_FALSE(ended);
+        }
+        ASSERT_TRUE(waitUntil([&] { return ended; }));
+        std::vector<int> expected;
+        for (int record = 0; record < one.count; record += 3)
+            expected.push_back(record);
+        if (one.sorted)
+            std::stable_sort(expected.begin(), expected.end(), less);
         EXPECT_EQ(applied, expected);
     }
 }

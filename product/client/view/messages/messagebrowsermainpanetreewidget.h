@@ -125,11 +125,17 @@ public:
         if (!reply)
             return;
         const std::shared_ptr<const void> kept(answer.judged.reply);
-        const auto listed = recordids::Listable(recordsOf(*reply), idOf, what);
-        // A batch holds them all before its rows go in: grown once, not as they come.
-        if (m_batches > 0)
-            m_batchRows.reserve(m_batchRows.size() + listed.size());
-        for (const qelt::data::Message* message : listed)
+        if (m_batches > 0) {
+            // Which records go in is found as the rows go in, not in the turn the reply lands in:
+            // it is a pass over the whole reply.
+            m_batchKept.push_back(kept);
+            m_batchParts.push_back(
+                {static_cast<std::size_t>(recordsOf(*reply).size()), [reply, recordsOf, idOf, what] {
+                     return recordids::Listable(recordsOf(*reply), idOf, what);
+                 }});
+            return;
+        }
+        for (const qelt::data::Message* message : recordids::Listable(recordsOf(*reply), idOf, what))
             addListedMessage(kept, *message);
     }
     // Runs the step once the rows of the batches ended so far are in: at once when they are.
@@ -238,10 +244,15 @@ private:
     DbInt m_messageFolderId;
     TreeItemIdIndex m_index; // the message rows by message id
     int m_batches = 0; // batches alive
-    // The messages of the batches alive, and what holds them (a reply holds many).
-    std::vector<const qelt::data::Message*> m_batchRows;
+    // The messages of the batches alive, in the order they came, and what holds them (a reply
+    // holds many): a reply's part picks its listed messages when the listing's turn comes.
+    struct BatchPart
+    {
+        std::size_t most = 0; // the records it may pick
+        std::function<std::vector<const qelt::data::Message*>()> listed;
+    };
+    std::vector<BatchPart> m_batchParts;
     std::vector<std::shared_ptr<const void>> m_batchKept;
-    std::optional<int> m_batchCurrentId; // the message of the last row added in the batch
     bool m_endingBatch = false; // the last batch is ending: its first slice goes in now
     int m_listingsQueued = 0; // batches whose rows go in a slice at a time
     bool m_sortSuspended = false; // by a listing, until its rows are in

@@ -5,6 +5,8 @@
 #include <QSignalBlocker>
 #include <QTreeWidgetItem>
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -17,10 +19,8 @@ void MessageBrowserMainPaneTreeWidget::addListedMessage(
         addMessageItem(message);
         return;
     }
-    if (m_batchKept.empty() || m_batchKept.back() != kept)
-        m_batchKept.push_back(kept);
-    m_batchRows.push_back(&message);
-    m_batchCurrentId = message.message_id();
+    m_batchKept.push_back(kept);
+    m_batchParts.push_back({1, [row = &message] { return std::vector<const qelt::data::Message*> {row}; }});
 }
 
 void MessageBrowserMainPaneTreeWidget::listRow(const qelt::data::Message& message)
@@ -50,15 +50,22 @@ MessageBrowserMainPaneTreeWidget::Batch::~Batch()
 
 void MessageBrowserMainPaneTreeWidget::beginBatch()
 {
-    if (m_batches++ == 0)
-        m_batchCurrentId.reset();
+    ++m_batches;
 }
 
 void MessageBrowserMainPaneTreeWidget::endBatch()
 {
-    if (--m_batches > 0 || m_batchRows.empty())
+    if (--m_batches > 0)
         return;
-    // Only once a row is added: a batch that adds none leaves the list as it was.
+    std::size_t most = 0;
+    for (const BatchPart& part : m_batchParts)
+        most += part.most;
+    // Only once a reply may add a row: a batch whose replies list nothing leaves the list as it was.
+    if (most == 0) {
+        m_batchParts.clear();
+        m_batchKept.clear();
+        return;
+    }
     m_fitter.beginListing();
     // Sorting row by row moves every new row into place, each move a pass over the list.
     if (!m_sortSuspended && isSortingEnabled()) {
@@ -70,18 +77,31 @@ void MessageBrowserMainPaneTreeWidget::endBatch()
     // each row by its text); the rows of several replies keep the order they came in, so that
     // where two replies list one message, the later stays the one shown.
     const int column = header()->sortIndicatorSection();
-    const bool byDate = (m_sortSuspended || isSortingEnabled()) && m_batchKept.size() == 1
+    const bool byDate = (m_sortSuspended || isSortingEnabled()) && m_batchParts.size() == 1
         && (column == ModifiedColumn || column == CreatedColumn);
     const auto kept = std::make_shared<decltype(m_batchKept)>(std::move(m_batchKept));
     m_batchKept.clear();
-    std::vector<const qelt::data::Message*> listed = std::move(m_batchRows);
-    m_batchRows.clear();
+    std::vector<BatchPart> parts = std::move(m_batchParts);
+    m_batchParts.clear();
+    // The row made current once the listing is in: that of the last message the batch lists.
+    const auto currentId = std::make_shared<std::optional<int>>();
+    auto listed = [parts = std::move(parts), currentId, most] {
+        std::vector<const qelt::data::Message*> rows;
+        rows.reserve(most);
+        for (const BatchPart& part : parts) {
+            const std::vector<const qelt::data::Message*> picked = part.listed();
+            rows.insert(rows.end(), picked.begin(), picked.end());
+        }
+        if (!rows.empty())
+            *currentId = rows.back()->message_id();
+        return rows;
+    };
     // What every row adds to goes in grown once: grown as the rows come, each would move all it
     // holds in the turn of some slice.
-    const auto more = static_cast<qsizetype>(listed.size());
+    const auto more = static_cast<qsizetype>(most);
     m_index.reserve(more);
     m_listedIds.reserve(m_listedIds.size() + more);
-    m_recipients.reserve(listed.size());
+    m_recipients.reserve(most);
     ++m_listingsQueued;
     // The first slice goes in now, with the list not repainting each row: the whole list is
     // painted afresh when updates come back on, so the view need not find where on the page the
@@ -91,21 +111,16 @@ void MessageBrowserMainPaneTreeWidget::endBatch()
         setUpdatesEnabled(false);
     m_endingBatch = true;
     const auto each = [this](const qelt::data::Message& message) { listRow(message); };
-    if (byDate) {
-        const bool descending = header()->sortIndicatorOrder() == Qt::DescendingOrder;
-        const auto dateOf = column == ModifiedColumn ? &qelt::data::Message::message_modification_date
-                                                     : &qelt::data::Message::message_creation_date;
-        m_listing.applySorted(
-            kept, std::move(listed),
-            [descending, dateOf](const qelt::data::Message& left, const qelt::data::Message& right) {
-                return descending ? (right.*dateOf)() < (left.*dateOf)()
-                                  : (left.*dateOf)() < (right.*dateOf)();
-            },
-            each);
-    } else {
-        m_listing.apply(kept, std::move(listed), each);
-    }
-    m_listing.then([this, currentId = m_batchCurrentId] { endListing(currentId); });
+    const bool descending = header()->sortIndicatorOrder() == Qt::DescendingOrder;
+    const auto dateOf = column == ModifiedColumn ? &qelt::data::Message::message_modification_date
+                                                 : &qelt::data::Message::message_creation_date;
+    const auto byDateLess
+        = [descending, dateOf](const qelt::data::Message& left, const qelt::data::Message& right) {
+              return descending ? (right.*dateOf)() < (left.*dateOf)() : (left.*dateOf)() < (right.*dateOf)();
+          };
+    m_listing.applySifted<qelt::data::Message>(
+        kept, most, std::move(listed), byDate ? std::optional(byDateLess) : std::nullopt, each);
+    m_listing.then([this, currentId] { endListing(*currentId); });
     m_endingBatch = false;
     if (updates)
         setUpdatesEnabled(true);
