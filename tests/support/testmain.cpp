@@ -5,6 +5,9 @@
 #include "movedclock.h"
 
 #ifdef TALVESSA_TEST_GUI
+#include "gui/spellchecker.h"
+#include "gui/window/listingslices.h"
+
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
@@ -16,8 +19,10 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #ifdef TALVESSA_TEST_GUI
 namespace {
@@ -36,6 +41,18 @@ class ReleaseModifiers : public ::testing::EmptyTestEventListener
         QTest::keyRelease(&receiver, Qt::Key_Control, Qt::NoModifier);
     }
 };
+
+// The windows free what they let go of on threads of their own, which a process that ends takes
+// back as it ends. A test process ends only once they have: under the leak checker, which stops
+// every thread of the process as it ends, a thread that ends meanwhile can bring the checker down.
+void awaitBackgroundFrees()
+{
+    using namespace std::chrono_literals;
+    const auto giveUp = std::chrono::steady_clock::now() + 30s;
+    while ((ListingSlices::freesUnderWay() > 0 || SpellChecker::dropsUnderWay() > 0)
+        && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(10ms);
+}
 
 } // namespace
 #endif
@@ -65,5 +82,9 @@ int main(int argc, char** argv)
 #ifdef TALVESSA_TEST_GUI
     ::testing::UnitTest::GetInstance()->listeners().Append(new ReleaseModifiers);
 #endif
-    return RUN_ALL_TESTS();
+    const int failed = RUN_ALL_TESTS();
+#ifdef TALVESSA_TEST_GUI
+    awaitBackgroundFrees();
+#endif
+    return failed;
 }

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -18,6 +19,7 @@
 namespace {
 
 int g_listsBusy = 0;
+std::atomic<int> g_freesUnderWay {0};
 
 // Lowers the calling thread's priority, as a nice of 10 does: freeing a reply is never urgent,
 // and at the same priority, on a machine with few cores, it would take half of the turns in
@@ -41,14 +43,17 @@ ListingSlices::Kept::~Kept()
     // A thread of its own, started here, so that what this thread wrote into the records is
     // ordered before their freeing there; the thread is left to itself, and a process that ends
     // meanwhile takes the memory back as it ends.
+    ++g_freesUnderWay;
     try {
         std::thread([kept = std::move(m_kept)]() mutable {
             yieldToTheWindow();
             kept.reset();
+            --g_freesUnderWay;
         }).detach();
     } catch (const std::system_error&) {
         // Without a thread it is freed here, as the thread would have freed it.
         m_kept.reset();
+        --g_freesUnderWay;
     }
 }
 
@@ -74,6 +79,11 @@ void ListingSlices::stopWhenEmptied(const QAbstractItemModel* model, std::functi
 int ListingSlices::listsBusy()
 {
     return g_listsBusy;
+}
+
+int ListingSlices::freesUnderWay()
+{
+    return g_freesUnderWay;
 }
 
 void ListingSlices::holdLandingAction()

@@ -180,6 +180,10 @@ public:
     // How many lists of the application have rows still to apply: what a test waits for before
     // it looks at a list.
     static int listsBusy();
+    // How many replies are being freed away from the event loop's thread: what a test process
+    // waits for before it ends, so that no thread of its own ends while the process is checked
+    // for leaks.
+    static int freesUnderWay();
 
 private:
     // Holds what a listing's records live in; the last holder lets go of it away from the event
