@@ -110,6 +110,10 @@ MessageBrowserView::MessageBrowserView(QWidget* parent)
 
     m_clickTimer.stop();
     m_clickedMessage.Clear();
+    // A child, named, so that whoever drives the window (its tests) can see whether the keys'
+    // rest is still to come.
+    m_keySettle.setParent(this);
+    m_keySettle.setObjectName(QStringLiteral("KeySettle"));
     m_keySettle.setSingleShot(true);
     m_keySettle.setInterval(KeySettleInterval);
     connect(&m_keySettle, &QTimer::timeout, this, &MessageBrowserView::showCurrentRow);

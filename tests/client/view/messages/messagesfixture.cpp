@@ -6,6 +6,7 @@
 #include "support/records/messages.h"
 #include "support/server/clientsession.h"
 #include "support/settle.h"
+#include "support/waituntil.h"
 
 #include "client/component/buscodes.h"
 
@@ -16,6 +17,7 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 #include <QTimerEvent>
 #include <QTreeWidget>
 
@@ -123,8 +125,15 @@ MessageBrowserView* MessagesFixture::openBrowserOnRoot()
     if (browser) {
         click(sidePane(browser), sidePane(browser)->getRootItem());
         // What a user's event loop does before his next click: the lists land, the list sizes
-        // its columns.
+        // its columns, and the row the list made current is shown once the keys' rest is over
+        // (the page's reads come from a timer, which settling alone does not wait for).
         settle();
+        const auto* rest = browser->findChild<QTimer*>(QStringLiteral("KeySettle"));
+        EXPECT_NE(rest, nullptr);
+        if (rest && rest->isActive()) {
+            EXPECT_TRUE(talvessa::test::waitUntil([rest] { return !rest->isActive(); }));
+            settle();
+        }
         QCoreApplication::processEvents();
     }
     return browser;
