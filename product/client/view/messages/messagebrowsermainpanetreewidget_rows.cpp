@@ -211,7 +211,16 @@ QTreeWidgetItem* MessageBrowserMainPaneTreeWidget::permissionEntries(QTreeWidget
 void MessageBrowserMainPaneTreeWidget::showPermissions(bool shown)
 {
     if (!shown) {
-        collapseAll();
+        // Collapsing lays the whole list out again, which a list of many rows none of which is
+        // expanded (every listing's end, with permissions hidden) need not wait for. Its layout
+        // is made now all the same if one is due, as the collapse made it: the rows it brings
+        // into view are known, and named, in this turn.
+        if (m_fitter.rowsMayBeExpanded()) {
+            collapseAll();
+            m_fitter.allExpanded(false);
+        } else {
+            executeDelayedItemsLayout();
+        }
         return;
     }
     // Expanding them all at once makes the entries of every row that has none yet: the view
@@ -219,6 +228,7 @@ void MessageBrowserMainPaneTreeWidget::showPermissions(bool shown)
     for (int row = 0; row < topLevelItemCount(); ++row)
         permissionEntries(topLevelItem(row));
     expandAll();
+    m_fitter.allExpanded(true);
 }
 
 void MessageBrowserMainPaneTreeWidget::placeRow(QTreeWidgetItem* row)

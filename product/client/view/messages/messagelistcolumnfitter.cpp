@@ -29,10 +29,17 @@ MessageListColumnFitter::MessageListColumnFitter(QTreeView& list)
     QObject::connect(model, &QAbstractItemModel::rowsInserted, &m_context, request);
     QObject::connect(model, &QAbstractItemModel::rowsRemoved, &m_context, request);
     QObject::connect(model, &QAbstractItemModel::dataChanged, &m_context, request);
-    QObject::connect(model, &QAbstractItemModel::modelReset, &m_context, request);
+    // An emptied list forgets which rows were expanded.
+    QObject::connect(model, &QAbstractItemModel::modelReset, &m_context, [this] {
+        m_rowsExpanded = false;
+        this->request();
+    });
     // Permissions shown or hidden are check boxes the user reaches for at once: the columns are
     // fitted when the list is next laid out, before anything asks where its rows are.
-    QObject::connect(&list, &QTreeView::expanded, &m_context, [this] { requestOnLayout(); });
+    QObject::connect(&list, &QTreeView::expanded, &m_context, [this] {
+        m_rowsExpanded = true;
+        requestOnLayout();
+    });
     QObject::connect(&list, &QTreeView::collapsed, &m_context, [this] { requestOnLayout(); });
 }
 
@@ -49,6 +56,12 @@ void MessageListColumnFitter::requestOnLayout()
     m_state = State::DueOnLayout;
     if (!m_timer.isActive())
         m_timer.start();
+}
+
+void MessageListColumnFitter::allExpanded(bool expanded)
+{
+    m_rowsExpanded = expanded;
+    requestOnLayout();
 }
 
 void MessageListColumnFitter::laidOut()
@@ -201,6 +214,8 @@ int MessageListColumnFitter::permissionsWidth() const
 {
     // Every message shows the same permissions: the first one shown tells the width of all. The
     // rows are walked by model index, which a list of many thousand rows finds at once.
+    if (!m_rowsExpanded)
+        return 0;
     const QAbstractItemModel* rows = m_list.model();
     const int indent = m_list.rootIsDecorated() ? 1 : 0;
     for (int row = 0; row < rows->rowCount(); ++row) {

@@ -43,6 +43,12 @@ public:
     // Whether rows wait for their To names, read or still to be read: the To column keeps room
     // for them.
     void expectNames(bool due) { m_namesDue = due; }
+    // Whether a row of the list may be expanded: one was since the list was last emptied or
+    // collapsed whole. A list with none shows no permissions, so neither a fit nor a collapse of
+    // every row need look among its rows for one: each is a pass over the whole list.
+    bool rowsMayBeExpanded() const { return m_rowsExpanded; }
+    // The list expanded, or collapsed, every row at once, which it tells no row of.
+    void allExpanded(bool expanded);
 
 private:
     enum class State {
@@ -64,6 +70,7 @@ private:
     QTreeView& m_list;
     State m_state = State::Idle;
     bool m_namesDue = false;
+    bool m_rowsExpanded = false;
     QTimer m_timer; // zero-delay single shot: the event loop's next turn
     QObject m_context; // the list's connections end with the fitter
 };
