@@ -9,7 +9,9 @@
 //                      landing left it and the resident set no longer falls (the transport
 //                      threads give their heaps back beside it); after_over_before is
 //                      rss_after / rss_before (the goal: 1.10 at most); given_back counts the
-//                      times the heap was given back.
+//                      times the heap was given back. Then the same reply once more, as a
+//                      session that takes a burst twice: rss_after_second and
+//                      second_after_over_before once it has been dropped (the same goal).
 //
 // One iteration per run: a second in the same process would start from a heap the first already
 // grew and gave back. Repeat with --benchmark_repetitions for the spread.
@@ -136,6 +138,7 @@ void LargeReply(benchmark::State& state)
     double before = 0;
     double peak = 0;
     double after = 0;
+    double afterSecond = 0;
     for (auto _ : state) {
         if (!exchange(1024)) {
             state.SkipWithError("the small exchange failed");
@@ -151,12 +154,20 @@ void LargeReply(benchmark::State& state)
         peak = statusMiB("VmHWM");
         settle();
         after = settledResidentMiB();
+        if (!exchange(replyBytes)) {
+            state.SkipWithError("the second large exchange failed or outlasted its bound");
+            break;
+        }
+        settle();
+        afterSecond = settledResidentMiB();
     }
     talvessa::test::resetClientSession();
     state.counters["rss_before_MiB"] = before;
     state.counters["rss_peak_MiB"] = peak;
     state.counters["rss_after_MiB"] = after;
     state.counters["after_over_before"] = before > 0 ? after / before : 0;
+    state.counters["rss_after_second_MiB"] = afterSecond;
+    state.counters["second_after_over_before"] = before > 0 ? afterSecond / before : 0;
     state.counters["given_back"] = static_cast<double>(heap::givenBack());
 }
 BENCHMARK(LargeReply)

@@ -573,9 +573,10 @@ TEST_F(Flight, ALargeReplyIsOpenedAndReadOnTheTransportThread)
 }
 
 // A reply far larger than the session's usual ones has the heap give back the memory it took,
-// once, from the event loop, after the last holder of what was read from it let go: not after a
-// reply of the usual size, nor after one as large as those the session took just before (a long
-// listing opened again keeps what the heap kept for it).
+// once, from the event loop, after the last holder of what was read from it let go: again after a
+// second reply of its size (a burst taken twice is not yet usual), but not after a reply of the
+// usual size, nor after one of a size the session took twice just before (a long listing opened
+// again and again keeps what the heap kept for it).
 TEST_F(Flight, AnOutsizedReplyHasTheHeapGiveBackOnceItIsFreed)
 {
     constexpr std::size_t Usual = 1024;
@@ -593,9 +594,10 @@ TEST_F(Flight, AnOutsizedReplyHasTheHeapGiveBackOnceItIsFreed)
     const Step steps[] = {
         {"the session's usual replies", Usual, int(heap::UsualReplyCount), false, 0},
         {"outsized", Outsized, 1, false, 1},
-        {"as large as the one before", Outsized, 1, false, 0},
+        {"as large as the one before", Outsized, 1, false, 1},
+        {"as large as the two before", Outsized, 1, false, 0},
         {"usual again", Usual, 1, false, 0},
-        {"twice the largest of late, kept", 2 * Outsized + 1, 1, true, 1},
+        {"twice the usual of late, kept", 2 * Outsized + 1, 1, true, 1},
     };
     // The server answers with as many bytes as the request asks for.
     server.setHandler(37, [](const ServerRequest& request) {

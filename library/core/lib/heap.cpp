@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <functional>
 #include <mutex>
 
 namespace heap {
@@ -63,7 +64,12 @@ bool tookReply(std::size_t bytes)
 {
     UsualReplies& replies = usualReplies();
     const std::lock_guard<std::mutex> lock(replies.mutex);
-    const std::size_t usual = *std::max_element(replies.sizes.begin(), replies.sizes.end());
+    // The usual size is one the session took at least twice of late: the second largest of the
+    // last replies. The largest alone would make a one-off burst usual as soon as it was taken,
+    // and nothing would be given back after the next one.
+    std::array<std::size_t, UsualReplyCount> sizes = replies.sizes;
+    std::nth_element(sizes.begin(), sizes.begin() + 1, sizes.end(), std::greater<>());
+    const std::size_t usual = sizes[1];
     replies.sizes[replies.next] = bytes;
     replies.next = (replies.next + 1) % replies.sizes.size();
     return bytes >= OutsizedFloor && bytes > OutsizedFactor * usual;

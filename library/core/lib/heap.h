@@ -17,10 +17,11 @@ namespace heap {
 void setUp();
 
 // The replies the session usually takes: a reply of at least OutsizedFloor bytes and more than
-// OutsizedFactor times the largest of the last UsualReplyCount replies before it is outsized.
-// Once what it took has been freed, the heap gives back to the system the memory it would
-// otherwise keep for the rest of the session (giveBack()). Replies of the sizes a session takes
-// again and again (its long listings) keep what the limits above keep for them.
+// OutsizedFactor times the second largest of the last UsualReplyCount replies before it is
+// outsized, so that a size is usual once it has come twice of late. Once what an outsized reply
+// took has been freed, the heap gives back to the system the memory it would otherwise keep for
+// the rest of the session (giveBack()). Replies of the sizes a session takes again and again (its
+// long listings) keep what the limits above keep for them from the third on.
 constexpr std::size_t OutsizedFloor = 16u * 1024u * 1024u;
 constexpr std::size_t OutsizedFactor = 2;
 constexpr std::size_t UsualReplyCount = 16;
