@@ -49,7 +49,7 @@ public:
     // gets shorter slices as it grows, never shorter than MinimumSliceMs.
     static constexpr int TurnBudgetMs = 40;
     static constexpr int MinimumSliceMs = 4;
-    // How many records applySorted() sorts in one step; a merge of two sorted runs takes a step
+    // How many records applySifted() sorts in one step; a merge of two sorted runs takes a step
     // however long they are, as merging is a pass over them.
     static constexpr std::size_t SortPiece = 4096;
 
@@ -72,27 +72,16 @@ public:
             [kept = Kept(std::move(keep)), records = std::move(records), each = std::move(each)](
                 std::size_t index) mutable { each(*records[index]); });
     }
-    // Queues the records as apply() does, but hands them to `each` in the order `less` puts them
-    // in, records that tie in the order they came. A list that places every row where its order
-    // puts it then adds each behind the last, and its rows lie in memory in the order they are
-    // shown, which a long list lays out in a fraction of the time. The sort goes ahead of the
-    // rows in steps of its own, a piece of the records or a merge of two pieces at a time, so
-    // that sorting a long listing holds no turn.
-    template <typename Record, typename Less, typename Each>
-    void applySorted(
-        std::shared_ptr<const void> keep, std::vector<const Record*> records, Less less, Each each)
-    {
-        const std::size_t count = records.size();
-        applySifted<Record>(
-            std::move(keep), count, [records = std::move(records)]() mutable { return std::move(records); },
-            std::optional<Less>(std::move(less)), std::move(each));
-    }
-    // Queues the records that `sift` picks, as applySorted() does when `less` is given and as
-    // apply() does when it is not; `most` is how many it may pick at most. The sift is a step of
-    // its own ahead of the rows: it is a pass over the whole reply, which at a hundred thousand
-    // records takes milliseconds. A listing of more than one sort piece starts in the next turn,
-    // so that the turn its reply lands in only empties the list and paints it; a shorter one
-    // goes in at once, as apply() does.
+    // Queues the records that `sift` picks, as apply() does, but hands them to `each` in the order
+    // `less` puts them in when it is given, records that tie in the order they came; `most` is how
+    // many it may pick at most. A list that places every row where its order puts it then adds
+    // each behind the last, and its rows lie in memory in the order they are shown, which a long
+    // list lays out in a fraction of the time. The sift is a step of its own ahead of the rows: it
+    // is a pass over the whole reply, which at a hundred thousand records takes milliseconds. The
+    // sort goes ahead of the rows in steps of its own, a piece of the records or a merge of two
+    // pieces at a time, so that sorting a long listing holds no turn. A listing of more than one
+    // sort piece starts in the next turn, so that the turn its reply lands in only empties the
+    // list and paints it; a shorter one goes in at once, as apply() does.
     template <typename Record, typename Less, typename Each, typename Sift>
     void applySifted(
         std::shared_ptr<const void> keep, std::size_t most, Sift sift, std::optional<Less> less, Each each)

@@ -208,34 +208,12 @@ TEST_F(ListingSlicesTest, AStepWithNothingQueuedRunsAtOnce)
     EXPECT_TRUE(ran);
 }
 
-// Records handed over in the order of their key, those of one key in the order they came, however
-// many pieces the sort takes and merges: fewer records than a piece, a piece whole, and runs of
-// pieces that do not pair up.
-TEST_F(ListingSlicesTest, ASortedListingComesInItsOrderTiesAsTheyCame)
-{
-    constexpr int Piece = static_cast<int>(ListingSlices::SortPiece);
-    const auto key = [](int record) { return (record * 7919) % 97; };
-    for (const int count : {1, 5, Piece, Piece + 1, 3 * Piece + 7}) {
-        SCOPED_TRACE(count);
-        const SlicedRecords listing(count);
-        applied.clear();
-        bool ended = false;
-        slices->applySorted(
-            listing.records, listing.pointers, [key](int left, int right) { return key(left) < key(right); },
-            [this](const int& record) { applied.push_back(record); });
-        slices->then([&] { ended = true; });
-        ASSERT_TRUE(waitUntil([&] { return ended; }));
-        std::vector<int> expected = range(0, count);
-        std::stable_sort(
-            expected.begin(), expected.end(), [key](int left, int right) { return key(left) < key(right); });
-        EXPECT_EQ(applied, expected);
-    }
-}
-
-// A listing whose records a sift picks (every third here, as a reply with records left out):
-// what it picks goes in, sorted or in the order picked, through the sort's steps laid out for
-// every record. A listing of one sort piece at most starts in the caller's turn; a longer one
-// leaves the turn its reply lands in to the list, its sift and its sort included.
+// A listing whose records a sift picks (every one, or every third as a reply with records left
+// out): what it picks goes in, sorted (in the order of its key, those of one key in the order they
+// came, however many pieces the sort takes and merges: fewer records than a piece, a piece whole,
+// and runs of pieces that do not pair up) or in the order picked, through the sort's steps laid
+// out for every record. A listing of one sort piece at most starts in the caller's turn; a longer
+// one leaves the turn its reply lands in to the list, its sift and its sort included.
 TEST_F(ListingSlicesTest, ASiftedListingTakesWhatItsSiftPicksInTheTurnsItsLengthAllows)
 {
     constexpr int Piece = static_cast<int>(ListingSlices::SortPiece);
@@ -245,19 +223,23 @@ TEST_F(ListingSlicesTest, ASiftedListingTakesWhatItsSiftPicksInTheTurnsItsLength
     {
         int count;
         bool sorted;
+        int every; // the sift keeps every so many records
     };
-    for (const Case& one : {Case {7, true}, Case {Piece, true}, Case {Piece + 1, true},
-             Case {3 * Piece + 7, true}, Case {10, false}, Case {2 * Piece, false}}) {
-        SCOPED_TRACE(testing::Message() << one.count << (one.sorted ? " sorted" : " as picked"));
+    for (const Case& one : {Case {1, true, 1}, Case {5, true, 1}, Case {Piece, true, 1},
+             Case {Piece + 1, true, 1}, Case {3 * Piece + 7, true, 1}, Case {7, true, 3},
+             Case {Piece, true, 3}, Case {Piece + 1, true, 3}, Case {3 * Piece + 7, true, 3},
+             Case {10, false, 3}, Case {2 * Piece, false, 3}}) {
+        SCOPED_TRACE(testing::Message()
+            << one.count << (one.sorted ? " sorted" : " as picked") << ", every " << one.every);
         const SlicedRecords listing(one.count);
         applied.clear();
         bool sifted = false;
         int compared = 0;
         bool ended = false;
-        const auto sift = [&sifted, pointers = listing.pointers] {
+        const auto sift = [&sifted, pointers = listing.pointers, every = std::size_t(one.every)] {
             sifted = true;
             std::vector<const int*> picked;
-            for (std::size_t index = 0; index < pointers.size(); index += 3)
+            for (std::size_t index = 0; index < pointers.size(); index += every)
                 picked.push_back(pointers[index]);
             return picked;
         };
@@ -280,7 +262,7 @@ TEST_F(ListingSlicesTest, ASiftedListingTakesWhatItsSiftPicksInTheTurnsItsLength
         }
         ASSERT_TRUE(waitUntil([&] { return ended; }));
         std::vector<int> expected;
-        for (int record = 0; record < one.count; record += 3)
+        for (int record = 0; record < one.count; record += one.every)
             expected.push_back(record);
         if (one.sorted)
             std::stable_sort(expected.begin(), expected.end(), less);
