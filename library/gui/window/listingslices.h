@@ -46,8 +46,10 @@ public:
     // What a whole turn may take while rows go in: the slice, and what the window then does with
     // what it holds (lays its list out and paints it, frees rows let go of), taken as the time
     // from the end of one slice to the start of the next. A list whose layout grows with its rows
-    // gets shorter slices as it grows, never shorter than MinimumSliceMs.
-    static constexpr int TurnBudgetMs = 40;
+    // gets shorter slices as it grows, never shorter than MinimumSliceMs. It leaves 16 ms of the
+    // 50 to the threads that share the window's core (the server's, the reply's freeing): on one
+    // core a turn of 40 ms came out at 45 to 52 now and then.
+    static constexpr int TurnBudgetMs = 34;
     static constexpr int MinimumSliceMs = 4;
     // How many records applySifted() sorts in one step; a merge of two sorted runs takes a step
     // however long they are, as merging is a pass over them.
