@@ -457,7 +457,9 @@ struct TestServer::Impl
             }
             if (count == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
                 return Io::Closed;
-            const Io state = wait(fd, events, ReadTimeoutMs);
+            // Stretched as every limit of the tests is: a client under the race detector on a
+            // loaded machine may leave a large reply unread for longer.
+            const Io state = wait(fd, events, scaledMs(ReadTimeoutMs));
             if (state != Io::Ok)
                 return state;
         }
