@@ -16,6 +16,7 @@
 #endif
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <gmock/gmock.h>
 
@@ -86,5 +87,9 @@ int main(int argc, char** argv)
 #ifdef TALVESSA_TEST_GUI
     awaitBackgroundFrees();
 #endif
+    // Qt's own pool keeps its idle threads for half a minute, and each then ends on its own: one
+    // that ends as the process ends can bring the leak checker down as the frees above could.
+    // They end here, while nothing else does.
+    QThreadPool::globalInstance()->waitForDone();
     return failed;
 }
