@@ -3,6 +3,7 @@
 
 #include "isolatedhome.h"
 #include "movedclock.h"
+#include "waituntil.h"
 
 #ifdef TALVESSA_TEST_GUI
 #include "gui/spellchecker.h"
@@ -23,7 +24,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
+
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #ifdef TALVESSA_TEST_GUI
 namespace {
@@ -48,11 +52,9 @@ class ReleaseModifiers : public ::testing::EmptyTestEventListener
 // every thread of the process as it ends, a thread that ends meanwhile can bring the checker down.
 void awaitBackgroundFrees()
 {
-    using namespace std::chrono_literals;
-    const auto giveUp = std::chrono::steady_clock::now() + 30s;
-    while ((ListingSlices::freesUnderWay() > 0 || SpellChecker::dropsUnderWay() > 0)
-        && std::chrono::steady_clock::now() < giveUp)
-        std::this_thread::sleep_for(10ms);
+    talvessa::test::pollUntil(
+        [] { return ListingSlices::freesUnderWay() == 0 && SpellChecker::dropsUnderWay() == 0; },
+        std::chrono::seconds(30));
 }
 
 } // namespace
@@ -68,28 +70,37 @@ int main(int argc, char** argv)
             stderr);
         return 1;
     }
-    // Each test process gets its own configuration and data folders, so tests running in
-    // parallel never share a settings store and nothing touches the user's real settings.
-    QTemporaryDir home;
-    talvessa::test::useIsolatedHome(home);
+    int failed = 0;
+    {
+        // Each test process gets its own configuration and data folders, so tests running in
+        // parallel never share a settings store and nothing touches the user's real settings.
+        QTemporaryDir home;
+        talvessa::test::useIsolatedHome(home);
 
-    ::testing::InitGoogleMock(&argc, argv);
+        ::testing::InitGoogleMock(&argc, argv);
 #ifdef TALVESSA_TEST_GUI
-    QApplication app(argc, argv);
+        QApplication app(argc, argv);
 #else
-    QCoreApplication app(argc, argv);
+        QCoreApplication app(argc, argv);
 #endif
-    QCoreApplication::setApplicationName(QStringLiteral("TalvessaClientTests"));
+        QCoreApplication::setApplicationName(QStringLiteral("TalvessaClientTests"));
 #ifdef TALVESSA_TEST_GUI
-    ::testing::UnitTest::GetInstance()->listeners().Append(new ReleaseModifiers);
+        ::testing::UnitTest::GetInstance()->listeners().Append(new ReleaseModifiers);
 #endif
-    const int failed = RUN_ALL_TESTS();
+        failed = RUN_ALL_TESTS();
 #ifdef TALVESSA_TEST_GUI
-    awaitBackgroundFrees();
+        awaitBackgroundFrees();
 #endif
-    // Qt's own pool keeps its idle threads for half a minute, and each then ends on its own: one
-    // that ends as the process ends can bring the leak checker down as the frees above could.
-    // They end here, while nothing else does.
-    QThreadPool::globalInstance()->waitForDone();
+        // Qt's own pool keeps its idle threads for half a minute, and each then ends on its own:
+        // one that ends as the process ends can bring the leak checker down as the frees above
+        // could. They end here, while nothing else does.
+        QThreadPool::globalInstance()->waitForDone();
+    }
+#ifdef __SANITIZE_ADDRESS__
+    // The leak check, which would otherwise run in the process's exit handlers, runs now that
+    // the application has let go of what it held, while every thread left is idle in a wait of
+    // its own. It runs once: the check at the process's exit is then skipped.
+    __lsan_do_leak_check();
+#endif
     return failed;
 }
