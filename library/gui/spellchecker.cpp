@@ -3,6 +3,7 @@
 #include <ace/Null_Mutex.h>
 #include <ace/Singleton.h>
 #include <hunspell/hunspell.hxx>
+#include <pthread.h>
 
 #include <atomic>
 #include <system_error>
@@ -24,6 +25,7 @@ void dropAside(std::unique_ptr<Hunspell> engine, std::future<std::unique_ptr<Hun
     ++g_dropsUnderWay;
     try {
         std::thread([engine = std::move(engine), building = std::move(building)]() mutable {
+            pthread_setname_np(pthread_self(), SpellChecker::DropThreadName);
             if (building.valid())
                 building.get();
             engine.reset();

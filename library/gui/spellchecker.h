@@ -29,6 +29,8 @@ public:
     static SpellChecker* instance();
     // Engines that resetOnFirstUse() dropped and that are still being built or freed.
     static int dropsUnderWay();
+    // The name the threads that drop them go by: a test process looks for it before it ends.
+    static constexpr const char* DropThreadName = "dictionary drop";
 
     // The paths take effect when the engine is next built.
     void setDictionaryFile(const std::string& dictionaryFile);

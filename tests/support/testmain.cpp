@@ -10,6 +10,8 @@
 #include "gui/window/listingslices.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QTest>
 #include <QWidget>
 #else
@@ -21,7 +23,9 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <chrono>
+#include <initializer_list>
 #include <cstdio>
 #include <cstdlib>
 
@@ -47,13 +51,32 @@ class ReleaseModifiers : public ::testing::EmptyTestEventListener
     }
 };
 
+// Whether a thread of the process goes by one of the names.
+bool threadNamed(std::initializer_list<const char*> names)
+{
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (!comm.open(QIODevice::ReadOnly))
+            continue; // it has ended since
+        const QByteArray name = comm.readAll().trimmed();
+        if (std::any_of(names.begin(), names.end(), [&name](const char* one) { return name == one; }))
+            return true;
+    }
+    return false;
+}
+
 // The windows free what they let go of on threads of their own, which a process that ends takes
-// back as it ends. A test process ends only once they have: under the leak checker, which stops
-// every thread of the process as it ends, a thread that ends meanwhile can bring the checker down.
+// back as it ends. A test process ends only once those threads have ended, not only their work:
+// the leak checker stops every thread of the process, and a thread that ends meanwhile can bring
+// it down.
 void awaitBackgroundFrees()
 {
     talvessa::test::pollUntil(
-        [] { return ListingSlices::freesUnderWay() == 0 && SpellChecker::dropsUnderWay() == 0; },
+        [] {
+            return ListingSlices::freesUnderWay() == 0 && SpellChecker::dropsUnderWay() == 0
+                && !threadNamed({ListingSlices::FreerThreadName, SpellChecker::DropThreadName});
+        },
         std::chrono::seconds(30));
 }
 

@@ -12,6 +12,7 @@
 #include <utility>
 
 #if defined(__linux__)
+#include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
@@ -29,6 +30,7 @@ std::atomic<int> g_freesUnderWay {0};
 void yieldToTheWindow()
 {
 #if defined(__linux__)
+    pthread_setname_np(pthread_self(), ListingSlices::FreerThreadName);
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
 #endif
 }

@@ -175,6 +175,9 @@ public:
     // waits for before it ends, so that no thread of its own ends while the process is checked
     // for leaks.
     static int freesUnderWay();
+    // The name the threads that free them go by. A thread's work can be done while the thread is
+    // still ending, at its lower priority: a test process looks for the name before it ends.
+    static constexpr const char* FreerThreadName = "row freer";
 
 private:
     // Holds what a listing's records live in; the last holder lets go of it away from the event
